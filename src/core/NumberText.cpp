@@ -1,0 +1,29 @@
+#include "core/NumberText.h"
+
+#include <QRegularExpression>
+
+double numberValue(const QString &text)
+{
+    static const QRegularExpression leadingNumber(
+            QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch match = leadingNumber.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double value = match.captured(1).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+bool flagIsOn(const QString &text)
+{
+    return numberValue(text) == 1.0;
+}
+
+int toInt(double value)
+{
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// The start-up sequence: file types, the application object, the main window as the
+// default window, the application's opening, then the main window's opening.
+namespace Startup {
+
+// Runs the start-up up to a shown main window, without the event loop. False when the
+// opening asked to quit; the process then ends with App's exit code.
+bool start();
+
+// start() and then the event loop; the process's exit code.
+int run();
+
+// Ends the run: closes every window of the system and the application object, so that
+// a test can start again.
+void shutDown();
+
+} // namespace Startup

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs an external tool the one safe way: QProcess with an argument list (never a
+// shell), standard input closed, output read as text, and a bounded wait. A tool that
+// does not end in time is killed and counts as having printed nothing.
+class ToolRunner
+{
+public:
+    enum class Output { Merged, StandardOutput, StandardError };
+
+    struct Result
+    {
+        bool started = false;
+        bool finished = false; // ended on its own within the limit
+        int exitCode = -1;
+        QString output;
+    };
+
+    static constexpr int DefaultTimeoutMs = 120000;
+
+    // The tool file of the resource folder with this name ("mediainfo", "ffmpeg", "mplayer").
+    static QString toolPath(const QString &toolName);
+
+    static Result run(const QString &program,
+                      const QStringList &arguments,
+                      Output channels = Output::Merged,
+                      int timeoutMs = DefaultTimeoutMs);
+
+    // Runs a tool of the resource folder by name.
+    static Result runTool(const QString &toolName,
+                          const QStringList &arguments,
+                          Output channels = Output::Merged,
+                          int timeoutMs = DefaultTimeoutMs);
+
+    // Starts a tool and leaves it running on its own (a player, say). True when it started.
+    static bool startDetached(const QString &program, const QStringList &arguments);
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// The environment every test runs in: a temporary HOME (with the XDG folders inside it,
+// so the Documents folder and the Trash are the test's own), the offscreen platform,
+// dialogs answered through the dialog seam and desktop hand-offs recorded.
+namespace TestEnv {
+
+// Called by VX_TEST_MAIN before the QApplication exists.
+void prepareProcess();
+// Called by VX_TEST_MAIN once the QApplication exists.
+void prepareApplication();
+
+QString home();
+QString documents();   // $HOME/Documents
+QString dataFolder();  // $HOME/Documents/VidoriumX
+QString scratch();     // a folder for the test's own files, outside the data folder
+
+// Removes the data folder, so the next start-up is a first run.
+void removeDataFolder();
+// Writes the settings file with these lines, each followed by a line end.
+void writeSettings(const QStringList &lines);
+
+// A real movie made by the real ffmpeg: testsrc for the given seconds at the size and
+// rate given, into path (the container follows the extension). Empty on success, else
+// ffmpeg's output.
+QString makeMovie(const QString &path, double seconds = 3.0, const QSize &size = QSize(320, 240),
+                  int rate = 25);
+
+// A small real image file (its format follows the extension).
+bool makeImage(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
+
+} // namespace TestEnv
+
+#include <QApplication>
+#include <QTest>
+
+#define VX_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        TestEnv::prepareProcess();                                                                 \
+        QApplication app(argc, argv);                                                              \
+        TestEnv::prepareApplication();                                                             \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
