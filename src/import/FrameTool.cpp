@@ -1,0 +1,160 @@
+#include "import/FrameTool.h"
+
+#include "core/NumberText.h"
+#include "platform/Clock.h"
+#include "platform/ToolRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace FrameTool {
+namespace {
+
+const QString kTool = QStringLiteral("ffmpeg");
+
+// The name ffmpeg is given for a file: absolute, so it can never be read as an option,
+// and with the file protocol named, so no part of it is read as another protocol.
+QString fileUrl(const QString &path)
+{
+    return QStringLiteral("file:") + QFileInfo(path).absoluteFilePath();
+}
+
+bool isTaken(const QString &path)
+{
+    // A dangling link counts as taken: writing through it would land outside the folder.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool isPlainDigits(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+// The time text of the movie's own "Duration:" line ("00:01:23.45"), empty without one.
+// The line is looked for only after the line that names the input, so nothing in the
+// file's name, which ffmpeg prints unchanged, can pass for it.
+QString durationField(const QString &output, const QString &input)
+{
+    const QString named = QStringLiteral("from '") + input + QStringLiteral("':");
+    const qsizetype at = output.indexOf(named);
+    if (at < 0)
+        return QString();
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = output.mid(at + named.size()).split(lineEnd);
+    for (const QString &line : lines) {
+        if (!line.startsWith(QStringLiteral("  Duration: ")))
+            continue;
+        // The fourth blank-separated piece ("00:01:23.45,"), less its first comma.
+        QString field = line.split(QLatin1Char(' ')).value(3);
+        const qsizetype comma = field.indexOf(QLatin1Char(','));
+        if (comma >= 0)
+            field.remove(comma, 1);
+        return field;
+    }
+    return QString();
+}
+
+int randomSecond(int duration)
+{
+    return QRandomGenerator::global()->bounded(duration + 1);
+}
+
+} // namespace
+
+QString ScreenshotStamp(const QDateTime &moment)
+{
+    const QTime time = moment.time();
+    return Clock::sqlDate(moment).remove(QLatin1Char('-')) + QString::number(time.minute()) +
+           QString::number(time.second());
+}
+
+QString freeScreenshotName(const QString &folder, const QString &stamp, const QString &extension)
+{
+    const QDir dir(folder);
+    QString name = stamp + extension;
+    for (int n = 1; isTaken(dir.filePath(name)); ++n)
+        name = stamp + QLatin1Char('-') + QString::number(n) + extension;
+    return name;
+}
+
+QString ReadDurationSeconds(const QString &movieFile)
+{
+    const QString input = fileUrl(movieFile);
+    const ToolRunner::Result result = ToolRunner::runTool(kTool,
+                                                          {QStringLiteral("-nostdin"),
+                                                           QStringLiteral("-hide_banner"),
+                                                           QStringLiteral("-i"),
+                                                           input});
+    const QString time = durationField(result.output, input);
+
+    // Hours, minutes and seconds stand at fixed places; a fraction of a second is dropped.
+    const double hours = numberValue(time.mid(0, 2));
+    const double minutes = numberValue(time.mid(3, 2));
+    const double seconds = numberValue(time.mid(6, 2));
+    const double total = hours * 3600.0 + minutes * 60.0 + seconds;
+    return QString::number(static_cast<qint64>(total));
+}
+
+int ChooseShotSecond(const QString &durationText, const QString &shotSecondText)
+{
+    const int duration = qMax(0, toInt(numberValue(durationText)));
+    const QString shot = shotSecondText.trimmed();
+    if (!isPlainDigits(shot) || shot == QStringLiteral("0"))
+        return randomSecond(duration);
+    bool ok = false;
+    const qint64 wanted = shot.toLongLong(&ok);
+    // A second beyond the movie's end is replaced; too many digits is beyond it too.
+    if (!ok || duration < wanted)
+        return randomSecond(duration);
+    return static_cast<int>(wanted);
+}
+
+bool WriteScreenshotFrame(const QString &movieFile,
+                          int second,
+                          const QString &width,
+                          const QString &height,
+                          const QString &screenshotFile)
+{
+    if (isTaken(screenshotFile))
+        return false;
+
+    // -ss before -i seeks the input, so a frame late in a long movie comes quickly.
+    QStringList args{QStringLiteral("-nostdin"),
+                     QStringLiteral("-hide_banner"),
+                     QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-ss"),
+                     QString::number(qMax(0, second)),
+                     QStringLiteral("-i"),
+                     fileUrl(movieFile),
+                     QStringLiteral("-frames:v"),
+                     QStringLiteral("1"),
+                     QStringLiteral("-q:v"),
+                     QStringLiteral("2")};
+    if (isPlainDigits(width) && isPlainDigits(height) && width.toLongLong() > 0 &&
+        height.toLongLong() > 0) {
+        args << QStringLiteral("-s") << width + QLatin1Char('x') + height;
+    }
+    // "-update 1" takes the name as it is: a "%d" in a folder's name is no frame counter.
+    // "-n" leaves a file that appeared meanwhile alone.
+    args << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-update")
+         << QStringLiteral("1") << QStringLiteral("-n") << fileUrl(screenshotFile);
+    ToolRunner::runTool(kTool, args);
+
+    // The image muxer opens the file only for a frame, so a run that found no frame at
+    // the second leaves the name free for another try.
+    const QFileInfo written(screenshotFile);
+    return written.exists() && written.size() > 0;
+}
+
+int earlierShotSecond(int second)
+{
+    return second > 0 ? second - 1 : -1;
+}
+
+} // namespace FrameTool
