@@ -3,6 +3,35 @@
 #include "platform/Resources.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+bool namesUtf8(const QString &locale)
+{
+    return locale.contains(QLatin1String("UTF-8"), Qt::CaseInsensitive) ||
+           locale.contains(QLatin1String("utf8"), Qt::CaseInsensitive);
+}
+
+// Qt hands a tool its arguments in UTF-8. A tool started under a locale of another
+// character set (none set, or "C") reads a non-ASCII file name as some other name:
+// mediainfo then finds no file and prints nothing. Such a tool gets a UTF-8 LC_CTYPE.
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString ctype = env.value(QStringLiteral("LC_ALL"));
+    if (ctype.isEmpty())
+        ctype = env.value(QStringLiteral("LC_CTYPE"));
+    if (ctype.isEmpty())
+        ctype = env.value(QStringLiteral("LANG"));
+    if (!namesUtf8(ctype)) {
+        env.remove(QStringLiteral("LC_ALL"));
+        env.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
+    }
+    return env;
+}
+
+} // namespace
 
 QString ToolRunner::toolPath(const QString &toolName)
 {
@@ -18,6 +47,7 @@ ToolRunner::Result ToolRunner::run(const QString &program,
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    process.setProcessEnvironment(toolEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     switch (channels) {
     case Output::Merged:
