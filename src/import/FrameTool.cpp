@@ -31,7 +31,7 @@ bool isTaken(const QString &path)
 
 bool isPlainDigits(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
     return digits.match(text).hasMatch();
 }
 

@@ -243,6 +243,9 @@ private Q_SLOTS:
         QTest::newRow("a size that is no digits")
                 << QStringLiteral("movie.mp4") << QStringLiteral("1 280") << QStringLiteral("2x4")
                 << QSize(320, 240);
+        QTest::newRow("a line end after the digits")
+                << QStringLiteral("movie.mp4") << QStringLiteral("160\n") << QStringLiteral("120")
+                << QSize(320, 240);
         QTest::newRow("one of them missing") << QStringLiteral("movie.mp4") << QStringLiteral("160")
                                              << QString() << QSize(320, 240);
         QTest::newRow("zero") << QStringLiteral("movie.mp4") << QStringLiteral("0")
