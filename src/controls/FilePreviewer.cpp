@@ -1,0 +1,104 @@
+#include "controls/FilePreviewer.h"
+
+#include "core/NumberText.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+FilePreviewer::FilePreviewer(const QFileInfo &f)
+    : filePtr(f)
+{}
+
+QSize FilePreviewer::thumbnailSize(const QSize &source, int width, int height)
+{
+    const int sw = source.width();
+    const int sh = source.height();
+    if (sw <= 0 || sh <= 0)
+        return QSize(1, 1);
+    // The factor is kept in single precision, as the grid's own scale is: the grid recomputes
+    // the drawn size from it and must land on the same pixels.
+    const float factor = sw > sh ? float(double(width - 4) / sw) : float(double(height - 4) / sh);
+    return QSize(std::max(1, toInt(sw * double(factor))), std::max(1, toInt(sh * double(factor))));
+}
+
+QImage FilePreviewer::thumbnail(const QString &path, int width, int height)
+{
+    QImageReader reader(path);
+    const QSize source = reader.size();
+    if (!source.isValid() || source.isEmpty()) {
+        // A format that tells its size only by decoding the whole picture.
+        const QImage full = reader.read();
+        if (full.isNull())
+            return QImage();
+        return full.scaled(thumbnailSize(full.size(), width, height),
+                           Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    }
+    const QSize target = thumbnailSize(source, width, height);
+    // Decoding straight to the target size lets the JPEG decoder skip most of the work and
+    // never holds the full-size picture in memory.
+    reader.setScaledSize(target);
+    reader.setQuality(75); // the decoder's smooth downscaling
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return QImage();
+    if (picture.size() != target)
+        picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+QImage FilePreviewer::cautionPicture()
+{
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    QPainter painter(&picture);
+    icon.paint(&painter, QRect(0, 0, 32, 32));
+    return picture;
+}
+
+void FilePreviewer::update(int width, int height)
+{
+    if (width == lastUpdatedRez)
+        return;
+    adoptPicture(width, height, thumbnail(filePtr.absoluteFilePath(), width, height));
+}
+
+bool FilePreviewer::hit(int px, int py) const
+{
+    return x <= px && px <= x + preview.width() && y <= py && py <= y + preview.height();
+}
+
+QImage FilePreviewer::currentImage() const
+{
+    return preview;
+}
+
+void FilePreviewer::setXY(int newX, int newY)
+{
+    x = newX;
+    y = newY;
+}
+
+std::function<QImage()> FilePreviewer::pictureTask(int width, int height) const
+{
+    if (width == lastUpdatedRez)
+        return {};
+    return [path = filePtr.absoluteFilePath(), width, height] {
+        return thumbnail(path, width, height);
+    };
+}
+
+void FilePreviewer::adoptPicture(int width, int height, const QImage &picture)
+{
+    Q_UNUSED(height);
+    if (width == lastUpdatedRez)
+        return;
+    preview = picture.isNull() ? cautionPicture() : picture;
+    lastUpdatedRez = width;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "controls/PreviewableObject.h"
+
+#include <QFileInfo>
+#include <QSize>
+
+// A grid item for an image file: the picture scaled to the cell, its longer side fitted to the
+// matching cell side less a margin of 4 pixels. A file that is no picture shows a 32 x 32
+// caution picture instead.
+class FilePreviewer : public PreviewableObject
+{
+public:
+    // Keeps the file; nothing is read until the first update().
+    explicit FilePreviewer(const QFileInfo &f);
+
+    void update(int width, int height) override;
+    bool hit(int x, int y) const override;
+    QImage currentImage() const override;
+    void setXY(int x, int y) override;
+
+    std::function<QImage()> pictureTask(int width, int height) const override;
+    void adoptPicture(int width, int height, const QImage &picture) override;
+
+    // The size of the thumbnail of a source picture for a cell of width x height: each side at
+    // least one pixel, so that a tiny cell or a very thin picture still gives a picture.
+    static QSize thumbnailSize(const QSize &source, int width, int height);
+    // The thumbnail of the image file at path, decoded straight to its size; a null image when
+    // the file is no picture. Safe on any thread.
+    static QImage thumbnail(const QString &path, int width, int height);
+    // The picture shown for a file that is no picture: the style's warning icon, 32 x 32, on a
+    // transparent ground. GUI thread only.
+    static QImage cautionPicture();
+
+    // The image file; read by the host to find the movie of a clicked thumbnail.
+    const QFileInfo filePtr;
+
+protected:
+    QImage preview;
+    int x = 0;
+    int y = 0;
+    // The cell width for which preview was last made.
+    int lastUpdatedRez = 0;
+};

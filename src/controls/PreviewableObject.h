@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+
+// An item of the thumbnail grid. The grid and its background renderer never look inside an
+// item: they ask it to make its picture for a cell size, tell it where they drew the picture,
+// ask whether a point lies on it and hand its picture out.
+//
+// Items are shared (std::shared_ptr) between the grid and its host. Every operation is called
+// on the GUI thread only. So that the renderer can make pictures on its own thread without
+// touching an item, an item may split update() in two: pictureTask() hands out the work, which
+// runs on the renderer's thread and reads nothing of the item, and adoptPicture() takes the
+// result back on the GUI thread.
+class PreviewableObject
+{
+public:
+    virtual ~PreviewableObject() = default;
+
+    // Makes the item's picture for a cell of width x height pixels. Afterwards currentImage()
+    // is not null.
+    virtual void update(int width, int height) = 0;
+
+    // Whether (x, y), in the grid's coordinates, lies on the picture where the grid last drew it.
+    virtual bool hit(int x, int y) const = 0;
+
+    // The item's picture, shared rather than copied: a later update() does not change a picture
+    // already handed out. A null image before the first update().
+    virtual QImage currentImage() const = 0;
+
+    // The top-left corner, in the grid's coordinates, at which the grid has just drawn the picture.
+    virtual void setXY(int x, int y) = 0;
+
+    // The work of update(width, height) as a function that may run on any thread. An empty
+    // function (the default) means the item has no such work: the renderer then calls update()
+    // on the GUI thread in the item's turn.
+    virtual std::function<QImage()> pictureTask(int width, int height) const
+    {
+        Q_UNUSED(width);
+        Q_UNUSED(height);
+        return {};
+    }
+
+    // Takes the picture that pictureTask(width, height)'s work made (null when it made none).
+    virtual void adoptPicture(int width, int height, const QImage &picture)
+    {
+        Q_UNUSED(picture);
+        update(width, height);
+    }
+};

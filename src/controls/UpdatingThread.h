@@ -1,0 +1,115 @@
+#pragma once
+
+#include "controls/PreviewableObject.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class PreviewCanvas;
+
+// The grid's background renderer. After a change of cell size it makes every item's picture
+// again: the cells in view first, each drawn as soon as it is ready, then the rest in index
+// order without drawing. While a pass runs, a small rotating mark of four grey dots turns in
+// the grid's lower-right corner.
+//
+// Threads: the item list, the items, the rendered-size memory and all drawing belong to the
+// GUI thread. The renderer's own thread only runs the items' picture tasks
+// (PreviewableObject::pictureTask), which decode image files into QImages and touch nothing
+// else; the pictures come back to the GUI thread, which hands each to its item, records it and
+// draws it. Items without such a task are updated on the GUI thread in their turn. A pass is
+// tied to the items it was started with: a result for an item no longer in the list is not
+// recorded, and nothing ever reads past the list.
+//
+// Every function here is called on the GUI thread.
+class UpdatingThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated);
+    // Ends the renderer's thread; a pass still running is dropped without drawing.
+    ~UpdatingThread() override;
+
+    // Starts a pass over objects at the grid's current cell size, the items of visibles (the
+    // grid's queue of cells in view) first. Items recorded in the rendered-size memory are
+    // skipped. A pass still running is stopped first. Returns at once.
+    void Update(const QList<std::shared_ptr<PreviewableObject>> &objects,
+                const QList<int> &visibles);
+    // Whether a pass is running (started and not yet ended).
+    bool isRunning() const;
+    // Stops a pass: pictures already made are handed to their items, the rest is dropped, and
+    // the whole grid is drawn again. Returns at once, never waiting for the renderer's thread;
+    // returns at once too when no pass runs.
+    void abort();
+
+    // The grid's side of the protocol.
+    // The grid rebuilt its queue of cells in view: those cells go first from now on.
+    void setVisibleQueue(const QList<int> &visibles);
+    // The grid made the item at index itself, for the current cell size.
+    void itemMade(int index, const std::shared_ptr<PreviewableObject> &item);
+    // The grid's list was emptied: nothing of the pass is left to make.
+    void listCleared();
+
+Q_SIGNALS:
+    // A pass ended: aborted, or after its last item.
+    void passFinished(bool aborted);
+
+protected:
+    void run() override;
+    // One frame of the busy mark, at most one every 6 ticks (a tenth of a second).
+    void drawWorking();
+
+private:
+    struct Result
+    {
+        int pass = 0;
+        int index = 0;
+        bool onGuiThread = false;
+        QImage picture;
+    };
+
+    int takeNextLocked();
+    void notifyLocked();
+    void deliver();
+    void adopt(const Result &result, bool drawCell);
+    void finish(bool aborted);
+    static qint64 ticks();
+
+    PreviewCanvas *owner;
+    QSet<int> &lastUpdated;
+    bool running = false;
+    QList<QColor> colTable;
+    int colIdx = 0;
+    qint64 lastTicks = 0;
+
+    // GUI thread only.
+    const QList<std::shared_ptr<PreviewableObject>> *m_objects = nullptr;
+    std::vector<std::weak_ptr<PreviewableObject>> m_items;
+    int m_width = 0;
+    int m_height = 0;
+    QTimer m_busyTimer;
+
+    // Shared with the renderer's thread, under m_mutex.
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    int m_pass = 0;          // the current pass; a new number at every start and stop
+    bool m_passOpen = false; // the current pass may still have work for the thread
+    int m_passDone = 0;      // the pass whose work the thread has finished
+    std::vector<std::function<QImage()>> m_tasks;
+    std::vector<char> m_pending;
+    std::deque<int> m_queue;
+    size_t m_cursor = 0;
+    std::vector<Result> m_results;
+    bool m_notified = false;
+    bool m_quit = false;
+};

@@ -1,0 +1,196 @@
+#include "controls/cSlider.h"
+
+#include "controls/MouseUpTimer.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+cSlider::cSlider(Qt::Orientation orientation, QWidget *parent)
+    : QSlider(orientation, parent)
+{
+    // Mouse moves without a press are events of their own.
+    setMouseTracking(true);
+    connect(this, &QAbstractSlider::valueChanged, this, &cSlider::Event_ValueChanged);
+}
+
+cSlider::cSlider(QWidget *parent)
+    : cSlider(Qt::Horizontal, parent)
+{}
+
+void cSlider::Event_Open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    InitialValue = value();
+    EndTimer = new MouseUpTimer(this);
+    Q_EMIT Open();
+}
+
+void cSlider::MouseUpAction()
+{
+    DoMouseUp(m_lastDownPos.x(), m_lastDownPos.y(), Changed);
+}
+
+void cSlider::Set(int newValue)
+{
+    if (value() == newValue)
+        return;
+    Updating = true;
+    InitialValue = newValue;
+    setValue(newValue);
+    Updating = false;
+}
+
+void cSlider::RemoteUpdate(int newValue)
+{
+    if (value() == newValue)
+        return;
+    isRemoteUpdate = true;
+    setValue(newValue);
+    DoMouseUp(-99999, -99999, true);
+    isRemoteUpdate = false;
+}
+
+bool cSlider::buttonIsUp()
+{
+    return QGuiApplication::mouseButtons() == Qt::NoButton;
+}
+
+void cSlider::Event_MouseExit()
+{
+    if (!IsDown) {
+        Q_EMIT MouseExit();
+        return;
+    }
+    if (!buttonIsUp())
+        return;
+    EndTimer->Stop();
+    MouseUpAction();
+}
+
+void cSlider::Event_MouseMove(int x, int y)
+{
+    if (!IsDown) {
+        Q_EMIT MouseMove(x, y);
+        return;
+    }
+    if (!buttonIsUp())
+        return;
+    IsDown = false;
+    EndTimer->Stop();
+    DoMouseUp(m_lastDownPos.x(), m_lastDownPos.y(), Changed);
+}
+
+void cSlider::Event_MouseUp(int x, int y)
+{
+    IsDown = false;
+    DoMouseUp(x, y, Changed);
+    HandleDrag = false;
+}
+
+void cSlider::Event_ValueChanged()
+{
+    if (Updating) {
+        Updating = false;
+        return;
+    }
+    if (isRemoteUpdate)
+        Changed = value() != InitialValue;
+    else
+        Changed = hasTracking() || value() != InitialValue;
+    if (Changed)
+        Q_EMIT ValueChanged();
+}
+
+bool cSlider::Event_MouseDown(int x, int y)
+{
+    Changed = false;
+    IsDown = true;
+    InitialValue = value();
+    const bool handled = MouseDown ? MouseDown(x, y) : false;
+    if (handled)
+        HandleDrag = true;
+    else
+        EndTimer->Start(this);
+    return handled;
+}
+
+void cSlider::DoMouseUp(int x, int y, bool changed)
+{
+    inControlRect = x >= 0 && x < width() && y >= 0 && y < height();
+    const bool abandoned = hasTracking() && AllowAbort && !inControlRect && !isRemoteUpdate &&
+                           !HandleDrag && value() != InitialValue;
+    if (abandoned) {
+        Updating = true;
+        setValue(InitialValue);
+        // A value outside the range may come back as the current one, with no notification
+        // to clear the flag; the next real change must not be swallowed.
+        Updating = false;
+        Changed = false;
+        Q_EMIT ValueChanged();
+        IsDown = false;
+        return;
+    }
+    IsDown = false;
+    HandleDrag = false;
+    Q_EMIT MouseUp(x, y, changed);
+}
+
+void cSlider::showEvent(QShowEvent *event)
+{
+    QSlider::showEvent(event);
+    Event_Open();
+}
+
+void cSlider::mousePressEvent(QMouseEvent *event)
+{
+    Event_Open();
+    const QPoint at = event->position().toPoint();
+    m_lastDownPos = at;
+    const bool handled = Event_MouseDown(at.x(), at.y());
+    if (!handled)
+        QSlider::mousePressEvent(event);
+    // The press stays with the slider, so that its release comes back here.
+    event->accept();
+}
+
+void cSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (IsDown && event->buttons() != Qt::NoButton) {
+        m_lastDownPos = at;
+        if (!HandleDrag)
+            QSlider::mouseMoveEvent(event);
+        return;
+    }
+    Event_MouseMove(at.x(), at.y());
+    if (!IsDown)
+        QSlider::mouseMoveEvent(event);
+}
+
+void cSlider::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!IsDown) {
+        QSlider::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (HandleDrag) {
+        Event_MouseUp(at.x(), at.y());
+        return;
+    }
+    // The slider finishes its own tracking first: without live scrolling the value is set here.
+    QSlider::mouseReleaseEvent(event);
+    if (!IsDown)
+        return;
+    EndTimer->Stop();
+    IsDown = false;
+    DoMouseUp(at.x(), at.y(), Changed);
+}
+
+void cSlider::leaveEvent(QEvent *event)
+{
+    QSlider::leaveEvent(event);
+    Event_MouseExit();
+}
