@@ -209,7 +209,7 @@ class ShortcutWatcher : public QObject
 public:
     static void ensureInstalled()
     {
-        static ShortcutWatcher *watcher = nullptr;
+        static QPointer<ShortcutWatcher> watcher;
         if (!watcher && qApp) {
             watcher = new ShortcutWatcher;
             watcher->setParent(qApp);
