@@ -1,15 +1,21 @@
 #include "core/App.h"
 
 #include "core/Catalog.h"
+#include "core/NumberText.h"
+#include "mainwindow/frame/Window1.h"
+#include "preferences/WindowP.h"
 #include "platform/Dialogs.h"
 #include "platform/MovieFramework.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTextStream>
 
 namespace {
 
@@ -194,6 +200,81 @@ void App::DisplayDatabaseError(bool rollBack)
         myDB.rollback();
 }
 
+namespace {
+
+// Reads a text file in passes of fields.size() trimmed lines until its end; each pass
+// overwrites every field, and a line past the end of the file reads as empty.
+void readPasses(QFile &file, const QList<QString *> &fields)
+{
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        for (QString *field : fields)
+            *field = in.atEnd() ? QString() : in.readLine().trimmed();
+    }
+}
+
+} // namespace
+
 void App::ReadSettings()
 {
+    // 1. The settings file.
+    if (!dFdr2.isEmpty()) {
+        QFile settings(dFdr2);
+        if (!settings.exists())
+            return;
+        if (settings.open(QIODevice::ReadOnly | QIODevice::Text))
+            readPasses(settings, {&MyText01, &MyText02, &MyText03, &MyText04, &MyText05, &MyText06,
+                                  &MyText07});
+    }
+
+    // The favourite websites, kept beside the settings; without the file the favourites
+    // stay empty.
+    if (!dFdr4.isEmpty()) {
+        QFile favourites(dFdr4);
+        if (favourites.exists() && favourites.open(QIODevice::ReadOnly | QIODevice::Text))
+            readPasses(favourites, {&MyLabel1, &MyLabel2, &MyLabel3, &MyLabel4, &MyLabel5, &MyURL1,
+                                    &MyURL2, &MyURL3, &MyURL4, &MyURL5});
+    }
+
+    // 2. Both windows' places; the first touch of the preferences window creates it.
+    Window1 *main = Window1::instance();
+    if (MyText01.isEmpty() && MyText02.isEmpty()) {
+        main->move(480, main->y());
+        main->move(main->x(), 360);
+        WindowP *prefs = WindowP::instance();
+        prefs->move(480, prefs->y());
+        prefs->move(prefs->x(), 360);
+        prefs->ExField1->setText(QStringLiteral("480"));
+        prefs->ExField2->setText(QStringLiteral("360"));
+    } else {
+        const double left = numberValue(MyText01);
+        const double top = numberValue(MyText02);
+        main->move(toInt(left), main->y());
+        main->move(main->x(), toInt(top));
+        WindowP *prefs = WindowP::instance();
+        prefs->move(toInt(left + 120), prefs->y());
+        prefs->move(prefs->x(), toInt(top - 56));
+        prefs->ExField1->setText(MyText01);
+        prefs->ExField2->setText(MyText02);
+    }
+    WindowP *prefs = WindowP::instance();
+
+    // 3 to 7. The shot second and the four flags; the boxes' own actions mirror
+    // "Auto shot" and "Auto info" into the main window.
+    prefs->ExField3->setText(MyText03);
+    prefs->CheckBox1->setChecked(flagIsOn(MyText04));
+    prefs->EditFieldA->setText(flagIsOn(MyText04) ? QStringLiteral("1") : QStringLiteral("0"));
+    prefs->CheckBox2->setChecked(flagIsOn(MyText05));
+    prefs->CheckBox3->setChecked(flagIsOn(MyText06));
+    prefs->CheckBox4->setChecked(flagIsOn(MyText07));
+    prefs->EditFieldD->setText(flagIsOn(MyText07) ? QStringLiteral("1") : QStringLiteral("0"));
+
+    // 8. The favourites.
+    for (int k = 1; k <= 5; ++k) {
+        prefs->labelField(k)->setText(favouriteLabel(k));
+        prefs->urlField(k)->setText(favouriteUrl(k));
+    }
+
+    // 9.
+    prefs->hide();
 }

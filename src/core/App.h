@@ -46,6 +46,9 @@ public:
     QString MyURL5;
     QString MyText07;
 
+    // The application's long version text (five characters, as the update check needs).
+    QString LongVersion = QStringLiteral(VIDORIUMX_VERSION);
+
     void Event_Close();
     void Event_NewDocument();
     void Event_Open();

@@ -167,10 +167,11 @@ FileTypeList FileTypes::mainDropZoneTypes()
 
 FileTypeList FileTypes::autoShotDropZoneTypes()
 {
-    return {&Video3gpp(), &Video3gpp2(), &VideoAvi(), &VideoMp4(), &VideoMpeg(), &VideoMsvideo(),
-            &VideoQuicktime(), &VideoXDv(), &VideoXM4v(), &VideoXMpeg(), &VideoXMsAsf(),
+    // In the order the automatic-screenshot zone registers them.
+    return {&Video3gpp(), &Video3gpp2(), &VideoMp4(), &VideoQuicktime(), &VideoXDv(), &VideoXM4v(),
+            &VideoMkv(), &VideoAvi(), &VideoMpeg(), &VideoXMpeg(), &VideoMsvideo(), &VideoXMsAsf(),
             &VideoXMsAsx(), &VideoXMsWm(), &VideoXMsWmv(), &VideoXMsWmx(), &VideoXMsWvx(),
-            &VideoXMsvideo(), &VideoMkv(), &VideoDivx()};
+            &VideoXMsvideo(), &VideoDivx()};
 }
 
 FileTypeList FileTypes::movieDropZoneTypes()

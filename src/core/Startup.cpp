@@ -5,6 +5,7 @@
 #include "mainwindow/frame/Window1.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace Startup {
 
@@ -16,9 +17,7 @@ bool start()
     app->Event_Open();
     if (app->quitRequested())
         return false;
-    Window1 *window = Window1::instance();
-    window->Event_Open();
-    window->show();
+    Window1::instance()->open();
     return true;
 }
 
@@ -37,10 +36,14 @@ int run()
 void shutDown()
 {
     // Top-level windows first (they read the application object while closing).
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *widget : windows) {
-        if (!widget->parentWidget())
-            delete widget;
+    // Deleting one window may take others with it (menus it owns), so each is
+    // checked before it goes.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows.append(widget);
+    for (const QPointer<QWidget> &widget : windows) {
+        if (widget && !widget->parentWidget())
+            delete widget.data();
     }
     delete App::instance();
 }

@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 
+#include "mainwindow/frame/Window1.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/ToolRunner.h"
@@ -49,6 +50,8 @@ void prepareApplication()
 {
     Dialogs::setTestMode(true);
     Desktop::setRecording(true);
+    // No test reaches the maker's server: a check at start-up goes to a closed local port.
+    Window1::setUpdateCheckBase(QStringLiteral("http://127.0.0.1:9"));
 }
 
 QString home()

@@ -1,0 +1,132 @@
+// The main window's movie import: a movie dropped with "Auto shot" on becomes a profile
+// with a screenshot cut by the frame tool.
+
+#include "mainwindow/frame/Window1.h"
+
+#include "core/App.h"
+#include "core/Catalog.h"
+#include "core/NumberText.h"
+#include "import/FrameTool.h"
+#include "import/MediaInfo.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "preferences/WindowP.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+// The album's screenshot folder: a direct child of the screenshot store named after the
+// album; empty when the name would lead elsewhere or the folder is missing.
+QString albumFolder(const QString &albumName)
+{
+    const QString store = App::instance()->dFdr3;
+    if (albumName.isEmpty() || albumName == QLatin1String(".") || albumName == QLatin1String("..")
+        || albumName.contains(QLatin1Char('/')) || albumName.contains(QChar(0)))
+        return QString();
+    const QString folder = QDir(store).absoluteFilePath(albumName);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+} // namespace
+
+bool Window1::ReadMediaInfo(const QString &movieFile, const QString &toolMissingMessage)
+{
+    const MediaInfo::Report report = MediaInfo::read(movieFile);
+    if (!report.ran) {
+        Dialogs::message(toolMissingMessage);
+        return false;
+    }
+    OutputField->setPlainText(report.text);
+    OutputListbox->DeleteAllRows();
+    for (const QString &row : report.rows)
+        OutputListbox->AddRow({row});
+    MDuration = report.duration;
+    MWidth = report.width;
+    MHeight = report.height;
+    MFrame = report.frameRate;
+    return true;
+}
+
+void Window1::DropCanvas1_DropObject(const QStringList &paths)
+{
+    // 1. The target album.
+    if (Listbox1->ListCount() == 0) {
+        Dialogs::message(QStringLiteral("Create a movie album at first."));
+        return;
+    }
+    if (Listbox1->ListIndex() < 0 && Listbox1->ListCount() == 1)
+        AlbumField->setText(Listbox1->Cell(0, 0));
+    if (Listbox1->ListIndex() < 0 && Listbox1->ListCount() > 1) {
+        Dialogs::message(QStringLiteral("Select a movie album."));
+        return;
+    }
+
+    // 2 to 4. Only the first dropped file is imported.
+    IndexField->setText(QString::number(Listbox1->ListIndex()));
+    mFile = paths.isEmpty() ? QString() : paths.first();
+    if (mFile.isEmpty())
+        return;
+    IndexField->setText(QString::number(Listbox1->ListIndex()));
+
+    // 5.
+    if (!ReadMediaInfo(mFile, QStringLiteral("An error has occured. Error - 0002")))
+        return;
+
+    // 6 and 7. One moment names the screenshot and dates the row.
+    const QDateTime moment = Clock::now();
+    const QString stamp = FrameTool::ScreenshotStamp(moment);
+    const QString folder = albumFolder(AlbumField->text());
+    if (folder.isEmpty()) {
+        Dialogs::message(QStringLiteral("An error has occured - 0103"));
+        return;
+    }
+    const QString screenshotName = FrameTool::freeScreenshotName(folder, stamp, QStringLiteral(".jpg"));
+    const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
+
+    // 8 to 10. A movie with no frame to show is not stored.
+    const QFileInfo movie(mFile);
+    const QString cannotBeDecoded = QChar(39) + movie.fileName() + QChar(39) + QStringLiteral(" cannot be decoded.");
+    const QString duration = FrameTool::ReadDurationSeconds(mFile);
+    if (duration.isEmpty() || duration == QLatin1String("0")) {
+        Dialogs::message(cannotBeDecoded);
+        return;
+    }
+    const int second = FrameTool::ChooseShotSecond(duration, WindowP::instance()->ExField3->text());
+    bool written = FrameTool::WriteScreenshotFrame(mFile, second, MWidth, MHeight, screenshotFile);
+    if (!written) {
+        // The very end of a movie often has no frame to cut; one second earlier has.
+        const int earlier = FrameTool::earlierShotSecond(second);
+        if (earlier >= 0)
+            written = FrameTool::WriteScreenshotFrame(mFile, earlier, MWidth, MHeight, screenshotFile);
+    }
+    if (!written) {
+        Dialogs::message(cannotBeDecoded);
+        return;
+    }
+
+    // 11.
+    const bool stored = Catalog::run(
+            QStringLiteral("INSERT INTO Movies (aName, mName, mAddress, mOrder, mWidth, mHeight, "
+                           "mDuration, mFPS, sName, mDuration2, dSize, theDate, theTime) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {AlbumField->text(), movie.fileName(), movie.absoluteFilePath(),
+             QString::number(Listbox2X->ListCount() + 1), MWidth, MHeight, MDuration, MFrame,
+             screenshotName, QStringLiteral("0"), QString::number(movie.size()),
+             Clock::shortDate(moment), Clock::longTime(moment)});
+    if (!stored) {
+        App::instance()->DisplayDatabaseError(false);
+        QFile::remove(screenshotFile);
+        return;
+    }
+
+    // 12.
+    push(QStringLiteral("UpdateButton1"));
+    push(QStringLiteral("UpdateButton2"));
+    Listbox1->setListIndex(toInt(numberValue(IndexField->text())));
+}

@@ -1,0 +1,52 @@
+#include "mainwindow/browse/ScreenshotStore.h"
+
+#include "core/App.h"
+
+#include <QDir>
+
+namespace ScreenshotStore {
+
+namespace {
+
+const QDir::SortFlags kOrder = QDir::Name | QDir::IgnoreCase;
+
+} // namespace
+
+QString folder()
+{
+    App *app = App::instance();
+    return app ? app->dFdr3 : QString();
+}
+
+QFileInfoList albumItems()
+{
+    const QString store = folder();
+    if (store.isEmpty())
+        return {};
+    QFileInfoList items = QDir(store).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, kOrder);
+    items.removeIf([](const QFileInfo &item) { return item.fileName() == QLatin1String(".DS_Store"); });
+    return items;
+}
+
+bool insideStore(const QString &path)
+{
+    const QString store = QFileInfo(folder()).canonicalFilePath();
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (store.isEmpty() || target.isEmpty())
+        return false;
+    return target == store || target.startsWith(store + QLatin1Char('/'));
+}
+
+QFileInfoList screenshotItems(const QString &albumFolder)
+{
+    if (!insideStore(albumFolder) || !QFileInfo(albumFolder).isDir())
+        return {};
+    QFileInfoList items = QDir(albumFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, kOrder);
+    items.removeIf([](const QFileInfo &item) {
+        return item.isSymLink() && !insideStore(item.absoluteFilePath());
+    });
+    return items;
+}
+
+} // namespace ScreenshotStore

@@ -1,0 +1,155 @@
+#include "platform/FormLayout.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QLayout>
+#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace FormLayout {
+namespace {
+
+const char kFormRect[] = "formRect";
+const char kFormLocks[] = "formLocks";
+const char kFormSize[] = "formSize";
+
+// Re-places the form children of a parent whenever the parent moves or is resized.
+class PlacementFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static PlacementFilter *instance()
+    {
+        static PlacementFilter *filter = new PlacementFilter;
+        return filter;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) {
+            if (auto *parent = qobject_cast<QWidget *>(watched)) {
+                if (type == QEvent::Resize && parent->property(kFormSize).isValid())
+                    applyLocks(parent);
+                replaceChildren(parent);
+            }
+        }
+        return false;
+    }
+
+    static void replaceChildren(QWidget *parent)
+    {
+        const auto children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *child : children) {
+            const QVariant rect = child->property(kFormRect);
+            if (rect.isValid() && !child->property(kFormLocks).isValid())
+                child->setGeometry(localRect(child, rect.toRect()));
+        }
+    }
+
+    static void applyLocks(QWidget *content)
+    {
+        const QSize formSize = content->property(kFormSize).toSize();
+        const int dw = content->width() - formSize.width();
+        const int dh = content->height() - formSize.height();
+        const auto children = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *child : children) {
+            const QVariant locks = child->property(kFormLocks);
+            if (!locks.isValid())
+                continue;
+            const int l = locks.toInt();
+            QRect r = child->property(kFormRect).toRect();
+            if ((l & LockRight) && (l & LockLeft))
+                r.setWidth(r.width() + dw);
+            else if (l & LockRight)
+                r.moveLeft(r.left() + dw);
+            if ((l & LockBottom) && (l & LockTop))
+                r.setHeight(r.height() + dh);
+            else if (l & LockBottom)
+                r.moveTop(r.top() + dh);
+            child->setGeometry(r);
+        }
+    }
+
+    static QRect localRect(QWidget *w, const QRect &windowRect)
+    {
+        QWidget *parent = w->parentWidget();
+        QWidget *content = contentOf(w->window());
+        if (!parent || parent == content)
+            return windowRect;
+        const QPoint origin = parent->mapTo(content, QPoint(0, 0));
+        return windowRect.translated(-origin);
+    }
+};
+
+void watch(QWidget *parent)
+{
+    if (parent && !parent->property("formWatched").toBool()) {
+        parent->setProperty("formWatched", true);
+        parent->installEventFilter(PlacementFilter::instance());
+    }
+}
+
+} // namespace
+
+QWidget *contentOf(QWidget *window)
+{
+    if (auto *main = qobject_cast<QMainWindow *>(window)) {
+        if (main->centralWidget())
+            return main->centralWidget();
+    }
+    return window;
+}
+
+void place(QWidget *w, const QRect &windowRect)
+{
+    w->setProperty(kFormRect, windowRect);
+    w->setGeometry(PlacementFilter::localRect(w, windowRect));
+    // The chain of parents up to the content area: any of them may still move.
+    QWidget *content = contentOf(w->window());
+    for (QWidget *p = w->parentWidget(); p && p != content; p = p->parentWidget())
+        watch(p);
+    watch(w->parentWidget());
+}
+
+QRect windowRect(const QWidget *w)
+{
+    QWidget *content = contentOf(w->window());
+    if (w->parentWidget() == content || !w->parentWidget())
+        return w->geometry();
+    return QRect(w->parentWidget()->mapTo(content, w->pos()), w->size());
+}
+
+void lock(QWidget *w, int locks)
+{
+    QWidget *content = contentOf(w->window());
+    if (!content->property(kFormSize).isValid())
+        content->setProperty(kFormSize, content->size());
+    if (!w->property(kFormRect).isValid())
+        w->setProperty(kFormRect, w->geometry());
+    w->setProperty(kFormLocks, locks);
+    watch(content);
+}
+
+void setContentSize(QMainWindow *window, const QSize &size)
+{
+    QWidget *content = contentOf(window);
+    window->resize(size);
+    if (window->layout())
+        window->layout()->activate();
+    const QSize extra = window->size() - content->size();
+    window->resize(size + extra);
+    if (window->layout())
+        window->layout()->activate();
+}
+
+void setTextSize(QWidget *w, int size)
+{
+    QFont font = w->font();
+    font.setPixelSize(size);
+    w->setFont(font);
+}
+
+} // namespace FormLayout

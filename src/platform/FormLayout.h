@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRect>
+
+class QMainWindow;
+class QSize;
+class QWidget;
+
+// Form placement as the windows' form tables give it: every rectangle is in the
+// coordinates of the window's content area, also for a control that lies on a tab page
+// or inside another control; and edge locks keep a control's distance to the locked
+// edges of the content area when the window is resized (locked to two opposite edges,
+// the control stretches).
+namespace FormLayout {
+
+enum Lock { LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
+
+// The widget whose top-left corner is the origin of the form's coordinates: the central
+// widget of a main window, else the window itself.
+QWidget *contentOf(QWidget *window);
+
+// Puts w at windowRect (content coordinates) and keeps it there when its parent moves
+// within the window (a tab page gets its place only once the tab panel is laid out).
+void place(QWidget *w, const QRect &windowRect);
+
+// The rectangle of w in content coordinates.
+QRect windowRect(const QWidget *w);
+
+// Locks w to edges of the content area. The content area's size at the first lock is
+// the form's size, from which every later size is measured.
+void lock(QWidget *w, int locks);
+
+// Resizes a main window so that its content area (below its menu bar and toolbar) has
+// this size.
+void setContentSize(QMainWindow *window, const QSize &size);
+
+// The form's text size: the framework's text size unit is the pixel.
+void setTextSize(QWidget *w, int size);
+
+} // namespace FormLayout

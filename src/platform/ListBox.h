@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QStringList>
+#include <QTreeWidget>
+
+// A list box: rows of text cells, optionally with a heading row and a picture at the
+// start of each row. It may hold more data columns than it shows. Setting the selected
+// row from code raises Change at once, as a click does.
+class ListBox : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    // columnCount columns are shown; dataColumns (at least columnCount) are kept.
+    explicit ListBox(QWidget *parent, int columnCount, int dataColumns = 0);
+
+    int ListCount() const;
+    int ListIndex() const; // the selected row, -1 when none
+    void setListIndex(int row);
+    int LastIndex() const { return m_lastIndex; }
+
+    void AddRow(const QStringList &cells);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    void setRowPicture(int row, const QPixmap &picture);
+    void setRowBackground(int row, const QColor &colour);
+
+    void setHeadings(const QStringList &headings);
+    // Widths as the form gives them: "22%,25%,9%,," (an empty width takes what is left).
+    void setColumnWidths(const QString &widths);
+    // A row stays selected: a click beside the rows does not clear the selection.
+    void setRequiresSelection(bool on) { m_requiresSelection = on; }
+    void setRowHeight(int height);
+    // Whether the last press in the list was a contextual click (the secondary button).
+    bool lastPressIsContextual() const { return m_contextualPress; }
+    // The alignment of a column's cells, for the rows there are and those to come.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+
+Q_SIGNALS:
+    void Change();
+    void DoubleClick();
+    // A press in the list; the handler may take it (it then goes no further).
+    void MouseDown(int x, int y, bool *handled);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyColumnWidths();
+
+    int m_dataColumns;
+    int m_lastIndex = -1;
+    int m_rowHeight = 0;
+    bool m_requiresSelection = false;
+    bool m_contextualPress = false;
+    QStringList m_widths;
+    QHash<int, Qt::Alignment> m_alignments;
+};

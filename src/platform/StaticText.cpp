@@ -1,0 +1,37 @@
+#include "platform/StaticText.h"
+
+#include <QMouseEvent>
+
+StaticText::StaticText(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+}
+
+void StaticText::styleAsLink()
+{
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+    setPalette(p);
+}
+
+void StaticText::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    Q_EMIT MouseDown(at.x(), at.y());
+    event->accept();
+}
+
+void StaticText::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    Q_EMIT MouseEnter();
+}
+
+void StaticText::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    Q_EMIT MouseExit();
+}
