@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QSet>
 #include <QWidget>
 
@@ -11,7 +12,6 @@
 #include <memory>
 
 class QAction;
-class QPainter;
 class UpdatingThread;
 
 // The thumbnail grid: a list of items (PreviewableObject) shown in cells of one size. The
