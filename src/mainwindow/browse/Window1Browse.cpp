@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/Catalog.h"
 #include "core/MenuBar1.h"
+#include "editors/Window1a.h"
 #include "mainwindow/browse/ByteSizeText.h"
 #include "mainwindow/browse/ScreenshotStore.h"
 #include "platform/Dialogs.h"
@@ -124,6 +125,15 @@ void Window1::UpdateButton2_Action()
 
     for (int i = 0; i < Listbox2X->ListCount(); ++i)
         Listbox2->setCell(i, 6, byteSizeText(Listbox2X->Cell(i, 10)));
+}
+
+void Window1::CreateButton1_Action()
+{
+    Window1a *dialog = Window1a::instance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    push(QStringLiteral("UpdateButton1"));
 }
 
 bool Window1::Listbox1_MouseDown(int, int)

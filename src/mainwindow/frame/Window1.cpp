@@ -297,7 +297,8 @@ void Window1::createHiddenControls()
     OutputListbox->setEnabled(false);
     OutputListbox->setVisible(false);
 
-    commandButton("CreateButton1", QStringLiteral("Create0"), QString(), 320, -52, 66, false, true, nullptr);
+    commandButton("CreateButton1", QStringLiteral("Create0"), QString(), 320, -52, 66, false, true,
+                  &Window1::CreateButton1_Action);
     commandButton("RemoveButton1", QStringLiteral("Remove"), QString(), 720, -52, 66, false, true, nullptr);
     commandButton("ImportButton1", QStringLiteral("Import"), QStringLiteral("Open Window1b"), 560, -52, 66, false, false, nullptr);
     commandButton("DeleteButton1", QStringLiteral("Delete"), QString(), 480, -52, 66, false, true, nullptr);

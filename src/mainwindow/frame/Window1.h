@@ -180,6 +180,7 @@ public:
     void UpdateButton1_Action();
     void ChangeButton1_Action();
     void UpdateButton2_Action();
+    void CreateButton1_Action();
     void PopulateListBox(ListBox *list, QSqlQuery &records);
     void FillGridFromFolder(const QString &folder);
     void Listbox1_Change();

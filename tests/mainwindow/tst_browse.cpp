@@ -1,0 +1,417 @@
+#include "controls/FilePreviewer.h"
+#include "controls/PreviewCanvas.h"
+#include "controls/cSlider.h"
+#include "core/App.h"
+#include "core/Catalog.h"
+#include "core/Startup.h"
+#include "editors/Window1a.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/Dialogs.h"
+#include "platform/FormLayout.h"
+#include "platform/ListBox.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrl>
+
+namespace {
+
+QString store()
+{
+    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
+}
+
+void addAlbum(const QString &name, bool withRow = true, bool withFolder = true)
+{
+    if (withRow)
+        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, theTime) VALUES (?, ?, '', ?, ?)"),
+                             {name, name, QStringLiteral("12/12/26"), QStringLiteral("14:00:00")}));
+    if (withFolder)
+        QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+}
+
+// A profile and, when a colour is given, its screenshot in the album's folder.
+void addMovie(const QString &album, const QString &movie, const QString &shot, const QString &size = QStringLiteral("2048"),
+              unsigned colour = 0xff2060a0)
+{
+    QVERIFY(Catalog::run(
+            QStringLiteral("INSERT INTO Movies (aName, mName, mAddress, mOrder, mWidth, mHeight, mDuration, mFPS, sName, "
+                           "mDuration2, dSize, theDate, theTime) VALUES (?, ?, ?, '1', '320', '240', '3s0ms', '25.000', ?, "
+                           "'0', ?, '12/12/26', ?)"),
+            {album, movie, QStringLiteral("/movies/") + movie, shot, size, QStringLiteral("14:00:") + movie.left(2)}));
+    if (colour)
+        QVERIFY(TestEnv::makeImage(store() + QLatin1Char('/') + album + QLatin1Char('/') + shot, QSize(320, 240), colour));
+}
+
+void refresh()
+{
+    Window1 *window = Window1::instance();
+    window->push(QStringLiteral("UpdateButton1"));
+    window->push(QStringLiteral("UpdateButton2"));
+}
+
+int albumRow(const QString &name)
+{
+    ListBox *albums = Window1::instance()->Listbox1;
+    for (int i = 0; i < albums->ListCount(); ++i) {
+        if (albums->Cell(i, 0) == name)
+            return i;
+    }
+    return -1;
+}
+
+QStringList gridFiles()
+{
+    PreviewCanvas *grid = Window1::instance()->PreviewCanvas1;
+    QStringList names;
+    for (int i = 0; i < grid->ObjectCount(); ++i) {
+        auto *file = dynamic_cast<FilePreviewer *>(grid->objectAt(i).get());
+        names << (file ? file->filePtr.fileName() : QStringLiteral("?"));
+    }
+    return names;
+}
+
+// A point on the drawn thumbnail of grid item index.
+QPoint pointOn(int index)
+{
+    PreviewCanvas *grid = Window1::instance()->PreviewCanvas1;
+    grid->repaint(-1);
+    for (int y = 0; y < grid->height(); y += 3) {
+        for (int x = 0; x < grid->width(); x += 3) {
+            if (grid->objectAt(index)->hit(x, y))
+                return QPoint(x, y);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+void clickThumbnail(int index)
+{
+    const QPoint at = pointOn(index);
+    QVERIFY2(at.x() >= 0, "the thumbnail is drawn");
+    QTest::mouseClick(Window1::instance()->PreviewCanvas1, Qt::LeftButton, {}, at);
+}
+
+QStringList record()
+{
+    QStringList texts;
+    for (QLineEdit *field : Window1::instance()->recordFields())
+        texts << field->text();
+    return texts;
+}
+
+} // namespace
+
+class TestBrowse : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        Dialogs::clearHistory();
+        TestEnv::removeDataFolder();
+        QVERIFY(Startup::start());
+        Dialogs::clearHistory();
+    }
+
+    void cleanup() { Startup::shutDown(); }
+
+    void albumListFromTheStore()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        addAlbum(QStringLiteral("Bob's"));
+        addAlbum(QStringLiteral("No folder"), true, false);
+        addAlbum(QStringLiteral("No row"), false, true);
+        QFile stray(store() + QStringLiteral("/notes.txt"));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.close();
+        QFile ds(store() + QStringLiteral("/.DS_Store"));
+        QVERIFY(ds.open(QIODevice::WriteOnly));
+        ds.close();
+        const QString outside = TestEnv::scratch() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(TestEnv::makeImage(outside + QStringLiteral("/secret.jpg"), QSize(32, 24)));
+        QVERIFY(QFile::link(outside, store() + QStringLiteral("/Linked out")));
+        QVERIFY(QFile::link(store() + QStringLiteral("/Holidays"), store() + QStringLiteral("/Linked in")));
+        refresh();
+
+        Window1 *window = Window1::instance();
+        QStringList shown;
+        for (int i = 0; i < window->Listbox1->ListCount(); ++i)
+            shown << window->Listbox1->Cell(i, 0);
+        // The store's items by name, files and links as they are, but .DS_Store.
+        QCOMPARE(shown, (QStringList{"Bob's", "Holidays", "Linked in", "Linked out", "No row", "notes.txt"}));
+        QCOMPARE(window->Listbox1->Cell(albumRow("Holidays"), 1), store() + QStringLiteral("/Holidays"));
+        QCOMPARE(window->Listbox1->Cell(albumRow("Linked out"), 1), store() + QStringLiteral("/Linked out"));
+        QCOMPARE(window->Listbox1X->ListCount(), 3);
+        QCOMPARE(window->Listbox1X->Cell(0, 0), QStringLiteral("Holidays"));
+        QCOMPARE(window->Listbox1->ListIndex(), -1);
+    }
+
+    void selectingAnAlbum()
+    {
+        addAlbum(QStringLiteral("Bob's"));
+        addAlbum(QStringLiteral("Zoo"));
+        addMovie(QStringLiteral("Bob's"), QStringLiteral("a.mp4"), QStringLiteral("2026121210.jpg"));
+        addMovie(QStringLiteral("Bob's"), QStringLiteral("b.mp4"), QStringLiteral("2026121211.jpg"));
+        addMovie(QStringLiteral("Zoo"), QStringLiteral("c.mp4"), QStringLiteral("2026121212.jpg"));
+        // Hidden items stay out of the grid; a visible file that is no picture is an item.
+        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/Zoo/.hidden.jpg"), QSize(8, 8)));
+        QFile note(store() + QStringLiteral("/Zoo/readme.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        refresh();
+        Window1 *window = Window1::instance();
+        // After a reload the grid shows the first album.
+        QCOMPARE(gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
+
+        window->Duration2Field->setText(QStringLiteral("kept"));
+        window->Listbox1->setListIndex(albumRow("Zoo"));
+        QCOMPARE(gridFiles(), (QStringList{"2026121212.jpg", "readme.txt"}));
+        QCOMPARE(window->AlbumField->text(), QStringLiteral("Zoo"));
+        QCOMPARE(window->mOrderField->text(), QString());
+        QCOMPARE(window->Duration2Field->text(), QStringLiteral("kept"));
+
+        // A name with a quote is looked up like any other.
+        window->Listbox1->setListIndex(albumRow("Bob's"));
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(window->AlbumField->text(), QStringLiteral("Bob's"));
+        QCOMPARE(gridFiles().size(), 2);
+    }
+
+    void albumsWithoutRowsOrOutsideTheStore()
+    {
+        addAlbum(QStringLiteral("No row"), false, true);
+        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/No row/x.jpg"), QSize(8, 8)));
+        const QString outside = TestEnv::scratch() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(TestEnv::makeImage(outside + QStringLiteral("/secret.jpg"), QSize(8, 8)));
+        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName) VALUES ('Linked out', 'Linked out')")));
+        QVERIFY(QFile::link(outside, store() + QStringLiteral("/Linked out")));
+        refresh();
+        Window1 *window = Window1::instance();
+
+        window->Listbox1->setListIndex(albumRow("No row"));
+        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
+        QVERIFY(gridFiles().isEmpty());
+
+        // A link out of the store is listed, but nothing behind it is shown.
+        Dialogs::clearHistory();
+        window->Listbox1->setListIndex(albumRow("Linked out"));
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(gridFiles().isEmpty());
+    }
+
+    void movieListsStayAligned()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("one.mp4"), QStringLiteral("1.jpg"), QStringLiteral("1023"));
+        addMovie(QStringLiteral("A"), QStringLiteral("two.mp4"), QStringLiteral("2.jpg"), QStringLiteral("1536"));
+        addMovie(QStringLiteral("A"), QStringLiteral("three.mp4"), QStringLiteral("3.jpg"), QStringLiteral("1048576"));
+        // Changes in between: a delete, an insert, an update that SQLite may move about.
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE mName = ?"), {QStringLiteral("two.mp4")}));
+        addMovie(QStringLiteral("A"), QStringLiteral("four.mp4"), QStringLiteral("4.jpg"), QStringLiteral("abc"));
+        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mDuration = ? WHERE mName = ?"),
+                             {QStringLiteral("a much longer duration text than before"), QStringLiteral("one.mp4")}));
+        QVERIFY(Catalog::run(QStringLiteral("VACUUM")));
+        refresh();
+
+        Window1 *window = Window1::instance();
+        QCOMPARE(window->Listbox2->ListCount(), 3);
+        QCOMPARE(window->Listbox2X->ListCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(window->Listbox2->Cell(i, 1), window->Listbox2X->Cell(i, 1));
+            QCOMPARE(window->Listbox2->Cell(i, 0), window->Listbox2X->Cell(i, 0));
+        }
+        QCOMPARE(window->Listbox2->Cell(0, 6), QStringLiteral("1023 bytes"));
+        QCOMPARE(window->Listbox2->Cell(1, 6), QStringLiteral("1.00 MB"));
+        QCOMPARE(window->Listbox2->Cell(2, 6), QStringLiteral("abc bytes"));
+        QCOMPARE(window->Listbox2X->Cell(2, 8), QStringLiteral("4.jpg"));
+        QVERIFY(!window->Listbox2->headerItem()->text(2).isEmpty());
+    }
+
+    void movieListWithoutAlbums()
+    {
+        addMovie(QStringLiteral("Gone"), QStringLiteral("a.mp4"), QStringLiteral("a.jpg"), QStringLiteral("5"), 0);
+        refresh();
+        Window1 *window = Window1::instance();
+        QCOMPARE(window->Listbox2->ListCount(), 1);
+        QCOMPARE(window->Listbox2->Cell(0, 6), QString());
+        QVERIFY(gridFiles().isEmpty());
+    }
+
+    void thumbnailClickSelectsTheRightProfile()
+    {
+        addAlbum(QStringLiteral("First"));
+        addAlbum(QStringLiteral("Second"));
+        // Two albums hold a screenshot of the same name.
+        addMovie(QStringLiteral("First"), QStringLiteral("f1.mp4"), QStringLiteral("2026121210.jpg"));
+        addMovie(QStringLiteral("Second"), QStringLiteral("s1.mp4"), QStringLiteral("2026121210.jpg"));
+        addMovie(QStringLiteral("Second"), QStringLiteral("s2.mp4"), QStringLiteral("2026121211.jpg"));
+        refresh();
+        Window1 *window = Window1::instance();
+        window->Listbox1->setListIndex(albumRow("Second"));
+        QCOMPARE(gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
+
+        clickThumbnail(0);
+        QCOMPARE(record(), (QStringList{"Second", "s1.mp4", "/movies/s1.mp4", "1", "320", "240", "3s0ms", "25.000",
+                                        "2026121210.jpg", "0", "2048", "12/12/26", "14:00:s1"}));
+        QCOMPARE(window->Listbox2->ListIndex(), 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: s1.mp4"));
+        QCOMPARE(window->Listbox1->ListIndex(), albumRow("Second"));
+
+        // An arrow key selects the next thumbnail's movie as a click does.
+        QTest::keyClick(window->PreviewCanvas1, Qt::Key_Right);
+        QCOMPARE(window->mNameField->text(), QStringLiteral("s2.mp4"));
+        QCOMPARE(window->Listbox2->ListIndex(), 2);
+    }
+
+    void movieListClicks()
+    {
+        addAlbum(QStringLiteral("First"));
+        addAlbum(QStringLiteral("Second"));
+        addMovie(QStringLiteral("First"), QStringLiteral("f1.mp4"), QStringLiteral("10.jpg"));
+        addMovie(QStringLiteral("Second"), QStringLiteral("s1.mp4"), QStringLiteral("20.jpg"));
+        refresh();
+        Window1 *window = Window1::instance();
+
+        // Right after start a movie row selects only itself.
+        window->Listbox2->setListIndex(1);
+        QVERIFY(window->mNameField->text().isEmpty());
+        QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX"));
+        QCOMPARE(window->Listbox1->ListIndex(), -1);
+
+        // Once a thumbnail was clicked, a movie row selects its album and its profile.
+        window->Listbox1->setListIndex(albumRow("First"));
+        clickThumbnail(0);
+        QCOMPARE(window->mNameField->text(), QStringLiteral("f1.mp4"));
+        window->Listbox2->setListIndex(1);
+        QCOMPARE(window->Listbox1->ListIndex(), albumRow("Second"));
+        QCOMPARE(gridFiles(), QStringList{"20.jpg"});
+        QCOMPARE(window->mNameField->text(), QStringLiteral("s1.mp4"));
+        QCOMPARE(window->AlbumField->text(), QStringLiteral("Second"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: s1.mp4"));
+
+        // A new album empties the record.
+        window->Listbox1->setListIndex(albumRow("First"));
+        QVERIFY(window->mNameField->text().isEmpty());
+        QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: "));
+    }
+
+    void thumbnailWithoutProfile()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/A/2.jpg"), QSize(64, 48)));
+        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/A/it's.jpg"), QSize(64, 48)));
+        refresh();
+        Window1 *window = Window1::instance();
+        window->Listbox1->setListIndex(0);
+        clickThumbnail(0);
+        const QStringList selected = record();
+        QCOMPARE(selected.at(1), QStringLiteral("a.mp4"));
+
+        // Neither a screenshot without a profile nor one with a quote in its name fails or
+        // changes the selection.
+        clickThumbnail(1);
+        QCOMPARE(record(), selected);
+        clickThumbnail(2);
+        QCOMPARE(record(), selected);
+        QVERIFY(Dialogs::messages().isEmpty());
+    }
+
+    void autoInfoPushesInfo()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        refresh();
+        Window1 *window = Window1::instance();
+        int infos = 0;
+        connect(window->button(QStringLiteral("InfoButton1")), &QPushButton::clicked, this, [&] { ++infos; });
+        window->Listbox1->setListIndex(0);
+        clickThumbnail(0);
+        QCOMPARE(infos, 0);
+        window->CheckBox2->setChecked(true);
+        clickThumbnail(0);
+        QCOMPARE(infos, 1);
+    }
+
+    void createOpensTheNewAlbumDialog()
+    {
+        Window1 *window = Window1::instance();
+        QVERIFY(!Window1a::exists());
+        addAlbum(QStringLiteral("Made elsewhere"));
+        window->push(QStringLiteral("CreateButton1"));
+        QVERIFY(Window1a::exists());
+        QVERIFY(Window1a::instance()->isVisible());
+        // The album list is reloaded at once.
+        QCOMPARE(window->Listbox1->ListCount(), 1);
+    }
+
+    void dragCarriesTheScreenshot()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        refresh();
+        Window1 *window = Window1::instance();
+        std::unique_ptr<QMimeData> data(window->thumbnailDragData(window->PreviewCanvas1->objectAt(0)));
+        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(store() + QStringLiteral("/A/1.jpg"))});
+    }
+
+    void scrollRangeAndSliderFollowTheGrid_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("cellWidth");
+        QTest::addColumn<QSize>("content");
+
+        QTest::newRow("form size, normal cells") << 30 << 160 << QSize(816, 630);
+        QTest::newRow("small cells") << 30 << 80 << QSize(816, 630);
+        QTest::newRow("large cells") << 30 << 320 << QSize(816, 630);
+        QTest::newRow("wider window") << 30 << 160 << QSize(1216, 630);
+        QTest::newRow("smallest window, large cells") << 30 << 320 << QSize(410, 400);
+        QTest::newRow("few items") << 2 << 160 << QSize(816, 630);
+    }
+
+    void scrollRangeAndSliderFollowTheGrid()
+    {
+        QFETCH(int, items);
+        QFETCH(int, cellWidth);
+        QFETCH(QSize, content);
+
+        addAlbum(QStringLiteral("A"));
+        for (int i = 0; i < items; ++i)
+            QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/A/%1.jpg").arg(i, 3, 10, QLatin1Char('0')), QSize(32, 24)));
+        refresh();
+        Window1 *window = Window1::instance();
+        FormLayout::setContentSize(window, content);
+        QTRY_COMPARE(window->centralWidget()->size(), content);
+        PreviewCanvas *grid = window->PreviewCanvas1;
+        grid->repaint(-1);
+        grid->setGridSize(cellWidth);
+
+        const int width = grid->width();
+        const int height = grid->height();
+        const int cellHeight = grid->previewHeight();
+        QCOMPARE(cellHeight, int(cellWidth * 0.75f));
+        // A grid too narrow for one whole cell has nothing to scroll.
+        const int columns = width / cellWidth;
+        const int rows = height / cellHeight;
+        const int rowHeight = rows > 0 ? height / rows : 0;
+        const int itemRows = columns > 0 ? (items + columns - 1) / columns : 0;
+        QCOMPARE(window->ScrollBar1->maximum(), qMax(0, itemRows * rowHeight - height));
+        QCOMPARE(window->ScrollBar1->pageStep(), height);
+        QCOMPARE(window->ScrollBar1->singleStep(), rowHeight);
+        // The slider's maximum follows the grid once the grid has a size other than the form's.
+        const int largest = content == QSize(816, 630) ? 320 : int(qMin<double>(width, height / 0.75f));
+        QCOMPARE(window->cSlider1->maximum(), largest);
+    }
+};
+
+VX_TEST_MAIN(TestBrowse)
+#include "tst_browse.moc"
