@@ -29,7 +29,23 @@ void cSlider::Event_Open()
 
 void cSlider::MouseUpAction()
 {
+    finishTracking();
     DoMouseUp(m_lastDownPos.x(), m_lastDownPos.y(), Changed);
+}
+
+void cSlider::finishTracking()
+{
+    // The slider never saw the release: it lets go of the thumb where it last saw the button
+    // down (without live scrolling, the value is set here).
+    if (HandleDrag)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease,
+                        m_lastDownPos,
+                        mapToGlobal(m_lastDownPos),
+                        Qt::LeftButton,
+                        Qt::NoButton,
+                        Qt::NoModifier);
+    QSlider::mouseReleaseEvent(&release);
 }
 
 void cSlider::Set(int newValue)
@@ -79,6 +95,7 @@ void cSlider::Event_MouseMove(int x, int y)
         return;
     IsDown = false;
     EndTimer->Stop();
+    finishTracking();
     DoMouseUp(m_lastDownPos.x(), m_lastDownPos.y(), Changed);
 }
 

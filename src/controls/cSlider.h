@@ -91,6 +91,7 @@ protected:
 
 private:
     static bool buttonIsUp();
+    void finishTracking();
 
     bool m_opened = false;
     // The last point seen while the button was down.
