@@ -3,7 +3,6 @@
 #include "core/App.h"
 #include "core/Catalog.h"
 #include "core/MenuBar1.h"
-#include "core/NumberText.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -216,7 +215,7 @@ void Window1a::Event_Open()
 {
     setWindowTitle(App::instance()->AppTitle + QStringLiteral(": Creating an album..."));
     const Window1 *main = Window1::instance();
-    move(toInt(main->x() + (main->width() - width()) / 2.0), main->y() - 56);
+    move(FormLayout::placeOver(main->pos(), main->width(), width()));
 }
 
 bool Window1a::Event_KeyDown(const QString &key)

@@ -145,6 +145,12 @@ void setContentSize(QMainWindow *window, const QSize &size)
         window->layout()->activate();
 }
 
+QPoint placeOver(const QPoint &mainPos, int mainWidth, int ownWidth, int above)
+{
+    const int left = static_cast<int>(double(mainPos.x()) + double(mainWidth - ownWidth) / 2.0);
+    return {left, mainPos.y() - above};
+}
+
 void setTextSize(QWidget *w, int size)
 {
     QFont font = w->font();

@@ -3,6 +3,7 @@
 #include <QRect>
 
 class QMainWindow;
+class QPoint;
 class QSize;
 class QWidget;
 
@@ -33,6 +34,11 @@ void lock(QWidget *w, int locks);
 // Resizes a main window so that its content area (below its menu bar and toolbar) has
 // this size.
 void setContentSize(QMainWindow *window, const QSize &size);
+
+// Where a secondary window of width ownWidth goes over a main window at mainPos, mainWidth
+// wide: its top `above` pixels above the main window's top, centred on the main window
+// (the half pixel dropped).
+QPoint placeOver(const QPoint &mainPos, int mainWidth, int ownWidth, int above = 56);
 
 // The form's text size: the framework's text size unit is the pixel.
 void setTextSize(QWidget *w, int size);

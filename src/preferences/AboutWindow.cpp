@@ -4,13 +4,14 @@
 #include "core/Maker.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Desktop.h"
+#include "platform/FormLayout.h"
 #include "platform/Pictures.h"
+#include "platform/StaticText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -19,13 +20,13 @@ namespace {
 QPointer<AboutWindow> s_box;
 
 const QColor kBlack(0x00, 0x00, 0x00);
-const QColor kLinkBlue(0x00, 0x00, 0xff);
 
-QFont systemFont(int pointSize, bool bold = false)
+// The form's text sizes are in pixels, as in the other windows (FormLayout::setTextSize).
+QFont systemFont(int size, bool bold = false)
 {
     QFont font = QApplication::font();
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
+    if (size > 0)
+        font.setPixelSize(size);
     font.setBold(bold);
     return font;
 }
@@ -35,16 +36,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
-}
-
-// Positions are given in window coordinates, also for controls inside the group box.
-void placeAt(QWidget *control, int left, int top, int width, int height)
-{
-    const QWidget *window = control->window();
-    QPoint origin(0, 0);
-    if (QWidget *parent = control->parentWidget(); parent && parent != window)
-        origin = parent->mapTo(window, QPoint(0, 0));
-    control->setGeometry(left - origin.x(), top - origin.y(), width, height);
 }
 
 QLabel *staticText(QWidget *parent, const char *name, const QFont &font)
@@ -88,12 +79,6 @@ AboutWindow *AboutWindow::showAbout()
     return box;
 }
 
-QPoint AboutWindow::placement(const QPoint &mainPos, int mainWidth, int ownWidth)
-{
-    const int left = static_cast<int>(double(mainPos.x()) + double(mainWidth - ownWidth) / 2.0);
-    return {left, mainPos.y() - 56};
-}
-
 AboutWindow::AboutWindow()
     : QWidget(nullptr)
 {
@@ -120,21 +105,24 @@ void AboutWindow::CreateControls()
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFont(system12);
-    placeAt(GroupBox1, 32, 36, 390, 380);
+    FormLayout::place(GroupBox1, QRect(32, 36, 390, 380));
 
     StaticText1 = staticText(GroupBox1, "StaticText1", system12);
     setTextColour(StaticText1, kBlack);
-    placeAt(StaticText1, 55, 250, 346, 20);
+    FormLayout::place(StaticText1, QRect(55, 250, 346, 20));
 
     StaticText2 = staticText(GroupBox1, "StaticText2", systemFont(12, true));
     StaticText2->setText(Maker::name());
     setTextColour(StaticText2, kBlack);
-    placeAt(StaticText2, 55, 295, 120, 20);
+    FormLayout::place(StaticText2, QRect(55, 295, 120, 20));
 
-    StaticText3 = staticText(GroupBox1, "StaticText3", system12);
-    StaticText3->setText(Maker::homePage());
+    StaticText3 = new StaticText(Maker::homePage(), GroupBox1);
+    StaticText3->setObjectName(QStringLiteral("StaticText3"));
+    StaticText3->setTextFormat(Qt::PlainText);
+    StaticText3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText3->setFont(system12);
     StaticText3->setToolTip(QStringLiteral("Click to go to the website"));
-    placeAt(StaticText3, 55, 315, 308, 20);
+    FormLayout::place(StaticText3, QRect(55, 315, 308, 20));
 
     Canvas1 = new QLabel(GroupBox1);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -142,11 +130,11 @@ void AboutWindow::CreateControls()
     Canvas1->setFocusPolicy(Qt::NoFocus);
     Canvas1->setPixmap(
             Pictures::pixmap(QStringLiteral("Icon_128.tif"), QStringLiteral("Icon_128_mask.jpg")));
-    placeAt(Canvas1, 85, 80, 128, 128);
+    FormLayout::place(Canvas1, QRect(85, 80, 128, 128));
 
     StaticText0 = staticText(GroupBox1, "StaticText0", system12);
     setTextColour(StaticText0, kBlack);
-    placeAt(StaticText0, 245, 80, 145, 60);
+    FormLayout::place(StaticText0, QRect(245, 80, 145, 60));
 
     // Neither the default nor the cancel button: Return and Escape leave it alone.
     CloseAbout = new QPushButton(QStringLiteral("Close"), this);
@@ -154,9 +142,11 @@ void AboutWindow::CreateControls()
     CloseAbout->setFont(systemFont(0));
     CloseAbout->setAutoDefault(false);
     CloseAbout->setDefault(false);
-    placeAt(CloseAbout, 187, 445, 80, 20);
+    FormLayout::place(CloseAbout, QRect(187, 445, 80, 20));
 
-    StaticText3->installEventFilter(this);
+    connect(StaticText3, &StaticText::MouseDown, this, &AboutWindow::StaticText3_MouseDown);
+    connect(StaticText3, &StaticText::MouseEnter, this, &AboutWindow::StaticText3_MouseEnter);
+    connect(StaticText3, &StaticText::MouseExit, this, &AboutWindow::StaticText3_MouseExit);
     connect(CloseAbout, &QPushButton::clicked, this, &AboutWindow::CloseAbout_Action);
     StaticText3_Open();
 }
@@ -170,7 +160,7 @@ void AboutWindow::Event_Open()
     StaticText1->setText(title + QStringLiteral(" is programmed and distributed by"));
 
     Window1 *main = Window1::instance();
-    move(placement(main->pos(), main->width(), width()));
+    move(FormLayout::placeOver(main->pos(), main->width(), width()));
 }
 
 bool AboutWindow::StaticText3_MouseDown(int x, int y)
@@ -183,10 +173,7 @@ bool AboutWindow::StaticText3_MouseDown(int x, int y)
 
 void AboutWindow::StaticText3_Open()
 {
-    QFont font = StaticText3->font();
-    font.setUnderline(true);
-    StaticText3->setFont(font);
-    setTextColour(StaticText3, kLinkBlue);
+    StaticText3->styleAsLink();
 }
 
 void AboutWindow::StaticText3_MouseExit()
@@ -211,27 +198,6 @@ void AboutWindow::CloseAbout_Action()
     m_closing = true;
     close();
     deleteLater();
-}
-
-bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == StaticText3) {
-        switch (event->type()) {
-        case QEvent::Enter:
-            StaticText3_MouseEnter();
-            break;
-        case QEvent::Leave:
-            StaticText3_MouseExit();
-            break;
-        case QEvent::MouseButtonPress: {
-            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-            return StaticText3_MouseDown(at.x(), at.y());
-        }
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // The box has no close box: only its Close button ends it. A close asked for by the

@@ -5,6 +5,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class StaticText;
 
 // The about box: the product's icon, title and version, the maker and the maker's home
 // page as a link. One box at a time; Close destroys it, and the next About makes a new
@@ -23,10 +24,6 @@ public:
 
     ~AboutWindow() override;
 
-    // Where the box goes over a main window at mainPos with width mainWidth: 56 pixels
-    // above its top, centred on it (a half pixel is dropped).
-    static QPoint placement(const QPoint &mainPos, int mainWidth, int ownWidth);
-
     void Event_Open();
     bool StaticText3_MouseDown(int x, int y);
     void StaticText3_Open();
@@ -37,13 +34,12 @@ public:
     QGroupBox *GroupBox1 = nullptr;
     QLabel *StaticText1 = nullptr;
     QLabel *StaticText2 = nullptr;
-    QLabel *StaticText3 = nullptr;
+    StaticText *StaticText3 = nullptr;
     QLabel *Canvas1 = nullptr;
     QLabel *StaticText0 = nullptr;
     QPushButton *CloseAbout = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

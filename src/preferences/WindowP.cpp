@@ -296,8 +296,7 @@ void WindowP::createControls()
 void WindowP::Event_Open()
 {
     App *app = App::instance();
-    move(pos().x(), app->AppTop - 56);
-    move(toInt(app->AppLeft + (app->AppWidth - kWidth) / 2.0), y());
+    move(FormLayout::placeOver(QPoint(app->AppLeft, app->AppTop), app->AppWidth, kWidth));
     AddressField->setText(QFileInfo(app->dFdr).absoluteFilePath());
 }
 

@@ -4,6 +4,8 @@
 #include "mainwindow/frame/Window1.h"
 #include "platform/Desktop.h"
 #include "platform/Pictures.h"
+#include "platform/FormLayout.h"
+#include "platform/StaticText.h"
 #include "preferences/AboutWindow.h"
 #include "support/TestEnv.h"
 
@@ -130,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QPoint, mainPos);
         QFETCH(int, mainWidth);
         QFETCH(QPoint, expected);
-        QCOMPARE(AboutWindow::placement(mainPos, mainWidth, 456), expected);
+        QCOMPARE(FormLayout::placeOver(mainPos, mainWidth, 456), expected);
     }
 
     // The box is placed from the main window's position when it is made, and only then.
@@ -142,7 +144,7 @@ private Q_SLOTS:
         main->move(480, 360);
         QTRY_COMPARE(main->pos(), QPoint(480, 360));
         QPointer<AboutWindow> box = AboutWindow::showAbout();
-        QCOMPARE(box->pos(), AboutWindow::placement(QPoint(480, 360), width, 456));
+        QCOMPARE(box->pos(), FormLayout::placeOver(QPoint(480, 360), width, 456));
         if (width == 816)
             QCOMPARE(box->pos(), QPoint(660, 304));
 
@@ -150,7 +152,7 @@ private Q_SLOTS:
         main->move(120, 200);
         QTRY_COMPARE(main->pos(), QPoint(120, 200));
         QCOMPARE(AboutWindow::showAbout(), box.data());
-        QCOMPARE(box->pos(), AboutWindow::placement(QPoint(480, 360), width, 456));
+        QCOMPARE(box->pos(), FormLayout::placeOver(QPoint(480, 360), width, 456));
 
         // After Close, the next About is a new box, placed anew.
         box->setProperty("first", true);
@@ -159,7 +161,7 @@ private Q_SLOTS:
         QTRY_VERIFY(box.isNull());
         AboutWindow *next = AboutWindow::showAbout();
         QVERIFY(!next->property("first").isValid());
-        QCOMPARE(next->pos(), AboutWindow::placement(QPoint(120, 200), width, 456));
+        QCOMPARE(next->pos(), FormLayout::placeOver(QPoint(120, 200), width, 456));
         if (width == 816)
             QCOMPARE(next->pos(), QPoint(300, 144));
         QCOMPARE(next->StaticText0->text(), QStringLiteral("About VidoriumX\n\nVersion 1.0.0"));
