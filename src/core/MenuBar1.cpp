@@ -433,3 +433,13 @@ void MenuBar1::updateMenus(QWidget *window)
 }
 
 #include "MenuBar1.moc"
+
+QString MenuBar1::menuText(const QString &label)
+{
+    return QString(label).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString MenuBar1::labelOf(const QString &menuText)
+{
+    return QString(menuText).replace(QLatin1String("&&"), QLatin1String("&"));
+}

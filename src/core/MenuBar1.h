@@ -80,4 +80,8 @@ public:
 
     // Runs the enabling now (see above).
     static void updateMenus(QWidget *window);
+
+    // A label shown as a menu text, and back: a lone "&" would otherwise become a mnemonic.
+    static QString menuText(const QString &label);
+    static QString labelOf(const QString &menuText);
 };

@@ -214,6 +214,7 @@ private Q_SLOTS:
         WindowP *prefs = WindowP::instance();
         prefs->labelField(1)->setText(QStringLiteral("Trailers"));
         prefs->urlField(1)->setText(QStringLiteral("http://trailers.example.org/"));
+        prefs->labelField(2)->setText(QStringLiteral("Rock & Roll"));
         prefs->labelField(5)->setText(QStringLiteral("Reviews"));
         prefs->urlField(5)->setText(QStringLiteral("https://reviews.example.org/"));
         prefs->CloseButton1_Action();
@@ -230,6 +231,8 @@ private Q_SLOTS:
         QCOMPARE(prefs->labelField(1)->text(), QStringLiteral("Trailers"));
         QCOMPARE(prefs->urlField(5)->text(), QStringLiteral("https://reviews.example.org/"));
         QCOMPARE(MenuBar1::item(Window1::instance(), QStringLiteral("OpenURLOpen1"))->text(), QStringLiteral("Trailers"));
+        // An ampersand in a label is shown, not taken as a mnemonic.
+        QCOMPARE(MenuBar1::item(Window1::instance(), QStringLiteral("OpenURLOpen2"))->text(), QStringLiteral("Rock && Roll"));
     }
 
     void autoShotMirrorsAtOnce()

@@ -468,7 +468,7 @@ void Window1::Event_Open()
     // 8.
     for (int k = 1; k <= 5; ++k) {
         if (QAction *item = MenuBar1::item(this, QStringLiteral("OpenURLOpen%1").arg(k)))
-            item->setText(app->favouriteLabel(k));
+            item->setText(MenuBar1::menuText(app->favouriteLabel(k)));
     }
 }
 

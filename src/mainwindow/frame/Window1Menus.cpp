@@ -23,18 +23,6 @@ namespace {
 
 const QSize kNormalSize(816, 630);
 
-// A label shown as a menu text: a lone "&" would otherwise become a mnemonic.
-QString menuText(const QString &label)
-{
-    return QString(label).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-// The label a menu text stands for.
-QString labelOf(const QString &text)
-{
-    return QString(text).replace(QLatin1String("&&"), QLatin1String("&"));
-}
-
 void showPreferences(Window1 *main)
 {
     main->hide();
@@ -359,7 +347,7 @@ void Window1::Toolbar1_Open()
     auto *menu = new QMenu(Toolbar1);
     App *app = App::instance();
     for (int k = 1; k <= 5; ++k)
-        menu->addAction(menuText(app->favouriteLabel(k)));
+        menu->addAction(MenuBar1::menuText(app->favouriteLabel(k)));
 
     // 3.
     urls->setMenu(menu);
@@ -400,7 +388,7 @@ void Window1::Toolbar1_DropDownMenuAction(QAction *item, QAction *chosen)
     if (!chosen)
         return;
     // 1.
-    const QString t = labelOf(chosen->text());
+    const QString t = MenuBar1::labelOf(chosen->text());
     // 2. The first favourite with that label is the one chosen, whether it opens or not.
     App *app = App::instance();
     for (int k = 1; k <= 5; ++k) {
