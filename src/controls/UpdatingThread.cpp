@@ -3,7 +3,6 @@
 #include "controls/PreviewCanvas.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QPainter>
 
 UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
@@ -22,10 +21,10 @@ UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
 UpdatingThread::~UpdatingThread()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         m_quit = true;
         m_passOpen = false;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     wait();
 }
@@ -55,7 +54,7 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
     }
 
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         ++m_pass;
         m_passOpen = true;
         m_tasks.swap(tasks);
@@ -63,7 +62,7 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
         m_queue.assign(visibles.cbegin(), visibles.cend());
         m_cursor = 0;
         m_results.clear();
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     // The old tasks (if any) go here, on this thread, after the lock is released.
     tasks.clear();
@@ -87,7 +86,7 @@ void UpdatingThread::abort()
     std::vector<Result> ready;
     int pass = 0;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         pass = m_pass;
         ready.swap(m_results);
         // A picture the thread is making now belongs to a pass that no longer exists: it is
@@ -111,7 +110,7 @@ void UpdatingThread::setVisibleQueue(const QList<int> &visibles)
 {
     if (!running)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_queue.assign(visibles.cbegin(), visibles.cend());
 }
 
@@ -120,7 +119,7 @@ void UpdatingThread::itemMade(int index, const std::shared_ptr<PreviewableObject
     if (!running || index < 0 || size_t(index) >= m_items.size() ||
         m_items[size_t(index)].lock() != item)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     if (size_t(index) < m_pending.size())
         m_pending[size_t(index)] = 0;
 }
@@ -129,7 +128,7 @@ void UpdatingThread::listCleared()
 {
     if (!running)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     std::fill(m_pending.begin(), m_pending.end(), 0);
     m_queue.clear();
 }
@@ -164,10 +163,9 @@ void UpdatingThread::notifyLocked()
 
 void UpdatingThread::run()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        while (!m_quit && !m_passOpen)
-            m_wake.wait(&m_mutex);
+        m_wake.wait(lock, [this] { return m_quit || m_passOpen; });
         if (m_quit)
             return;
         const int pass = m_pass;
@@ -186,7 +184,7 @@ void UpdatingThread::run()
             lock.unlock();
             result.picture = task();
             task = nullptr;
-            lock.relock();
+            lock.lock();
         } else {
             result.onGuiThread = true;
         }
@@ -203,7 +201,7 @@ void UpdatingThread::deliver()
     int pass = 0;
     bool done = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         m_notified = false;
         results.swap(m_results);
         pass = m_pass;

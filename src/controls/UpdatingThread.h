@@ -5,14 +5,14 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PreviewCanvas;
@@ -99,9 +99,10 @@ private:
     int m_height = 0;
     QTimer m_busyTimer;
 
-    // Shared with the renderer's thread, under m_mutex.
-    QMutex m_mutex;
-    QWaitCondition m_wake;
+    // Shared with the renderer's thread, under m_mutex (a standard mutex, which thread checkers
+    // see through).
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
     int m_pass = 0;          // the current pass; a new number at every start and stop
     bool m_passOpen = false; // the current pass may still have work for the thread
     int m_passDone = 0;      // the pass whose work the thread has finished

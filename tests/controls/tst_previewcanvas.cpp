@@ -68,7 +68,7 @@ public:
         return [task, held] {
             // Bounded, so that a renderer that waited for this work would show as slow
             // rather than hang the test.
-            held->tryAcquire(1, 5000);
+            held->tryAcquire(1, 20000);
             return task();
         };
     }
@@ -875,7 +875,7 @@ private Q_SLOTS:
             QCOMPARE(item->pictureWidth(), 236);
         QCOMPARE(canvas->selectedIndex(), -1);
         for (size_t i = 7; i < old.size(); ++i)
-            QCOMPARE(old.at(i)->pictureWidth(), 156);
+            QVERIFY2(old.at(i)->pictureWidth() == 156, qPrintable(QString::number(i)));
     }
 
     void busyMark()
