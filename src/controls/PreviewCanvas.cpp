@@ -141,7 +141,8 @@ void PreviewCanvas::repaint(int index)
     const bool sizeChanged = width() != lastWidth || height() != lastHeight;
     if (sizeChanged)
         updateBuffer();
-    if (ensureSurface()) {
+    // The renderer asks for a cell pass for every item it makes; most are out of view.
+    if ((index < 0 || cellInView(index)) && ensureSurface()) {
         m_dirty = QRect();
         m_drawing = true;
         {
@@ -279,15 +280,27 @@ void PreviewCanvas::abortUpdate()
     updater->abort();
 }
 
+qint64 PreviewCanvas::firstInView() const
+{
+    return qint64(quotient(yScrollValue, quotient(height(), vcnt))) * hcnt;
+}
+
+bool PreviewCanvas::cellInView(int index) const
+{
+    // The whole rows in view and the first cell of the row below them.
+    const qint64 first = firstInView();
+    return index >= first && index <= first + qint64(vcnt) * hcnt;
+}
+
 void PreviewCanvas::repaint(QPainter &g, int index)
 {
     const int w = width();
     const int h = height();
     const int rp = quotient(h, vcnt);
-    const qint64 first = qint64(quotient(yScrollValue, rp)) * hcnt;
+    const qint64 first = firstInView();
     const int offset = PreviewCanvasGlobals::remainder(yScrollValue, rp);
     const bool fullPass = index < 0;
-    if (!fullPass && (index < first || index > first + qint64(vcnt) * hcnt))
+    if (!fullPass && !cellInView(index))
         return;
 
     if (fullPass) {

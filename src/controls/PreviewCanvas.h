@@ -181,6 +181,10 @@ protected:
 private:
     friend class UpdatingThread;
 
+    // The index of the item that starts the view.
+    qint64 firstInView() const;
+    // Whether a cell pass reaches the item at index.
+    bool cellInView(int index) const;
     void drawCell(QPainter &g,
                   int i,
                   float x0,

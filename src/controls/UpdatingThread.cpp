@@ -84,6 +84,7 @@ void UpdatingThread::abort()
     if (!running)
         return;
     std::vector<Result> ready;
+    std::vector<std::function<QImage()>> dropped;
     int pass = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -93,10 +94,11 @@ void UpdatingThread::abort()
         // dropped when it comes back.
         ++m_pass;
         m_passOpen = false;
-        m_tasks.clear();
+        dropped.swap(m_tasks);
         m_pending.clear();
         m_queue.clear();
     }
+    dropped.clear();
     for (const Result &result : ready) {
         if (result.pass == pass)
             adopt(result, false);
