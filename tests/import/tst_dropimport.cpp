@@ -482,6 +482,20 @@ private Q_SLOTS:
         QCOMPARE(folderItems(albumFolder(QStringLiteral("Holidays"))).size(), 1);
     }
 
+    // The album's folder went away after the list was loaded: nothing is written anywhere.
+    void albumFolderGone()
+    {
+        startWithAlbums({QStringLiteral("Holidays")});
+        window()->Listbox1->setListIndex(0);
+        QVERIFY(QDir(albumFolder(QStringLiteral("Holidays"))).removeRecursively());
+
+        QVERIFY(drop({m_mp4}));
+
+        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("An error has occured - 0103")});
+        QVERIFY(movieRows().isEmpty());
+        QVERIFY(folderItems(App::instance()->dFdr3).isEmpty());
+    }
+
     // The handler called with a drag that carries no file: it stops without a word.
     void dragWithoutAFile()
     {
