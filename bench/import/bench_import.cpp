@@ -227,8 +227,9 @@ int bench(int rounds)
                 .arg(ms(median(mediainfos))));
     say(QStringLiteral("    ffmpeg -ss 45 -i FILE -frames:v 1 OUT    %1").arg(ms(median(seeks))));
     say(QStringLiteral("  output seeking, ffmpeg -i FILE -ss 45 ...  %1").arg(ms(slow)));
-    say(QStringLiteral("  within the import, beyond the bare tools:"));
-    say(QStringLiteral("    duration read, ffmpeg -i FILE            %1").arg(ms(median(probes))));
+    say(QStringLiteral("  further work of the import, each alone:"));
+    say(QStringLiteral("    duration read, ffmpeg -i FILE            %1 (runs beside the cut)")
+                .arg(ms(median(probes))));
     say(QStringLiteral("    lists and grid reloaded                  %1")
                 .arg(ms(median(refreshes))));
     say(QStringLiteral("Ratio import / bare tools: %1 (target at most 1.30: %2)")

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <limits>
+
 namespace FrameTool {
 namespace {
 
@@ -100,18 +102,27 @@ QString ReadDurationSeconds(const QString &movieFile)
     return QString::number(static_cast<qint64>(total));
 }
 
+int requestedShotSecond(const QString &shotSecondText)
+{
+    const QString shot = shotSecondText.trimmed();
+    if (!isPlainDigits(shot) || shot == QStringLiteral("0"))
+        return -1;
+    bool ok = false;
+    const qint64 wanted = shot.toLongLong(&ok);
+    // Too many digits is beyond any movie's end: a random second as well.
+    if (!ok || wanted > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(wanted);
+}
+
 int ChooseShotSecond(const QString &durationText, const QString &shotSecondText)
 {
     const int duration = qMax(0, toInt(numberValue(durationText)));
-    const QString shot = shotSecondText.trimmed();
-    if (!isPlainDigits(shot) || shot == QStringLiteral("0"))
+    const int wanted = requestedShotSecond(shotSecondText);
+    // A second beyond the movie's end is replaced.
+    if (wanted < 0 || duration < wanted)
         return randomSecond(duration);
-    bool ok = false;
-    const qint64 wanted = shot.toLongLong(&ok);
-    // A second beyond the movie's end is replaced; too many digits is beyond it too.
-    if (!ok || duration < wanted)
-        return randomSecond(duration);
-    return static_cast<int>(wanted);
+    return wanted;
 }
 
 bool WriteScreenshotFrame(const QString &movieFile,

@@ -28,6 +28,10 @@ QString ReadDurationSeconds(const QString &movieFile);
 // 0 to the duration, both ends included.
 int ChooseShotSecond(const QString &durationText, const QString &shotSecondText);
 
+// The second the setting's text asks for, before the duration is known: -1 when it asks
+// for a random one ("0", or no whole number of at least 0).
+int requestedShotSecond(const QString &shotSecondText);
+
 // Writes the frame at the second as a JPEG file at screenshotFile, at width x height when
 // both are plain digits (the report's size), else at the movie's own size. Never replaces
 // an existing file. True when the file was written; a second at the very end of a movie

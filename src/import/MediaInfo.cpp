@@ -81,7 +81,8 @@ QString scanLabel(const QStringList &rows, const QString &fieldName, const QStri
             row.remove(unit, Qt::CaseInsensitive);
         return row;
     }
-    return QString();
+    // Empty, not null: the catalogue stores every value as text.
+    return QStringLiteral("");
 }
 
 } // namespace MediaInfo

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <future>
+
 namespace {
 
 // The album's screenshot folder: a direct child of the screenshot store named after the
@@ -89,16 +91,31 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
     const QString screenshotName = FrameTool::freeScreenshotName(folder, stamp, QStringLiteral(".jpg"));
     const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
 
-    // 8 to 10. A movie with no frame to show is not stored.
+    // 8 to 10. A movie with no frame to show is not stored. With a fixed second, the frame
+    // is cut while the duration is read (each tool run costs the tool's start-up); the cut
+    // is kept only when the duration confirms that second.
     const QFileInfo movie(mFile);
     const QString cannotBeDecoded = QChar(39) + movie.fileName() + QChar(39) + QStringLiteral(" cannot be decoded.");
-    const QString duration = FrameTool::ReadDurationSeconds(mFile);
+    const QString shotText = WindowP::instance()->ExField3->text();
+    const int requested = FrameTool::requestedShotSecond(shotText);
+    std::future<QString> durationRead = std::async(std::launch::async, [movieFile = mFile] {
+        return FrameTool::ReadDurationSeconds(movieFile);
+    });
+    const bool cutEarly = requested >= 0
+            && FrameTool::WriteScreenshotFrame(mFile, requested, MWidth, MHeight, screenshotFile);
+    const QString duration = durationRead.get();
     if (duration.isEmpty() || duration == QLatin1String("0")) {
+        if (cutEarly)
+            QFile::remove(screenshotFile);
         Dialogs::message(cannotBeDecoded);
         return;
     }
-    const int second = FrameTool::ChooseShotSecond(duration, WindowP::instance()->ExField3->text());
-    bool written = FrameTool::WriteScreenshotFrame(mFile, second, MWidth, MHeight, screenshotFile);
+    const int second = FrameTool::ChooseShotSecond(duration, shotText);
+    bool written = cutEarly && second == requested;
+    if (cutEarly && !written)
+        QFile::remove(screenshotFile);
+    if (!written && second != requested)
+        written = FrameTool::WriteScreenshotFrame(mFile, second, MWidth, MHeight, screenshotFile);
     if (!written) {
         // The very end of a movie often has no frame to cut; one second earlier has.
         const int earlier = FrameTool::earlierShotSecond(second);

@@ -669,8 +669,6 @@ private Q_SLOTS:
         const MovieRow &row = rows.at(1);
         QCOMPARE(row["mName"], QStringLiteral("unmeasured.mov"));
         // Every value is text: a value the report lacks is the empty text, not NULL.
-        QEXPECT_FAIL(
-                "", "a missing report value is stored as NULL, not as the empty text", Continue);
         QCOMPARE(row.types, QStringList(kColumns.size(), QStringLiteral("text")));
         for (const QString &column : {"mWidth", "mHeight", "mDuration", "mFPS"})
             QVERIFY2(row[column].isEmpty(),

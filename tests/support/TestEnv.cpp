@@ -54,6 +54,12 @@ void prepareApplication()
     Window1::setUpdateCheckBase(QStringLiteral("http://127.0.0.1:9"));
 }
 
+void finishProcess()
+{
+    delete s_home;
+    s_home = nullptr;
+}
+
 QString home()
 {
     return s_home->path();

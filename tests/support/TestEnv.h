@@ -13,6 +13,8 @@ namespace TestEnv {
 void prepareProcess();
 // Called by VX_TEST_MAIN once the QApplication exists.
 void prepareApplication();
+// Called by VX_TEST_MAIN at the end: removes the temporary HOME.
+void finishProcess();
 
 QString home();
 QString documents();   // $HOME/Documents
@@ -46,5 +48,7 @@ bool makeImage(const QString &path, const QSize &size, unsigned colour = 0xff336
         TestEnv::prepareApplication();                                                             \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        const int result = QTest::qExec(&tc, argc, argv);                                          \
+        TestEnv::finishProcess();                                                                  \
+        return result;                                                                             \
     }
