@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/Catalog.h"
 #include "core/MenuBar1.h"
+#include "mainwindow/browse/ScreenshotStore.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -26,16 +27,6 @@ QPointer<Window1a> s_dialog;
 
 const QString kSameName = QStringLiteral("The same album name already exists.");
 const QString kNoFolderItem = QStringLiteral("An error has occured. Error - 0001");
-
-void setColours(QWidget *control, const QColor &text, const QColor &background = QColor())
-{
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    if (background.isValid())
-        palette.setColor(QPalette::Base, background);
-    control->setPalette(palette);
-}
 
 // The album name becomes a folder name under "Screenshots" and a catalogue key, so it is
 // refused when it could not name one folder there: an empty text here means it is fine.
@@ -112,14 +103,14 @@ void Window1a::createControls()
     TextField1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     TextField1->setFrame(true);
     TextField1->setAttribute(Qt::WA_MacShowFocusRect, true);
-    setColours(TextField1, Qt::black, Qt::white);
+    FormLayout::setColours(TextField1, Qt::black, Qt::white);
 
     StaticText1 = new QLabel(QStringLiteral("Album name:"), content);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     FormLayout::place(StaticText1, QRect(40, 35, 85, 22));
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setColours(StaticText1, Qt::black);
+    FormLayout::setColours(StaticText1, Qt::black);
 
     // Neither button is a tab stop, nor the default or cancel button: the window's own
     // key handler takes Return and Escape.
@@ -168,12 +159,13 @@ void Window1a::CreateButton1_Action()
         return;
     }
 
-    const QDir screenshots(App::instance()->dFdr3);
-    const QFileInfo folder(screenshots.filePath(name));
-    if (folder.fileName() != name || folder.dir() != screenshots) {
+    const QString folderPath = ScreenshotStore::albumFolderPath(name);
+    if (folderPath.isEmpty()) {
         Dialogs::message(kNoFolderItem);
         return;
     }
+    const QDir screenshots(ScreenshotStore::folder());
+    const QFileInfo folder(folderPath);
     // A link that points nowhere still holds the name.
     if (folder.exists() || folder.isSymLink()) {
         Dialogs::message(kSameName);

@@ -8,6 +8,7 @@
 #include "core/NumberText.h"
 #include "import/FrameTool.h"
 #include "import/MediaInfo.h"
+#include "mainwindow/browse/ScreenshotStore.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
@@ -23,16 +24,11 @@
 
 namespace {
 
-// The album's screenshot folder: a direct child of the screenshot store named after the
-// album; empty when the name would lead elsewhere or the folder is missing.
+// The album's screenshot folder; empty when the name leads elsewhere or the folder is missing.
 QString albumFolder(const QString &albumName)
 {
-    const QString store = App::instance()->dFdr3;
-    if (albumName.isEmpty() || albumName == QLatin1String(".") || albumName == QLatin1String("..")
-        || albumName.contains(QLatin1Char('/')) || albumName.contains(QChar(0)))
-        return QString();
-    const QString folder = QDir(store).absoluteFilePath(albumName);
-    return QFileInfo(folder).isDir() ? folder : QString();
+    const QString folder = ScreenshotStore::albumFolderPath(albumName);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 } // namespace

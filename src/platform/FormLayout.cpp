@@ -151,6 +151,16 @@ QPoint placeOver(const QPoint &mainPos, int mainWidth, int ownWidth, int above)
     return {left, mainPos.y() - above};
 }
 
+void setColours(QWidget *w, const QColor &text, const QColor &background)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    if (background.isValid())
+        palette.setColor(QPalette::Base, background);
+    w->setPalette(palette);
+}
+
 void setTextSize(QWidget *w, int size)
 {
     QFont font = w->font();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 
 class QMainWindow;
@@ -39,6 +40,9 @@ void setContentSize(QMainWindow *window, const QSize &size);
 // wide: its top `above` pixels above the main window's top, centred on the main window
 // (the half pixel dropped).
 QPoint placeOver(const QPoint &mainPos, int mainWidth, int ownWidth, int above = 56);
+
+// A control's text colour and, when given, its ground (for text fields).
+void setColours(QWidget *w, const QColor &text, const QColor &background = QColor());
 
 // The form's text size: the framework's text size unit is the pixel.
 void setTextSize(QWidget *w, int size);

@@ -18,7 +18,6 @@ struct Cache
     QMutex mutex;
     QHash<Key, QImage> images;
     QHash<Key, QPixmap> pixmaps;
-    QHash<QString, int> loads;
 };
 
 Cache &cache()
@@ -59,7 +58,6 @@ QImage loadLocked(Cache &c, const Key &key)
     auto it = c.images.constFind(key);
     if (it != c.images.constEnd())
         return *it;
-    ++c.loads[key.first];
     QImage picture = readFile(key.first);
     if (!picture.isNull() && !key.second.isEmpty()) {
         const QImage mask = readFile(key.second);
@@ -93,11 +91,5 @@ QPixmap pixmap(const QString &fileName, const QString &maskFileName)
     return pm;
 }
 
-int loadCount(const QString &fileName)
-{
-    Cache &c = cache();
-    QMutexLocker lock(&c.mutex);
-    return c.loads.value(fileName);
-}
 
 } // namespace Pictures

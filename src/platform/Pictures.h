@@ -13,7 +13,5 @@ namespace Pictures {
 QImage image(const QString &fileName, const QString &maskFileName = QString());
 QPixmap pixmap(const QString &fileName, const QString &maskFileName = QString());
 
-// How many times a file was read from disk (each file is read at most once).
-int loadCount(const QString &fileName);
 
 } // namespace Pictures

@@ -1,5 +1,7 @@
 #include "platform/StaticText.h"
 
+#include "platform/FormLayout.h"
+
 #include <QMouseEvent>
 
 StaticText::StaticText(const QString &text, QWidget *parent)
@@ -12,9 +14,7 @@ void StaticText::styleAsLink()
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
-    setPalette(p);
+    FormLayout::setColours(this, QColor(0x00, 0x00, 0xFF));
 }
 
 void StaticText::mousePressEvent(QMouseEvent *event)

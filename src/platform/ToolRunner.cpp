@@ -85,12 +85,3 @@ ToolRunner::Result ToolRunner::runTool(const QString &toolName,
 {
     return run(toolPath(toolName), arguments, channels, timeoutMs);
 }
-
-bool ToolRunner::startDetached(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached();
-}

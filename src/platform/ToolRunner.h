@@ -35,6 +35,4 @@ public:
                           Output channels = Output::Merged,
                           int timeoutMs = DefaultTimeoutMs);
 
-    // Starts a tool and leaves it running on its own (a player, say). True when it started.
-    static bool startDetached(const QString &program, const QStringList &arguments);
 };

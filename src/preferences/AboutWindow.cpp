@@ -31,13 +31,6 @@ QFont systemFont(int size, bool bold = false)
     return font;
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 QLabel *staticText(QWidget *parent, const char *name, const QFont &font)
 {
     auto *label = new QLabel(parent);
@@ -108,12 +101,12 @@ void AboutWindow::CreateControls()
     FormLayout::place(GroupBox1, QRect(32, 36, 390, 380));
 
     StaticText1 = staticText(GroupBox1, "StaticText1", system12);
-    setTextColour(StaticText1, kBlack);
+    FormLayout::setColours(StaticText1, kBlack);
     FormLayout::place(StaticText1, QRect(55, 250, 346, 20));
 
     StaticText2 = staticText(GroupBox1, "StaticText2", systemFont(12, true));
     StaticText2->setText(Maker::name());
-    setTextColour(StaticText2, kBlack);
+    FormLayout::setColours(StaticText2, kBlack);
     FormLayout::place(StaticText2, QRect(55, 295, 120, 20));
 
     StaticText3 = new StaticText(Maker::homePage(), GroupBox1);
@@ -133,7 +126,7 @@ void AboutWindow::CreateControls()
     FormLayout::place(Canvas1, QRect(85, 80, 128, 128));
 
     StaticText0 = staticText(GroupBox1, "StaticText0", system12);
-    setTextColour(StaticText0, kBlack);
+    FormLayout::setColours(StaticText0, kBlack);
     FormLayout::place(StaticText0, QRect(245, 80, 145, 60));
 
     // Neither the default nor the cancel button: Return and Escape leave it alone.

@@ -38,7 +38,7 @@ QLineEdit *textField(QWidget *parent, const char *name, const QRect &r, const QS
     auto *field = new QLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->setText(text);
-    field->setStyleSheet(QStringLiteral("QLineEdit { color: #000000; background: #FFFFFF; }"));
+    FormLayout::setColours(field, QColor(0x00, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF));
     place(field, r);
     return field;
 }
@@ -47,7 +47,7 @@ QLabel *staticText(QWidget *parent, const char *name, const QRect &r, const QStr
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setStyleSheet(QStringLiteral("QLabel { color: #000000; }"));
+    FormLayout::setColours(label, QColor(0x00, 0x00, 0x00));
     setTextSize(label, 12);
     place(label, r);
     return label;
@@ -226,7 +226,7 @@ void WindowP::createControls()
 
     StaticText2 = staticText(settingsTab, "StaticText2", QRect(70, 285, 380, 20),
                              QStringLiteral("Changing settings may require that you restart the application."));
-    StaticText2->setStyleSheet(QStringLiteral("QLabel { color: #008000; }"));
+    FormLayout::setColours(StaticText2, QColor(0x00, 0x80, 0x00));
 
     EditFieldA = mirrorField(settingsTab, "EditFieldA", QRect(340, 240, 30, 22));
     EditFieldB = mirrorField(settingsTab, "EditFieldB", QRect(225, 112, 30, 22));

@@ -29,6 +29,16 @@ QFileInfoList albumItems()
     return items;
 }
 
+QString albumFolderPath(const QString &albumName)
+{
+    const QString store = folder();
+    if (store.isEmpty() || albumName.isEmpty() || albumName == QLatin1String(".")
+        || albumName == QLatin1String("..") || albumName.contains(QLatin1Char('/'))
+        || albumName.contains(QChar(0)))
+        return QString();
+    return QDir(store).absoluteFilePath(albumName);
+}
+
 bool insideStore(const QString &path)
 {
     const QString store = QFileInfo(folder()).canonicalFilePath();

@@ -18,6 +18,10 @@ QFileInfoList albumItems();
 // the store is left out.
 QFileInfoList screenshotItems(const QString &albumFolder);
 
+// The path of the album folder of that name: a direct child of the store. Empty when the
+// name could not name one (empty, "." or "..", or holding "/" or a null character).
+QString albumFolderPath(const QString &albumName);
+
 // True when the path, with every link resolved, lies inside the store.
 bool insideStore(const QString &path);
 

@@ -17,7 +17,6 @@ public:
     explicit HTTPSocket(QObject *parent = nullptr);
 
     void Get(const QString &address);
-    bool busy() const { return m_reply != nullptr; }
 
 Q_SIGNALS:
     void PageReceived(const QString &address, int status, const QString &headers, const QString &content);

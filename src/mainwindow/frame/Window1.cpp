@@ -57,13 +57,6 @@ W *named(W *w, const char *name)
     return w;
 }
 
-void whiteText(QLabel *label)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0xFF));
-    label->setPalette(p);
-}
-
 } // namespace
 
 Window1 *Window1::instance()
@@ -175,7 +168,7 @@ void Window1::createControls()
 
     StaticText01 = named(new QLabel(QStringLiteral("Auto shot"), CheckBox1), "StaticText01");
     place(StaticText01, QRect(40, 23, 65, 20));
-    whiteText(StaticText01);
+    FormLayout::setColours(StaticText01, QColor(0xFF, 0xFF, 0xFF));
     StaticText01->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextSize(StaticText01, 12);
     StaticText01->setToolTip(QStringLiteral("Enable it to take a screenshot automatically"));
@@ -186,7 +179,7 @@ void Window1::createControls()
 
     StaticText02 = named(new QLabel(QStringLiteral("Auto info"), Canvas1), "StaticText02");
     place(StaticText02, QRect(40, 50, 65, 20));
-    whiteText(StaticText02);
+    FormLayout::setColours(StaticText02, QColor(0xFF, 0xFF, 0xFF));
     StaticText02->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextSize(StaticText02, 12);
     StaticText02->setToolTip(QStringLiteral("Enable it to automatically open Movie Info"));
@@ -355,7 +348,7 @@ void Window1::createHiddenControls()
     KQZTText = named(new StaticText(Maker::name(), content), "KQZTText");
     place(KQZTText, QRect(0, 606, 100, 20));
     FormLayout::lock(KQZTText, LockLeft | LockBottom);
-    whiteText(KQZTText);
+    FormLayout::setColours(KQZTText, QColor(0xFF, 0xFF, 0xFF));
     KQZTText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextSize(KQZTText, 10);
     KQZTText->setToolTip(QStringLiteral("Click to visit Quillsby's website"));
