@@ -100,7 +100,8 @@ void bars(QPainter &p, const QRectF &r)
 
 void arrowDown(QPainter &p, const QRectF &r)
 {
-    p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom() - r.height() * 0.3));
+    p.drawLine(QPointF(r.center().x(), r.top()),
+               QPointF(r.center().x(), r.bottom() - r.height() * 0.3));
     QPainterPath head;
     head.moveTo(r.left() + r.width() * 0.2, r.center().y() - r.height() * 0.05);
     head.lineTo(r.right() - r.width() * 0.2, r.center().y() - r.height() * 0.05);
@@ -150,8 +151,10 @@ void magnifier(QPainter &p, const QRectF &r)
 void trashCan(QPainter &p, const QRectF &r)
 {
     p.setBrush(Qt::NoBrush);
-    p.drawLine(QPointF(r.left(), r.top() + r.height() * 0.15), QPointF(r.right(), r.top() + r.height() * 0.15));
-    p.drawLine(QPointF(r.center().x() - r.width() * 0.15, r.top()), QPointF(r.center().x() + r.width() * 0.15, r.top()));
+    p.drawLine(QPointF(r.left(), r.top() + r.height() * 0.15),
+               QPointF(r.right(), r.top() + r.height() * 0.15));
+    p.drawLine(QPointF(r.center().x() - r.width() * 0.15, r.top()),
+               QPointF(r.center().x() + r.width() * 0.15, r.top()));
     QPainterPath body;
     body.moveTo(r.left() + r.width() * 0.12, r.top() + r.height() * 0.25);
     body.lineTo(r.left() + r.width() * 0.22, r.bottom());
@@ -172,8 +175,10 @@ void playTriangle(QPainter &p, const QRectF &r)
 
 void info(QPainter &p, const QRectF &r)
 {
-    p.drawEllipse(QRectF(r.center().x() - r.width() * 0.09, r.top(), r.width() * 0.18, r.width() * 0.18));
-    p.drawLine(QPointF(r.center().x(), r.top() + r.height() * 0.4), QPointF(r.center().x(), r.bottom()));
+    p.drawEllipse(
+            QRectF(r.center().x() - r.width() * 0.09, r.top(), r.width() * 0.18, r.width() * 0.18));
+    p.drawLine(QPointF(r.center().x(), r.top() + r.height() * 0.4),
+               QPointF(r.center().x(), r.bottom()));
 }
 
 void globe(QPainter &p, const QRectF &r)
@@ -188,7 +193,11 @@ void filmGlobe(QPainter &p, const QRectF &r)
 {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(r.left(), r.top(), r.width() * 0.7, r.height() * 0.55));
-    playTriangle(p, QRectF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.12, r.width() * 0.3, r.height() * 0.3));
+    playTriangle(p,
+                 QRectF(r.left() + r.width() * 0.2,
+                        r.top() + r.height() * 0.12,
+                        r.width() * 0.3,
+                        r.height() * 0.3));
     p.setBrush(Qt::NoBrush);
     globe(p, QRectF(r.center().x(), r.center().y(), r.width() / 2, r.height() / 2));
 }
@@ -284,7 +293,8 @@ QImage frameMask(int w, int h, double scale)
 {
     QImage image = canvas(w, h, Qt::white);
     QPainter p(&image);
-    p.fillRect(QRectF(w * (0.5 - scale / 2), h * (0.5 - scale / 2), w * scale, h * scale), Qt::black);
+    p.fillRect(QRectF(w * (0.5 - scale / 2), h * (0.5 - scale / 2), w * scale, h * scale),
+               Qt::black);
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -402,15 +412,33 @@ int main(int argc, char *argv[])
             {"ToolCreate_final.png", "ToolCreate_final_mask.jpg", QColor(0x3c, 0xa0, 0x50), plus},
             {"ToolDelete_final.png", "ToolDelete_final_mask.jpg", QColor(0xc8, 0x40, 0x40), cross},
             {"ToolStat_final.png", "ToolStat_final_mask.jpg", QColor(0x50, 0x70, 0xc0), bars},
-            {"ToolImport_final.png", "ToolImport_final_mask.jpg", QColor(0x30, 0x90, 0xb0), arrowDown},
+            {"ToolImport_final.png",
+             "ToolImport_final_mask.jpg",
+             QColor(0x30, 0x90, 0xb0),
+             arrowDown},
             {"ToolEdit_final.png", "ToolEdit_final_mask.jpg", QColor(0xd0, 0x90, 0x30), pencil},
-            {"ToolRemove_final.png", "ToolRemove_final_mask.jpg", QColor(0xb0, 0x50, 0x70), minusCircle},
-            {"ToolLaunch_final.png", "ToolLaunch_final_mask.jpg", QColor(0x40, 0x80, 0xd0), launchArrow},
-            {"ToolLocate_final.png", "ToolLocate_final_mask.jpg", QColor(0x70, 0x70, 0x80), magnifier},
+            {"ToolRemove_final.png",
+             "ToolRemove_final_mask.jpg",
+             QColor(0xb0, 0x50, 0x70),
+             minusCircle},
+            {"ToolLaunch_final.png",
+             "ToolLaunch_final_mask.jpg",
+             QColor(0x40, 0x80, 0xd0),
+             launchArrow},
+            {"ToolLocate_final.png",
+             "ToolLocate_final_mask.jpg",
+             QColor(0x70, 0x70, 0x80),
+             magnifier},
             {"ToolTrash_final.png", "ToolTrash_final_mask.jpg", QColor(0x60, 0x68, 0x70), trashCan},
-            {"ToolPlay_final.png", "ToolPlay_final_final.jpg", QColor(0x30, 0xa0, 0x70), playTriangle},
+            {"ToolPlay_final.png",
+             "ToolPlay_final_final.jpg",
+             QColor(0x30, 0xa0, 0x70),
+             playTriangle},
             {"ToolInfo_final.png", "ToolInfo_final_mask.jpg", QColor(0x40, 0x70, 0xb8), info},
-            {"ToolURLMovie_final.png", "ToolURLMovie_final_mask.jpg", QColor(0x80, 0x50, 0xb0), filmGlobe},
+            {"ToolURLMovie_final.png",
+             "ToolURLMovie_final_mask.jpg",
+             QColor(0x80, 0x50, 0xb0),
+             filmGlobe},
             {"ToolURL_final.png", "ToolURL_final_mask.jpg", QColor(0x30, 0x80, 0xa0), globe},
     };
     for (const Tool &t : tools) {

@@ -3,16 +3,16 @@
 #include "core/Catalog.h"
 #include "core/NumberText.h"
 #include "mainwindow/frame/Window1.h"
-#include "preferences/WindowP.h"
 #include "platform/Dialogs.h"
 #include "platform/MovieFramework.h"
+#include "preferences/WindowP.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -84,9 +84,7 @@ void App::Event_Close()
     requestQuit(0);
 }
 
-void App::Event_NewDocument()
-{
-}
+void App::Event_NewDocument() {}
 
 void App::Event_Open()
 {
@@ -99,9 +97,8 @@ void App::Event_Open()
 
     // 3. The movie framework that playback and track counting use.
     if (!MovieFramework::isInstalled()) {
-        Dialogs::message(AppTitle
-                         + QStringLiteral(" requires that QuickTime is installed on your "
-                                          "computer.  (No Pro upgrade is required.)"));
+        Dialogs::message(AppTitle + QStringLiteral(" requires that QuickTime is installed on your "
+                                                   "computer.  (No Pro upgrade is required.)"));
         requestQuit(0);
     }
 
@@ -138,7 +135,8 @@ void App::Event_Open()
             return;
         }
     } else {
-        Dialogs::message(QStringLiteral("Thank you for your using ") + AppTitle + QStringLiteral("."));
+        Dialogs::message(QStringLiteral("Thank you for your using ") + AppTitle +
+                         QStringLiteral("."));
         CreateDatabaseFile();
     }
 
@@ -168,8 +166,8 @@ void App::CreateDatabaseFile()
 {
     if (!myDB.open()) {
         noteDatabaseError(myDB.lastError());
-        Dialogs::message(QStringLiteral("Database Error") + kLineEnd + kLineEnd
-                         + QStringLiteral("There was an error when creating a database."));
+        Dialogs::message(QStringLiteral("Database Error") + kLineEnd + kLineEnd +
+                         QStringLiteral("There was an error when creating a database."));
         requestQuit(0);
     }
     createSchema();
@@ -223,8 +221,9 @@ void App::ReadSettings()
         if (!settings.exists())
             return;
         if (settings.open(QIODevice::ReadOnly | QIODevice::Text))
-            readPasses(settings, {&MyText01, &MyText02, &MyText03, &MyText04, &MyText05, &MyText06,
-                                  &MyText07});
+            readPasses(
+                    settings,
+                    {&MyText01, &MyText02, &MyText03, &MyText04, &MyText05, &MyText06, &MyText07});
     }
 
     // The favourite websites, kept beside the settings; without the file the favourites
@@ -232,8 +231,17 @@ void App::ReadSettings()
     if (!dFdr4.isEmpty()) {
         QFile favourites(dFdr4);
         if (favourites.exists() && favourites.open(QIODevice::ReadOnly | QIODevice::Text))
-            readPasses(favourites, {&MyLabel1, &MyLabel2, &MyLabel3, &MyLabel4, &MyLabel5, &MyURL1,
-                                    &MyURL2, &MyURL3, &MyURL4, &MyURL5});
+            readPasses(favourites,
+                       {&MyLabel1,
+                        &MyLabel2,
+                        &MyLabel3,
+                        &MyLabel4,
+                        &MyLabel5,
+                        &MyURL1,
+                        &MyURL2,
+                        &MyURL3,
+                        &MyURL4,
+                        &MyURL5});
     }
 
     // 2. Both windows' places; the first touch of the preferences window creates it.

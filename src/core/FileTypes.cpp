@@ -23,7 +23,10 @@ constexpr std::array<Row, 34> kTable{{
         {"video/avi", ".avi;.vfw;.avi", "VfW ", "TVOD"},
         {"video/flc", ".flc;.fli;.cel", "FLI ", "TVOD"},
         {"video/mp4", ".mp4", "mpg4", "TVOD"},
-        {"video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD"},
+        {"video/mpeg",
+         ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa",
+         "MPEG",
+         "TVOD"},
         {"video/msvideo", ".avi;.vfw;.avi", "VfW ", "TVOD"},
         {"video/quicktime", ".moov;.mov;.qt;.mqv", "MooV", "TVOD"},
         {"video/sd-video", ".sdv", "sdv ", "TVOD"},
@@ -84,8 +87,8 @@ bool FileType::matches(const QString &fileName) const
 {
     const QStringList extensions = extensionList();
     for (const QString &extension : extensions) {
-        if (extension.startsWith(QLatin1Char('.')) && fileName.length() > extension.length()
-            && fileName.endsWith(extension, Qt::CaseInsensitive))
+        if (extension.startsWith(QLatin1Char('.')) && fileName.length() > extension.length() &&
+            fileName.endsWith(extension, Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -107,38 +110,134 @@ void FileTypes::_Initialize()
     r.built = true;
 }
 
-const FileType &FileTypes::Video3gpp() { return entry(2); }
-const FileType &FileTypes::Video3gpp2() { return entry(3); }
-const FileType &FileTypes::VideoAvi() { return entry(4); }
-const FileType &FileTypes::VideoFlc() { return entry(5); }
-const FileType &FileTypes::VideoMp4() { return entry(6); }
-const FileType &FileTypes::VideoMpeg() { return entry(7); }
-const FileType &FileTypes::VideoMsvideo() { return entry(8); }
-const FileType &FileTypes::VideoQuicktime() { return entry(9); }
-const FileType &FileTypes::VideoSdVideo() { return entry(10); }
-const FileType &FileTypes::VideoXDv() { return entry(11); }
-const FileType &FileTypes::VideoXM4v() { return entry(12); }
-const FileType &FileTypes::VideoXMpeg() { return entry(13); }
-const FileType &FileTypes::VideoXMsAsf() { return entry(14); }
-const FileType &FileTypes::VideoXMsAsx() { return entry(15); }
-const FileType &FileTypes::VideoXMsWm() { return entry(16); }
-const FileType &FileTypes::VideoXMsWmv() { return entry(17); }
-const FileType &FileTypes::VideoXMsWmx() { return entry(18); }
-const FileType &FileTypes::VideoXMsWvx() { return entry(19); }
-const FileType &FileTypes::VideoXMsvideo() { return entry(20); }
-const FileType &FileTypes::ImageJpeg() { return entry(21); }
-const FileType &FileTypes::ImageJpeg2000() { return entry(22); }
-const FileType &FileTypes::ImagePng() { return entry(23); }
-const FileType &FileTypes::ImageTiff() { return entry(24); }
-const FileType &FileTypes::ImageXBmp() { return entry(25); }
-const FileType &FileTypes::ImageXJpeg2000Image() { return entry(26); }
-const FileType &FileTypes::ImageXPng() { return entry(27); }
-const FileType &FileTypes::ImageXTiff() { return entry(28); }
-const FileType &FileTypes::VideoMkv() { return entry(29); }
-const FileType &FileTypes::ImagePDF() { return entry(30); }
-const FileType &FileTypes::VideoSwf() { return entry(31); }
-const FileType &FileTypes::VideoFlv() { return entry(32); }
-const FileType &FileTypes::VideoDivx() { return entry(33); }
+const FileType &FileTypes::Video3gpp()
+{
+    return entry(2);
+}
+const FileType &FileTypes::Video3gpp2()
+{
+    return entry(3);
+}
+const FileType &FileTypes::VideoAvi()
+{
+    return entry(4);
+}
+const FileType &FileTypes::VideoFlc()
+{
+    return entry(5);
+}
+const FileType &FileTypes::VideoMp4()
+{
+    return entry(6);
+}
+const FileType &FileTypes::VideoMpeg()
+{
+    return entry(7);
+}
+const FileType &FileTypes::VideoMsvideo()
+{
+    return entry(8);
+}
+const FileType &FileTypes::VideoQuicktime()
+{
+    return entry(9);
+}
+const FileType &FileTypes::VideoSdVideo()
+{
+    return entry(10);
+}
+const FileType &FileTypes::VideoXDv()
+{
+    return entry(11);
+}
+const FileType &FileTypes::VideoXM4v()
+{
+    return entry(12);
+}
+const FileType &FileTypes::VideoXMpeg()
+{
+    return entry(13);
+}
+const FileType &FileTypes::VideoXMsAsf()
+{
+    return entry(14);
+}
+const FileType &FileTypes::VideoXMsAsx()
+{
+    return entry(15);
+}
+const FileType &FileTypes::VideoXMsWm()
+{
+    return entry(16);
+}
+const FileType &FileTypes::VideoXMsWmv()
+{
+    return entry(17);
+}
+const FileType &FileTypes::VideoXMsWmx()
+{
+    return entry(18);
+}
+const FileType &FileTypes::VideoXMsWvx()
+{
+    return entry(19);
+}
+const FileType &FileTypes::VideoXMsvideo()
+{
+    return entry(20);
+}
+const FileType &FileTypes::ImageJpeg()
+{
+    return entry(21);
+}
+const FileType &FileTypes::ImageJpeg2000()
+{
+    return entry(22);
+}
+const FileType &FileTypes::ImagePng()
+{
+    return entry(23);
+}
+const FileType &FileTypes::ImageTiff()
+{
+    return entry(24);
+}
+const FileType &FileTypes::ImageXBmp()
+{
+    return entry(25);
+}
+const FileType &FileTypes::ImageXJpeg2000Image()
+{
+    return entry(26);
+}
+const FileType &FileTypes::ImageXPng()
+{
+    return entry(27);
+}
+const FileType &FileTypes::ImageXTiff()
+{
+    return entry(28);
+}
+const FileType &FileTypes::VideoMkv()
+{
+    return entry(29);
+}
+const FileType &FileTypes::ImagePDF()
+{
+    return entry(30);
+}
+const FileType &FileTypes::VideoSwf()
+{
+    return entry(31);
+}
+const FileType &FileTypes::VideoFlv()
+{
+    return entry(32);
+}
+const FileType &FileTypes::VideoDivx()
+{
+    return entry(33);
+}
 
 FileTypeList FileTypes::all()
 {
@@ -158,44 +257,67 @@ const FileType *FileTypes::byName(const QString &name)
 
 FileTypeList FileTypes::mainDropZoneTypes()
 {
-    return {&Video3gpp(), &Video3gpp2(), &VideoAvi(), &VideoFlc(), &VideoMp4(), &VideoMpeg(),
-            &VideoMsvideo(), &VideoQuicktime(), &VideoSdVideo(), &VideoXDv(), &VideoXM4v(),
-            &VideoXMpeg(), &VideoXMsAsf(), &VideoXMsAsx(), &VideoXMsWm(), &VideoXMsWmv(),
-            &VideoXMsWmx(), &VideoXMsWvx(), &VideoXMsvideo(), &VideoMkv(), &VideoSwf(),
-            &VideoFlv(), &VideoDivx()};
+    return {&Video3gpp(),   &Video3gpp2(),   &VideoAvi(),       &VideoFlc(),      &VideoMp4(),
+            &VideoMpeg(),   &VideoMsvideo(), &VideoQuicktime(), &VideoSdVideo(),  &VideoXDv(),
+            &VideoXM4v(),   &VideoXMpeg(),   &VideoXMsAsf(),    &VideoXMsAsx(),   &VideoXMsWm(),
+            &VideoXMsWmv(), &VideoXMsWmx(),  &VideoXMsWvx(),    &VideoXMsvideo(), &VideoMkv(),
+            &VideoSwf(),    &VideoFlv(),     &VideoDivx()};
 }
 
 FileTypeList FileTypes::autoShotDropZoneTypes()
 {
     // In the order the automatic-screenshot zone registers them.
-    return {&Video3gpp(), &Video3gpp2(), &VideoMp4(), &VideoQuicktime(), &VideoXDv(), &VideoXM4v(),
-            &VideoMkv(), &VideoAvi(), &VideoMpeg(), &VideoXMpeg(), &VideoMsvideo(), &VideoXMsAsf(),
-            &VideoXMsAsx(), &VideoXMsWm(), &VideoXMsWmv(), &VideoXMsWmx(), &VideoXMsWvx(),
-            &VideoXMsvideo(), &VideoDivx()};
+    return {&Video3gpp(),
+            &Video3gpp2(),
+            &VideoMp4(),
+            &VideoQuicktime(),
+            &VideoXDv(),
+            &VideoXM4v(),
+            &VideoMkv(),
+            &VideoAvi(),
+            &VideoMpeg(),
+            &VideoXMpeg(),
+            &VideoMsvideo(),
+            &VideoXMsAsf(),
+            &VideoXMsAsx(),
+            &VideoXMsWm(),
+            &VideoXMsWmv(),
+            &VideoXMsWmx(),
+            &VideoXMsWvx(),
+            &VideoXMsvideo(),
+            &VideoDivx()};
 }
 
 FileTypeList FileTypes::movieDropZoneTypes()
 {
-    return {&Video3gpp(), &Video3gpp2(), &VideoAvi(), &VideoFlc(), &VideoMp4(), &VideoMpeg(),
-            &VideoMsvideo(), &VideoQuicktime(), &VideoSdVideo(), &VideoXDv(), &VideoXM4v(),
-            &VideoXMpeg(), &VideoXMsAsf(), &VideoXMsAsx(), &VideoXMsWm(), &VideoXMsWmv(),
-            &VideoXMsWmx(), &VideoXMsWvx(), &VideoXMsvideo(), &VideoSwf(), &VideoFlv()};
+    return {&Video3gpp(),   &Video3gpp2(),   &VideoAvi(),       &VideoFlc(),      &VideoMp4(),
+            &VideoMpeg(),   &VideoMsvideo(), &VideoQuicktime(), &VideoSdVideo(),  &VideoXDv(),
+            &VideoXM4v(),   &VideoXMpeg(),   &VideoXMsAsf(),    &VideoXMsAsx(),   &VideoXMsWm(),
+            &VideoXMsWmv(), &VideoXMsWmx(),  &VideoXMsWvx(),    &VideoXMsvideo(), &VideoSwf(),
+            &VideoFlv()};
 }
 
 FileTypeList FileTypes::screenshotDropZoneTypes()
 {
-    return {&ImageJpeg(), &ImageJpeg2000(), &ImagePng(), &ImageTiff(), &ImageXBmp(),
-            &ImageXJpeg2000Image(), &ImageXPng(), &ImageXTiff(), &ImagePDF()};
+    return {&ImageJpeg(),
+            &ImageJpeg2000(),
+            &ImagePng(),
+            &ImageTiff(),
+            &ImageXBmp(),
+            &ImageXJpeg2000Image(),
+            &ImageXPng(),
+            &ImageXTiff(),
+            &ImagePDF()};
 }
 
 QString FileTypes::openDialogFilter()
 {
-    const FileTypeList types = {&Video3gpp(), &Video3gpp2(), &VideoAvi(), &VideoFlc(),
-                                &VideoMp4(), &VideoMpeg(), &VideoMsvideo(), &VideoQuicktime(),
-                                &VideoSdVideo(), &VideoXDv(), &VideoXM4v(), &VideoXMpeg(),
-                                &VideoXMsAsf(), &VideoXMsAsx(), &VideoXMsWm(), &VideoXMsWmv(),
-                                &VideoXMsWmx(), &VideoXMsWvx(), &VideoXMsvideo(), &VideoMkv(),
-                                &VideoSwf(), &VideoFlv()};
+    const FileTypeList types = {
+            &Video3gpp(),   &Video3gpp2(),   &VideoAvi(),       &VideoFlc(),      &VideoMp4(),
+            &VideoMpeg(),   &VideoMsvideo(), &VideoQuicktime(), &VideoSdVideo(),  &VideoXDv(),
+            &VideoXM4v(),   &VideoXMpeg(),   &VideoXMsAsf(),    &VideoXMsAsx(),   &VideoXMsWm(),
+            &VideoXMsWmv(), &VideoXMsWmx(),  &VideoXMsWvx(),    &VideoXMsvideo(), &VideoMkv(),
+            &VideoSwf(),    &VideoFlv()};
     QStringList names;
     for (const FileType *type : types)
         names.append(type->Name);

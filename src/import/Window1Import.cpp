@@ -84,21 +84,24 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
         Dialogs::message(QStringLiteral("An error has occured - 0103"));
         return;
     }
-    const QString screenshotName = FrameTool::freeScreenshotName(folder, stamp, QStringLiteral(".jpg"));
+    const QString screenshotName =
+            FrameTool::freeScreenshotName(folder, stamp, QStringLiteral(".jpg"));
     const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
 
     // 8 to 10. A movie with no frame to show is not stored. With a fixed second, the frame
     // is cut while the duration is read (each tool run costs the tool's start-up); the cut
     // is kept only when the duration confirms that second.
     const QFileInfo movie(mFile);
-    const QString cannotBeDecoded = QChar(39) + movie.fileName() + QChar(39) + QStringLiteral(" cannot be decoded.");
+    const QString cannotBeDecoded =
+            QChar(39) + movie.fileName() + QChar(39) + QStringLiteral(" cannot be decoded.");
     const QString shotText = WindowP::instance()->ExField3->text();
     const int requested = FrameTool::requestedShotSecond(shotText);
     std::future<QString> durationRead = std::async(std::launch::async, [movieFile = mFile] {
         return FrameTool::ReadDurationSeconds(movieFile);
     });
-    const bool cutEarly = requested >= 0
-            && FrameTool::WriteScreenshotFrame(mFile, requested, MWidth, MHeight, screenshotFile);
+    const bool cutEarly =
+            requested >= 0 &&
+            FrameTool::WriteScreenshotFrame(mFile, requested, MWidth, MHeight, screenshotFile);
     const QString duration = durationRead.get();
     if (duration.isEmpty() || duration == QLatin1String("0")) {
         if (cutEarly)
@@ -116,7 +119,8 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
         // The very end of a movie often has no frame to cut; one second earlier has.
         const int earlier = FrameTool::earlierShotSecond(second);
         if (earlier >= 0)
-            written = FrameTool::WriteScreenshotFrame(mFile, earlier, MWidth, MHeight, screenshotFile);
+            written = FrameTool::WriteScreenshotFrame(
+                    mFile, earlier, MWidth, MHeight, screenshotFile);
     }
     if (!written) {
         Dialogs::message(cannotBeDecoded);
@@ -128,10 +132,19 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
             QStringLiteral("INSERT INTO Movies (aName, mName, mAddress, mOrder, mWidth, mHeight, "
                            "mDuration, mFPS, sName, mDuration2, dSize, theDate, theTime) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {AlbumField->text(), movie.fileName(), movie.absoluteFilePath(),
-             QString::number(Listbox2X->ListCount() + 1), MWidth, MHeight, MDuration, MFrame,
-             screenshotName, QStringLiteral("0"), QString::number(movie.size()),
-             Clock::shortDate(moment), Clock::longTime(moment)});
+            {AlbumField->text(),
+             movie.fileName(),
+             movie.absoluteFilePath(),
+             QString::number(Listbox2X->ListCount() + 1),
+             MWidth,
+             MHeight,
+             MDuration,
+             MFrame,
+             screenshotName,
+             QStringLiteral("0"),
+             QString::number(movie.size()),
+             Clock::shortDate(moment),
+             Clock::longTime(moment)});
     if (!stored) {
         App::instance()->DisplayDatabaseError(false);
         QFile::remove(screenshotFile);

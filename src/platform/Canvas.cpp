@@ -4,8 +4,7 @@
 
 Canvas::Canvas(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void Canvas::setBackdrop(const QPixmap &picture)
 {

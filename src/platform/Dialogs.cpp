@@ -113,7 +113,8 @@ QString Dialogs::saveFile(const QString &title, const QString &suggestedName, co
     request.folder = folder;
     if (seam().testMode)
         return dispatch(request).path;
-    const QString start = folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName;
+    const QString start =
+            folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName;
     return QFileDialog::getSaveFileName(parentWindow(), title, start);
 }
 

@@ -50,10 +50,10 @@ public:
                            const QString &alternateCaption = QString());
 
     // File dialogs; an empty text means the user cancelled.
-    static QString openFile(const QString &title, const QString &nameFilter,
-                            const QString &folder = QString());
-    static QString saveFile(const QString &title, const QString &suggestedName,
-                            const QString &folder = QString());
+    static QString
+    openFile(const QString &title, const QString &nameFilter, const QString &folder = QString());
+    static QString
+    saveFile(const QString &title, const QString &suggestedName, const QString &folder = QString());
     static QString selectFolder(const QString &title, const QString &folder = QString());
 
     // --- Test seam -----------------------------------------------------------------

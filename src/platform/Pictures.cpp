@@ -46,7 +46,9 @@ QImage applyMask(QImage picture, const QImage &mask)
         const uchar *m = grey.constScanLine(y);
         for (int x = 0; x < w; ++x) {
             const int coverage = 255 - m[x];
-            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
+            line[x] = qRgba(qRed(line[x]),
+                            qGreen(line[x]),
+                            qBlue(line[x]),
                             qAlpha(line[x]) * coverage / 255);
         }
     }
@@ -90,6 +92,5 @@ QPixmap pixmap(const QString &fileName, const QString &maskFileName)
     c.pixmaps.insert(key, pm);
     return pm;
 }
-
 
 } // namespace Pictures

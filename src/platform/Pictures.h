@@ -13,5 +13,4 @@ namespace Pictures {
 QImage image(const QString &fileName, const QString &maskFileName = QString());
 QPixmap pixmap(const QString &fileName, const QString &maskFileName = QString());
 
-
 } // namespace Pictures

@@ -6,8 +6,7 @@
 
 StaticText::StaticText(const QString &text, QWidget *parent)
     : QLabel(text, parent)
-{
-}
+{}
 
 void StaticText::styleAsLink()
 {

@@ -34,5 +34,4 @@ public:
                           const QStringList &arguments,
                           Output channels = Output::Merged,
                           int timeoutMs = DefaultTimeoutMs);
-
 };

@@ -14,8 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -33,7 +33,8 @@ WindowP *s_window = nullptr;
 const int kWidth = 600;
 const int kHeight = 430;
 
-QLineEdit *textField(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
+QLineEdit *
+textField(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
@@ -84,7 +85,8 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QRect &r, const
 }
 
 // The number fields take no focus ring and no Tab stop.
-QLineEdit *numberField(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
+QLineEdit *
+numberField(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
 {
     QLineEdit *field = textField(parent, name, r, text);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -183,26 +185,33 @@ void WindowP::createControls()
     TabPanel1->addTab(systemTab, QStringLiteral("System files"));
     TabPanel1->setCurrentIndex(0);
 
-    CloseButton1 = pushButton(content, "CloseButton1", QRect(262, 375, 76, 20), QStringLiteral("Close"));
+    CloseButton1 =
+            pushButton(content, "CloseButton1", QRect(262, 375, 76, 20), QStringLiteral("Close"));
     CloseButton1->setFocusPolicy(Qt::NoFocus);
     connect(CloseButton1, &QPushButton::clicked, this, &WindowP::CloseButton1_Action);
 
     // Settings tab. A group box lies below the controls it frames.
-    GroupBox3 = groupBox(settingsTab, "GroupBox3", QRect(63, 80, 145, 130), QStringLiteral("Window position"));
+    GroupBox3 = groupBox(
+            settingsTab, "GroupBox3", QRect(63, 80, 145, 130), QStringLiteral("Window position"));
     GroupBox3->setToolTip(QStringLiteral(
             "Control the position of each window.  If you set each of the horizontal and vertical "
             "positions to 0, then the application window will open at the top left corner of the "
             "desktop.  Other windows will follow accordingly."));
-    StaticText3 = staticText(settingsTab, "StaticText3", QRect(93, 112, 20, 22), QStringLiteral("H:"));
+    StaticText3 =
+            staticText(settingsTab, "StaticText3", QRect(93, 112, 20, 22), QStringLiteral("H:"));
     ExField1 = numberField(settingsTab, "ExField1", QRect(123, 112, 50, 22));
-    StaticText4 = staticText(settingsTab, "StaticText4", QRect(93, 137, 20, 22), QStringLiteral("V:"));
+    StaticText4 =
+            staticText(settingsTab, "StaticText4", QRect(93, 137, 20, 22), QStringLiteral("V:"));
     ExField2 = numberField(settingsTab, "ExField2", QRect(123, 137, 50, 20));
-    PushButton1 = pushButton(settingsTab, "PushButton1", QRect(102, 172, 66, 20), QStringLiteral("Default"));
+    PushButton1 = pushButton(
+            settingsTab, "PushButton1", QRect(102, 172, 66, 20), QStringLiteral("Default"));
     PushButton1->setFocusPolicy(Qt::NoFocus);
     PushButton1->setToolTip(QStringLiteral("Default values and 480 pixels and 360 pixels"));
 
-    GroupBox1 = groupBox(settingsTab, "GroupBox1", QRect(228, 80, 145, 130), QStringLiteral("Auto shot"));
-    CheckBox2 = checkBox(settingsTab, "CheckBox2", QRect(259, 114, 100, 20), QStringLiteral("Auto shot"));
+    GroupBox1 = groupBox(
+            settingsTab, "GroupBox1", QRect(228, 80, 145, 130), QStringLiteral("Auto shot"));
+    CheckBox2 = checkBox(
+            settingsTab, "CheckBox2", QRect(259, 114, 100, 20), QStringLiteral("Auto shot"));
     CheckBox2->setToolTip(QStringLiteral(
             "Enable it to take a screenshot automatically for DV (.dv), QuickTime (.mov) and MP4 "
             "(.mp4, .m4v) movie files"));
@@ -211,21 +220,31 @@ void WindowP::createControls()
             "Set it to 0 in order to take a screenshot randomly or enter the number of seconds "
             "(integer) where to take a screenshot"));
 
-    GroupBox2 = groupBox(settingsTab, "GroupBox2", QRect(393, 80, 145, 72), QStringLiteral("Auto info"));
-    CheckBox3 = checkBox(settingsTab, "CheckBox3", QRect(424, 114, 100, 20), QStringLiteral("Auto info"));
+    GroupBox2 = groupBox(
+            settingsTab, "GroupBox2", QRect(393, 80, 145, 72), QStringLiteral("Auto info"));
+    CheckBox3 = checkBox(
+            settingsTab, "CheckBox3", QRect(424, 114, 100, 20), QStringLiteral("Auto info"));
     CheckBox3->setToolTip(QStringLiteral("Enable it to automatically open Movie Info"));
 
-    GroupBox4 = groupBox(settingsTab, "GroupBox4", QRect(393, 170, 145, 72), QStringLiteral("Preview"));
-    CheckBox4 = checkBox(settingsTab, "CheckBox4", QRect(424, 204, 105, 20), QStringLiteral("Send Preview"));
-    CheckBox4->setToolTip(QStringLiteral("Enable it to automatically send the taken screenshot to Preview"));
+    GroupBox4 =
+            groupBox(settingsTab, "GroupBox4", QRect(393, 170, 145, 72), QStringLiteral("Preview"));
+    CheckBox4 = checkBox(
+            settingsTab, "CheckBox4", QRect(424, 204, 105, 20), QStringLiteral("Send Preview"));
+    CheckBox4->setToolTip(
+            QStringLiteral("Enable it to automatically send the taken screenshot to Preview"));
 
-    CheckBox1 = checkBox(settingsTab, "CheckBox1", QRect(70, 240, 260, 22),
+    CheckBox1 = checkBox(settingsTab,
+                         "CheckBox1",
+                         QRect(70, 240, 260, 22),
                          QStringLiteral("Run update notification upon startup"));
     CheckBox1->setToolTip(QStringLiteral(
             "Check this box if you want to run the update notification function automatically"));
 
-    StaticText2 = staticText(settingsTab, "StaticText2", QRect(70, 285, 380, 20),
-                             QStringLiteral("Changing settings may require that you restart the application."));
+    StaticText2 = staticText(
+            settingsTab,
+            "StaticText2",
+            QRect(70, 285, 380, 20),
+            QStringLiteral("Changing settings may require that you restart the application."));
     FormLayout::setColours(StaticText2, QColor(0x00, 0x80, 0x00));
 
     EditFieldA = mirrorField(settingsTab, "EditFieldA", QRect(340, 240, 30, 22));
@@ -234,29 +253,36 @@ void WindowP::createControls()
     EditFieldD = mirrorField(settingsTab, "EditFieldD", QRect(382, 202, 30, 22));
 
     // URLs tab.
-    StaticText7 = staticText(urlsTab, "StaticText7", QRect(70, 90, 450, 60),
-                             QStringLiteral("Label and then enter URLs to access your favorite websites "
-                                            "to download movies and movie screenshots.")
-                                     + QChar(13) + QChar(13)
-                                     + QStringLiteral("Example: Apple Movie Trailers        "
-                                                      "http://trailers.apple.com/"));
+    StaticText7 =
+            staticText(urlsTab,
+                       "StaticText7",
+                       QRect(70, 90, 450, 60),
+                       QStringLiteral("Label and then enter URLs to access your favorite websites "
+                                      "to download movies and movie screenshots.") +
+                               QChar(13) + QChar(13) +
+                               QStringLiteral("Example: Apple Movie Trailers        "
+                                              "http://trailers.apple.com/"));
     StaticText7->setWordWrap(true);
     StaticText7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const char *rowLabels[] = {"URLText1", "URLText2", "URLText11", "URLText21", "URLText211"};
     const QString firstAddresses[] = {QStringLiteral("http://www.imdb.com/"),
                                       QStringLiteral("http://movies.yahoo.com/"),
-                                      QStringLiteral("http://"), QStringLiteral("http://"),
+                                      QStringLiteral("http://"),
+                                      QStringLiteral("http://"),
                                       QStringLiteral("http://")};
     for (int k = 0; k < 5; ++k) {
         const int top = 170 + 30 * k;
-        URLText[k] = staticText(urlsTab, rowLabels[k], QRect(70, top, 45, 22),
-                                QStringLiteral("URL%1").arg(k + 1));
-        LabelField[k] = textField(urlsTab, QStringLiteral("LabelField%1").arg(k + 1).toLatin1().constData(),
+        URLText[k] = staticText(
+                urlsTab, rowLabels[k], QRect(70, top, 45, 22), QStringLiteral("URL%1").arg(k + 1));
+        LabelField[k] = textField(urlsTab,
+                                  QStringLiteral("LabelField%1").arg(k + 1).toLatin1().constData(),
                                   QRect(115, top, 140, 22));
         LabelField[k]->setToolTip(QStringLiteral("Label the URL"));
         setTextSize(LabelField[k], 12);
-        URLField[k] = textField(urlsTab, QStringLiteral("URLField%1").arg(k + 1).toLatin1().constData(),
-                                QRect(267, top, 253, 22), firstAddresses[k]);
+        URLField[k] = textField(urlsTab,
+                                QStringLiteral("URLField%1").arg(k + 1).toLatin1().constData(),
+                                QRect(267, top, 253, 22),
+                                firstAddresses[k]);
         URLField[k]->setToolTip(QStringLiteral("Enter a URL"));
         setTextSize(URLField[k], 12);
     }
@@ -264,7 +290,8 @@ void WindowP::createControls()
     // System files tab.
     AddressField = textField(systemTab, "AddressField", QRect(70, 100, 460, 22));
     AddressField->setFocusPolicy(Qt::ClickFocus);
-    OpenButton = pushButton(systemTab, "OpenButton", QRect(70, 134, 76, 20), QStringLiteral("Open"));
+    OpenButton =
+            pushButton(systemTab, "OpenButton", QRect(70, 134, 76, 20), QStringLiteral("Open"));
     OpenButton->setToolTip(QStringLiteral("Click to open the system folder"));
 
     // Only the tab panel, "Open" and the ten favourite fields take part in the Tab order.
@@ -386,9 +413,12 @@ void WindowP::RecordSettings()
     if (ExField2->text().isEmpty())
         ExField2->setText(QStringLiteral("360"));
 
-    const QStringList lines{ExField1->text().trimmed(),   ExField2->text().trimmed(),
-                            ExField3->text().trimmed(),   EditFieldA->text().trimmed(),
-                            EditFieldB->text().trimmed(), EditFieldC->text().trimmed(),
+    const QStringList lines{ExField1->text().trimmed(),
+                            ExField2->text().trimmed(),
+                            ExField3->text().trimmed(),
+                            EditFieldA->text().trimmed(),
+                            EditFieldB->text().trimmed(),
+                            EditFieldC->text().trimmed(),
                             EditFieldD->text().trimmed()};
     bool saved = saveLines(App::instance()->dFdr2, lines);
     QStringList favourites;

@@ -70,7 +70,8 @@ public:
     void Event_Open();
     void Event_EnableMenuItems();
 
-    // The whole text is a number (blanks around it allowed); the number fields keep only such texts.
+    // The whole text is a number (blanks around it allowed); the number fields keep only such
+    // texts.
     static bool isNumberText(const QString &text);
 
 protected:

@@ -15,7 +15,10 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
-    QString dataFile(const QString &name) const { return TestEnv::dataFolder() + QLatin1Char('/') + name; }
+    QString dataFile(const QString &name) const
+    {
+        return TestEnv::dataFolder() + QLatin1Char('/') + name;
+    }
 
     static QStringList schemaStatements()
     {
@@ -45,13 +48,18 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(dataFile(QStringLiteral("Preferences.txt"))).size(), 0);
         QVERIFY(QFileInfo(dataFile(QStringLiteral("Screenshots"))).isDir());
         QVERIFY(QDir(dataFile(QStringLiteral("Screenshots"))).isEmpty());
-        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Thank you for your using VidoriumX.")});
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("Thank you for your using VidoriumX.")});
 
         // SQLite keeps each statement's text, with its leading keywords in capitals.
         const QStringList schema = schemaStatements();
         const QStringList expected{
-                QStringLiteral("create table Movies (ID Integer NOT NULL PRIMARY KEY, aName Text, mName Text, mAddress Text, mOrder Text, mWidth Text, mHeight Text, mDuration Text, mFPS Text, sName Text, mDuration2 Text, dSize Text, theDate Date, theTime Timestamp)"),
-                QStringLiteral("create table Albums (ID Integer NOT NULL PRIMARY KEY, aName Text, nkName Text, aOrder Text, theDate Date, theTime Timestamp)")};
+                QStringLiteral("create table Movies (ID Integer NOT NULL PRIMARY KEY, aName Text, "
+                               "mName Text, mAddress Text, mOrder Text, mWidth Text, mHeight Text, "
+                               "mDuration Text, mFPS Text, sName Text, mDuration2 Text, dSize "
+                               "Text, theDate Date, theTime Timestamp)"),
+                QStringLiteral("create table Albums (ID Integer NOT NULL PRIMARY KEY, aName Text, "
+                               "nkName Text, aOrder Text, theDate Date, theTime Timestamp)")};
         QCOMPARE(schema.size(), 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(schema.at(i).left(13).toLower(), expected.at(i).left(13));
@@ -103,7 +111,8 @@ private Q_SLOTS:
         QFile::remove(dataFile(QStringLiteral("VidoriumX")));
         Dialogs::clearHistory();
         QVERIFY(Startup::start());
-        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Thank you for your using VidoriumX.")});
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("Thank you for your using VidoriumX.")});
         QCOMPARE(schemaStatements().size(), 2);
         QFile f(dataFile(QStringLiteral("Preferences.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -121,7 +130,8 @@ private Q_SLOTS:
 
         QVERIFY(!Startup::start());
         QCOMPARE(App::instance()->exitCode(), 0);
-        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Database Error: 26\n\nfile is not a database")});
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("Database Error: 26\n\nfile is not a database")});
         QVERIFY(!Window1::exists() || !Window1::instance()->isVisible());
         Startup::shutDown();
 
@@ -151,8 +161,9 @@ private Q_SLOTS:
         MovieFramework::setMissingForTest(true);
         QVERIFY(!Startup::start());
         QCOMPARE(App::instance()->exitCode(), 0);
-        QVERIFY(Dialogs::messages().contains(QStringLiteral(
-                "VidoriumX requires that QuickTime is installed on your computer.  (No Pro upgrade is required.)")));
+        QVERIFY(Dialogs::messages().contains(
+                QStringLiteral("VidoriumX requires that QuickTime is installed on your computer.  "
+                               "(No Pro upgrade is required.)")));
     }
 
     void databaseErrorMessage()
@@ -160,16 +171,20 @@ private Q_SLOTS:
         QVERIFY(Startup::start());
         App *app = App::instance();
         QVERIFY(app->myDB.transaction());
-        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName) VALUES (?)"), {QStringLiteral("T")}));
+        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName) VALUES (?)"),
+                             {QStringLiteral("T")}));
 
         // An empty engine message still shows the code and the two line ends, and
         // without the roll-back flag the transaction stays open.
         Dialogs::clearHistory();
-        app->noteDatabaseError(QSqlError(QString(), QString(), QSqlError::StatementError, QStringLiteral("1")));
+        app->noteDatabaseError(
+                QSqlError(QString(), QString(), QSqlError::StatementError, QStringLiteral("1")));
         app->DisplayDatabaseError(false);
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Database Error: 1\n\n")});
         QSqlQuery count = Catalog::newQuery();
-        QVERIFY(Catalog::exec(count, QStringLiteral("SELECT count(*) FROM Albums WHERE aName = ?"), {QStringLiteral("T")}));
+        QVERIFY(Catalog::exec(count,
+                              QStringLiteral("SELECT count(*) FROM Albums WHERE aName = ?"),
+                              {QStringLiteral("T")}));
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 1);
 
@@ -177,8 +192,11 @@ private Q_SLOTS:
         QVERIFY(!Catalog::run(QStringLiteral("SELECT x FROM nowhere")));
         Dialogs::clearHistory();
         app->DisplayDatabaseError(true);
-        QCOMPARE(Dialogs::messages().at(0), QStringLiteral("Database Error: 1\n\nno such table: nowhere"));
-        QVERIFY(Catalog::exec(count, QStringLiteral("SELECT count(*) FROM Albums WHERE aName = ?"), {QStringLiteral("T")}));
+        QCOMPARE(Dialogs::messages().at(0),
+                 QStringLiteral("Database Error: 1\n\nno such table: nowhere"));
+        QVERIFY(Catalog::exec(count,
+                              QStringLiteral("SELECT count(*) FROM Albums WHERE aName = ?"),
+                              {QStringLiteral("T")}));
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 0);
     }

@@ -29,23 +29,35 @@ QString store()
 void addAlbum(const QString &name, bool withRow = true, bool withFolder = true)
 {
     if (withRow)
-        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, theTime) VALUES (?, ?, '', ?, ?)"),
+        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, "
+                                            "theTime) VALUES (?, ?, '', ?, ?)"),
                              {name, name, QStringLiteral("12/12/26"), QStringLiteral("14:00:00")}));
     if (withFolder)
         QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
 }
 
 // A profile and, when a colour is given, its screenshot in the album's folder.
-void addMovie(const QString &album, const QString &movie, const QString &shot, const QString &size = QStringLiteral("2048"),
+void addMovie(const QString &album,
+              const QString &movie,
+              const QString &shot,
+              const QString &size = QStringLiteral("2048"),
               unsigned colour = 0xff2060a0)
 {
-    QVERIFY(Catalog::run(
-            QStringLiteral("INSERT INTO Movies (aName, mName, mAddress, mOrder, mWidth, mHeight, mDuration, mFPS, sName, "
-                           "mDuration2, dSize, theDate, theTime) VALUES (?, ?, ?, '1', '320', '240', '3s0ms', '25.000', ?, "
-                           "'0', ?, '12/12/26', ?)"),
-            {album, movie, QStringLiteral("/movies/") + movie, shot, size, QStringLiteral("14:00:") + movie.left(2)}));
+    QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Movies (aName, mName, mAddress, mOrder, "
+                                        "mWidth, mHeight, mDuration, mFPS, sName, "
+                                        "mDuration2, dSize, theDate, theTime) VALUES (?, ?, ?, "
+                                        "'1', '320', '240', '3s0ms', '25.000', ?, "
+                                        "'0', ?, '12/12/26', ?)"),
+                         {album,
+                          movie,
+                          QStringLiteral("/movies/") + movie,
+                          shot,
+                          size,
+                          QStringLiteral("14:00:") + movie.left(2)}));
     if (colour)
-        QVERIFY(TestEnv::makeImage(store() + QLatin1Char('/') + album + QLatin1Char('/') + shot, QSize(320, 240), colour));
+        QVERIFY(TestEnv::makeImage(store() + QLatin1Char('/') + album + QLatin1Char('/') + shot,
+                                   QSize(320, 240),
+                                   colour));
 }
 
 void refresh()
@@ -138,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(TestEnv::makeImage(outside + QStringLiteral("/secret.jpg"), QSize(32, 24)));
         QVERIFY(QFile::link(outside, store() + QStringLiteral("/Linked out")));
-        QVERIFY(QFile::link(store() + QStringLiteral("/Holidays"), store() + QStringLiteral("/Linked in")));
+        QVERIFY(QFile::link(store() + QStringLiteral("/Holidays"),
+                            store() + QStringLiteral("/Linked in")));
         refresh();
 
         Window1 *window = Window1::instance();
@@ -146,9 +159,13 @@ private Q_SLOTS:
         for (int i = 0; i < window->Listbox1->ListCount(); ++i)
             shown << window->Listbox1->Cell(i, 0);
         // The store's items by name, files and links as they are, but .DS_Store.
-        QCOMPARE(shown, (QStringList{"Bob's", "Holidays", "Linked in", "Linked out", "No row", "notes.txt"}));
-        QCOMPARE(window->Listbox1->Cell(albumRow("Holidays"), 1), store() + QStringLiteral("/Holidays"));
-        QCOMPARE(window->Listbox1->Cell(albumRow("Linked out"), 1), store() + QStringLiteral("/Linked out"));
+        QCOMPARE(shown,
+                 (QStringList{
+                         "Bob's", "Holidays", "Linked in", "Linked out", "No row", "notes.txt"}));
+        QCOMPARE(window->Listbox1->Cell(albumRow("Holidays"), 1),
+                 store() + QStringLiteral("/Holidays"));
+        QCOMPARE(window->Listbox1->Cell(albumRow("Linked out"), 1),
+                 store() + QStringLiteral("/Linked out"));
         QCOMPARE(window->Listbox1X->ListCount(), 3);
         QCOMPARE(window->Listbox1X->Cell(0, 0), QStringLiteral("Holidays"));
         QCOMPARE(window->Listbox1->ListIndex(), -1);
@@ -158,8 +175,10 @@ private Q_SLOTS:
     {
         addAlbum(QStringLiteral("Bob's"));
         addAlbum(QStringLiteral("Zoo"));
-        addMovie(QStringLiteral("Bob's"), QStringLiteral("a.mp4"), QStringLiteral("2026121210.jpg"));
-        addMovie(QStringLiteral("Bob's"), QStringLiteral("b.mp4"), QStringLiteral("2026121211.jpg"));
+        addMovie(
+                QStringLiteral("Bob's"), QStringLiteral("a.mp4"), QStringLiteral("2026121210.jpg"));
+        addMovie(
+                QStringLiteral("Bob's"), QStringLiteral("b.mp4"), QStringLiteral("2026121211.jpg"));
         addMovie(QStringLiteral("Zoo"), QStringLiteral("c.mp4"), QStringLiteral("2026121212.jpg"));
         // Hidden items stay out of the grid; a visible file that is no picture is an item.
         QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/Zoo/.hidden.jpg"), QSize(8, 8)));
@@ -192,13 +211,15 @@ private Q_SLOTS:
         const QString outside = TestEnv::scratch() + QStringLiteral("/elsewhere");
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(TestEnv::makeImage(outside + QStringLiteral("/secret.jpg"), QSize(8, 8)));
-        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName) VALUES ('Linked out', 'Linked out')")));
+        QVERIFY(Catalog::run(QStringLiteral(
+                "INSERT INTO Albums (aName, nkName) VALUES ('Linked out', 'Linked out')")));
         QVERIFY(QFile::link(outside, store() + QStringLiteral("/Linked out")));
         refresh();
         Window1 *window = Window1::instance();
 
         window->Listbox1->setListIndex(albumRow("No row"));
-        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
         QVERIFY(gridFiles().isEmpty());
 
         // A link out of the store is listed, but nothing behind it is shown.
@@ -211,14 +232,28 @@ private Q_SLOTS:
     void movieListsStayAligned()
     {
         addAlbum(QStringLiteral("A"));
-        addMovie(QStringLiteral("A"), QStringLiteral("one.mp4"), QStringLiteral("1.jpg"), QStringLiteral("1023"));
-        addMovie(QStringLiteral("A"), QStringLiteral("two.mp4"), QStringLiteral("2.jpg"), QStringLiteral("1536"));
-        addMovie(QStringLiteral("A"), QStringLiteral("three.mp4"), QStringLiteral("3.jpg"), QStringLiteral("1048576"));
+        addMovie(QStringLiteral("A"),
+                 QStringLiteral("one.mp4"),
+                 QStringLiteral("1.jpg"),
+                 QStringLiteral("1023"));
+        addMovie(QStringLiteral("A"),
+                 QStringLiteral("two.mp4"),
+                 QStringLiteral("2.jpg"),
+                 QStringLiteral("1536"));
+        addMovie(QStringLiteral("A"),
+                 QStringLiteral("three.mp4"),
+                 QStringLiteral("3.jpg"),
+                 QStringLiteral("1048576"));
         // Changes in between: a delete, an insert, an update that SQLite may move about.
-        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE mName = ?"), {QStringLiteral("two.mp4")}));
-        addMovie(QStringLiteral("A"), QStringLiteral("four.mp4"), QStringLiteral("4.jpg"), QStringLiteral("abc"));
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE mName = ?"),
+                             {QStringLiteral("two.mp4")}));
+        addMovie(QStringLiteral("A"),
+                 QStringLiteral("four.mp4"),
+                 QStringLiteral("4.jpg"),
+                 QStringLiteral("abc"));
         QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mDuration = ? WHERE mName = ?"),
-                             {QStringLiteral("a much longer duration text than before"), QStringLiteral("one.mp4")}));
+                             {QStringLiteral("a much longer duration text than before"),
+                              QStringLiteral("one.mp4")}));
         QVERIFY(Catalog::run(QStringLiteral("VACUUM")));
         refresh();
 
@@ -238,7 +273,11 @@ private Q_SLOTS:
 
     void movieListWithoutAlbums()
     {
-        addMovie(QStringLiteral("Gone"), QStringLiteral("a.mp4"), QStringLiteral("a.jpg"), QStringLiteral("5"), 0);
+        addMovie(QStringLiteral("Gone"),
+                 QStringLiteral("a.mp4"),
+                 QStringLiteral("a.jpg"),
+                 QStringLiteral("5"),
+                 0);
         refresh();
         Window1 *window = Window1::instance();
         QCOMPARE(window->Listbox2->ListCount(), 1);
@@ -251,17 +290,35 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("First"));
         addAlbum(QStringLiteral("Second"));
         // Two albums hold a screenshot of the same name.
-        addMovie(QStringLiteral("First"), QStringLiteral("f1.mp4"), QStringLiteral("2026121210.jpg"));
-        addMovie(QStringLiteral("Second"), QStringLiteral("s1.mp4"), QStringLiteral("2026121210.jpg"));
-        addMovie(QStringLiteral("Second"), QStringLiteral("s2.mp4"), QStringLiteral("2026121211.jpg"));
+        addMovie(QStringLiteral("First"),
+                 QStringLiteral("f1.mp4"),
+                 QStringLiteral("2026121210.jpg"));
+        addMovie(QStringLiteral("Second"),
+                 QStringLiteral("s1.mp4"),
+                 QStringLiteral("2026121210.jpg"));
+        addMovie(QStringLiteral("Second"),
+                 QStringLiteral("s2.mp4"),
+                 QStringLiteral("2026121211.jpg"));
         refresh();
         Window1 *window = Window1::instance();
         window->Listbox1->setListIndex(albumRow("Second"));
         QCOMPARE(gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
 
         clickThumbnail(0);
-        QCOMPARE(record(), (QStringList{"Second", "s1.mp4", "/movies/s1.mp4", "1", "320", "240", "3s0ms", "25.000",
-                                        "2026121210.jpg", "0", "2048", "12/12/26", "14:00:s1"}));
+        QCOMPARE(record(),
+                 (QStringList{"Second",
+                              "s1.mp4",
+                              "/movies/s1.mp4",
+                              "1",
+                              "320",
+                              "240",
+                              "3s0ms",
+                              "25.000",
+                              "2026121210.jpg",
+                              "0",
+                              "2048",
+                              "12/12/26",
+                              "14:00:s1"}));
         QCOMPARE(window->Listbox2->ListIndex(), 1);
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: s1.mp4"));
         QCOMPARE(window->Listbox1->ListIndex(), albumRow("Second"));
@@ -333,7 +390,9 @@ private Q_SLOTS:
         refresh();
         Window1 *window = Window1::instance();
         int infos = 0;
-        connect(window->button(QStringLiteral("InfoButton1")), &QPushButton::clicked, this, [&] { ++infos; });
+        connect(window->button(QStringLiteral("InfoButton1")), &QPushButton::clicked, this, [&] {
+            ++infos;
+        });
         window->Listbox1->setListIndex(0);
         clickThumbnail(0);
         QCOMPARE(infos, 0);
@@ -360,8 +419,10 @@ private Q_SLOTS:
         addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         refresh();
         Window1 *window = Window1::instance();
-        std::unique_ptr<QMimeData> data(window->thumbnailDragData(window->PreviewCanvas1->objectAt(0)));
-        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(store() + QStringLiteral("/A/1.jpg"))});
+        std::unique_ptr<QMimeData> data(
+                window->thumbnailDragData(window->PreviewCanvas1->objectAt(0)));
+        QCOMPARE(data->urls(),
+                 QList<QUrl>{QUrl::fromLocalFile(store() + QStringLiteral("/A/1.jpg"))});
     }
 
     void scrollRangeAndSliderFollowTheGrid_data()
@@ -386,7 +447,9 @@ private Q_SLOTS:
 
         addAlbum(QStringLiteral("A"));
         for (int i = 0; i < items; ++i)
-            QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/A/%1.jpg").arg(i, 3, 10, QLatin1Char('0')), QSize(32, 24)));
+            QVERIFY(TestEnv::makeImage(
+                    store() + QStringLiteral("/A/%1.jpg").arg(i, 3, 10, QLatin1Char('0')),
+                    QSize(32, 24)));
         refresh();
         Window1 *window = Window1::instance();
         FormLayout::setContentSize(window, content);
@@ -408,7 +471,8 @@ private Q_SLOTS:
         QCOMPARE(window->ScrollBar1->pageStep(), height);
         QCOMPARE(window->ScrollBar1->singleStep(), rowHeight);
         // The slider's maximum follows the grid once the grid has a size other than the form's.
-        const int largest = content == QSize(816, 630) ? 320 : int(qMin<double>(width, height / 0.75f));
+        const int largest =
+                content == QSize(816, 630) ? 320 : int(qMin<double>(width, height / 0.75f));
         QCOMPARE(window->cSlider1->maximum(), largest);
     }
 };

@@ -63,34 +63,62 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<bool>("shown");
 
-        QTest::newRow("grid") << "PreviewCanvas1" << "PreviewCanvas" << QRect(205, 5, 590, 350) << true;
-        QTest::newRow("scroll bar") << "ScrollBar1" << "QScrollBar" << QRect(801, 0, 16, 600) << true;
-        QTest::newRow("slider") << "cSlider1" << "cSlider" << QRect(545, 608, 200, 27) << true;
-        QTest::newRow("album list") << "Listbox1" << "ListBox" << QRect(0, 155, 200, 440) << true;
-        QTest::newRow("panel") << "Canvas1" << "Canvas" << QRect(0, 5, 200, 150) << true;
-        QTest::newRow("auto shot") << "CheckBox1" << "QCheckBox" << QRect(20, 23, 90, 20) << true;
-        QTest::newRow("auto shot label") << "StaticText01" << "QLabel" << QRect(40, 23, 65, 20) << true;
-        QTest::newRow("manual zone") << "DropCanvas0" << "DropCanvas" << QRect(116, 18, 64, 64) << true;
-        QTest::newRow("auto info label") << "StaticText02" << "QLabel" << QRect(40, 50, 65, 20) << true;
-        QTest::newRow("auto info") << "CheckBox2" << "QCheckBox" << QRect(20, 50, 90, 20) << true;
-        QTest::newRow("auto zone") << "DropCanvas1" << "DropCanvas" << QRect(828, 48, 64, 64) << false;
-        QTest::newRow("small cells") << "SizeACanvas" << "Canvas" << QRect(510, 606, 20, 18) << true;
-        QTest::newRow("large cells") << "SizeBCanvas" << "Canvas" << QRect(760, 601, 35, 31) << true;
-        QTest::newRow("movie list") << "Listbox2" << "ListBox" << QRect(205, 360, 590, 235) << true;
-        QTest::newRow("maker's link") << "KQZTText" << "StaticText" << QRect(0, 606, 100, 20) << true;
-        QTest::newRow("albums copy") << "Listbox1X" << "ListBox" << QRect(828, 120, 467, 67) << false;
-        QTest::newRow("movies copy") << "Listbox2X" << "ListBox" << QRect(828, 195, 590, 47) << false;
-        QTest::newRow("report") << "OutputField" << "QPlainTextEdit" << QRect(828, 366, 290, 101) << false;
-        QTest::newRow("report rows") << "OutputListbox" << "ListBox" << QRect(828, 479, 290, 116) << false;
-        QTest::newRow("player") << "MoviePlayer1" << "QVideoWidget" << QRect(828, 254, 100, 100) << false;
-        QTest::newRow("update albums") << "UpdateButton1" << "QPushButton" << QRect(0, -52, 66, 20) << false;
-        QTest::newRow("change album") << "ChangeButton1" << "QPushButton" << QRect(400, -52, 66, 20) << false;
-        QTest::newRow("video tracks") << "VideoButton1" << "QPushButton" << QRect(1102, -52, 66, 20) << true;
-        QTest::newRow("favourite 5") << "OpenURLButton5" << "QPushButton" << QRect(1622, -52, 76, 20) << false;
-        QTest::newRow("export") << "ExportButton1" << "QPushButton" << QRect(954, -18, 60, 20) << false;
-        QTest::newRow("album field") << "AlbumField" << "QLineEdit" << QRect(-58, 244, 40, 22) << false;
-        QTest::newRow("time field") << "TimeField" << "QLineEdit" << QRect(-58, 542, 40, 22) << false;
-        QTest::newRow("index field") << "IndexField" << "QLineEdit" << QRect(-103, 269, 40, 22) << false;
+        QTest::newRow("grid") << "PreviewCanvas1"
+                              << "PreviewCanvas" << QRect(205, 5, 590, 350) << true;
+        QTest::newRow("scroll bar") << "ScrollBar1"
+                                    << "QScrollBar" << QRect(801, 0, 16, 600) << true;
+        QTest::newRow("slider") << "cSlider1"
+                                << "cSlider" << QRect(545, 608, 200, 27) << true;
+        QTest::newRow("album list") << "Listbox1"
+                                    << "ListBox" << QRect(0, 155, 200, 440) << true;
+        QTest::newRow("panel") << "Canvas1"
+                               << "Canvas" << QRect(0, 5, 200, 150) << true;
+        QTest::newRow("auto shot") << "CheckBox1"
+                                   << "QCheckBox" << QRect(20, 23, 90, 20) << true;
+        QTest::newRow("auto shot label") << "StaticText01"
+                                         << "QLabel" << QRect(40, 23, 65, 20) << true;
+        QTest::newRow("manual zone") << "DropCanvas0"
+                                     << "DropCanvas" << QRect(116, 18, 64, 64) << true;
+        QTest::newRow("auto info label") << "StaticText02"
+                                         << "QLabel" << QRect(40, 50, 65, 20) << true;
+        QTest::newRow("auto info") << "CheckBox2"
+                                   << "QCheckBox" << QRect(20, 50, 90, 20) << true;
+        QTest::newRow("auto zone") << "DropCanvas1"
+                                   << "DropCanvas" << QRect(828, 48, 64, 64) << false;
+        QTest::newRow("small cells") << "SizeACanvas"
+                                     << "Canvas" << QRect(510, 606, 20, 18) << true;
+        QTest::newRow("large cells") << "SizeBCanvas"
+                                     << "Canvas" << QRect(760, 601, 35, 31) << true;
+        QTest::newRow("movie list") << "Listbox2"
+                                    << "ListBox" << QRect(205, 360, 590, 235) << true;
+        QTest::newRow("maker's link") << "KQZTText"
+                                      << "StaticText" << QRect(0, 606, 100, 20) << true;
+        QTest::newRow("albums copy") << "Listbox1X"
+                                     << "ListBox" << QRect(828, 120, 467, 67) << false;
+        QTest::newRow("movies copy") << "Listbox2X"
+                                     << "ListBox" << QRect(828, 195, 590, 47) << false;
+        QTest::newRow("report") << "OutputField"
+                                << "QPlainTextEdit" << QRect(828, 366, 290, 101) << false;
+        QTest::newRow("report rows") << "OutputListbox"
+                                     << "ListBox" << QRect(828, 479, 290, 116) << false;
+        QTest::newRow("player") << "MoviePlayer1"
+                                << "QVideoWidget" << QRect(828, 254, 100, 100) << false;
+        QTest::newRow("update albums") << "UpdateButton1"
+                                       << "QPushButton" << QRect(0, -52, 66, 20) << false;
+        QTest::newRow("change album") << "ChangeButton1"
+                                      << "QPushButton" << QRect(400, -52, 66, 20) << false;
+        QTest::newRow("video tracks") << "VideoButton1"
+                                      << "QPushButton" << QRect(1102, -52, 66, 20) << true;
+        QTest::newRow("favourite 5") << "OpenURLButton5"
+                                     << "QPushButton" << QRect(1622, -52, 76, 20) << false;
+        QTest::newRow("export") << "ExportButton1"
+                                << "QPushButton" << QRect(954, -18, 60, 20) << false;
+        QTest::newRow("album field") << "AlbumField"
+                                     << "QLineEdit" << QRect(-58, 244, 40, 22) << false;
+        QTest::newRow("time field") << "TimeField"
+                                    << "QLineEdit" << QRect(-58, 542, 40, 22) << false;
+        QTest::newRow("index field") << "IndexField"
+                                     << "QLineEdit" << QRect(-103, 269, 40, 22) << false;
     }
 
     void form()
@@ -104,7 +132,8 @@ private Q_SLOTS:
         Window1 *window = Window1::instance();
         auto *control = window->findChild<QWidget *>(name);
         QVERIFY2(control, qPrintable(name));
-        QVERIFY2(control->inherits(kind.toLatin1().constData()), control->metaObject()->className());
+        QVERIFY2(control->inherits(kind.toLatin1().constData()),
+                 control->metaObject()->className());
         QCOMPARE(FormLayout::windowRect(control), rect);
         QCOMPARE(!control->isHidden(), shown);
     }
@@ -140,11 +169,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("autoShot");
         QTest::addColumn<int>("requests");
 
-        QTest::newRow("all off") << QStringList{"100", "120", "0", "0", "0", "0", "0"} << false << 0;
-        QTest::newRow("auto shot") << QStringList{"100", "120", "0", "0", "1", "0", "0"} << true << 0;
-        QTest::newRow("update at start") << QStringList{"100", "120", "0", "1", "0", "0", "0"} << false << 1;
-        QTest::newRow("update flag 1.0") << QStringList{"100", "120", "0", "1.0", "1", "0", "0"} << true << 1;
-        QTest::newRow("update flag 2") << QStringList{"100", "120", "0", "2", "2", "0", "0"} << false << 0;
+        QTest::newRow("all off") << QStringList{"100", "120", "0", "0", "0", "0", "0"} << false
+                                 << 0;
+        QTest::newRow("auto shot")
+                << QStringList{"100", "120", "0", "0", "1", "0", "0"} << true << 0;
+        QTest::newRow("update at start")
+                << QStringList{"100", "120", "0", "1", "0", "0", "0"} << false << 1;
+        QTest::newRow("update flag 1.0")
+                << QStringList{"100", "120", "0", "1.0", "1", "0", "0"} << true << 1;
+        QTest::newRow("update flag 2")
+                << QStringList{"100", "120", "0", "2", "2", "0", "0"} << false << 0;
         QTest::newRow("no lines") << QStringList{} << false << 0;
     }
 
@@ -165,7 +199,8 @@ private Q_SLOTS:
         QVERIFY(!shown->isHidden());
         QVERIFY(shown->isEnabled());
         QVERIFY(other->isHidden());
-        QCOMPARE(FormLayout::windowRect(other).topLeft(), autoShot ? QPoint(-116, 18) : QPoint(828, 48));
+        QCOMPARE(FormLayout::windowRect(other).topLeft(),
+                 autoShot ? QPoint(-116, 18) : QPoint(828, 48));
 
         // The frame is copied once; later moves do not change it.
         App *app = App::instance();
@@ -178,7 +213,8 @@ private Q_SLOTS:
         if (requests) {
             QTRY_COMPARE(m_server->requestCount(), before + requests);
             QTRY_COMPARE(Dialogs::messages(), QStringList{kNoUpdate});
-            QCOMPARE(m_server->paths().last(), QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt"));
+            QCOMPARE(m_server->paths().last(),
+                     QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt"));
         } else {
             QTest::qWait(100);
             QCOMPARE(m_server->requestCount(), before);
@@ -192,13 +228,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ownVersion");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("newer") << 200 << QByteArray("1.2.4") << "1.2.3" << "VidoriumX Version 1.2.4 is available.";
+        QTest::newRow("newer") << 200 << QByteArray("1.2.4") << "1.2.3"
+                               << "VidoriumX Version 1.2.4 is available.";
         QTest::newRow("same") << 200 << QByteArray("1.2.3") << "1.2.3" << kNoUpdate;
         QTest::newRow("older") << 200 << QByteArray("1.2.2") << "1.2.3" << kNoUpdate;
         QTest::newRow("line end") << 200 << QByteArray("1.2.4\n") << "1.2.3" << kCheckFailed;
         QTest::newRow("empty") << 200 << QByteArray("") << "1.2.3" << kCheckFailed;
-        QTest::newRow("own version too long") << 200 << QByteArray("1.2.4") << "1.2.10"
-                                              << "An error has occured.\n\nFailed to check for new updates...";
+        QTest::newRow("own version too long")
+                << 200 << QByteArray("1.2.4") << "1.2.10"
+                << "An error has occured.\n\nFailed to check for new updates...";
         QTest::newRow("not found") << 404 << QByteArray("1.2.4") << "1.2.3" << kCheckFailed;
         QTest::newRow("server error") << 500 << QByteArray("oops!") << "1.2.3" << kCheckFailed;
         QTest::newRow("moved elsewhere") << 302 << QByteArray("") << "1.2.3" << kCheckFailed;
@@ -213,8 +251,11 @@ private Q_SLOTS:
 
         restart({});
         App::instance()->LongVersion = ownVersion;
-        m_server->setResponse(status, body,
-                              status == 302 ? QByteArray("Location: http://elsewhere.invalid/x.txt\r\n") : QByteArray());
+        m_server->setResponse(status,
+                              body,
+                              status == 302
+                                      ? QByteArray("Location: http://elsewhere.invalid/x.txt\r\n")
+                                      : QByteArray());
         Window1::instance()->startUpdateCheck();
         QTRY_COMPARE(Dialogs::messages(), QStringList{message});
     }
@@ -239,16 +280,19 @@ private Q_SLOTS:
             window->push(QStringLiteral("AudioButton1"));
             ran << QStringLiteral("video ends");
         });
-        connect(window->button(QStringLiteral("AudioButton1")), &QPushButton::clicked, this,
-                [&] { ran << QStringLiteral("audio"); });
-        QVERIFY(window->button(QStringLiteral("VideoButton1"))->isVisible() == false
-                || FormLayout::windowRect(window->button(QStringLiteral("VideoButton1"))).top() < 0);
+        connect(window->button(QStringLiteral("AudioButton1")), &QPushButton::clicked, this, [&] {
+            ran << QStringLiteral("audio");
+        });
+        QVERIFY(window->button(QStringLiteral("VideoButton1"))->isVisible() == false ||
+                FormLayout::windowRect(window->button(QStringLiteral("VideoButton1"))).top() < 0);
         QVERIFY(window->push(QStringLiteral("VideoButton1")));
         QCOMPARE(ran, (QStringList{"video begins", "audio", "video ends"}));
 
         // An invisible button runs as well.
         bool exported = false;
-        connect(window->button(QStringLiteral("ExportButton1")), &QPushButton::clicked, this, [&] { exported = true; });
+        connect(window->button(QStringLiteral("ExportButton1")), &QPushButton::clicked, this, [&] {
+            exported = true;
+        });
         QVERIFY(window->button(QStringLiteral("ExportButton1"))->isHidden());
         window->push(QStringLiteral("ExportButton1"));
         QVERIFY(exported);

@@ -75,30 +75,34 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QPoint>("mainAt");
         QTest::addColumn<QPoint>("prefsAt");
-        QTest::addColumn<QStringList>("fields"); // ExField1, ExField2, ExField3, EditFieldA, EditFieldD
-        QTest::addColumn<QString>("boxes");      // CheckBox1 to CheckBox4, then main "Auto shot" and "Auto info"
+        QTest::addColumn<QStringList>(
+                "fields"); // ExField1, ExField2, ExField3, EditFieldA, EditFieldD
+        QTest::addColumn<QString>(
+                "boxes"); // CheckBox1 to CheckBox4, then main "Auto shot" and "Auto info"
 
         QTest::newRow("empty file") << QByteArray("") << QPoint(480, 360) << QPoint(480, 360)
                                     << QStringList{"480", "360", "", "0", "0"} << "000000";
-        QTest::newRow("seven lines") << QByteArray("100\n200\n5\n1\n0\n1\n0\n") << QPoint(100, 200)
-                                     << QPoint(220, 144) << QStringList{"100", "200", "5", "1", "0"}
-                                     << "101001";
-        QTest::newRow("empty first line") << QByteArray("\n300\n0\n0\n1\n0\n1\n") << QPoint(0, 300)
-                                          << QPoint(120, 244) << QStringList{"", "300", "0", "0", "1"}
-                                          << "010110";
-        QTest::newRow("eight lines") << QByteArray("100\n200\n5\n1\n1\n1\n1\n50\n") << QPoint(50, 0)
-                                     << QPoint(170, -56) << QStringList{"50", "", "", "0", "0"} << "000000";
+        QTest::newRow("seven lines")
+                << QByteArray("100\n200\n5\n1\n0\n1\n0\n") << QPoint(100, 200) << QPoint(220, 144)
+                << QStringList{"100", "200", "5", "1", "0"} << "101001";
+        QTest::newRow("empty first line")
+                << QByteArray("\n300\n0\n0\n1\n0\n1\n") << QPoint(0, 300) << QPoint(120, 244)
+                << QStringList{"", "300", "0", "0", "1"} << "010110";
+        QTest::newRow("eight lines")
+                << QByteArray("100\n200\n5\n1\n1\n1\n1\n50\n") << QPoint(50, 0) << QPoint(170, -56)
+                << QStringList{"50", "", "", "0", "0"} << "000000";
         QTest::newRow("seven lines and an empty one")
                 << QByteArray("100\n200\n5\n1\n1\n1\n1\n\n") << QPoint(480, 360) << QPoint(480, 360)
                 << QStringList{"480", "360", "", "0", "0"} << "000000";
-        QTest::newRow("flag with blanks") << QByteArray("10\n20\n0\n  1 \n\t1\n0\n1.0\n") << QPoint(10, 20)
-                                          << QPoint(130, -36) << QStringList{"10", "20", "0", "1", "1"}
-                                          << "110110";
+        QTest::newRow("flag with blanks")
+                << QByteArray("10\n20\n0\n  1 \n\t1\n0\n1.0\n") << QPoint(10, 20)
+                << QPoint(130, -36) << QStringList{"10", "20", "0", "1", "1"} << "110110";
         QTest::newRow("words") << QByteArray("left\n200\nsoon\nyes\n2\n0\non\n") << QPoint(0, 200)
-                               << QPoint(120, 144) << QStringList{"", "200", "", "0", "0"} << "000000";
-        QTest::newRow("fractions and CR line ends") << QByteArray("100.7\r\n-20.5\r\n3\r\n0\r\n0\r\n0\r\n0\r\n")
-                                                    << QPoint(100, -20) << QPoint(220, -76)
-                                                    << QStringList{"100.7", "-20.5", "3", "0", "0"} << "000000";
+                               << QPoint(120, 144) << QStringList{"", "200", "", "0", "0"}
+                               << "000000";
+        QTest::newRow("fractions and CR line ends")
+                << QByteArray("100.7\r\n-20.5\r\n3\r\n0\r\n0\r\n0\r\n0\r\n") << QPoint(100, -20)
+                << QPoint(220, -76) << QStringList{"100.7", "-20.5", "3", "0", "0"} << "000000";
     }
 
     void reader()
@@ -116,13 +120,18 @@ private Q_SLOTS:
         QCOMPARE(main->pos(), mainAt);
         QCOMPARE(prefs->pos(), prefsAt);
         QVERIFY(!prefs->isVisible());
-        const QStringList shown{prefs->ExField1->text(), prefs->ExField2->text(), prefs->ExField3->text(),
-                                prefs->EditFieldA->text(), prefs->EditFieldD->text()};
+        const QStringList shown{prefs->ExField1->text(),
+                                prefs->ExField2->text(),
+                                prefs->ExField3->text(),
+                                prefs->EditFieldA->text(),
+                                prefs->EditFieldD->text()};
         QCOMPARE(shown, fields);
-        const QString checked = QString::number(prefs->CheckBox1->isChecked())
-                + QString::number(prefs->CheckBox2->isChecked()) + QString::number(prefs->CheckBox3->isChecked())
-                + QString::number(prefs->CheckBox4->isChecked()) + QString::number(main->CheckBox1->isChecked())
-                + QString::number(main->CheckBox2->isChecked());
+        const QString checked = QString::number(prefs->CheckBox1->isChecked()) +
+                                QString::number(prefs->CheckBox2->isChecked()) +
+                                QString::number(prefs->CheckBox3->isChecked()) +
+                                QString::number(prefs->CheckBox4->isChecked()) +
+                                QString::number(main->CheckBox1->isChecked()) +
+                                QString::number(main->CheckBox2->isChecked());
         QCOMPARE(checked, boxes);
         QVERIFY(Dialogs::messages().isEmpty());
     }
@@ -145,9 +154,11 @@ private Q_SLOTS:
         QCOMPARE(prefs->ExField1->text(), QString());
         QCOMPARE(prefs->ExField2->text(), QString());
         QCOMPARE(prefs->ExField3->text(), QStringLiteral("0"));
-        for (QCheckBox *box : {prefs->CheckBox1, prefs->CheckBox2, prefs->CheckBox3, prefs->CheckBox4})
+        for (QCheckBox *box :
+             {prefs->CheckBox1, prefs->CheckBox2, prefs->CheckBox3, prefs->CheckBox4})
             QVERIFY(!box->isChecked());
-        for (QLineEdit *mirror : {prefs->EditFieldA, prefs->EditFieldB, prefs->EditFieldC, prefs->EditFieldD}) {
+        for (QLineEdit *mirror :
+             {prefs->EditFieldA, prefs->EditFieldB, prefs->EditFieldC, prefs->EditFieldD}) {
             QVERIFY(mirror->text().isEmpty());
             QVERIFY(mirror->isHidden());
         }
@@ -205,7 +216,8 @@ private Q_SLOTS:
         setrlimit(RLIMIT_FSIZE, &old);
 
         QCOMPARE(readFile(settingsPath()), QByteArray("100\n200\n5\n1\n0\n1\n0\n"));
-        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("An error has occured. Error - 0001")});
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("An error has occured. Error - 0001")});
     }
 
     void favouritesSurviveARestart()
@@ -230,9 +242,11 @@ private Q_SLOTS:
         prefs = WindowP::instance();
         QCOMPARE(prefs->labelField(1)->text(), QStringLiteral("Trailers"));
         QCOMPARE(prefs->urlField(5)->text(), QStringLiteral("https://reviews.example.org/"));
-        QCOMPARE(MenuBar1::item(Window1::instance(), QStringLiteral("OpenURLOpen1"))->text(), QStringLiteral("Trailers"));
+        QCOMPARE(MenuBar1::item(Window1::instance(), QStringLiteral("OpenURLOpen1"))->text(),
+                 QStringLiteral("Trailers"));
         // An ampersand in a label is shown, not taken as a mnemonic.
-        QCOMPARE(MenuBar1::item(Window1::instance(), QStringLiteral("OpenURLOpen2"))->text(), QStringLiteral("Rock && Roll"));
+        QCOMPARE(MenuBar1::item(Window1::instance(), QStringLiteral("OpenURLOpen2"))->text(),
+                 QStringLiteral("Rock && Roll"));
     }
 
     void autoShotMirrorsAtOnce()
@@ -337,9 +351,15 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget());
         }
-        const QList<QWidget *> expected{prefs->urlField(1), prefs->labelField(2), prefs->urlField(2),
-                                        prefs->labelField(3), prefs->urlField(3), prefs->labelField(4),
-                                        prefs->urlField(4), prefs->labelField(5), prefs->urlField(5)};
+        const QList<QWidget *> expected{prefs->urlField(1),
+                                        prefs->labelField(2),
+                                        prefs->urlField(2),
+                                        prefs->labelField(3),
+                                        prefs->urlField(3),
+                                        prefs->labelField(4),
+                                        prefs->urlField(4),
+                                        prefs->labelField(5),
+                                        prefs->urlField(5)};
         QCOMPARE(visited, expected);
     }
 };

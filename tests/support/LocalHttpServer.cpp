@@ -28,7 +28,9 @@ QString LocalHttpServer::baseAddress() const
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
-void LocalHttpServer::setResponse(int status, const QByteArray &body, const QByteArray &extraHeaders)
+void LocalHttpServer::setResponse(int status,
+                                  const QByteArray &body,
+                                  const QByteArray &extraHeaders)
 {
     m_status = status;
     m_body = body;
@@ -45,8 +47,9 @@ void LocalHttpServer::answer()
             const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
             m_paths.append(first.size() > 1 ? QString::fromLatin1(first.at(1)) : QString());
             QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\n";
-            response += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_body.size())
-                    + "\r\nConnection: close\r\n" + m_extraHeaders + "\r\n" + m_body;
+            response += "Content-Type: text/plain\r\nContent-Length: " +
+                        QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n" +
+                        m_extraHeaders + "\r\n" + m_body;
             socket->write(response);
             socket->disconnectFromHost();
         });

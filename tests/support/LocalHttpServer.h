@@ -20,7 +20,8 @@ public:
     quint16 port() const;
     QString baseAddress() const; // "http://127.0.0.1:<port>"
 
-    void setResponse(int status, const QByteArray &body, const QByteArray &extraHeaders = QByteArray());
+    void
+    setResponse(int status, const QByteArray &body, const QByteArray &extraHeaders = QByteArray());
     int requestCount() const { return m_paths.size(); }
     QStringList paths() const { return m_paths; }
 

@@ -102,15 +102,21 @@ QString makeMovie(const QString &path, double seconds, const QSize &size, int ra
                                    .arg(size.width())
                                    .arg(size.height())
                                    .arg(rate);
-    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-loglevel"),
-                     QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                     QStringLiteral("-i"), source};
-    if (path.endsWith(QStringLiteral(".mp4"), Qt::CaseInsensitive)
-        || path.endsWith(QStringLiteral(".mov"), Qt::CaseInsensitive)
-        || path.endsWith(QStringLiteral(".m4v"), Qt::CaseInsensitive)
-        || path.endsWith(QStringLiteral(".mkv"), Qt::CaseInsensitive)) {
+    QStringList args{QStringLiteral("-nostdin"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     source};
+    if (path.endsWith(QStringLiteral(".mp4"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".mov"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".m4v"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".mkv"), Qt::CaseInsensitive)) {
         args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
-             << QStringLiteral("yuv420p") << QStringLiteral("-preset") << QStringLiteral("ultrafast");
+             << QStringLiteral("yuv420p") << QStringLiteral("-preset")
+             << QStringLiteral("ultrafast");
     }
     args << path;
     const ToolRunner::Result result = ToolRunner::runTool(QStringLiteral("ffmpeg"), args);

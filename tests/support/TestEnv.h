@@ -17,9 +17,9 @@ void prepareApplication();
 void finishProcess();
 
 QString home();
-QString documents();   // $HOME/Documents
-QString dataFolder();  // $HOME/Documents/VidoriumX
-QString scratch();     // a folder for the test's own files, outside the data folder
+QString documents();  // $HOME/Documents
+QString dataFolder(); // $HOME/Documents/VidoriumX
+QString scratch();    // a folder for the test's own files, outside the data folder
 
 // Removes the data folder, so the next start-up is a first run.
 void removeDataFolder();
@@ -29,7 +29,9 @@ void writeSettings(const QStringList &lines);
 // A real movie made by the real ffmpeg: testsrc for the given seconds at the size and
 // rate given, into path (the container follows the extension). Empty on success, else
 // ffmpeg's output.
-QString makeMovie(const QString &path, double seconds = 3.0, const QSize &size = QSize(320, 240),
+QString makeMovie(const QString &path,
+                  double seconds = 3.0,
+                  const QSize &size = QSize(320, 240),
                   int rate = 25);
 
 // A small real image file (its format follows the extension).

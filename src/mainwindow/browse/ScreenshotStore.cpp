@@ -25,16 +25,17 @@ QFileInfoList albumItems()
         return {};
     QFileInfoList items = QDir(store).entryInfoList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, kOrder);
-    items.removeIf([](const QFileInfo &item) { return item.fileName() == QLatin1String(".DS_Store"); });
+    items.removeIf(
+            [](const QFileInfo &item) { return item.fileName() == QLatin1String(".DS_Store"); });
     return items;
 }
 
 QString albumFolderPath(const QString &albumName)
 {
     const QString store = folder();
-    if (store.isEmpty() || albumName.isEmpty() || albumName == QLatin1String(".")
-        || albumName == QLatin1String("..") || albumName.contains(QLatin1Char('/'))
-        || albumName.contains(QChar(0)))
+    if (store.isEmpty() || albumName.isEmpty() || albumName == QLatin1String(".") ||
+        albumName == QLatin1String("..") || albumName.contains(QLatin1Char('/')) ||
+        albumName.contains(QChar(0)))
         return QString();
     return QDir(store).absoluteFilePath(albumName);
 }
@@ -52,7 +53,8 @@ QFileInfoList screenshotItems(const QString &albumFolder)
 {
     if (!insideStore(albumFolder) || !QFileInfo(albumFolder).isDir())
         return {};
-    QFileInfoList items = QDir(albumFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, kOrder);
+    QFileInfoList items =
+            QDir(albumFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, kOrder);
     items.removeIf([](const QFileInfo &item) {
         return item.isSymLink() && !insideStore(item.absoluteFilePath());
     });

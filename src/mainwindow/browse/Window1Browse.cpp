@@ -49,7 +49,10 @@ void Window1::UpdateButton1_Action()
         Listbox1->setRowBackground(Listbox1->LastIndex(), QColor(0xD6, 0xDD, 0xE5));
     }
     QSqlQuery albums = Catalog::newQuery();
-    Catalog::exec(albums, QStringLiteral("SELECT aName, nkName, aOrder, theDate, theTime FROM Albums ORDER BY ID"));
+    Catalog::exec(
+            albums,
+            QStringLiteral(
+                    "SELECT aName, nkName, aOrder, theDate, theTime FROM Albums ORDER BY ID"));
     PopulateListBox(Listbox1X, albums);
 }
 
@@ -60,8 +63,18 @@ void Window1::Listbox1_Change()
 
 void Window1::ChangeButton1_Action()
 {
-    for (QLineEdit *field : {AlbumField, mNameField, mAddressField, DateField, TimeField, WidthField,
-                             HeightField, DurationField, FPSField, dSizeField, mOrderField, ScrshotField})
+    for (QLineEdit *field : {AlbumField,
+                             mNameField,
+                             mAddressField,
+                             DateField,
+                             TimeField,
+                             WidthField,
+                             HeightField,
+                             DurationField,
+                             FPSField,
+                             dSizeField,
+                             mOrderField,
+                             ScrshotField})
         field->setText(QString());
     PreviewCanvas1->clear();
 
@@ -71,8 +84,10 @@ void Window1::ChangeButton1_Action()
         return;
 
     QSqlQuery query = Catalog::newQuery();
-    if (!Catalog::exec(query, QStringLiteral("SELECT aName FROM Albums WHERE nkName = ?"), {Listbox1->Cell(row, 0)})
-        || !query.next()) {
+    if (!Catalog::exec(query,
+                       QStringLiteral("SELECT aName FROM Albums WHERE nkName = ?"),
+                       {Listbox1->Cell(row, 0)}) ||
+        !query.next()) {
         Dialogs::message(kAlbumNotFound);
         return;
     }
@@ -111,7 +126,8 @@ void Window1::UpdateButton2_Action()
     QSqlQuery movies = Catalog::newQuery();
     Catalog::exec(movies, kMoviesQuery);
     PopulateListBox(Listbox2, movies);
-    const QPixmap moviePicture = Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"));
+    const QPixmap moviePicture =
+            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"));
     for (int i = 0; i < Listbox2->ListCount(); ++i)
         Listbox2->setRowPicture(i, moviePicture);
 
@@ -141,9 +157,7 @@ bool Window1::Listbox1_MouseDown(int, int)
     return false;
 }
 
-void Window1::Listbox1_DoubleClick()
-{
-}
+void Window1::Listbox1_DoubleClick() {}
 
 void Window1::Listbox2_Open()
 {

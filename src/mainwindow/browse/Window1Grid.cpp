@@ -130,7 +130,8 @@ void Window1::PreviewCanvas1_MouseDrag(int x, int y, std::shared_ptr<Previewable
         drag->setPixmap(QPixmap::fromImage(picture));
         // The picture sits centred on the mouse, as the rectangle (left, top, w, h) is.
         const QPoint mouse = QPoint(x, y) + grid.topLeft();
-        drag->setHotSpot(mouse - QPoint(left, top) - QPoint((w - picture.width()) / 2, (h - picture.height()) / 2));
+        drag->setHotSpot(mouse - QPoint(left, top) -
+                         QPoint((w - picture.width()) / 2, (h - picture.height()) / 2));
     }
     drag->exec(Qt::CopyAction);
 }
@@ -140,6 +141,4 @@ bool Window1::PreviewCanvas1_ContextualMenuAction(QAction *)
     return false;
 }
 
-void Window1::PreviewCanvas1_LostFocus()
-{
-}
+void Window1::PreviewCanvas1_LostFocus() {}

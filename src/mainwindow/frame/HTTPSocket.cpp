@@ -40,6 +40,8 @@ void HTTPSocket::finished()
     QString headers;
     const auto pairs = reply->rawHeaderPairs();
     for (const auto &pair : pairs)
-        headers += QString::fromLatin1(pair.first) + QStringLiteral(": ") + QString::fromLatin1(pair.second) + QLatin1Char('\n');
-    Q_EMIT PageReceived(reply->url().toString(), status, headers, QString::fromUtf8(reply->readAll()));
+        headers += QString::fromLatin1(pair.first) + QStringLiteral(": ") +
+                   QString::fromLatin1(pair.second) + QLatin1Char('\n');
+    Q_EMIT PageReceived(
+            reply->url().toString(), status, headers, QString::fromUtf8(reply->readAll()));
 }

@@ -19,7 +19,10 @@ public:
     void Get(const QString &address);
 
 Q_SIGNALS:
-    void PageReceived(const QString &address, int status, const QString &headers, const QString &content);
+    void PageReceived(const QString &address,
+                      int status,
+                      const QString &headers,
+                      const QString &content);
     void Error(int code);
 
 private:

@@ -21,8 +21,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -107,15 +107,29 @@ void Window1::createControls()
     place(PreviewCanvas1, QRect(205, 5, 590, 350));
     FormLayout::lock(PreviewCanvas1, LockLeft | LockTop | LockRight);
     PreviewCanvas1->setFocusPolicy(Qt::StrongFocus);
-    PreviewCanvas1->setOriginalGridRatio = [this] { return PreviewCanvas1_setOriginalGridRatio(); };
-    connect(PreviewCanvas1, &PreviewCanvas::MouseDrag, this, &Window1::PreviewCanvas1_MouseDrag);
-    connect(PreviewCanvas1, &PreviewCanvas::scrollValueChanged, this, &Window1::PreviewCanvas1_scrollValueChanged);
-    connect(PreviewCanvas1, &PreviewCanvas::maxSizeChanged, this, &Window1::PreviewCanvas1_maxSizeChanged);
-    connect(PreviewCanvas1, &PreviewCanvas::maxScrollValue, this, &Window1::PreviewCanvas1_maxScrollValue);
-    PreviewCanvas1->ObjectHit = [this](int x, int y, const std::shared_ptr<PreviewableObject> &item) {
-        return PreviewCanvas1_objectHit(x, y, item);
+    PreviewCanvas1->setOriginalGridRatio = [this] {
+        return PreviewCanvas1_setOriginalGridRatio();
     };
-    PreviewCanvas1->ContextualMenuAction = [this](QAction *item) { return PreviewCanvas1_ContextualMenuAction(item); };
+    connect(PreviewCanvas1, &PreviewCanvas::MouseDrag, this, &Window1::PreviewCanvas1_MouseDrag);
+    connect(PreviewCanvas1,
+            &PreviewCanvas::scrollValueChanged,
+            this,
+            &Window1::PreviewCanvas1_scrollValueChanged);
+    connect(PreviewCanvas1,
+            &PreviewCanvas::maxSizeChanged,
+            this,
+            &Window1::PreviewCanvas1_maxSizeChanged);
+    connect(PreviewCanvas1,
+            &PreviewCanvas::maxScrollValue,
+            this,
+            &Window1::PreviewCanvas1_maxScrollValue);
+    PreviewCanvas1->ObjectHit =
+            [this](int x, int y, const std::shared_ptr<PreviewableObject> &item) {
+                return PreviewCanvas1_objectHit(x, y, item);
+            };
+    PreviewCanvas1->ContextualMenuAction = [this](QAction *item) {
+        return PreviewCanvas1_ContextualMenuAction(item);
+    };
     connect(PreviewCanvas1, &PreviewCanvas::LostFocus, this, &Window1::PreviewCanvas1_LostFocus);
 
     ScrollBar1 = named(new QScrollBar(Qt::Vertical, content), "ScrollBar1");
@@ -197,14 +211,21 @@ void Window1::createControls()
     connect(cSlider1, &cSlider::MouseUp, this, &Window1::cSlider1_MouseUp);
     connect(cSlider1, &cSlider::ValueChanged, this, &Window1::cSlider1_ValueChanged);
     connect(Listbox1, &ListBox::Change, this, &Window1::Listbox1_Change);
-    connect(Listbox1, &ListBox::MouseDown, this,
-            [this](int x, int y, bool *handled) { *handled = Listbox1_MouseDown(x, y); });
+    connect(Listbox1, &ListBox::MouseDown, this, [this](int x, int y, bool *handled) {
+        *handled = Listbox1_MouseDown(x, y);
+    });
     connect(Listbox1, &ListBox::DoubleClick, this, &Window1::Listbox1_DoubleClick);
     connect(CheckBox1, &QCheckBox::toggled, this, &Window1::CheckBox1_Action);
 }
 
-QPushButton *Window1::commandButton(const char *name, const QString &caption, const QString &helpTag,
-                                    int left, int top, int width, bool visible, bool textSize12,
+QPushButton *Window1::commandButton(const char *name,
+                                    const QString &caption,
+                                    const QString &helpTag,
+                                    int left,
+                                    int top,
+                                    int width,
+                                    bool visible,
+                                    bool textSize12,
                                     void (Window1::*action)())
 {
     auto *button = named(new QPushButton(caption, centralWidget()), name);
@@ -220,7 +241,8 @@ QPushButton *Window1::commandButton(const char *name, const QString &caption, co
     return button;
 }
 
-QLineEdit *Window1::recordField(const char *name, int left, int top, const QString &text, const QString &helpTag)
+QLineEdit *Window1::recordField(
+        const char *name, int left, int top, const QString &text, const QString &helpTag)
 {
     auto *field = named(new QLineEdit(text, centralWidget()), name);
     place(field, QRect(left, top, 40, 22));
@@ -238,15 +260,32 @@ void Window1::createHiddenControls()
     connect(UpdateCheck, &HTTPSocket::Error, this, &Window1::UpdateCheck_Error);
     connect(UpdateCheck, &HTTPSocket::PageReceived, this, &Window1::UpdateCheck_PageReceived);
 
-    commandButton("UpdateButton1", QStringLiteral("Update1"), QStringLiteral("List1 Albums"), 0, -52, 66, false, false,
+    commandButton("UpdateButton1",
+                  QStringLiteral("Update1"),
+                  QStringLiteral("List1 Albums"),
+                  0,
+                  -52,
+                  66,
+                  false,
+                  false,
                   &Window1::UpdateButton1_Action);
-    commandButton("ChangeButton1", QStringLiteral("Change"), QStringLiteral("List2 with List1 Change"), 400, -52, 66,
-                  false, false, &Window1::ChangeButton1_Action);
+    commandButton("ChangeButton1",
+                  QStringLiteral("Change"),
+                  QStringLiteral("List2 with List1 Change"),
+                  400,
+                  -52,
+                  66,
+                  false,
+                  false,
+                  &Window1::ChangeButton1_Action);
 
     Listbox1X = named(new ListBox(content, 5), "Listbox1X");
     place(Listbox1X, QRect(828, 120, 467, 67));
-    Listbox1X->setHeadings({QStringLiteral("aName"), QStringLiteral("nkName"), QStringLiteral("aOrder"),
-                            QStringLiteral("theDate"), QStringLiteral("theTime")});
+    Listbox1X->setHeadings({QStringLiteral("aName"),
+                            QStringLiteral("nkName"),
+                            QStringLiteral("aOrder"),
+                            QStringLiteral("theDate"),
+                            QStringLiteral("theTime")});
     Listbox1X->setToolTip(QStringLiteral("Albums"));
     setTextSize(Listbox1X, 12);
     Listbox1X->setVisible(false);
@@ -259,10 +298,18 @@ void Window1::createHiddenControls()
 
     Listbox2X = named(new ListBox(content, 13), "Listbox2X");
     place(Listbox2X, QRect(828, 195, 590, 47));
-    Listbox2X->setHeadings({QStringLiteral("aName"), QStringLiteral("mName"), QStringLiteral("mAddress"),
-                            QStringLiteral("mOrder"), QStringLiteral("mWidth"), QStringLiteral("mHeight"),
-                            QStringLiteral("mDuration"), QStringLiteral("mFPS"), QStringLiteral("sName"),
-                            QStringLiteral("mDuration2"), QStringLiteral("dSize"), QStringLiteral("theDate"),
+    Listbox2X->setHeadings({QStringLiteral("aName"),
+                            QStringLiteral("mName"),
+                            QStringLiteral("mAddress"),
+                            QStringLiteral("mOrder"),
+                            QStringLiteral("mWidth"),
+                            QStringLiteral("mHeight"),
+                            QStringLiteral("mDuration"),
+                            QStringLiteral("mFPS"),
+                            QStringLiteral("sName"),
+                            QStringLiteral("mDuration2"),
+                            QStringLiteral("dSize"),
+                            QStringLiteral("theDate"),
                             QStringLiteral("theTime")});
     Listbox2X->setToolTip(QStringLiteral("Movies"));
     setTextSize(Listbox2X, 12);
@@ -274,9 +321,26 @@ void Window1::createHiddenControls()
     connect(Toolbar1, &::Toolbar1::Action, this, &Window1::Toolbar1_Action);
     connect(Toolbar1, &::Toolbar1::DropDownMenuAction, this, &Window1::Toolbar1_DropDownMenuAction);
 
-    commandButton("StatButton1", QStringLiteral("Stat"), QString(), 880, -52, 60, false, true, nullptr);
-    commandButton("LaunchButton1", QStringLiteral("Launch0"), QString(), 160, -52, 66, false, true, nullptr);
-    commandButton("LocateButton1", QStringLiteral("Locate0"), QString(), 240, -52, 66, false, true, nullptr);
+    commandButton(
+            "StatButton1", QStringLiteral("Stat"), QString(), 880, -52, 60, false, true, nullptr);
+    commandButton("LaunchButton1",
+                  QStringLiteral("Launch0"),
+                  QString(),
+                  160,
+                  -52,
+                  66,
+                  false,
+                  true,
+                  nullptr);
+    commandButton("LocateButton1",
+                  QStringLiteral("Locate0"),
+                  QString(),
+                  240,
+                  -52,
+                  66,
+                  false,
+                  true,
+                  nullptr);
 
     OutputField = named(new QPlainTextEdit(content), "OutputField");
     place(OutputField, QRect(828, 366, 290, 101));
@@ -290,59 +354,126 @@ void Window1::createHiddenControls()
     OutputListbox->setEnabled(false);
     OutputListbox->setVisible(false);
 
-    commandButton("CreateButton1", QStringLiteral("Create0"), QString(), 320, -52, 66, false, true,
+    commandButton("CreateButton1",
+                  QStringLiteral("Create0"),
+                  QString(),
+                  320,
+                  -52,
+                  66,
+                  false,
+                  true,
                   &Window1::CreateButton1_Action);
-    commandButton("RemoveButton1", QStringLiteral("Remove"), QString(), 720, -52, 66, false, true, nullptr);
-    commandButton("ImportButton1", QStringLiteral("Import"), QStringLiteral("Open Window1b"), 560, -52, 66, false, false, nullptr);
-    commandButton("DeleteButton1", QStringLiteral("Delete"), QString(), 480, -52, 66, false, true, nullptr);
-    commandButton("TrashButton1", QStringLiteral("Trash"), QString(), 800, -52, 66, false, true, nullptr);
-    commandButton("InfoButton1", QStringLiteral("Info"), QString(), 1028, -52, 60, false, true, nullptr);
-    commandButton("PlayButton1", QStringLiteral("Play"), QString(), 954, -52, 60, false, true, nullptr);
-    commandButton("EditButton1", QStringLiteral("Edit"), QString(), 640, -52, 66, false, true, nullptr);
+    commandButton("RemoveButton1",
+                  QStringLiteral("Remove"),
+                  QString(),
+                  720,
+                  -52,
+                  66,
+                  false,
+                  true,
+                  nullptr);
+    commandButton("ImportButton1",
+                  QStringLiteral("Import"),
+                  QStringLiteral("Open Window1b"),
+                  560,
+                  -52,
+                  66,
+                  false,
+                  false,
+                  nullptr);
+    commandButton("DeleteButton1",
+                  QStringLiteral("Delete"),
+                  QString(),
+                  480,
+                  -52,
+                  66,
+                  false,
+                  true,
+                  nullptr);
+    commandButton(
+            "TrashButton1", QStringLiteral("Trash"), QString(), 800, -52, 66, false, true, nullptr);
+    commandButton(
+            "InfoButton1", QStringLiteral("Info"), QString(), 1028, -52, 60, false, true, nullptr);
+    commandButton(
+            "PlayButton1", QStringLiteral("Play"), QString(), 954, -52, 60, false, true, nullptr);
+    commandButton(
+            "EditButton1", QStringLiteral("Edit"), QString(), 640, -52, 66, false, true, nullptr);
     // Visible, but outside the window.
-    commandButton("VideoButton1", QStringLiteral("vTrack"), QString(), 1102, -52, 66, true, true, nullptr)
+    commandButton(
+            "VideoButton1", QStringLiteral("vTrack"), QString(), 1102, -52, 66, true, true, nullptr)
             ->setFocusPolicy(Qt::StrongFocus);
-    commandButton("AudioButton1", QStringLiteral("aTrack"), QString(), 1182, -52, 66, true, true, nullptr)
+    commandButton(
+            "AudioButton1", QStringLiteral("aTrack"), QString(), 1182, -52, 66, true, true, nullptr)
             ->setFocusPolicy(Qt::StrongFocus);
 
     SizeACanvas = named(new Canvas(content), "SizeACanvas");
     place(SizeACanvas, QRect(510, 606, 20, 18));
     FormLayout::lock(SizeACanvas, LockRight | LockBottom);
-    SizeACanvas->setBackdrop(Pictures::pixmap(QStringLiteral("SizeA.png"), QStringLiteral("SizeA_mask.jpg")));
+    SizeACanvas->setBackdrop(
+            Pictures::pixmap(QStringLiteral("SizeA.png"), QStringLiteral("SizeA_mask.jpg")));
 
     SizeBCanvas = named(new Canvas(content), "SizeBCanvas");
     place(SizeBCanvas, QRect(760, 601, 35, 31));
     FormLayout::lock(SizeBCanvas, LockRight | LockBottom);
-    SizeBCanvas->setBackdrop(Pictures::pixmap(QStringLiteral("SizeB.png"), QStringLiteral("SizeB_mask.jpg")));
+    SizeBCanvas->setBackdrop(
+            Pictures::pixmap(QStringLiteral("SizeB.png"), QStringLiteral("SizeB_mask.jpg")));
 
     const int urlButtonLefts[] = {1262, 1352, 1442, 1532, 1622};
     for (int k = 0; k < 5; ++k) {
         const QByteArray name = "OpenURLButton" + QByteArray::number(k + 1);
-        void (Window1::*actions[])() = {&Window1::OpenURLButton1_Action, &Window1::OpenURLButton2_Action,
-                                        &Window1::OpenURLButton3_Action, &Window1::OpenURLButton4_Action,
+        void (Window1::*actions[])() = {&Window1::OpenURLButton1_Action,
+                                        &Window1::OpenURLButton2_Action,
+                                        &Window1::OpenURLButton3_Action,
+                                        &Window1::OpenURLButton4_Action,
                                         &Window1::OpenURLButton5_Action};
-        commandButton(name.constData(), QStringLiteral("OpenURL%1").arg(k + 1), QString(),
-                      urlButtonLefts[k], -52, 76, false, true, actions[k])
+        commandButton(name.constData(),
+                      QStringLiteral("OpenURL%1").arg(k + 1),
+                      QString(),
+                      urlButtonLefts[k],
+                      -52,
+                      76,
+                      false,
+                      true,
+                      actions[k])
                 ->setFocusPolicy(Qt::StrongFocus);
     }
-    commandButton("URLMovieButton1", QStringLiteral("URL Movie"), QString(), 1712, -52, 66, false, true,
+    commandButton("URLMovieButton1",
+                  QStringLiteral("URL Movie"),
+                  QString(),
+                  1712,
+                  -52,
+                  66,
+                  false,
+                  true,
                   &Window1::URLMovieButton1_Action);
 
     Listbox2 = named(new ListBox(content, 7), "Listbox2");
     place(Listbox2, QRect(205, 360, 590, 235));
     FormLayout::lock(Listbox2, LockLeft | LockTop | LockRight | LockBottom);
-    Listbox2->setHeadings({QStringLiteral("Album"), QStringLiteral("Movie"), QStringLiteral("Width"),
-                           QStringLiteral("Height"), QStringLiteral("Duration"), QStringLiteral("FPS"),
+    Listbox2->setHeadings({QStringLiteral("Album"),
+                           QStringLiteral("Movie"),
+                           QStringLiteral("Width"),
+                           QStringLiteral("Height"),
+                           QStringLiteral("Duration"),
+                           QStringLiteral("FPS"),
                            QStringLiteral("Size")});
     Listbox2->setColumnWidths(QStringLiteral("22%,25%,9%,9%,13%,9%,"));
     Listbox2->setRowHeight(22);
     setTextSize(Listbox2, 12);
     Listbox2->setDragEnabled(false);
     connect(Listbox2, &ListBox::Change, this, &Window1::Listbox2_Change);
-    connect(Listbox2, &ListBox::MouseDown, this,
-            [this](int x, int y, bool *handled) { *handled = Listbox2_MouseDown(x, y); });
+    connect(Listbox2, &ListBox::MouseDown, this, [this](int x, int y, bool *handled) {
+        *handled = Listbox2_MouseDown(x, y);
+    });
 
-    commandButton("UpdateButton2", QStringLiteral("Update2"), QStringLiteral("List1 Albums"), 80, -52, 66, false, false,
+    commandButton("UpdateButton2",
+                  QStringLiteral("Update2"),
+                  QStringLiteral("List1 Albums"),
+                  80,
+                  -52,
+                  66,
+                  false,
+                  false,
                   &Window1::UpdateButton2_Action);
 
     KQZTText = named(new StaticText(Maker::name(), content), "KQZTText");
@@ -356,7 +487,15 @@ void Window1::createHiddenControls()
     connect(KQZTText, &StaticText::MouseEnter, this, &Window1::KQZTText_MouseEnter);
     connect(KQZTText, &StaticText::MouseExit, this, &Window1::KQZTText_MouseExit);
 
-    commandButton("ExportButton1", QStringLiteral("Export"), QString(), 954, -18, 60, false, true, nullptr);
+    commandButton("ExportButton1",
+                  QStringLiteral("Export"),
+                  QString(),
+                  954,
+                  -18,
+                  60,
+                  false,
+                  true,
+                  nullptr);
 
     TimeField = recordField("TimeField", -58, 542);
     DateField = recordField("DateField", -58, 518);
@@ -367,12 +506,17 @@ void Window1::createHiddenControls()
     DurationField = recordField("DurationField", -58, 394);
     HeightField = recordField("HeightField", -58, 369);
     WidthField = recordField("WidthField", -58, 344);
-    mOrderField = recordField("mOrderField", -58, 319, QStringLiteral("0"), QStringLiteral("mOrder=mNum+1"));
+    mOrderField = recordField(
+            "mOrderField", -58, 319, QStringLiteral("0"), QStringLiteral("mOrder=mNum+1"));
     mNameField = recordField("mNameField", -58, 269);
     AlbumField = recordField("AlbumField", -58, 244);
-    IndexField = recordField("IndexField", -103, 269, QString(),
-                             QStringLiteral("Temporarily storing Listbox1 index so that the application will "
-                                            "come back to it after importing a movie"));
+    IndexField = recordField(
+            "IndexField",
+            -103,
+            269,
+            QString(),
+            QStringLiteral("Temporarily storing Listbox1 index so that the application will "
+                           "come back to it after importing a movie"));
     mAddressField = recordField("mAddressField", -58, 295);
     // The selection-change event also comes when code sets the text.
     connect(mNameField, &QLineEdit::textChanged, this, &Window1::mNameField_SelChange);
@@ -389,8 +533,19 @@ void Window1::createHiddenControls()
 
 QList<QLineEdit *> Window1::recordFields() const
 {
-    return {AlbumField, mNameField, mAddressField, mOrderField, WidthField, HeightField, DurationField,
-            FPSField, ScrshotField, Duration2Field, dSizeField, DateField, TimeField};
+    return {AlbumField,
+            mNameField,
+            mAddressField,
+            mOrderField,
+            WidthField,
+            HeightField,
+            DurationField,
+            FPSField,
+            ScrshotField,
+            Duration2Field,
+            dSizeField,
+            DateField,
+            TimeField};
 }
 
 QPushButton *Window1::button(const QString &name) const
@@ -482,7 +637,6 @@ void Window1::Event_Resizing()
     PreviewCanvas1->repaint(-1);
 }
 
-
 void Window1::Event_Resized()
 {
     PreviewCanvas1->update();
@@ -500,7 +654,8 @@ void Window1::resizeEvent(QResizeEvent *event)
 
 QString Window1::updateCheckAddress()
 {
-    return updateCheckBase() + QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt");
+    return updateCheckBase() +
+           QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt");
 }
 
 void Window1::setUpdateCheckBase(const QString &base)
@@ -515,17 +670,20 @@ void Window1::startUpdateCheck()
 
 void Window1::UpdateCheck_Error(int)
 {
-    Dialogs::message(QStringLiteral("An error occured") + kLineEnd + kLineEnd
-                     + QStringLiteral("Failed to check for new updates."));
+    Dialogs::message(QStringLiteral("An error occured") + kLineEnd + kLineEnd +
+                     QStringLiteral("Failed to check for new updates."));
 }
 
-void Window1::UpdateCheck_PageReceived(const QString &, int, const QString &, const QString &content)
+void Window1::UpdateCheck_PageReceived(const QString &,
+                                       int,
+                                       const QString &,
+                                       const QString &content)
 {
     App *app = App::instance();
     const QString own = app->LongVersion;
     if (own.length() != 5) {
-        Dialogs::message(QStringLiteral("An error has occured.") + kLineEnd + kLineEnd
-                         + QStringLiteral("Failed to check for new updates..."));
+        Dialogs::message(QStringLiteral("An error has occured.") + kLineEnd + kLineEnd +
+                         QStringLiteral("Failed to check for new updates..."));
         return;
     }
     if (content.length() != 5) {
@@ -535,10 +693,12 @@ void Window1::UpdateCheck_PageReceived(const QString &, int, const QString &, co
     const double current = numberValue(QString(own).remove(QLatin1Char('.')));
     const double offered = numberValue(QString(content).remove(QLatin1Char('.')));
     if (current < offered) {
-        Dialogs::message(app->AppTitle + QStringLiteral(" Version ") + content + QStringLiteral(" is available."));
+        Dialogs::message(app->AppTitle + QStringLiteral(" Version ") + content +
+                         QStringLiteral(" is available."));
     } else {
-        Dialogs::message(QStringLiteral("There is no update available.  You are currently running the latest version of ")
-                         + app->AppTitle);
+        Dialogs::message(QStringLiteral("There is no update available.  You are currently running "
+                                        "the latest version of ") +
+                         app->AppTitle);
     }
 }
 
@@ -554,9 +714,7 @@ void Window1::CheckBox1_Action()
     parked->setVisible(false);
 }
 
-void Window1::Canvas1_Paint(QPainter *)
-{
-}
+void Window1::Canvas1_Paint(QPainter *) {}
 
 void Window1::DropCanvas0_Open()
 {

@@ -119,7 +119,10 @@ public:
     static void setUpdateCheckBase(const QString &base);
     void startUpdateCheck();
     void UpdateCheck_Error(int code);
-    void UpdateCheck_PageReceived(const QString &address, int status, const QString &headers, const QString &content);
+    void UpdateCheck_PageReceived(const QString &address,
+                                  int status,
+                                  const QString &headers,
+                                  const QString &content);
 
     // --- Frame: controls' events (frame/Window1.cpp) --------------------------------
     void CheckBox1_Action();
@@ -222,10 +225,19 @@ private:
     void Layout();
     void createControls();
     void createHiddenControls();
-    QPushButton *commandButton(const char *name, const QString &caption, const QString &helpTag,
-                               int left, int top, int width, bool visible, bool textSize12,
+    QPushButton *commandButton(const char *name,
+                               const QString &caption,
+                               const QString &helpTag,
+                               int left,
+                               int top,
+                               int width,
+                               bool visible,
+                               bool textSize12,
                                void (Window1::*action)());
-    QLineEdit *recordField(const char *name, int left, int top, const QString &text = QString(),
+    QLineEdit *recordField(const char *name,
+                           int left,
+                           int top,
+                           const QString &text = QString(),
                            const QString &helpTag = QString());
 
     QString mFile; // the movie file dropped on DropCanvas1
