@@ -134,6 +134,7 @@ class TestDropImport : public QObject
     QString m_silent;     // sound only, 3 s, in MP4
     QString m_early;      // 1 s of picture and 5 s of sound: no frame after second 0
     QString m_faststart;  // like m_mp4, with its index before the picture data
+    QString m_live;       // a live Matroska stream: frames, but no duration to read
 
     static Window1 *window() { return Window1::instance(); }
     static QString albumFolder(const QString &album)
@@ -274,6 +275,7 @@ private Q_SLOTS:
         m_silent = m_movies + QStringLiteral("/silent.mp4");
         m_early = m_movies + QStringLiteral("/early.mp4");
         m_faststart = m_movies + QStringLiteral("/faststart.mp4");
+        m_live = m_movies + QStringLiteral("/live.mkv");
 
         QCOMPARE(TestEnv::makeMovie(m_mp4), QString());
         QCOMPARE(TestEnv::makeMovie(m_avi), QString());
@@ -319,6 +321,13 @@ private Q_SLOTS:
                                 QStringList{QStringLiteral("-movflags"),
                                             QStringLiteral("+faststart")},
                         m_faststart),
+                 QString());
+        QCOMPARE(ffmpeg(picture + h264 +
+                                QStringList{QStringLiteral("-f"),
+                                            QStringLiteral("matroska"),
+                                            QStringLiteral("-live"),
+                                            QStringLiteral("1")},
+                        m_live),
                  QString());
     }
 
@@ -526,6 +535,9 @@ private Q_SLOTS:
                                              << "1";
         QTest::newRow("a folder named like a movie") << m_movies + "/folder.mp4"
                                                      << "1";
+        // With a fixed second the frame is cut before the duration is known; a movie whose
+        // duration cannot be read must not keep that early cut.
+        QTest::newRow("no duration, fixed second") << m_live << "1";
     }
 
     void refused()

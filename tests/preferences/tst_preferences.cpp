@@ -199,6 +199,35 @@ private Q_SLOTS:
         QCOMPARE(readFile(settingsPath()), once);
     }
 
+    // Each switch has its own line: "Auto shot" is line 5 and "Auto info" line 6, and a
+    // restart turns on exactly the switch that was ticked.
+    void switchLinesSurviveARestart()
+    {
+        startWithSettings(QByteArray(""));
+        WindowP *prefs = WindowP::instance();
+        Window1::instance()->hide();
+        prefs->show();
+        QTest::mouseClick(prefs->CheckBox2, Qt::LeftButton, {}, QPoint(5, 10));
+        QVERIFY(prefs->CheckBox2->isChecked());
+        QTest::mouseClick(prefs->CloseButton1, Qt::LeftButton);
+
+        const QList<QByteArray> lines = readFile(settingsPath()).split('\n');
+        QCOMPARE(lines.value(4), QByteArray("1"));
+        QCOMPARE(lines.value(5), QByteArray("0"));
+        Startup::shutDown();
+
+        QVERIFY(Startup::start());
+        prefs = WindowP::instance();
+        Window1 *main = Window1::instance();
+        QVERIFY(prefs->CheckBox2->isChecked());
+        QVERIFY(!prefs->CheckBox3->isChecked());
+        QVERIFY(!prefs->CheckBox1->isChecked());
+        QVERIFY(!prefs->CheckBox4->isChecked());
+        QVERIFY(main->CheckBox1->isChecked());
+        QVERIFY(!main->CheckBox2->isChecked());
+        QVERIFY(main->DropCanvas1->isVisible());
+    }
+
     void failedWriteKeepsTheOldFile()
     {
         startWithSettings(QByteArray("100\n200\n5\n1\n0\n1\n0\n"));
