@@ -22,7 +22,7 @@
 #include "platform/ListBox.h"
 #include "platform/ToolRunner.h"
 #include "preferences/WindowP.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>

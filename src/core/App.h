@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 
 // The application object: the system's global state (title, data folder, catalogue,
@@ -53,14 +52,9 @@ public:
     void Event_NewDocument();
     void Event_Open();
 
-    // Shows the catalogue's last error; with rollBack the open transaction is then
-    // rolled back.
+    // Shows the catalogue's last error (Catalog::lastError()); with rollBack the open
+    // transaction is then rolled back.
     void DisplayDatabaseError(bool rollBack);
-
-    // The catalogue's last error, as DisplayDatabaseError reports it. Every statement
-    // run through Catalog records its failure here.
-    void noteDatabaseError(const QSqlError &error);
-    QSqlError lastDatabaseError() const { return m_lastError; }
 
     // Favourite k (1 to 5): its label and its address.
     QString &favouriteLabel(int k);
@@ -71,15 +65,10 @@ public:
     int exitCode() const { return m_exitCode; }
     void requestQuit(int exitCode);
 
-    static QString connectionName();
-
 private:
     void CreateDatabaseFile();
     void ReadSettings();
-    void createSchema();
-    bool connectExisting();
 
-    QSqlError m_lastError;
     bool m_quitRequested = false;
     int m_exitCode = 0;
 };

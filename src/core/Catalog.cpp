@@ -1,19 +1,198 @@
 #include "core/Catalog.h"
 
-#include "core/App.h"
-
-#include <QSqlError>
+#include <QFileInfo>
+#include <QSqlRecord>
 
 namespace Catalog {
+namespace {
+
+const char kMoviesSchema[] =
+        "create table Movies (ID Integer NOT NULL PRIMARY KEY, aName Text, mName Text, "
+        "mAddress Text, mOrder Text, mWidth Text, mHeight Text, mDuration Text, mFPS Text, "
+        "sName Text, mDuration2 Text, dSize Text, theDate Date, theTime Timestamp)";
+const char kAlbumsSchema[] =
+        "create table Albums (ID Integer NOT NULL PRIMARY KEY, aName Text, nkName Text, "
+        "aOrder Text, theDate Date, theTime Timestamp)";
+
+QSqlError &lastErrorStore()
+{
+    static QSqlError error;
+    return error;
+}
+
+QString joined(const QStringList &columns)
+{
+    return columns.join(QStringLiteral(", "));
+}
+
+// "SELECT ID, aName, ... theTime FROM Movies": a profile's columns, its ID first.
+QString selectProfiles()
+{
+    return QStringLiteral("SELECT ID, ") + joined(movieColumns()) + QStringLiteral(" FROM Movies");
+}
+
+Profile profileAt(const QSqlQuery &query)
+{
+    QStringList values;
+    for (int c = 0; c < MovieColumnCount; ++c)
+        values.append(query.value(c + 1).toString());
+    return Profile::fromValues(values, query.value(0).toLongLong());
+}
+
+void createSchema()
+{
+    // Each statement is durable on its own (no transaction is open).
+    QSqlQuery query = newQuery();
+    query.exec(QString::fromLatin1(kMoviesSchema));
+    query.exec(QString::fromLatin1(kAlbumsSchema));
+}
+
+} // namespace
+
+const QStringList &movieColumns()
+{
+    static const QStringList columns{QStringLiteral("aName"),
+                                     QStringLiteral("mName"),
+                                     QStringLiteral("mAddress"),
+                                     QStringLiteral("mOrder"),
+                                     QStringLiteral("mWidth"),
+                                     QStringLiteral("mHeight"),
+                                     QStringLiteral("mDuration"),
+                                     QStringLiteral("mFPS"),
+                                     QStringLiteral("sName"),
+                                     QStringLiteral("mDuration2"),
+                                     QStringLiteral("dSize"),
+                                     QStringLiteral("theDate"),
+                                     QStringLiteral("theTime")};
+    return columns;
+}
+
+const QStringList &albumColumns()
+{
+    static const QStringList columns{QStringLiteral("aName"),
+                                     QStringLiteral("nkName"),
+                                     QStringLiteral("aOrder"),
+                                     QStringLiteral("theDate"),
+                                     QStringLiteral("theTime")};
+    return columns;
+}
+
+QStringList Profile::values() const
+{
+    return {aName,
+            mName,
+            mAddress,
+            mOrder,
+            mWidth,
+            mHeight,
+            mDuration,
+            mFPS,
+            sName,
+            mDuration2,
+            dSize,
+            theDate,
+            theTime};
+}
+
+Profile Profile::fromValues(const QStringList &values, qint64 id)
+{
+    Profile p;
+    p.id = id;
+    QString *fields[] = {&p.aName,
+                         &p.mName,
+                         &p.mAddress,
+                         &p.mOrder,
+                         &p.mWidth,
+                         &p.mHeight,
+                         &p.mDuration,
+                         &p.mFPS,
+                         &p.sName,
+                         &p.mDuration2,
+                         &p.dSize,
+                         &p.theDate,
+                         &p.theTime};
+    for (int c = 0; c < MovieColumnCount; ++c)
+        *fields[c] = values.value(c);
+    return p;
+}
+
+QString connectionName()
+{
+    return QStringLiteral("VidoriumX catalogue");
+}
 
 QSqlDatabase database()
 {
-    return QSqlDatabase::database(App::connectionName(), false);
+    return QSqlDatabase::database(connectionName(), false);
 }
 
 QSqlQuery newQuery()
 {
     return QSqlQuery(database());
+}
+
+namespace {
+
+QSqlDatabase openConnection(const QString &databaseFile)
+{
+    QSqlDatabase db =
+            QSqlDatabase::contains(connectionName())
+                    ? QSqlDatabase::database(connectionName(), false)
+                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+    db.setDatabaseName(databaseFile);
+    return db;
+}
+
+} // namespace
+
+bool connect(const QString &databaseFile)
+{
+    QSqlDatabase db = openConnection(databaseFile);
+    if (!db.open()) {
+        noteError(db.lastError());
+        return false;
+    }
+    // SQLite opens any file; the first read tells whether it is a database.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        noteError(probe.lastError());
+        return false;
+    }
+    // An empty file is a fresh database: give it its tables.
+    if (QFileInfo(databaseFile).size() == 0)
+        createSchema();
+    return true;
+}
+
+bool create(const QString &databaseFile)
+{
+    QSqlDatabase db = openConnection(databaseFile);
+    if (!db.open()) {
+        noteError(db.lastError());
+        return false;
+    }
+    createSchema();
+    return true;
+}
+
+void close()
+{
+    {
+        QSqlDatabase db = database();
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName());
+}
+
+QSqlError lastError()
+{
+    return lastErrorStore();
+}
+
+void noteError(const QSqlError &error)
+{
+    lastErrorStore() = error;
 }
 
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -24,10 +203,8 @@ bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
             query.bindValue(i, values.at(i));
         ok = query.exec();
     }
-    if (!ok) {
-        if (App *app = App::instance())
-            app->noteDatabaseError(query.lastError());
-    }
+    if (!ok)
+        noteError(query.lastError());
     return ok;
 }
 
@@ -35,6 +212,95 @@ bool run(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = newQuery();
     return exec(query, sql, values);
+}
+
+QList<QStringList> albumRows(bool *ok)
+{
+    QList<QStringList> rows;
+    QSqlQuery query = newQuery();
+    const bool done = exec(query,
+                           QStringLiteral("SELECT ") + joined(albumColumns()) +
+                                   QStringLiteral(" FROM Albums ORDER BY ID"));
+    while (done && query.next()) {
+        QStringList row;
+        for (int c = 0; c < albumColumns().size(); ++c)
+            row.append(query.value(c).toString());
+        rows.append(row);
+    }
+    if (ok)
+        *ok = done;
+    return rows;
+}
+
+QList<Profile> profiles(bool *ok)
+{
+    QList<Profile> rows;
+    QSqlQuery query = newQuery();
+    query.setForwardOnly(true);
+    const bool done = exec(query, selectProfiles() + QStringLiteral(" ORDER BY ID"));
+    while (done && query.next())
+        rows.append(profileAt(query));
+    if (ok)
+        *ok = done;
+    return rows;
+}
+
+std::optional<QString> albumOfFolder(const QString &folderName)
+{
+    QSqlQuery query = newQuery();
+    if (!exec(query, QStringLiteral("SELECT aName FROM Albums WHERE nkName = ?"), {folderName}) ||
+        !query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+std::optional<Profile> profileOfScreenshot(const QString &screenshotName,
+                                           const std::optional<QString> &albumName)
+{
+    QString sql = selectProfiles() + QStringLiteral(" WHERE sName = ?");
+    QVariantList values{screenshotName};
+    if (albumName) {
+        sql += QStringLiteral(" AND aName = ?");
+        values.append(*albumName);
+    }
+    sql += QStringLiteral(" ORDER BY ID");
+    QSqlQuery query = newQuery();
+    if (!exec(query, sql, values) || !query.next())
+        return std::nullopt;
+    return profileAt(query);
+}
+
+bool insertProfile(Profile &profile)
+{
+    // Every column holds text: a value the profile lacks is the empty text, never NULL.
+    QVariantList values;
+    for (const QString &value : profile.values())
+        values.append(value.isNull() ? QStringLiteral("") : value);
+    const QString placeholders =
+            QStringList(MovieColumnCount, QStringLiteral("?")).join(QStringLiteral(", "));
+    QSqlQuery query = newQuery();
+    if (!exec(query,
+              QStringLiteral("INSERT INTO Movies (") + joined(movieColumns()) +
+                      QStringLiteral(") VALUES (") + placeholders + QLatin1Char(')'),
+              values))
+        return false;
+    profile.id = query.lastInsertId().toLongLong();
+    return true;
+}
+
+bool insertAlbum(const QString &name, const QString &date, const QString &time)
+{
+    return run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, theTime) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {name, name, QStringLiteral(""), date, time});
+}
+
+std::optional<bool> folderNameTaken(const QString &folderName)
+{
+    QSqlQuery query = newQuery();
+    if (!exec(query, QStringLiteral("SELECT nkName FROM Albums WHERE nkName = ?"), {folderName}))
+        return std::nullopt;
+    return query.next() && query.value(0).toString() == folderName;
 }
 
 } // namespace Catalog

@@ -1,20 +1,120 @@
 #pragma once
 
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
-// Statements on the catalogue connection, always with their values bound as
-// parameters. A failure becomes the catalogue's last error (App::DisplayDatabaseError).
+#include <optional>
+
+// The catalogue database: one SQLite file with the tables Albums and Movies, every column
+// but ID held as text. Every statement runs here, prepared and with its values bound as
+// parameters, on the one connection of the GUI thread. A failed statement becomes the
+// catalogue's last error, which App::DisplayDatabaseError shows.
 namespace Catalog {
 
+// --- Movies rows ---------------------------------------------------------------------
+
+// The Movies columns in table order, which is also the order of the main window's record
+// fields and of its hidden copy of the table.
+enum MovieColumn : int {
+    AName,
+    MName,
+    MAddress,
+    MOrder,
+    MWidth,
+    MHeight,
+    MDuration,
+    MFps,
+    SName,
+    MDuration2,
+    DSize,
+    TheDate,
+    TheTime,
+    MovieColumnCount
+};
+
+// Their names, in that order ("aName", "mName", ... "theTime").
+const QStringList &movieColumns();
+
+// A movie profile: one Movies row.
+struct Profile
+{
+    qint64 id = 0; // 0 for a row not yet stored
+    QString aName;
+    QString mName;
+    QString mAddress;
+    QString mOrder;
+    QString mWidth;
+    QString mHeight;
+    QString mDuration;
+    QString mFPS;
+    QString sName;
+    QString mDuration2;
+    QString dSize;
+    QString theDate;
+    QString theTime;
+
+    // The thirteen texts in column order, and back.
+    QStringList values() const;
+    static Profile fromValues(const QStringList &values, qint64 id = 0);
+};
+
+// The Albums columns after ID, in table order.
+const QStringList &albumColumns();
+
+// --- The connection ------------------------------------------------------------------
+
+QString connectionName();
 QSqlDatabase database();
 QSqlQuery newQuery();
 
+// Opens an existing file as the catalogue: false when it cannot be opened or is no
+// database. An empty file is a new database and gets its tables.
+bool connect(const QString &databaseFile);
+// Creates the file with its two tables.
+bool create(const QString &databaseFile);
+// Closes the connection and forgets it.
+void close();
+
+// The last failure of a statement run here (or noted by the caller).
+QSqlError lastError();
+void noteError(const QSqlError &error);
+
 // Prepares sql, binds values to its "?" placeholders in order and runs it.
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
-
 // Runs a statement that returns no rows. True on success.
 bool run(const QString &sql, const QVariantList &values = {});
+
+// --- Reading -------------------------------------------------------------------------
+
+// Every album row's five texts, in the order the albums were made. Empty on a failure.
+QList<QStringList> albumRows(bool *ok = nullptr);
+
+// Every movie profile, in the order the profiles were stored. Empty on a failure.
+QList<Profile> profiles(bool *ok = nullptr);
+
+// The album lookup: the album name of the Albums row whose folder name (nkName) is this.
+// Nothing when there is no such row or the query fails.
+std::optional<QString> albumOfFolder(const QString &folderName);
+
+// The profile whose screenshot has this name, in this album when one is given (screenshots
+// of two albums may share a name); the first stored when several match.
+std::optional<Profile> profileOfScreenshot(const QString &screenshotName,
+                                           const std::optional<QString> &albumName);
+
+// --- Writing -------------------------------------------------------------------------
+
+// Stores a new profile; its id is then the new row's.
+bool insertProfile(Profile &profile);
+
+// Stores a new album row.
+bool insertAlbum(const QString &name, const QString &date, const QString &time);
+
+// Whether an Albums row names this folder (nkName); nothing when the query fails.
+std::optional<bool> folderNameTaken(const QString &folderName);
 
 } // namespace Catalog

@@ -443,3 +443,13 @@ QString MenuBar1::labelOf(const QString &menuText)
 {
     return QString(menuText).replace(QLatin1String("&&"), QLatin1String("&"));
 }
+
+void MenuBar1::applySecondaryWindowRule(QWidget *window)
+{
+    if (QMenu *profile = menu(window, QStringLiteral("MovieMenu2")))
+        profile->menuAction()->setVisible(false);
+    for (const char *name : {"FileQuit", "AlbumEdit", "HelpPrefs"}) {
+        if (QAction *entry = item(window, QString::fromLatin1(name)))
+            entry->setEnabled(false);
+    }
+}

@@ -81,6 +81,11 @@ public:
     // Runs the enabling now (see above).
     static void updateMenus(QWidget *window);
 
+    // The rule of every window but the main one, for its own enabling rule to call: the
+    // "Movie Profile" menu hidden, and Quit, Album > Edit and Preferences disabled while
+    // the window is in front.
+    static void applySecondaryWindowRule(QWidget *window);
+
     // A label shown as a menu text, and back: a lone "&" would otherwise become a mnemonic.
     static QString menuText(const QString &label);
     static QString labelOf(const QString &menuText);

@@ -43,15 +43,6 @@ QString refusalOf(const QString &name)
     return QString();
 }
 
-// Whether a catalogue row holds the name; nothing when the catalogue could not be asked.
-std::optional<bool> rowHolds(const QString &name)
-{
-    QSqlQuery query = Catalog::newQuery();
-    if (!Catalog::exec(query, QStringLiteral("SELECT nkName FROM Albums WHERE nkName=?"), {name}))
-        return std::nullopt;
-    return query.next() && query.value(0).toString() == name;
-}
-
 } // namespace
 
 Window1a *Window1a::instance()
@@ -172,7 +163,7 @@ void Window1a::CreateButton1_Action()
         return;
     }
     // A name that cannot be checked is not taken as free.
-    const std::optional<bool> taken = rowHolds(name);
+    const std::optional<bool> taken = Catalog::folderNameTaken(name);
     if (!taken) {
         App::instance()->DisplayDatabaseError(false);
         return;
@@ -189,10 +180,8 @@ void Window1a::CreateButton1_Action()
         Dialogs::message(kNoFolderItem);
         return;
     }
-    const bool inserted = Catalog::run(
-            QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, theTime) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {name, name, QStringLiteral(""), Clock::shortDate(moment), Clock::longTime(moment)});
+    const bool inserted =
+            Catalog::insertAlbum(name, Clock::shortDate(moment), Clock::longTime(moment));
     if (!inserted) {
         screenshots.rmdir(name);
         App::instance()->DisplayDatabaseError(false);
@@ -206,8 +195,7 @@ void Window1a::CreateButton1_Action()
 void Window1a::Event_Open()
 {
     setWindowTitle(App::instance()->AppTitle + QStringLiteral(": Creating an album..."));
-    const Window1 *main = Window1::instance();
-    move(FormLayout::placeOver(main->pos(), main->width(), width()));
+    move(FormLayout::placeOverMainWindow(width()));
 }
 
 bool Window1a::Event_KeyDown(const QString &key)
@@ -221,10 +209,7 @@ bool Window1a::Event_KeyDown(const QString &key)
 
 void Window1a::Event_EnableMenuItems()
 {
-    MenuBar1::item(this, QStringLiteral("MovieMenu2"))->setVisible(false);
-    MenuBar1::item(this, QStringLiteral("FileQuit"))->setEnabled(false);
-    MenuBar1::item(this, QStringLiteral("AlbumEdit"))->setEnabled(false);
-    MenuBar1::item(this, QStringLiteral("HelpPrefs"))->setEnabled(false);
+    MenuBar1::applySecondaryWindowRule(this);
 }
 
 void Window1a::keyPressEvent(QKeyEvent *event)

@@ -151,6 +151,34 @@ QPoint placeOver(const QPoint &mainPos, int mainWidth, int ownWidth, int above)
     return {left, mainPos.y() - above};
 }
 
+namespace {
+
+QPointer<QWidget> &mainWindowStore()
+{
+    static QPointer<QWidget> main;
+    return main;
+}
+
+} // namespace
+
+void setMainWindow(QWidget *main)
+{
+    mainWindowStore() = main;
+}
+
+QWidget *mainWindow()
+{
+    return mainWindowStore();
+}
+
+QPoint placeOverMainWindow(int ownWidth, int above)
+{
+    const QWidget *main = mainWindow();
+    if (!main)
+        return {};
+    return placeOver(main->pos(), main->width(), ownWidth, above);
+}
+
 void setColours(QWidget *w, const QColor &text, const QColor &background)
 {
     QPalette palette = w->palette();

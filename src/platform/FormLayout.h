@@ -41,6 +41,12 @@ void setContentSize(QMainWindow *window, const QSize &size);
 // (the half pixel dropped).
 QPoint placeOver(const QPoint &mainPos, int mainWidth, int ownWidth, int above = 56);
 
+// The main window that secondary windows place themselves against; it registers itself.
+void setMainWindow(QWidget *main);
+QWidget *mainWindow();
+// placeOver() against the main window as it stands now.
+QPoint placeOverMainWindow(int ownWidth, int above = 56);
+
 // A control's text colour and, when given, its ground (for text fields).
 void setColours(QWidget *w, const QColor &text, const QColor &background = QColor());
 

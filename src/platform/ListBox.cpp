@@ -71,6 +71,18 @@ void ListBox::DeleteAllRows()
     m_lastIndex = -1;
 }
 
+void ListBox::setRowTag(int row, const QVariant &tag)
+{
+    if (QTreeWidgetItem *item = topLevelItem(row))
+        item->setData(0, Qt::UserRole, tag);
+}
+
+QVariant ListBox::RowTag(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item ? item->data(0, Qt::UserRole) : QVariant();
+}
+
 QString ListBox::Cell(int row, int column) const
 {
     const QTreeWidgetItem *item = topLevelItem(row);

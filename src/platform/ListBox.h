@@ -28,6 +28,9 @@ public:
     QString Cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
     void setRowPicture(int row, const QPixmap &picture);
+    // A value kept with a row and never shown (a catalogue row's ID).
+    void setRowTag(int row, const QVariant &tag);
+    QVariant RowTag(int row) const;
     void setRowBackground(int row, const QColor &colour);
 
     void setHeadings(const QStringList &headings);

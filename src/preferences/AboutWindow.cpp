@@ -152,8 +152,7 @@ void AboutWindow::Event_Open()
                          QStringLiteral("Version ") + QStringLiteral(VIDORIUMX_VERSION));
     StaticText1->setText(title + QStringLiteral(" is programmed and distributed by"));
 
-    Window1 *main = Window1::instance();
-    move(FormLayout::placeOver(main->pos(), main->width(), width()));
+    move(FormLayout::placeOverMainWindow(width()));
 }
 
 bool AboutWindow::StaticText3_MouseDown(int x, int y)

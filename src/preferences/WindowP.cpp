@@ -18,9 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTabWidget>
-#include <QTextStream>
 #include <QToolBar>
 
 using FormLayout::place;
@@ -101,26 +99,6 @@ QLineEdit *mirrorField(QWidget *parent, const char *name, const QRect &r)
     field->setFocusPolicy(Qt::NoFocus);
     field->setVisible(false);
     return field;
-}
-
-void writeLines(QTextStream &out, const QStringList &lines)
-{
-    for (const QString &line : lines)
-        out << line << '\n';
-}
-
-// Writes the file whole or not at all: a failed write leaves the old file as it was.
-bool saveLines(const QString &path, const QStringList &lines)
-{
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    writeLines(out, lines);
-    out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
 }
 
 } // namespace
@@ -329,12 +307,7 @@ void WindowP::Event_Open()
 
 void WindowP::Event_EnableMenuItems()
 {
-    if (QMenu *profile = MenuBar1::menu(this, QStringLiteral("MovieMenu2")))
-        profile->menuAction()->setVisible(false);
-    for (const char *name : {"FileQuit", "AlbumEdit", "HelpPrefs"}) {
-        if (QAction *item = MenuBar1::item(this, QString::fromLatin1(name)))
-            item->setEnabled(false);
-    }
+    MenuBar1::applySecondaryWindowRule(this);
 }
 
 bool WindowP::isNumberText(const QString &text)
@@ -377,8 +350,27 @@ void WindowP::CheckBox3_Action()
 
 void WindowP::PushButton1_Action()
 {
-    ExField1->setText(QStringLiteral("480"));
-    ExField2->setText(QStringLiteral("360"));
+    ExField1->setText(Settings::DefaultWindowLeft);
+    ExField2->setText(Settings::DefaultWindowTop);
+}
+
+void WindowP::showSettings(const Settings::Values &values)
+{
+    ExField1->setText(values.windowLeft);
+    ExField2->setText(values.windowTop);
+    ExField3->setText(values.shotSecond);
+    CheckBox1->setChecked(flagIsOn(values.updateAtStart));
+    EditFieldA->setText(Settings::switchText(flagIsOn(values.updateAtStart)));
+    CheckBox2->setChecked(flagIsOn(values.autoShot));
+    CheckBox3->setChecked(flagIsOn(values.autoInfo));
+    CheckBox4->setChecked(flagIsOn(values.sendPreview));
+    EditFieldD->setText(Settings::switchText(flagIsOn(values.sendPreview)));
+}
+
+void WindowP::showFavourite(int k, const QString &label, const QString &url)
+{
+    labelField(k)->setText(label);
+    urlField(k)->setText(url);
 }
 
 void WindowP::OpenButton_Action()
@@ -393,7 +385,7 @@ void WindowP::CloseButton1_Action()
     QCheckBox *boxes[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
     QLineEdit *mirrors[] = {EditFieldA, EditFieldB, EditFieldC, EditFieldD};
     for (int i = 0; i < 4; ++i)
-        mirrors[i]->setText(boxes[i]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        mirrors[i]->setText(Settings::switchText(boxes[i]->isChecked()));
     RecordSettings();
     Window1 *main = Window1::instance();
     main->show();
@@ -407,27 +399,28 @@ void WindowP::CloseButton1_Action()
 void WindowP::RecordSettings()
 {
     if (ExField3->text().isEmpty())
-        ExField3->setText(QStringLiteral("0"));
+        ExField3->setText(Settings::DefaultShotSecond);
     if (ExField1->text().isEmpty())
-        ExField1->setText(QStringLiteral("480"));
+        ExField1->setText(Settings::DefaultWindowLeft);
     if (ExField2->text().isEmpty())
-        ExField2->setText(QStringLiteral("360"));
+        ExField2->setText(Settings::DefaultWindowTop);
 
-    const QStringList lines{ExField1->text().trimmed(),
-                            ExField2->text().trimmed(),
-                            ExField3->text().trimmed(),
-                            EditFieldA->text().trimmed(),
-                            EditFieldB->text().trimmed(),
-                            EditFieldC->text().trimmed(),
-                            EditFieldD->text().trimmed()};
-    bool saved = saveLines(App::instance()->dFdr2, lines);
-    QStringList favourites;
-    for (int k = 1; k <= 5; ++k)
-        favourites.append(labelField(k)->text().trimmed());
-    for (int k = 1; k <= 5; ++k)
-        favourites.append(urlField(k)->text().trimmed());
-    saved = saveLines(App::instance()->dFdr4, favourites) && saved;
-    if (!saved)
+    const Settings::Values values{ExField1->text(),
+                                  ExField2->text(),
+                                  ExField3->text(),
+                                  EditFieldA->text(),
+                                  EditFieldB->text(),
+                                  EditFieldC->text(),
+                                  EditFieldD->text()};
+    Settings::Favourites favourites;
+    for (int k = 1; k <= 5; ++k) {
+        favourites.labels[k - 1] = labelField(k)->text();
+        favourites.urls[k - 1] = urlField(k)->text();
+    }
+    App *app = App::instance();
+    const bool settingsSaved = Settings::write(app->dFdr2, values);
+    const bool favouritesSaved = Settings::writeFavourites(app->dFdr4, favourites);
+    if (!settingsSaved || !favouritesSaved)
         Dialogs::message(QStringLiteral("An error has occured. Error - 0001"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Settings.h"
+
 #include <QMainWindow>
 
 class QCheckBox;
@@ -57,6 +59,12 @@ public:
     // Favourite k (1 to 5): the label and address fields.
     QLineEdit *labelField(int k) const { return LabelField[k - 1]; }
     QLineEdit *urlField(int k) const { return URLField[k - 1]; }
+
+    // The settings as read at start, into the controls: the fields, the four boxes (whose
+    // actions mirror "Auto shot" and "Auto info" into the main window) and the mirrors of
+    // the update and preview switches.
+    void showSettings(const Settings::Values &values);
+    void showFavourite(int k, const QString &label, const QString &url);
 
     void CloseButton1_Action();
     void OpenButton_Action();

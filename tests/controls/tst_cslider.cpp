@@ -1,6 +1,6 @@
 #include "controls/MouseUpTimer.h"
 #include "controls/cSlider.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QSignalSpy>
 #include <QStyle>

@@ -1,5 +1,5 @@
 #include "controls/FilePreviewer.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QDir>
 #include <QFile>

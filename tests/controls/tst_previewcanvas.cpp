@@ -4,7 +4,7 @@
 #include "platform/Pictures.h"
 #include "platform/Resources.h"
 #include "platform/ToolRunner.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -92,5 +92,5 @@ private Q_SLOTS:
     }
 };
 
-VX_TEST_MAIN(TestFileTypes)
+VX_CORE_TEST_MAIN(TestFileTypes)
 #include "tst_filetypes.moc"

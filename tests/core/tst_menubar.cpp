@@ -1,5 +1,5 @@
 #include "core/MenuBar1.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "mainwindow/frame/Window1.h"
 #include "platform/Dialogs.h"
 #include "platform/MovieFramework.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,7 +177,7 @@ private Q_SLOTS:
         // An empty engine message still shows the code and the two line ends, and
         // without the roll-back flag the transaction stays open.
         Dialogs::clearHistory();
-        app->noteDatabaseError(
+        Catalog::noteError(
                 QSqlError(QString(), QString(), QSqlError::StatementError, QStringLiteral("1")));
         app->DisplayDatabaseError(false);
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Database Error: 1\n\n")});

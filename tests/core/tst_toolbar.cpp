@@ -1,6 +1,6 @@
 #include "core/Toolbar1.h"
 #include "platform/Pictures.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QAction>
 #include <QMainWindow>

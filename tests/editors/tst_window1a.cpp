@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QAction>
 #include <QDir>

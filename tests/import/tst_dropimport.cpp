@@ -14,7 +14,7 @@
 #include "platform/ListBox.h"
 #include "platform/ToolRunner.h"
 #include "preferences/WindowP.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>

@@ -11,7 +11,7 @@
 #include "platform/FormLayout.h"
 #include "platform/ListBox.h"
 #include "platform/Pictures.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -376,5 +376,5 @@ private Q_SLOTS:
     }
 };
 
-VX_TEST_MAIN(TestFrameTool)
+VX_CORE_TEST_MAIN(TestFrameTool)
 #include "tst_frametool.moc"

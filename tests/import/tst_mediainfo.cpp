@@ -338,5 +338,5 @@ private Q_SLOTS:
     }
 };
 
-VX_TEST_MAIN(TestMediaInfo)
+VX_CORE_TEST_MAIN(TestMediaInfo)
 #include "tst_mediainfo.moc"

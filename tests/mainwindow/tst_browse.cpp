@@ -9,7 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormLayout.h"
 #include "platform/ListBox.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QCheckBox>
 #include <QDir>

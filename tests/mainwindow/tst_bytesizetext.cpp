@@ -53,5 +53,5 @@ private Q_SLOTS:
     }
 };
 
-VX_TEST_MAIN(TestByteSizeText)
+VX_CORE_TEST_MAIN(TestByteSizeText)
 #include "tst_bytesizetext.moc"

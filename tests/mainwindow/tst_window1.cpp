@@ -4,13 +4,14 @@
 #include "core/Startup.h"
 #include "core/Toolbar1.h"
 #include "import/DropCanvas.h"
+#include "mainwindow/frame/VersionCheck.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLayout.h"
 #include "platform/ListBox.h"
 #include "platform/StaticText.h"
 #include "support/LocalHttpServer.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,7 +51,7 @@ private Q_SLOTS:
     {
         m_server = new LocalHttpServer(this);
         QVERIFY(m_server->listen());
-        Window1::setUpdateCheckBase(m_server->baseAddress());
+        VersionCheck::setBase(m_server->baseAddress());
     }
 
     void init() { Dialogs::clearHistory(); }
@@ -264,9 +265,9 @@ private Q_SLOTS:
     {
         restart({});
         // Nothing listens on the discard port of the loopback interface.
-        Window1::setUpdateCheckBase(QStringLiteral("http://127.0.0.1:9"));
+        VersionCheck::setBase(QStringLiteral("http://127.0.0.1:9"));
         Window1::instance()->startUpdateCheck();
-        Window1::setUpdateCheckBase(m_server->baseAddress());
+        VersionCheck::setBase(m_server->baseAddress());
         QTRY_COMPARE(Dialogs::messages(), QStringList{kCheckFailed});
     }
 

@@ -6,6 +6,7 @@
 #include "core/MenuBar1.h"
 #include "core/Startup.h"
 #include "core/Toolbar1.h"
+#include "mainwindow/frame/VersionCheck.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -14,7 +15,7 @@
 #include "preferences/AboutWindow.h"
 #include "preferences/WindowP.h"
 #include "support/LocalHttpServer.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QAction>
 #include <QDir>
@@ -161,7 +162,7 @@ private Q_SLOTS:
     {
         m_server = new LocalHttpServer(this);
         QVERIFY(m_server->listen());
-        Window1::setUpdateCheckBase(m_server->baseAddress());
+        VersionCheck::setBase(m_server->baseAddress());
     }
 
     void init()

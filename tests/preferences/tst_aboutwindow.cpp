@@ -7,7 +7,7 @@
 #include "platform/Pictures.h"
 #include "platform/StaticText.h"
 #include "preferences/AboutWindow.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QCloseEvent>
 #include <QEnterEvent>

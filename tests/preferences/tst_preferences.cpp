@@ -7,7 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormLayout.h"
 #include "preferences/WindowP.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QCheckBox>
 #include <QDir>

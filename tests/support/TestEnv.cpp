@@ -1,8 +1,5 @@
 #include "support/TestEnv.h"
 
-#include "mainwindow/frame/Window1.h"
-#include "platform/Desktop.h"
-#include "platform/Dialogs.h"
 #include "platform/ToolRunner.h"
 
 #include <QDir>
@@ -44,14 +41,6 @@ void prepareProcess()
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
     // No session bus in tests: the file manager is never asked.
     setEnv("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("disabled:"));
-}
-
-void prepareApplication()
-{
-    Dialogs::setTestMode(true);
-    Desktop::setRecording(true);
-    // No test reaches the maker's server: a check at start-up goes to a closed local port.
-    Window1::setUpdateCheckBase(QStringLiteral("http://127.0.0.1:9"));
 }
 
 void finishProcess()

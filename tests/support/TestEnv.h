@@ -11,8 +11,6 @@ namespace TestEnv {
 
 // Called by VX_TEST_MAIN before the QApplication exists.
 void prepareProcess();
-// Called by VX_TEST_MAIN once the QApplication exists.
-void prepareApplication();
 // Called by VX_TEST_MAIN at the end: removes the temporary HOME.
 void finishProcess();
 
@@ -39,15 +37,15 @@ bool makeImage(const QString &path, const QSize &size, unsigned colour = 0xff336
 
 } // namespace TestEnv
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
-#define VX_TEST_MAIN(TestObject)                                                                   \
+// The main of a test of the widget-free core: no windows, so no widget application.
+#define VX_CORE_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         TestEnv::prepareProcess();                                                                 \
-        QApplication app(argc, argv);                                                              \
-        TestEnv::prepareApplication();                                                             \
+        QGuiApplication app(argc, argv);                                                           \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         const int result = QTest::qExec(&tc, argc, argv);                                          \

@@ -1,6 +1,6 @@
 #include "mainwindow/browse/ScreenshotStore.h"
 
-#include "core/App.h"
+#include "core/DataFolder.h"
 
 #include <QDir>
 
@@ -14,8 +14,7 @@ const QDir::SortFlags kOrder = QDir::Name | QDir::IgnoreCase;
 
 QString folder()
 {
-    App *app = App::instance();
-    return app ? app->dFdr3 : QString();
+    return DataFolder::paths().screenshotFolder;
 }
 
 QFileInfoList albumItems()
@@ -47,6 +46,16 @@ bool insideStore(const QString &path)
     if (store.isEmpty() || target.isEmpty())
         return false;
     return target == store || target.startsWith(store + QLatin1Char('/'));
+}
+
+QString existingAlbumFolder(const QString &albumName)
+{
+    // A link to the store itself would put an album's files among the album folders.
+    const QString path = albumFolderPath(albumName);
+    const bool usable =
+            !path.isEmpty() && QFileInfo(path).isDir() && insideStore(path) &&
+            QFileInfo(path).canonicalFilePath() != QFileInfo(folder()).canonicalFilePath();
+    return usable ? path : QString();
 }
 
 QFileInfoList screenshotItems(const QString &albumFolder)

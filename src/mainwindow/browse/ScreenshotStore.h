@@ -22,6 +22,10 @@ QFileInfoList screenshotItems(const QString &albumFolder);
 // name could not name one (empty, "." or "..", or holding "/" or a null character).
 QString albumFolderPath(const QString &albumName);
 
+// The album folder of that name when it is there to be written to: an existing folder
+// that, with every link resolved, lies inside the store. Empty otherwise.
+QString existingAlbumFolder(const QString &albumName);
+
 // True when the path, with every link resolved, lies inside the store.
 bool insideStore(const QString &path);
 

@@ -9,18 +9,25 @@
 #include "core/NumberText.h"
 #include "core/Toolbar1.h"
 #include "import/DropCanvas.h"
+#include "import/MovieImport.h"
+#include "mainwindow/browse/MovieBrowser.h"
 #include "mainwindow/frame/HTTPSocket.h"
+#include "mainwindow/frame/VersionCheck.h"
+#include "mainwindow/frame/WebLinks.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLayout.h"
 #include "platform/ListBox.h"
 #include "platform/Pictures.h"
 #include "platform/StaticText.h"
+#include "preferences/AboutWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,16 +46,14 @@ namespace {
 
 Window1 *s_window = nullptr;
 
+// The form's size, which Window > Normal restores.
 const QSize kFormSize(816, 630);
 
-QString &updateCheckBase()
-{
-    static QString base = QStringLiteral("http://") + Maker::host();
-    return base;
-}
-
-// The line end of messages.
-const QString kLineEnd = QStringLiteral("\n");
+// Where the visible drop zone sits on the panel, and where the other one is parked, off
+// the panel's left edge.
+const QPoint kDropZoneSpot(116, 18);
+const QPoint kParkedDropZoneSpot(-116, 18);
+const QSize kDropZoneSize(64, 64);
 
 template<typename W>
 W *named(W *w, const char *name)
@@ -56,6 +61,215 @@ W *named(W *w, const char *name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// The hidden command buttons: the window's named commands, pushed by the menus, the
+// toolbar and the other windows. Most lie above the window's top edge.
+struct CommandButton
+{
+    const char *name;
+    const char *caption;
+    const char *helpTag;
+    QRect geometry;
+    bool visible;
+    bool textSize12;
+    bool takesFocus;
+    void (Window1::*action)();
+};
+
+const CommandButton kCommandButtons[] = {
+        {"UpdateButton1",
+         "Update1",
+         "List1 Albums",
+         {0, -52, 66, 20},
+         false,
+         false,
+         false,
+         &Window1::UpdateButton1_Action},
+        {"ChangeButton1",
+         "Change",
+         "List2 with List1 Change",
+         {400, -52, 66, 20},
+         false,
+         false,
+         false,
+         &Window1::ChangeButton1_Action},
+        {"StatButton1", "Stat", "", {880, -52, 60, 20}, false, true, false, nullptr},
+        {"LaunchButton1", "Launch0", "", {160, -52, 66, 20}, false, true, false, nullptr},
+        {"LocateButton1", "Locate0", "", {240, -52, 66, 20}, false, true, false, nullptr},
+        {"CreateButton1",
+         "Create0",
+         "",
+         {320, -52, 66, 20},
+         false,
+         true,
+         false,
+         &Window1::CreateButton1_Action},
+        {"RemoveButton1", "Remove", "", {720, -52, 66, 20}, false, true, false, nullptr},
+        {"ImportButton1",
+         "Import",
+         "Open Window1b",
+         {560, -52, 66, 20},
+         false,
+         false,
+         false,
+         nullptr},
+        {"DeleteButton1", "Delete", "", {480, -52, 66, 20}, false, true, false, nullptr},
+        {"TrashButton1", "Trash", "", {800, -52, 66, 20}, false, true, false, nullptr},
+        {"InfoButton1", "Info", "", {1028, -52, 60, 20}, false, true, false, nullptr},
+        {"PlayButton1", "Play", "", {954, -52, 60, 20}, false, true, false, nullptr},
+        {"EditButton1", "Edit", "", {640, -52, 66, 20}, false, true, false, nullptr},
+        // Visible, but outside the window.
+        {"VideoButton1", "vTrack", "", {1102, -52, 66, 20}, true, true, true, nullptr},
+        {"AudioButton1", "aTrack", "", {1182, -52, 66, 20}, true, true, true, nullptr},
+        {"OpenURLButton1",
+         "OpenURL1",
+         "",
+         {1262, -52, 76, 20},
+         false,
+         true,
+         true,
+         &Window1::OpenURLButton1_Action},
+        {"OpenURLButton2",
+         "OpenURL2",
+         "",
+         {1352, -52, 76, 20},
+         false,
+         true,
+         true,
+         &Window1::OpenURLButton2_Action},
+        {"OpenURLButton3",
+         "OpenURL3",
+         "",
+         {1442, -52, 76, 20},
+         false,
+         true,
+         true,
+         &Window1::OpenURLButton3_Action},
+        {"OpenURLButton4",
+         "OpenURL4",
+         "",
+         {1532, -52, 76, 20},
+         false,
+         true,
+         true,
+         &Window1::OpenURLButton4_Action},
+        {"OpenURLButton5",
+         "OpenURL5",
+         "",
+         {1622, -52, 76, 20},
+         false,
+         true,
+         true,
+         &Window1::OpenURLButton5_Action},
+        {"URLMovieButton1",
+         "URL Movie",
+         "",
+         {1712, -52, 66, 20},
+         false,
+         true,
+         false,
+         &Window1::URLMovieButton1_Action},
+        {"UpdateButton2",
+         "Update2",
+         "List1 Albums",
+         {80, -52, 66, 20},
+         false,
+         false,
+         false,
+         &Window1::UpdateButton2_Action},
+        {"ExportButton1", "Export", "", {954, -18, 60, 20}, false, true, false, nullptr},
+};
+
+// The selected-movie record: hidden fields left of the window, in the form's order.
+struct RecordField
+{
+    const char *name;
+    QPoint at;
+    const char *text;
+    const char *helpTag;
+    QLineEdit *Window1::*field;
+};
+
+const RecordField kRecordFields[] = {
+        {"TimeField", {-58, 542}, "", "", &Window1::TimeField},
+        {"DateField", {-58, 518}, "", "", &Window1::DateField},
+        {"dSizeField", {-58, 493}, "", "", &Window1::dSizeField},
+        {"Duration2Field", {-58, 469}, "", "", &Window1::Duration2Field},
+        {"ScrshotField", {-58, 444}, "", "", &Window1::ScrshotField},
+        {"FPSField", {-58, 419}, "", "", &Window1::FPSField},
+        {"DurationField", {-58, 394}, "", "", &Window1::DurationField},
+        {"HeightField", {-58, 369}, "", "", &Window1::HeightField},
+        {"WidthField", {-58, 344}, "", "", &Window1::WidthField},
+        {"mOrderField", {-58, 319}, "0", "mOrder=mNum+1", &Window1::mOrderField},
+        {"mNameField", {-58, 269}, "", "", &Window1::mNameField},
+        {"AlbumField", {-58, 244}, "", "", &Window1::AlbumField},
+        {"IndexField",
+         {-103, 269},
+         "",
+         "Temporarily storing Listbox1 index so that the application will come back to it after "
+         "importing a movie",
+         &Window1::IndexField},
+        {"mAddressField", {-58, 295}, "", "", &Window1::mAddressField},
+};
+
+// The menu items the window handles, with their handlers.
+struct MenuBinding
+{
+    const char *name;
+    bool (Window1::*handler)();
+};
+
+const MenuBinding kMenuBindings[] = {
+        {"FileQuit", &Window1::_FileQuit_Action},
+        {"HelpAbout", &Window1::_HelpAbout_Action},
+        {"HelpCheckUpdate", &Window1::_HelpCheckUpdate_Action},
+        {"HelpDownload", &Window1::_HelpDownload_Action},
+        {"HelpGuide", &Window1::_HelpGuide_Action},
+        {"HelpPrefs", &Window1::_HelpPrefs_Action},
+        {"HelpSupport", &Window1::_HelpSupport_Action},
+        {"FileImport", &Window1::_FileImport_Action},
+        {"FileNew", &Window1::_FileNew_Action},
+        {"AlbumDelete", &Window1::_AlbumDelete_Action},
+        {"AlbumNew", &Window1::_AlbumNew_Action},
+        {"MovieShowMovieInfo", &Window1::_MovieShowMovieInfo_Action},
+        {"WindowFull", &Window1::_WindowFull_Action},
+        {"WindowNormal", &Window1::_WindowNormal_Action},
+        {"WindowFitScreen", &Window1::_WindowFitScreen_Action},
+        {"View50", &Window1::_View50_Action},
+        {"View200", &Window1::_View200_Action},
+        {"View150", &Window1::_View150_Action},
+        {"View25", &Window1::_View25_Action},
+        {"ViewNormal", &Window1::_ViewNormal_Action},
+        {"OpenURLOpen1", &Window1::_OpenURLOpen1_Action},
+        {"OpenURLOpen2", &Window1::_OpenURLOpen2_Action},
+        {"OpenURLOpen3", &Window1::_OpenURLOpen3_Action},
+        {"OpenURLOpen4", &Window1::_OpenURLOpen4_Action},
+        {"OpenURLOpen5", &Window1::_OpenURLOpen5_Action},
+        {"OpenURLMovie", &Window1::_OpenURLMovie_Action},
+        {"MovieProfileEdit", &Window1::_MovieProfileEdit_Action},
+        {"MovieProfileRemove", &Window1::_MovieProfileRemove_Action},
+        {"MovieProfileLaunch", &Window1::_MovieProfileLaunch_Action},
+        {"MovieProfileLocate", &Window1::_MovieProfileLocate_Action},
+        {"MovieProfileTrash", &Window1::_MovieProfileTrash_Action},
+        {"MovieProfileExport", &Window1::_MovieProfileExport_Action},
+        {"MovieProfilePlay", &Window1::_MovieProfilePlay_Action},
+};
+
+// The toolbar items that push a command button.
+const char *const kToolbarCommands[][2] = {
+        {"ToolItemCreate", "CreateButton1"},
+        {"ToolItemDelete", "DeleteButton1"},
+        {"ToolItemImport", "ImportButton1"},
+        {"ToolItemEdit", "EditButton1"},
+        {"ToolItemRemove", "RemoveButton1"},
+        {"ToolItemLaunch", "LaunchButton1"},
+        {"ToolItemLocate", "LocateButton1"},
+        {"ToolItemTrash", "TrashButton1"},
+        {"ToolItemStat", "StatButton1"},
+        {"ToolItemPlay", "PlayButton1"},
+        {"ToolItemInfo", "InfoButton1"},
+        {"ToolItemURLMovie", "URLMovieButton1"},
+};
 
 } // namespace
 
@@ -72,6 +286,8 @@ bool Window1::exists()
 }
 
 Window1::Window1()
+    : m_browser(std::make_unique<MovieBrowser>(*this))
+    , m_import(std::make_unique<MovieImport>(*this))
 {
     Layout();
     createControls();
@@ -97,6 +313,7 @@ void Window1::Layout()
     content->setMaximumSize(1920, 1200);
     FormLayout::setContentSize(this, kFormSize);
     setWindowTitle(QString());
+    FormLayout::setMainWindow(this);
 }
 
 void Window1::createControls()
@@ -188,7 +405,7 @@ void Window1::createControls()
     StaticText01->setToolTip(QStringLiteral("Enable it to take a screenshot automatically"));
 
     DropCanvas0 = named(new DropCanvas(Canvas1), "DropCanvas0");
-    place(DropCanvas0, QRect(116, 18, 64, 64));
+    place(DropCanvas0, QRect(kDropZoneSpot, kDropZoneSize));
     DropCanvas0->setBackdrop(Pictures::pixmap(QStringLiteral("DropMovbox.png")));
 
     StaticText02 = named(new QLabel(QStringLiteral("Auto info"), Canvas1), "StaticText02");
@@ -218,38 +435,36 @@ void Window1::createControls()
     connect(CheckBox1, &QCheckBox::toggled, this, &Window1::CheckBox1_Action);
 }
 
-QPushButton *Window1::commandButton(const char *name,
-                                    const QString &caption,
-                                    const QString &helpTag,
-                                    int left,
-                                    int top,
-                                    int width,
-                                    bool visible,
-                                    bool textSize12,
-                                    void (Window1::*action)())
+void Window1::createCommandButtons()
 {
-    auto *button = named(new QPushButton(caption, centralWidget()), name);
-    place(button, QRect(left, top, width, 20));
-    button->setToolTip(helpTag);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    if (textSize12)
-        setTextSize(button, 12);
-    button->setVisible(visible);
-    if (action)
-        connect(button, &QPushButton::clicked, this, action);
-    return button;
+    for (const CommandButton &c : kCommandButtons) {
+        auto *b = named(new QPushButton(QString::fromLatin1(c.caption), centralWidget()), c.name);
+        place(b, c.geometry);
+        b->setToolTip(QString::fromLatin1(c.helpTag));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        if (c.textSize12)
+            setTextSize(b, 12);
+        if (c.takesFocus)
+            b->setFocusPolicy(Qt::StrongFocus);
+        b->setVisible(c.visible);
+        if (c.action)
+            connect(b, &QPushButton::clicked, this, c.action);
+    }
 }
 
-QLineEdit *Window1::recordField(
-        const char *name, int left, int top, const QString &text, const QString &helpTag)
+void Window1::createRecordFields()
 {
-    auto *field = named(new QLineEdit(text, centralWidget()), name);
-    place(field, QRect(left, top, 40, 22));
-    field->setVisible(false);
-    field->setToolTip(helpTag);
-    setTextSize(field, 12);
-    return field;
+    for (const RecordField &r : kRecordFields) {
+        auto *f = named(new QLineEdit(QString::fromLatin1(r.text), centralWidget()), r.name);
+        place(f, QRect(r.at, QSize(40, 22)));
+        f->setVisible(false);
+        f->setToolTip(QString::fromLatin1(r.helpTag));
+        setTextSize(f, 12);
+        this->*r.field = f;
+    }
+    // The selection-change event also comes when code sets the text.
+    connect(mNameField, &QLineEdit::textChanged, this, &Window1::mNameField_SelChange);
 }
 
 void Window1::createHiddenControls()
@@ -260,32 +475,11 @@ void Window1::createHiddenControls()
     connect(UpdateCheck, &HTTPSocket::Error, this, &Window1::UpdateCheck_Error);
     connect(UpdateCheck, &HTTPSocket::PageReceived, this, &Window1::UpdateCheck_PageReceived);
 
-    commandButton("UpdateButton1",
-                  QStringLiteral("Update1"),
-                  QStringLiteral("List1 Albums"),
-                  0,
-                  -52,
-                  66,
-                  false,
-                  false,
-                  &Window1::UpdateButton1_Action);
-    commandButton("ChangeButton1",
-                  QStringLiteral("Change"),
-                  QStringLiteral("List2 with List1 Change"),
-                  400,
-                  -52,
-                  66,
-                  false,
-                  false,
-                  &Window1::ChangeButton1_Action);
+    createCommandButtons();
 
     Listbox1X = named(new ListBox(content, 5), "Listbox1X");
     place(Listbox1X, QRect(828, 120, 467, 67));
-    Listbox1X->setHeadings({QStringLiteral("aName"),
-                            QStringLiteral("nkName"),
-                            QStringLiteral("aOrder"),
-                            QStringLiteral("theDate"),
-                            QStringLiteral("theTime")});
+    Listbox1X->setHeadings(Catalog::albumColumns());
     Listbox1X->setToolTip(QStringLiteral("Albums"));
     setTextSize(Listbox1X, 12);
     Listbox1X->setVisible(false);
@@ -296,21 +490,9 @@ void Window1::createHiddenControls()
     DropCanvas1->setVisible(false);
     connect(DropCanvas1, &DropCanvas::DropObject, this, &Window1::DropCanvas1_DropObject);
 
-    Listbox2X = named(new ListBox(content, 13), "Listbox2X");
+    Listbox2X = named(new ListBox(content, Catalog::MovieColumnCount), "Listbox2X");
     place(Listbox2X, QRect(828, 195, 590, 47));
-    Listbox2X->setHeadings({QStringLiteral("aName"),
-                            QStringLiteral("mName"),
-                            QStringLiteral("mAddress"),
-                            QStringLiteral("mOrder"),
-                            QStringLiteral("mWidth"),
-                            QStringLiteral("mHeight"),
-                            QStringLiteral("mDuration"),
-                            QStringLiteral("mFPS"),
-                            QStringLiteral("sName"),
-                            QStringLiteral("mDuration2"),
-                            QStringLiteral("dSize"),
-                            QStringLiteral("theDate"),
-                            QStringLiteral("theTime")});
+    Listbox2X->setHeadings(Catalog::movieColumns());
     Listbox2X->setToolTip(QStringLiteral("Movies"));
     setTextSize(Listbox2X, 12);
     Listbox2X->setVisible(false);
@@ -320,27 +502,6 @@ void Window1::createHiddenControls()
     Toolbar1->setVisible(false);
     connect(Toolbar1, &::Toolbar1::Action, this, &Window1::Toolbar1_Action);
     connect(Toolbar1, &::Toolbar1::DropDownMenuAction, this, &Window1::Toolbar1_DropDownMenuAction);
-
-    commandButton(
-            "StatButton1", QStringLiteral("Stat"), QString(), 880, -52, 60, false, true, nullptr);
-    commandButton("LaunchButton1",
-                  QStringLiteral("Launch0"),
-                  QString(),
-                  160,
-                  -52,
-                  66,
-                  false,
-                  true,
-                  nullptr);
-    commandButton("LocateButton1",
-                  QStringLiteral("Locate0"),
-                  QString(),
-                  240,
-                  -52,
-                  66,
-                  false,
-                  true,
-                  nullptr);
 
     OutputField = named(new QPlainTextEdit(content), "OutputField");
     place(OutputField, QRect(828, 366, 290, 101));
@@ -354,58 +515,6 @@ void Window1::createHiddenControls()
     OutputListbox->setEnabled(false);
     OutputListbox->setVisible(false);
 
-    commandButton("CreateButton1",
-                  QStringLiteral("Create0"),
-                  QString(),
-                  320,
-                  -52,
-                  66,
-                  false,
-                  true,
-                  &Window1::CreateButton1_Action);
-    commandButton("RemoveButton1",
-                  QStringLiteral("Remove"),
-                  QString(),
-                  720,
-                  -52,
-                  66,
-                  false,
-                  true,
-                  nullptr);
-    commandButton("ImportButton1",
-                  QStringLiteral("Import"),
-                  QStringLiteral("Open Window1b"),
-                  560,
-                  -52,
-                  66,
-                  false,
-                  false,
-                  nullptr);
-    commandButton("DeleteButton1",
-                  QStringLiteral("Delete"),
-                  QString(),
-                  480,
-                  -52,
-                  66,
-                  false,
-                  true,
-                  nullptr);
-    commandButton(
-            "TrashButton1", QStringLiteral("Trash"), QString(), 800, -52, 66, false, true, nullptr);
-    commandButton(
-            "InfoButton1", QStringLiteral("Info"), QString(), 1028, -52, 60, false, true, nullptr);
-    commandButton(
-            "PlayButton1", QStringLiteral("Play"), QString(), 954, -52, 60, false, true, nullptr);
-    commandButton(
-            "EditButton1", QStringLiteral("Edit"), QString(), 640, -52, 66, false, true, nullptr);
-    // Visible, but outside the window.
-    commandButton(
-            "VideoButton1", QStringLiteral("vTrack"), QString(), 1102, -52, 66, true, true, nullptr)
-            ->setFocusPolicy(Qt::StrongFocus);
-    commandButton(
-            "AudioButton1", QStringLiteral("aTrack"), QString(), 1182, -52, 66, true, true, nullptr)
-            ->setFocusPolicy(Qt::StrongFocus);
-
     SizeACanvas = named(new Canvas(content), "SizeACanvas");
     place(SizeACanvas, QRect(510, 606, 20, 18));
     FormLayout::lock(SizeACanvas, LockRight | LockBottom);
@@ -417,35 +526,6 @@ void Window1::createHiddenControls()
     FormLayout::lock(SizeBCanvas, LockRight | LockBottom);
     SizeBCanvas->setBackdrop(
             Pictures::pixmap(QStringLiteral("SizeB.png"), QStringLiteral("SizeB_mask.jpg")));
-
-    const int urlButtonLefts[] = {1262, 1352, 1442, 1532, 1622};
-    for (int k = 0; k < 5; ++k) {
-        const QByteArray name = "OpenURLButton" + QByteArray::number(k + 1);
-        void (Window1::*actions[])() = {&Window1::OpenURLButton1_Action,
-                                        &Window1::OpenURLButton2_Action,
-                                        &Window1::OpenURLButton3_Action,
-                                        &Window1::OpenURLButton4_Action,
-                                        &Window1::OpenURLButton5_Action};
-        commandButton(name.constData(),
-                      QStringLiteral("OpenURL%1").arg(k + 1),
-                      QString(),
-                      urlButtonLefts[k],
-                      -52,
-                      76,
-                      false,
-                      true,
-                      actions[k])
-                ->setFocusPolicy(Qt::StrongFocus);
-    }
-    commandButton("URLMovieButton1",
-                  QStringLiteral("URL Movie"),
-                  QString(),
-                  1712,
-                  -52,
-                  66,
-                  false,
-                  true,
-                  &Window1::URLMovieButton1_Action);
 
     Listbox2 = named(new ListBox(content, 7), "Listbox2");
     place(Listbox2, QRect(205, 360, 590, 235));
@@ -466,16 +546,6 @@ void Window1::createHiddenControls()
         *handled = Listbox2_MouseDown(x, y);
     });
 
-    commandButton("UpdateButton2",
-                  QStringLiteral("Update2"),
-                  QStringLiteral("List1 Albums"),
-                  80,
-                  -52,
-                  66,
-                  false,
-                  false,
-                  &Window1::UpdateButton2_Action);
-
     KQZTText = named(new StaticText(Maker::name(), content), "KQZTText");
     place(KQZTText, QRect(0, 606, 100, 20));
     FormLayout::lock(KQZTText, LockLeft | LockBottom);
@@ -487,39 +557,7 @@ void Window1::createHiddenControls()
     connect(KQZTText, &StaticText::MouseEnter, this, &Window1::KQZTText_MouseEnter);
     connect(KQZTText, &StaticText::MouseExit, this, &Window1::KQZTText_MouseExit);
 
-    commandButton("ExportButton1",
-                  QStringLiteral("Export"),
-                  QString(),
-                  954,
-                  -18,
-                  60,
-                  false,
-                  true,
-                  nullptr);
-
-    TimeField = recordField("TimeField", -58, 542);
-    DateField = recordField("DateField", -58, 518);
-    dSizeField = recordField("dSizeField", -58, 493);
-    Duration2Field = recordField("Duration2Field", -58, 469);
-    ScrshotField = recordField("ScrshotField", -58, 444);
-    FPSField = recordField("FPSField", -58, 419);
-    DurationField = recordField("DurationField", -58, 394);
-    HeightField = recordField("HeightField", -58, 369);
-    WidthField = recordField("WidthField", -58, 344);
-    mOrderField = recordField(
-            "mOrderField", -58, 319, QStringLiteral("0"), QStringLiteral("mOrder=mNum+1"));
-    mNameField = recordField("mNameField", -58, 269);
-    AlbumField = recordField("AlbumField", -58, 244);
-    IndexField = recordField(
-            "IndexField",
-            -103,
-            269,
-            QString(),
-            QStringLiteral("Temporarily storing Listbox1 index so that the application will "
-                           "come back to it after importing a movie"));
-    mAddressField = recordField("mAddressField", -58, 295);
-    // The selection-change event also comes when code sets the text.
-    connect(mNameField, &QLineEdit::textChanged, this, &Window1::mNameField_SelChange);
+    createRecordFields();
 
     MoviePlayer1 = named(new QVideoWidget(content), "MoviePlayer1");
     place(MoviePlayer1, QRect(828, 254, 100, 100));
@@ -546,6 +584,15 @@ QList<QLineEdit *> Window1::recordFields() const
             dSizeField,
             DateField,
             TimeField};
+}
+
+void Window1::showProfile(const Catalog::Profile &profile)
+{
+    const QStringList values = profile.values();
+    const QList<QLineEdit *> fields = recordFields();
+    for (int k = 0; k < fields.size(); ++k)
+        fields.at(k)->setText(values.at(k));
+    m_recordID = profile.id;
 }
 
 QPushButton *Window1::button(const QString &name) const
@@ -577,43 +624,32 @@ void Window1::Event_Open()
 {
     App *app = App::instance();
 
-    // 1.
     setWindowTitle(app->AppTitle);
 
-    // 2. The toolbar across the top of the window.
+    // The toolbar across the top of the window.
     addToolBar(Qt::TopToolBarArea, Toolbar1);
     Toolbar1->setMovable(false);
     Toolbar1->setVisible(true);
     // The form's size is the content's, below the menu bar and the toolbar.
     FormLayout::setContentSize(this, kFormSize);
 
-    // 3.
     if (flagIsOn(app->MyText04))
         startUpdateCheck();
 
-    // 4. The frame the preferences window centres itself on.
+    // The frame the preferences window centres itself on.
     app->AppLeft = x();
     app->AppTop = y();
     app->AppWidth = width();
 
-    // 5.
     if (flagIsOn(app->MyText05)) {
         CheckBox1->setChecked(true);
-        place(DropCanvas1, QRect(116, 18, 64, 64));
-        DropCanvas1->setEnabled(true);
-        DropCanvas1->setVisible(true);
-        place(DropCanvas0, QRect(-116, 18, 64, 64));
-        DropCanvas0->setEnabled(false);
-        DropCanvas0->setVisible(false);
+        showDropZone(true);
     }
 
-    // 6.
     push(QStringLiteral("UpdateButton1"));
     push(QStringLiteral("UpdateButton2"));
 
-    // 7. Qt resizes live.
-
-    // 8.
+    // The favourites' labels name the Open URL menu's items.
     for (int k = 1; k <= 5; ++k) {
         if (QAction *item = MenuBar1::item(this, QStringLiteral("OpenURLOpen%1").arg(k)))
             item->setText(MenuBar1::menuText(app->favouriteLabel(k)));
@@ -652,26 +688,14 @@ void Window1::resizeEvent(QResizeEvent *event)
     m_resizeEnd->start();
 }
 
-QString Window1::updateCheckAddress()
-{
-    return updateCheckBase() +
-           QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt");
-}
-
-void Window1::setUpdateCheckBase(const QString &base)
-{
-    updateCheckBase() = base;
-}
-
 void Window1::startUpdateCheck()
 {
-    UpdateCheck->Get(updateCheckAddress());
+    UpdateCheck->Get(VersionCheck::address());
 }
 
 void Window1::UpdateCheck_Error(int)
 {
-    Dialogs::message(QStringLiteral("An error occured") + kLineEnd + kLineEnd +
-                     QStringLiteral("Failed to check for new updates."));
+    Dialogs::message(VersionCheck::failureMessage());
 }
 
 void Window1::UpdateCheck_PageReceived(const QString &,
@@ -680,38 +704,24 @@ void Window1::UpdateCheck_PageReceived(const QString &,
                                        const QString &content)
 {
     App *app = App::instance();
-    const QString own = app->LongVersion;
-    if (own.length() != 5) {
-        Dialogs::message(QStringLiteral("An error has occured.") + kLineEnd + kLineEnd +
-                         QStringLiteral("Failed to check for new updates..."));
-        return;
-    }
-    if (content.length() != 5) {
-        UpdateCheck_Error(0);
-        return;
-    }
-    const double current = numberValue(QString(own).remove(QLatin1Char('.')));
-    const double offered = numberValue(QString(content).remove(QLatin1Char('.')));
-    if (current < offered) {
-        Dialogs::message(app->AppTitle + QStringLiteral(" Version ") + content +
-                         QStringLiteral(" is available."));
-    } else {
-        Dialogs::message(QStringLiteral("There is no update available.  You are currently running "
-                                        "the latest version of ") +
-                         app->AppTitle);
-    }
+    Dialogs::message(VersionCheck::answerMessage(app->LongVersion, content, app->AppTitle));
+}
+
+void Window1::showDropZone(bool autoShot)
+{
+    DropCanvas *shown = autoShot ? DropCanvas1 : DropCanvas0;
+    DropCanvas *parked = autoShot ? DropCanvas0 : DropCanvas1;
+    place(shown, QRect(kDropZoneSpot, kDropZoneSize));
+    shown->setEnabled(true);
+    shown->setVisible(true);
+    place(parked, QRect(kParkedDropZoneSpot, kDropZoneSize));
+    parked->setEnabled(false);
+    parked->setVisible(false);
 }
 
 void Window1::CheckBox1_Action()
 {
-    DropCanvas *shown = CheckBox1->isChecked() ? DropCanvas1 : DropCanvas0;
-    DropCanvas *parked = CheckBox1->isChecked() ? DropCanvas0 : DropCanvas1;
-    place(shown, QRect(116, 18, 64, 64));
-    shown->setEnabled(true);
-    shown->setVisible(true);
-    place(parked, QRect(-116, 18, 64, 64));
-    parked->setEnabled(false);
-    parked->setVisible(false);
+    showDropZone(CheckBox1->isChecked());
 }
 
 void Window1::Canvas1_Paint(QPainter *) {}
@@ -726,4 +736,453 @@ void Window1::DropCanvas1_Open()
 {
     for (const FileType *type : FileTypes::autoShotDropZoneTypes())
         DropCanvas1->AcceptFileDrop(*type);
+}
+
+void Window1::AddMenuHandlers()
+{
+    for (const MenuBinding &b : kMenuBindings) {
+        const auto handler = b.handler;
+        MenuBar1::bind(
+                this, QString::fromLatin1(b.name), [this, handler] { return (this->*handler)(); });
+    }
+}
+
+void Window1::Event_EnableMenuItems()
+{
+    const auto item = [this](const char *name) {
+        return MenuBar1::item(this, QString::fromLatin1(name));
+    };
+
+    // The movie list pops the profile menu up as its contextual menu instead.
+    item("AlbumEdit")->setVisible(false);
+    item("MovieMenu2")->setVisible(false);
+
+    for (const char *name : {"AlbumEdit", "AlbumNew", "AlbumDelete", "MovieShowMovieInfo"})
+        item(name)->setEnabled(true);
+
+    item("WindowFull")->setEnabled(!isFullScreen());
+
+    // A disabled menu takes its entries, and their shortcuts, with it.
+    for (const char *name :
+         {"FileImport", "MovieMenu", "HelpCheckUpdate", "HelpDownload", "HelpGuide"})
+        item(name)->setEnabled(false);
+}
+
+bool Window1::_FileQuit_Action()
+{
+    App::instance()->requestQuit(0);
+    return false;
+}
+
+bool Window1::_HelpAbout_Action()
+{
+    AboutWindow::showAbout();
+    return false;
+}
+
+bool Window1::_HelpCheckUpdate_Action()
+{
+    startUpdateCheck();
+    return false;
+}
+
+bool Window1::_HelpDownload_Action()
+{
+    WebLinks::openDownloadPage();
+    return false;
+}
+
+bool Window1::_HelpGuide_Action()
+{
+    WebLinks::openUsersGuide();
+    return false;
+}
+
+bool Window1::_HelpPrefs_Action()
+{
+    WebLinks::showPreferences(this);
+    return false;
+}
+
+bool Window1::_HelpSupport_Action()
+{
+    WebLinks::openSupportForum();
+    return false;
+}
+
+bool Window1::_FileImport_Action()
+{
+    push(QStringLiteral("ImportButton1"));
+    return false;
+}
+
+bool Window1::_FileNew_Action()
+{
+    push(QStringLiteral("CreateButton1"));
+    return false;
+}
+
+bool Window1::_AlbumDelete_Action()
+{
+    push(QStringLiteral("DeleteButton1"));
+    return false;
+}
+
+bool Window1::_AlbumNew_Action()
+{
+    push(QStringLiteral("CreateButton1"));
+    return false;
+}
+
+bool Window1::_MovieShowMovieInfo_Action()
+{
+    push(QStringLiteral("InfoButton1"));
+    return false;
+}
+
+bool Window1::_WindowFull_Action()
+{
+    showFullScreen();
+    return false;
+}
+
+bool Window1::_WindowNormal_Action()
+{
+    // A maximized window keeps its size until it is restored, so it is restored as well.
+    if (isFullScreen() || isMaximized())
+        showNormal();
+    FormLayout::setContentSize(this, kFormSize);
+    return false;
+}
+
+bool Window1::_WindowFitScreen_Action()
+{
+    if (isFullScreen())
+        showNormal();
+    showMaximized();
+    return false;
+}
+
+bool Window1::_View50_Action()
+{
+    PreviewCanvas1->setGridSize(80);
+    return false;
+}
+
+bool Window1::_View200_Action()
+{
+    PreviewCanvas1->setGridSize(320);
+    return false;
+}
+
+bool Window1::_View150_Action()
+{
+    PreviewCanvas1->setGridSize(240);
+    return false;
+}
+
+bool Window1::_View25_Action()
+{
+    PreviewCanvas1->setGridSize(40);
+    return false;
+}
+
+bool Window1::_ViewNormal_Action()
+{
+    PreviewCanvas1->setGridSize(160);
+    return false;
+}
+
+bool Window1::_OpenURLOpen1_Action()
+{
+    push(QStringLiteral("OpenURLButton1"));
+    return false;
+}
+
+bool Window1::_OpenURLOpen2_Action()
+{
+    push(QStringLiteral("OpenURLButton2"));
+    return false;
+}
+
+bool Window1::_OpenURLOpen3_Action()
+{
+    push(QStringLiteral("OpenURLButton3"));
+    return false;
+}
+
+bool Window1::_OpenURLOpen4_Action()
+{
+    push(QStringLiteral("OpenURLButton4"));
+    return false;
+}
+
+bool Window1::_OpenURLOpen5_Action()
+{
+    push(QStringLiteral("OpenURLButton5"));
+    return false;
+}
+
+bool Window1::_OpenURLMovie_Action()
+{
+    push(QStringLiteral("URLMovieButton1"));
+    return false;
+}
+
+bool Window1::_MovieProfileEdit_Action()
+{
+    push(QStringLiteral("EditButton1"));
+    return false;
+}
+
+bool Window1::_MovieProfileRemove_Action()
+{
+    push(QStringLiteral("RemoveButton1"));
+    return false;
+}
+
+bool Window1::_MovieProfileLaunch_Action()
+{
+    push(QStringLiteral("LaunchButton1"));
+    return false;
+}
+
+bool Window1::_MovieProfileLocate_Action()
+{
+    push(QStringLiteral("LocateButton1"));
+    return false;
+}
+
+bool Window1::_MovieProfileTrash_Action()
+{
+    push(QStringLiteral("TrashButton1"));
+    return false;
+}
+
+bool Window1::_MovieProfileExport_Action()
+{
+    push(QStringLiteral("ExportButton1"));
+    return false;
+}
+
+bool Window1::_MovieProfilePlay_Action()
+{
+    push(QStringLiteral("PlayButton1"));
+    return false;
+}
+
+void Window1::Toolbar1_Open()
+{
+    Toolbar1->Append(WebLinks::favouritesDropDown(Toolbar1));
+}
+
+void Window1::Toolbar1_Action(const QString &itemName)
+{
+    if (itemName == QLatin1String("ToolItemPreferences")) {
+        WebLinks::showPreferences(this);
+        return;
+    }
+    for (const auto &command : kToolbarCommands) {
+        if (itemName == QLatin1String(command[0])) {
+            push(QString::fromLatin1(command[1]));
+            return;
+        }
+    }
+}
+
+void Window1::Toolbar1_DropDownMenuAction(QAction *item, QAction *chosen)
+{
+    Q_UNUSED(item)
+    if (chosen)
+        WebLinks::openChosenFavourite(chosen->text());
+}
+
+void Window1::OpenURLButton1_Action()
+{
+    WebLinks::openFavourite(1);
+}
+
+void Window1::OpenURLButton2_Action()
+{
+    WebLinks::openFavourite(2);
+}
+
+void Window1::OpenURLButton3_Action()
+{
+    WebLinks::openFavourite(3);
+}
+
+void Window1::OpenURLButton4_Action()
+{
+    WebLinks::openFavourite(4);
+}
+
+void Window1::OpenURLButton5_Action()
+{
+    WebLinks::openFavourite(5);
+}
+
+void Window1::URLMovieButton1_Action()
+{
+    // The URL movie dialog belongs to the URL player, which this build does not have yet;
+    // until then the button does nothing.
+}
+
+bool Window1::KQZTText_MouseDown(int x, int y)
+{
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    WebLinks::openMakersHomePage();
+    return true;
+}
+
+void Window1::KQZTText_MouseEnter()
+{
+    KQZTText->setCursor(Qt::PointingHandCursor);
+}
+
+void Window1::KQZTText_MouseExit()
+{
+    KQZTText->setCursor(Qt::ArrowCursor);
+}
+
+// --- Browse ------------------------------------------------------------------------
+
+void Window1::UpdateButton1_Action()
+{
+    m_browser->reloadAlbums();
+}
+
+void Window1::Listbox1_Change()
+{
+    push(QStringLiteral("ChangeButton1"));
+}
+
+void Window1::ChangeButton1_Action()
+{
+    m_browser->changeAlbum();
+}
+
+void Window1::FillGridFromFolder(const QString &folder)
+{
+    m_browser->fillGridFromFolder(folder);
+}
+
+void Window1::PopulateListBox(ListBox *list, const QList<QStringList> &records)
+{
+    MovieBrowser::populateListBox(list, records);
+}
+
+void Window1::UpdateButton2_Action()
+{
+    m_browser->reloadMovies();
+}
+
+void Window1::CreateButton1_Action()
+{
+    m_browser->createAlbum();
+}
+
+bool Window1::Listbox1_MouseDown(int, int)
+{
+    return false;
+}
+
+void Window1::Listbox1_DoubleClick() {}
+
+void Window1::Listbox2_Open()
+{
+    m_browser->prepareMovieList();
+}
+
+void Window1::Listbox2_Change()
+{
+    m_browser->selectListedMovie();
+}
+
+bool Window1::Listbox2_MouseDown(int x, int y)
+{
+    if (Listbox2->lastPressIsContextual()) {
+        if (QMenu *profileMenu = MenuBar1::menu(this, QStringLiteral("MovieMenu2")))
+            profileMenu->popup(Listbox2->viewport()->mapToGlobal(QPoint(x, y)));
+    }
+    return false;
+}
+
+void Window1::mNameField_SelChange()
+{
+    setWindowTitle(App::instance()->AppTitle + QStringLiteral(": ") + mNameField->text());
+}
+
+float Window1::PreviewCanvas1_setOriginalGridRatio()
+{
+    return 0.75f;
+}
+
+void Window1::PreviewCanvas1_maxScrollValue(int max, int pageStep, int lineStep)
+{
+    ScrollBar1->setMaximum(max);
+    ScrollBar1->setPageStep(pageStep);
+    ScrollBar1->setSingleStep(lineStep);
+}
+
+void Window1::PreviewCanvas1_scrollValueChanged(int value)
+{
+    ScrollBar1->setValue(value);
+}
+
+void Window1::PreviewCanvas1_maxSizeChanged(int size)
+{
+    cSlider1->setMaximum(size);
+}
+
+void Window1::ScrollBar1_ValueChanged()
+{
+    PreviewCanvas1->setScrollValue(ScrollBar1->value());
+}
+
+void Window1::cSlider1_ValueChanged()
+{
+    PreviewCanvas1->setGridSize(cSlider1->value());
+}
+
+void Window1::cSlider1_MouseUp(int, int, bool)
+{
+    PreviewCanvas1->update();
+}
+
+bool Window1::PreviewCanvas1_objectHit(int, int, const std::shared_ptr<PreviewableObject> &item)
+{
+    if (m_browser->selectThumbnail(item) && CheckBox2->isChecked())
+        push(QStringLiteral("InfoButton1"));
+    return false;
+}
+
+QMimeData *Window1::thumbnailDragData(const std::shared_ptr<PreviewableObject> &item) const
+{
+    return MovieBrowser::thumbnailDragData(item);
+}
+
+void Window1::PreviewCanvas1_MouseDrag(int x, int y, std::shared_ptr<PreviewableObject> item)
+{
+    m_browser->dragThumbnail(x, y, item);
+}
+
+bool Window1::PreviewCanvas1_ContextualMenuAction(QAction *)
+{
+    return false;
+}
+
+void Window1::PreviewCanvas1_LostFocus() {}
+
+// --- Import ------------------------------------------------------------------------
+
+bool Window1::ReadMediaInfo(const QString &movieFile, const QString &toolMissingMessage)
+{
+    return m_import->readMediaInfo(movieFile, toolMissingMessage);
+}
+
+void Window1::DropCanvas1_DropObject(const QStringList &paths)
+{
+    m_import->dropWithAutoShot(paths);
 }

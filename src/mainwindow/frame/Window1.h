@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Catalog.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,8 @@
 #include <memory>
 
 class Canvas;
+class MovieBrowser;
+class MovieImport;
 class QAction;
 class cSlider;
 class DropCanvas;
@@ -19,7 +23,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QSqlQuery;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -32,6 +35,10 @@ class Toolbar1;
 // cell-size slider, the panel with the drop zones and the "Auto shot" and "Auto info"
 // switches, the toolbar and the maker's link. Hidden push buttons are its named
 // commands; hidden fields hold the selected movie's profile.
+//
+// The window holds its form, the record and the handlers. A handler that does more than
+// route a command hands the work to its subsystem: MovieBrowser (lists, grid, selection)
+// and MovieImport (the drop zones).
 class Window1 : public QMainWindow
 {
     Q_OBJECT
@@ -91,6 +98,11 @@ public:
 
     // The record's movie fields in Movies column order.
     QList<QLineEdit *> recordFields() const;
+    // Fills the record with a profile; the profile's row ID goes with it.
+    void showProfile(const Catalog::Profile &profile);
+    // The catalogue row of the profile in the record; 0 when none.
+    qint64 recordID() const { return m_recordID; }
+    void setRecordID(qint64 id) { m_recordID = id; }
     QPushButton *button(const QString &name) const;
 
     // --- Member fields ---------------------------------------------------------------
@@ -113,10 +125,6 @@ public:
     void Event_Resized();
 
     // --- Update check ----------------------------------------------------------------
-    // The address of the version-check text: the maker's server unless a test points
-    // the base elsewhere.
-    static QString updateCheckAddress();
-    static void setUpdateCheckBase(const QString &base);
     void startUpdateCheck();
     void UpdateCheck_Error(int code);
     void UpdateCheck_PageReceived(const QString &address,
@@ -124,13 +132,13 @@ public:
                                   const QString &headers,
                                   const QString &content);
 
-    // --- Frame: controls' events (frame/Window1.cpp) --------------------------------
+    // --- Frame: controls' events ------------------------------------------------------
     void CheckBox1_Action();
     void Canvas1_Paint(QPainter *g);
     void DropCanvas0_Open();
     void DropCanvas1_Open();
 
-    // --- Frame: menus, toolbar and web links (frame/Window1Menus.cpp) --------------------
+    // --- Frame: menus, toolbar and web links -------------------------------------------
     void AddMenuHandlers();
     void Event_EnableMenuItems();
     bool _FileQuit_Action();
@@ -179,12 +187,12 @@ public:
     void KQZTText_MouseEnter();
     void KQZTText_MouseExit();
 
-    // --- Browse: album list, movie lists, selection (browse/Window1Browse.cpp) -----------
+    // --- Browse: album list, movie lists, selection --------------------------------------
     void UpdateButton1_Action();
     void ChangeButton1_Action();
     void UpdateButton2_Action();
     void CreateButton1_Action();
-    void PopulateListBox(ListBox *list, QSqlQuery &records);
+    void PopulateListBox(ListBox *list, const QList<QStringList> &records);
     void FillGridFromFolder(const QString &folder);
     void Listbox1_Change();
     bool Listbox1_MouseDown(int x, int y);
@@ -194,7 +202,7 @@ public:
     bool Listbox2_MouseDown(int x, int y);
     void mNameField_SelChange();
 
-    // --- Browse: thumbnail grid, scroll bar and slider (browse/Window1Grid.cpp) ----------
+    // --- Browse: thumbnail grid, scroll bar and slider ------------------------------------
     float PreviewCanvas1_setOriginalGridRatio();
     void PreviewCanvas1_MouseDrag(int x, int y, std::shared_ptr<PreviewableObject> item);
     void PreviewCanvas1_scrollValueChanged(int value);
@@ -209,7 +217,7 @@ public:
     void cSlider1_MouseUp(int x, int y, bool changed);
     void cSlider1_ValueChanged();
 
-    // --- Import: drop zones (import/Window1Import.cpp) -----------------------------------
+    // --- Import: drop zones ---------------------------------------------------------------
     // Measures a movie with "mediainfo": the report into OutputField and OutputListbox,
     // its values into MDuration, MWidth, MHeight and MFrame. False, after the message,
     // when the tool is missing.
@@ -225,22 +233,14 @@ private:
     void Layout();
     void createControls();
     void createHiddenControls();
-    QPushButton *commandButton(const char *name,
-                               const QString &caption,
-                               const QString &helpTag,
-                               int left,
-                               int top,
-                               int width,
-                               bool visible,
-                               bool textSize12,
-                               void (Window1::*action)());
-    QLineEdit *recordField(const char *name,
-                           int left,
-                           int top,
-                           const QString &text = QString(),
-                           const QString &helpTag = QString());
+    void createCommandButtons();
+    void createRecordFields();
+    // Shows the drop zone that imports with (autoShot) or without an automatic screenshot
+    // at the zone's spot and parks the other one off the panel.
+    void showDropZone(bool autoShot);
 
-    QString mFile; // the movie file dropped on DropCanvas1
-    QString MyAlbum;
+    std::unique_ptr<MovieBrowser> m_browser;
+    std::unique_ptr<MovieImport> m_import;
+    qint64 m_recordID = 0;
     QTimer *m_resizeEnd = nullptr;
 };

@@ -1,0 +1,125 @@
+#include "import/ImportEngine.h"
+
+#include "import/FrameTool.h"
+#include "mainwindow/browse/ScreenshotStore.h"
+#include "platform/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <future>
+
+namespace {
+
+const QString kNoAlbumFolder = QStringLiteral("An error has occured - 0103");
+
+QString cannotBeDecoded(const QString &moviePath)
+{
+    return QChar(39) + QFileInfo(moviePath).fileName() + QChar(39) +
+           QStringLiteral(" cannot be decoded.");
+}
+
+} // namespace
+
+ImportEngine::ImportEngine(const QString &albumName, const QDateTime &moment)
+    : m_albumName(albumName)
+    , m_moment(moment)
+{}
+
+ImportEngine::Outcome ImportEngine::refused(const QString &message) const
+{
+    Outcome outcome;
+    outcome.result = Outcome::Result::Refused;
+    outcome.message = message;
+    return outcome;
+}
+
+Catalog::Profile ImportEngine::profileOf(const QString &moviePath,
+                                         const Measured &measured,
+                                         const QString &screenshotName,
+                                         int order) const
+{
+    const QFileInfo movie(moviePath);
+    Catalog::Profile p;
+    p.aName = m_albumName;
+    p.mName = movie.fileName();
+    p.mAddress = movie.absoluteFilePath();
+    p.mOrder = QString::number(order);
+    p.mWidth = measured.width;
+    p.mHeight = measured.height;
+    p.mDuration = measured.duration;
+    p.mFPS = measured.frameRate;
+    p.sName = screenshotName;
+    p.mDuration2 = QStringLiteral("0");
+    p.dSize = QString::number(movie.size());
+    p.theDate = Clock::shortDate(m_moment);
+    p.theTime = Clock::longTime(m_moment);
+    return p;
+}
+
+ImportEngine::Outcome ImportEngine::store(Catalog::Profile profile,
+                                          const QString &screenshotFile) const
+{
+    // The screenshot is there; the row follows, and a row that cannot be written takes
+    // the screenshot away again.
+    if (!Catalog::insertProfile(profile)) {
+        QFile::remove(screenshotFile);
+        Outcome outcome;
+        outcome.result = Outcome::Result::DatabaseError;
+        return outcome;
+    }
+    Outcome outcome;
+    outcome.result = Outcome::Result::Stored;
+    outcome.profile = profile;
+    outcome.screenshotFile = screenshotFile;
+    return outcome;
+}
+
+ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
+                                                       const Measured &measured,
+                                                       const QString &shotSecondText,
+                                                       int order) const
+{
+    const QString folder = ScreenshotStore::existingAlbumFolder(m_albumName);
+    if (folder.isEmpty())
+        return refused(kNoAlbumFolder);
+    const QString screenshotName = FrameTool::freeScreenshotName(
+            folder, FrameTool::ScreenshotStamp(m_moment), QStringLiteral(".jpg"));
+    const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
+
+    // A movie with no frame to show is not stored. With a fixed second, the frame is cut
+    // while the duration is read (each tool run costs the tool's start-up); the cut is
+    // kept only when the duration confirms that second.
+    const int requested = FrameTool::requestedShotSecond(shotSecondText);
+    std::future<QString> durationRead = std::async(
+            std::launch::async, [moviePath] { return FrameTool::ReadDurationSeconds(moviePath); });
+    const bool cutEarly =
+            requested >= 0 &&
+            FrameTool::WriteScreenshotFrame(
+                    moviePath, requested, measured.width, measured.height, screenshotFile);
+    const QString duration = durationRead.get();
+    if (duration.isEmpty() || duration == QLatin1String("0")) {
+        if (cutEarly)
+            QFile::remove(screenshotFile);
+        return refused(cannotBeDecoded(moviePath));
+    }
+    const int second = FrameTool::ChooseShotSecond(duration, shotSecondText);
+    bool written = cutEarly && second == requested;
+    if (cutEarly && !written)
+        QFile::remove(screenshotFile);
+    if (!written && second != requested)
+        written = FrameTool::WriteScreenshotFrame(
+                moviePath, second, measured.width, measured.height, screenshotFile);
+    if (!written) {
+        // The very end of a movie often has no frame to cut; one second earlier has.
+        const int earlier = FrameTool::earlierShotSecond(second);
+        if (earlier >= 0)
+            written = FrameTool::WriteScreenshotFrame(
+                    moviePath, earlier, measured.width, measured.height, screenshotFile);
+    }
+    if (!written)
+        return refused(cannotBeDecoded(moviePath));
+
+    return store(profileOf(moviePath, measured, screenshotName, order), screenshotFile);
+}

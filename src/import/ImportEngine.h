@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/Catalog.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Stores one movie as a profile of an album: the screenshot file in the album's folder
+// and the Movies row, both or neither. It touches no window: the caller has measured the
+// movie and gives the album, the values and the order number; it gets back either the
+// stored profile or the message to show, with nothing left behind.
+class ImportEngine
+{
+public:
+    // What the media-information report gave for the movie (each may be empty).
+    struct Measured
+    {
+        QString width;
+        QString height;
+        QString duration;
+        QString frameRate;
+    };
+
+    struct Outcome
+    {
+        enum class Result {
+            Stored,       // the row and the screenshot are there
+            Refused,      // nothing was stored; message says why
+            DatabaseError // nothing was stored; the catalogue's last error says why
+        };
+        Result result = Result::Refused;
+        QString message;
+        Catalog::Profile profile; // the row as stored
+        QString screenshotFile;   // the stored screenshot's path
+
+        bool stored() const { return result == Result::Stored; }
+    };
+
+    // The album's name (its Albums row and its folder in the store) and the moment that
+    // names the screenshot and dates the row.
+    ImportEngine(const QString &albumName, const QDateTime &moment);
+
+    // Cuts the screenshot from the movie with the frame tool, at the second the
+    // shot-second text asks for (a random one for "0"), and stores the profile.
+    Outcome importWithAutoShot(const QString &moviePath,
+                               const Measured &measured,
+                               const QString &shotSecondText,
+                               int order) const;
+
+private:
+    Outcome refused(const QString &message) const;
+    Outcome store(Catalog::Profile profile, const QString &screenshotFile) const;
+    Catalog::Profile profileOf(const QString &moviePath,
+                               const Measured &measured,
+                               const QString &screenshotName,
+                               int order) const;
+
+    QString m_albumName;
+    QDateTime m_moment;
+};

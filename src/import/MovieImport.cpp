@@ -1,0 +1,88 @@
+#include "import/MovieImport.h"
+
+#include "core/App.h"
+#include "core/NumberText.h"
+#include "import/MediaInfo.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "preferences/WindowP.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+MovieImport::MovieImport(Window1 &window)
+    : w(window)
+{}
+
+bool MovieImport::readMediaInfo(const QString &movieFile, const QString &toolMissingMessage)
+{
+    const MediaInfo::Report report = MediaInfo::read(movieFile);
+    if (!report.ran) {
+        Dialogs::message(toolMissingMessage);
+        return false;
+    }
+    w.OutputField->setPlainText(report.text);
+    w.OutputListbox->DeleteAllRows();
+    for (const QString &row : report.rows)
+        w.OutputListbox->AddRow({row});
+    w.MDuration = report.duration;
+    w.MWidth = report.width;
+    w.MHeight = report.height;
+    w.MFrame = report.frameRate;
+    return true;
+}
+
+ImportEngine::Measured MovieImport::measured() const
+{
+    return {w.MWidth, w.MHeight, w.MDuration, w.MFrame};
+}
+
+void MovieImport::refreshAndReselect()
+{
+    w.push(QStringLiteral("UpdateButton1"));
+    w.push(QStringLiteral("UpdateButton2"));
+    w.Listbox1->setListIndex(toInt(numberValue(w.IndexField->text())));
+}
+
+void MovieImport::dropWithAutoShot(const QStringList &paths)
+{
+    // The target album: the selected one, or the only one there is.
+    if (w.Listbox1->ListCount() == 0) {
+        Dialogs::message(QStringLiteral("Create a movie album at first."));
+        return;
+    }
+    if (w.Listbox1->ListIndex() < 0 && w.Listbox1->ListCount() == 1)
+        w.AlbumField->setText(w.Listbox1->Cell(0, 0));
+    if (w.Listbox1->ListIndex() < 0 && w.Listbox1->ListCount() > 1) {
+        Dialogs::message(QStringLiteral("Select a movie album."));
+        return;
+    }
+
+    // Only the first dropped file is imported; the album row is saved so that the
+    // refresh comes back to it.
+    w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
+    mFile = paths.isEmpty() ? QString() : paths.first();
+    if (mFile.isEmpty())
+        return;
+
+    if (!readMediaInfo(mFile, QStringLiteral("An error has occured. Error - 0002")))
+        return;
+
+    const ImportEngine engine(w.AlbumField->text(), Clock::now());
+    const ImportEngine::Outcome outcome = engine.importWithAutoShot(
+            mFile, measured(), WindowP::instance()->ExField3->text(), w.Listbox2X->ListCount() + 1);
+    switch (outcome.result) {
+    case ImportEngine::Outcome::Result::Refused:
+        Dialogs::message(outcome.message);
+        return;
+    case ImportEngine::Outcome::Result::DatabaseError:
+        // Nothing changed, so the lists stay as they are.
+        App::instance()->DisplayDatabaseError(false);
+        return;
+    case ImportEngine::Outcome::Result::Stored:
+        refreshAndReselect();
+        return;
+    }
+}

@@ -1,0 +1,252 @@
+#include "mainwindow/browse/MovieBrowser.h"
+
+#include "controls/FilePreviewer.h"
+#include "controls/PreviewCanvas.h"
+#include "core/Catalog.h"
+#include "editors/Window1a.h"
+#include "mainwindow/browse/ByteSizeText.h"
+#include "mainwindow/browse/ScreenshotStore.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/Dialogs.h"
+#include "platform/FormLayout.h"
+#include "platform/ListBox.h"
+#include "platform/Pictures.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
+
+// The columns of a profile that the movie list shows, before its size.
+const Catalog::MovieColumn kListedColumns[] = {Catalog::AName,
+                                               Catalog::MName,
+                                               Catalog::MWidth,
+                                               Catalog::MHeight,
+                                               Catalog::MDuration,
+                                               Catalog::MFps};
+const int kSizeColumn = 6;
+
+} // namespace
+
+MovieBrowser::MovieBrowser(Window1 &window)
+    : w(window)
+{}
+
+void MovieBrowser::reloadAlbums()
+{
+    w.Listbox1->DeleteAllRows();
+    const QPixmap folderPicture = Pictures::pixmap(QStringLiteral("MovieFolder.png"),
+                                                   QStringLiteral("MovieFolder_mask.jpg"));
+    const QFileInfoList items = ScreenshotStore::albumItems();
+    for (const QFileInfo &item : items) {
+        w.Listbox1->AddRow({item.fileName()});
+        w.Listbox1->setCell(w.Listbox1->LastIndex(), 1, item.absoluteFilePath());
+        w.Listbox1->setRowPicture(w.Listbox1->LastIndex(), folderPicture);
+        w.Listbox1->setRowBackground(w.Listbox1->LastIndex(), QColor(0xD6, 0xDD, 0xE5));
+    }
+    populateListBox(w.Listbox1X, Catalog::albumRows());
+}
+
+void MovieBrowser::changeAlbum()
+{
+    // Every field but the second duration, which no selection sets.
+    for (QLineEdit *field : {w.AlbumField,
+                             w.mNameField,
+                             w.mAddressField,
+                             w.DateField,
+                             w.TimeField,
+                             w.WidthField,
+                             w.HeightField,
+                             w.DurationField,
+                             w.FPSField,
+                             w.dSizeField,
+                             w.mOrderField,
+                             w.ScrshotField})
+        field->setText(QString());
+    w.setRecordID(0);
+    w.PreviewCanvas1->clear();
+
+    // A reload that emptied the list leaves no album to look up.
+    const int row = w.Listbox1->ListIndex();
+    if (row < 0)
+        return;
+
+    const std::optional<QString> album = Catalog::albumOfFolder(w.Listbox1->Cell(row, 0));
+    if (!album) {
+        Dialogs::message(kAlbumNotFound);
+        return;
+    }
+    MyAlbum = *album;
+    w.AlbumField->setText(MyAlbum);
+
+    if (w.Listbox1->ListCount() > 0)
+        fillGridFromFolder(w.Listbox1->Cell(row, 1));
+}
+
+void MovieBrowser::fillGridFromFolder(const QString &folder)
+{
+    const QFileInfoList items = ScreenshotStore::screenshotItems(folder);
+    for (const QFileInfo &item : items)
+        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(item), false);
+    w.PreviewCanvas1->repaint(-1);
+}
+
+void MovieBrowser::populateListBox(ListBox *list, const QList<QStringList> &records)
+{
+    list->DeleteAllRows();
+    for (const QStringList &record : records) {
+        list->AddRow({QString()});
+        for (int i = 0; i < record.size(); ++i)
+            list->setCell(list->LastIndex(), i, record.at(i));
+    }
+}
+
+void MovieBrowser::reloadMovies()
+{
+    w.PreviewCanvas1->clear();
+
+    // Both lists come from one reading of the table, so row k of the visible list and
+    // row k of its hidden copy are the same movie.
+    const QList<Catalog::Profile> profiles = Catalog::profiles();
+    QList<QStringList> listed;
+    QList<QStringList> copies;
+    for (const Catalog::Profile &profile : profiles) {
+        const QStringList values = profile.values();
+        QStringList row;
+        for (Catalog::MovieColumn c : kListedColumns)
+            row.append(values.at(c));
+        listed.append(row);
+        copies.append(values);
+    }
+    populateListBox(w.Listbox2, listed);
+    const QPixmap moviePicture =
+            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"));
+    for (int i = 0; i < w.Listbox2->ListCount(); ++i)
+        w.Listbox2->setRowPicture(i, moviePicture);
+    populateListBox(w.Listbox2X, copies);
+    for (int i = 0; i < profiles.size(); ++i)
+        w.Listbox2X->setRowTag(i, profiles.at(i).id);
+
+    if (w.Listbox1->ListCount() == 0)
+        return;
+    fillGridFromFolder(w.Listbox1->Cell(0, 1));
+
+    for (int i = 0; i < w.Listbox2X->ListCount(); ++i)
+        w.Listbox2->setCell(i, kSizeColumn, byteSizeText(w.Listbox2X->Cell(i, Catalog::DSize)));
+}
+
+void MovieBrowser::createAlbum()
+{
+    Window1a *dialog = Window1a::instance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    w.push(QStringLiteral("UpdateButton1"));
+}
+
+void MovieBrowser::prepareMovieList()
+{
+    w.Listbox2->setColumnAlignment(2, Qt::AlignCenter);
+    w.Listbox2->setColumnAlignment(3, Qt::AlignCenter);
+    w.Listbox2->setSortingEnabled(false);
+    w.Listbox2->header()->setSectionsClickable(false);
+}
+
+void MovieBrowser::selectListedMovie()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    if (w.Listbox2->ListIndex() < 0)
+        return;
+    // A movie row is acted on only while a movie is selected.
+    if (w.mNameField->text().isEmpty())
+        return;
+
+    const int row = w.Listbox2->ListIndex();
+    const QString albumName = w.Listbox2X->Cell(row, Catalog::AName);
+    QString folderName;
+    for (int i = 0; i < w.Listbox1X->ListCount(); ++i) {
+        if (w.Listbox1X->Cell(i, 0) == albumName)
+            folderName = w.Listbox1X->Cell(i, 1);
+    }
+    for (int i = 0; i < w.Listbox1->ListCount(); ++i) {
+        if (w.Listbox1->Cell(i, 0) == folderName)
+            w.Listbox1->setListIndex(i);
+    }
+
+    QStringList values;
+    for (int c = 0; c < Catalog::MovieColumnCount; ++c)
+        values.append(w.Listbox2X->Cell(row, c));
+    w.showProfile(Catalog::Profile::fromValues(values, w.Listbox2X->RowTag(row).toLongLong()));
+}
+
+bool MovieBrowser::selectThumbnail(const std::shared_ptr<PreviewableObject> &item)
+{
+    auto *file = dynamic_cast<FilePreviewer *>(item.get());
+    if (!file)
+        return false;
+
+    // A file the desktop shows with a leading "." is looked up by its name less four characters.
+    const QString name = file->filePtr.fileName();
+    const QString lookup = name.startsWith(QLatin1Char('.')) ? name.left(name.size() - 4) : name;
+
+    // Screenshots of two albums may share a name: the album is the one whose folder holds
+    // the file.
+    const QString folderName = file->filePtr.absoluteDir().dirName();
+    std::optional<QString> albumName;
+    for (int i = 0; i < w.Listbox1X->ListCount(); ++i) {
+        if (w.Listbox1X->Cell(i, 1) == folderName)
+            albumName = w.Listbox1X->Cell(i, 0);
+    }
+
+    // A screenshot without a profile selects nothing.
+    const std::optional<Catalog::Profile> profile = Catalog::profileOfScreenshot(lookup, albumName);
+    if (!profile)
+        return false;
+    w.showProfile(*profile);
+
+    for (int i = 0; i < w.Listbox2X->ListCount(); ++i) {
+        if (w.Listbox2X->Cell(i, Catalog::SName) == lookup &&
+            (!albumName || w.Listbox2X->Cell(i, Catalog::AName) == *albumName))
+            w.Listbox2->setListIndex(i);
+    }
+    return true;
+}
+
+QMimeData *MovieBrowser::thumbnailDragData(const std::shared_ptr<PreviewableObject> &item)
+{
+    auto *data = new QMimeData;
+    if (auto *file = dynamic_cast<FilePreviewer *>(item.get()))
+        data->setUrls({QUrl::fromLocalFile(file->filePtr.absoluteFilePath())});
+    return data;
+}
+
+void MovieBrowser::dragThumbnail(int x, int y, const std::shared_ptr<PreviewableObject> &item)
+{
+    if (!item)
+        return;
+    const int width = w.PreviewCanvas1->previewWidth();
+    const int height = w.PreviewCanvas1->previewHeight();
+    const QRect grid = FormLayout::windowRect(w.PreviewCanvas1);
+    const int left = int(x - width / 2.0 + grid.left());
+    const int top = int(y - height / 2.0 + grid.top());
+
+    auto *drag = new QDrag(&w);
+    drag->setMimeData(thumbnailDragData(item));
+    const QImage picture = item->currentImage();
+    if (!picture.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(picture));
+        // The picture sits centred on the mouse, as the rectangle (left, top, w, h) is.
+        const QPoint mouse = QPoint(x, y) + grid.topLeft();
+        drag->setHotSpot(mouse - QPoint(left, top) -
+                         QPoint((width - picture.width()) / 2, (height - picture.height()) / 2));
+    }
+    drag->exec(Qt::CopyAction);
+}

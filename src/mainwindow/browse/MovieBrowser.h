@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ListBox;
+class PreviewableObject;
+class QMimeData;
+class Window1;
+
+// The main window's browsing: the album list from the screenshot store, the movie lists
+// from the catalogue, the thumbnail grid of the selected album, and the selected movie's
+// record kept in step with the movie list and the grid.
+class MovieBrowser
+{
+public:
+    explicit MovieBrowser(Window1 &window);
+
+    // The album list: one row per item of the store, with its path in a hidden column, and
+    // the hidden copy of the Albums table.
+    void reloadAlbums();
+
+    // A new album list selection: the record emptied, the album looked up and its
+    // screenshots shown in the grid.
+    void changeAlbum();
+
+    // The movie list and its hidden copy of the Movies table, and the grid of the first
+    // album.
+    void reloadMovies();
+
+    void fillGridFromFolder(const QString &folder);
+
+    // The movie list's columns as the form wants them.
+    void prepareMovieList();
+
+    // A movie list selection: its album selected in the album list, its profile into the
+    // record.
+    void selectListedMovie();
+
+    // A click on a thumbnail: the profile of its screenshot into the record and its row
+    // selected in the movie list. False when the screenshot has no profile.
+    bool selectThumbnail(const std::shared_ptr<PreviewableObject> &item);
+
+    // Drags a thumbnail's screenshot file out of the grid, with the thumbnail as the picture.
+    void dragThumbnail(int x, int y, const std::shared_ptr<PreviewableObject> &item);
+    static QMimeData *thumbnailDragData(const std::shared_ptr<PreviewableObject> &item);
+
+    // Opens the new-album dialog; the album list follows.
+    void createAlbum();
+
+    // Fills a list with rows of texts, one cell per text, replacing what it held.
+    static void populateListBox(ListBox *list, const QList<QStringList> &records);
+
+    // The album name that the last album lookup found.
+    QString MyAlbum;
+
+private:
+    Window1 &w;
+};

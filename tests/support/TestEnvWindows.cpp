@@ -1,0 +1,17 @@
+#include "support/TestWindows.h"
+
+#include "mainwindow/frame/VersionCheck.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+
+namespace TestEnv {
+
+void prepareApplication()
+{
+    Dialogs::setTestMode(true);
+    Desktop::setRecording(true);
+    // No test reaches the maker's server: a check at start-up goes to a closed local port.
+    VersionCheck::setBase(QStringLiteral("http://127.0.0.1:9"));
+}
+
+} // namespace TestEnv
