@@ -1,0 +1,192 @@
+// The catalogue without a window: a real SQLite file in the test's home, every statement
+// bound, and a failing statement remembered as the last error.
+
+#include "core/Catalog.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+Catalog::Profile profile(const QString &album, const QString &movie, const QString &screenshot)
+{
+    Catalog::Profile p;
+    p.aName = album;
+    p.mName = movie;
+    p.mAddress = QStringLiteral("/movies/") + movie;
+    p.mOrder = QStringLiteral("1");
+    p.mWidth = QStringLiteral("1920");
+    p.mHeight = QStringLiteral("1080");
+    p.mDuration = QStringLiteral("1mn30s");
+    p.mFPS = QStringLiteral("25.000");
+    p.sName = screenshot;
+    p.mDuration2 = QStringLiteral("0");
+    p.dSize = QStringLiteral("1024");
+    p.theDate = QStringLiteral("12/12/26");
+    p.theTime = QStringLiteral("14:07:09");
+    return p;
+}
+
+QString databaseFile()
+{
+    return TestEnv::scratch() + QStringLiteral("/catalogue");
+}
+
+} // namespace
+
+class TestCatalog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        Catalog::close();
+        QFile::remove(databaseFile());
+        QVERIFY(Catalog::create(databaseFile()));
+        Catalog::noteError(QSqlError());
+    }
+
+    void cleanupTestCase() { Catalog::close(); }
+
+    // The thirteen columns travel in table order, as text, and come back in the order
+    // they were stored with their row IDs.
+    void profilesRoundTrip()
+    {
+        Catalog::Profile first = profile(
+                QStringLiteral("Bob's"), QStringLiteral("a.mp4"), QStringLiteral("2026121279.jpg"));
+        Catalog::Profile second = profile(QStringLiteral("Holidays"),
+                                          QStringLiteral("b.mov"),
+                                          QStringLiteral("2026121280.jpg"));
+        second.mWidth = QString(); // a value the report lacked
+        QVERIFY(Catalog::insertProfile(first));
+        QVERIFY(Catalog::insertProfile(second));
+        QVERIFY(first.id > 0);
+        QVERIFY(second.id > first.id);
+
+        bool ok = false;
+        const QList<Catalog::Profile> rows = Catalog::profiles(&ok);
+        QVERIFY(ok);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).id, first.id);
+        QCOMPARE(rows.at(0).values(), first.values());
+        QCOMPARE(rows.at(1).values(), second.values());
+        QCOMPARE(rows.at(1).mWidth, QStringLiteral(""));
+
+        QSqlQuery types = Catalog::newQuery();
+        QVERIFY(Catalog::exec(
+                types,
+                QStringLiteral("SELECT ") +
+                        QStringList(Catalog::movieColumns())
+                                .replaceInStrings(QRegularExpression("(.+)"), "typeof(\\1)")
+                                .join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM Movies")));
+        while (types.next()) {
+            for (int c = 0; c < Catalog::MovieColumnCount; ++c)
+                QCOMPARE(types.value(c).toString(), QStringLiteral("text"));
+        }
+    }
+
+    void columnsInTableOrder()
+    {
+        QCOMPARE(Catalog::movieColumns().size(), int(Catalog::MovieColumnCount));
+        QCOMPARE(Catalog::movieColumns().at(Catalog::SName), QStringLiteral("sName"));
+        QCOMPARE(Catalog::movieColumns().at(Catalog::DSize), QStringLiteral("dSize"));
+        const Catalog::Profile p = profile("A", "m", "s");
+        QCOMPARE(p.values().at(Catalog::SName), QStringLiteral("s"));
+        QCOMPARE(Catalog::Profile::fromValues(p.values(), 7).values(), p.values());
+        QCOMPARE(Catalog::Profile::fromValues(p.values(), 7).id, qint64(7));
+    }
+
+    // Names with quotes are values like any other: each finds its own row and no other.
+    void albumLookup_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("plain") << "Holidays" << true;
+        QTest::newRow("apostrophe") << "Bob's" << true;
+        QTest::newRow("injection") << "x' OR '1'='1" << true;
+        QTest::newRow("no such row") << "Nobody" << false;
+        QTest::newRow("injection that would match everything") << "' OR '1'='1" << false;
+    }
+
+    void albumLookup()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, found);
+        for (const char *name : {"Holidays", "Bob's", "x' OR '1'='1"})
+            QVERIFY(Catalog::insertAlbum(QString::fromUtf8(name), "12/12/26", "14:07:09"));
+
+        const std::optional<QString> album = Catalog::albumOfFolder(folder);
+        QCOMPARE(album.has_value(), found);
+        if (found)
+            QCOMPARE(*album, folder);
+        QCOMPARE(Catalog::folderNameTaken(folder), std::optional<bool>(found));
+        QCOMPARE(Catalog::albumRows().size(), 3);
+        QCOMPARE(Catalog::albumRows().at(1),
+                 QStringList({"Bob's", "Bob's", "", "12/12/26", "14:07:09"}));
+    }
+
+    // Screenshots of two albums may share a name: the album tells them apart.
+    void profileOfScreenshot()
+    {
+        Catalog::Profile inA = profile("A", "a.mp4", "20261212710.jpg");
+        Catalog::Profile inB = profile("B", "b.mp4", "20261212710.jpg");
+        QVERIFY(Catalog::insertProfile(inA));
+        QVERIFY(Catalog::insertProfile(inB));
+
+        QCOMPARE(Catalog::profileOfScreenshot("20261212710.jpg", QString("B"))->id, inB.id);
+        QCOMPARE(Catalog::profileOfScreenshot("20261212710.jpg", QString("A"))->id, inA.id);
+        QCOMPARE(Catalog::profileOfScreenshot("20261212710.jpg", std::nullopt)->id, inA.id);
+        QVERIFY(!Catalog::profileOfScreenshot("20261212710.jpg", QString("C")));
+        QVERIFY(!Catalog::profileOfScreenshot("x' OR '1'='1", std::nullopt));
+    }
+
+    // A statement that fails leaves nothing behind but its error.
+    void failuresAreRemembered()
+    {
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Albums")));
+        QVERIFY(!Catalog::albumOfFolder("Holidays"));
+        QVERIFY(!Catalog::folderNameTaken("Holidays").has_value());
+        QVERIFY(Catalog::lastError().isValid());
+        QVERIFY(Catalog::lastError().databaseText().contains(QStringLiteral("Albums")));
+
+        bool ok = true;
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
+        QVERIFY(Catalog::profiles(&ok).isEmpty());
+        QVERIFY(!ok);
+        Catalog::Profile p = profile("A", "a", "s");
+        QVERIFY(!Catalog::insertProfile(p));
+        QCOMPARE(p.id, qint64(0));
+    }
+
+    // An existing file opens as the catalogue only when it is one: an empty file gets its
+    // tables, any other file is refused with the engine's code.
+    void connectingToFiles()
+    {
+        Catalog::close();
+        const QString empty = TestEnv::scratch() + QStringLiteral("/empty");
+        QFile(empty).open(QIODevice::WriteOnly);
+        QVERIFY(Catalog::connect(empty));
+        QVERIFY(Catalog::profiles().isEmpty());
+        Catalog::Profile p = profile("A", "a", "s");
+        QVERIFY(Catalog::insertProfile(p));
+        Catalog::close();
+
+        const QString notes = TestEnv::scratch() + QStringLiteral("/notes");
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QVERIFY(!Catalog::connect(notes));
+        QCOMPARE(Catalog::lastError().nativeErrorCode(), QStringLiteral("26"));
+        Catalog::close();
+        QVERIFY(Catalog::connect(databaseFile()));
+    }
+};
+
+VX_CORE_TEST_MAIN(TestCatalog)
+#include "tst_catalog.moc"
