@@ -181,9 +181,12 @@ QPoint placeOverMainWindow(int ownWidth, int above)
 
 void setColours(QWidget *w, const QColor &text, const QColor &background)
 {
+    // A static text that lies on a button takes the button's text role from its parent,
+    // so the button text colour is set as well.
     QPalette palette = w->palette();
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
     if (background.isValid())
         palette.setColor(QPalette::Base, background);
     w->setPalette(palette);

@@ -554,6 +554,32 @@ private Q_SLOTS:
         QVERIFY(window->isMaximized());
     }
 
+    // Back from full screen or from filling the screen, "Normal" puts the window where it
+    // stood before.
+    void normalKeepsThePosition_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("full screen") << "WindowFull";
+        QTest::newRow("fit to screen") << "WindowFitScreen";
+    }
+
+    void normalKeepsThePosition()
+    {
+        QFETCH(QString, away);
+        startWithFavourites();
+        Window1 *window = Window1::instance();
+        window->move(130, 170);
+        QTRY_COMPARE(window->pos(), QPoint(130, 170));
+
+        MenuBar1::item(window, away)->trigger();
+        QTRY_VERIFY(window->isFullScreen() || window->isMaximized());
+        MenuBar1::item(window, QStringLiteral("WindowNormal"))->trigger();
+
+        QVERIFY(!window->isFullScreen() && !window->isMaximized());
+        QTRY_COMPARE(window->pos(), QPoint(130, 170));
+        QTRY_COMPARE(window->centralWidget()->size(), QSize(816, 630));
+    }
+
     void windowNormal_data()
     {
         QTest::addColumn<bool>("maximized");

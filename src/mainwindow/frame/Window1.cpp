@@ -49,6 +49,11 @@ Window1 *s_window = nullptr;
 // The form's size, which Window > Normal restores.
 const QSize kFormSize(816, 630);
 
+// The band along the bottom edge, below the lists, and its colour: the darkest tone of
+// the panel's backdrop.
+const int kBottomBandHeight = 30;
+const QColor kPanelDarkTone(0x22, 0x2a, 0x36);
+
 // Where the visible drop zone sits on the panel, and where the other one is parked, off
 // the panel's left edge.
 const QPoint kDropZoneSpot(116, 18);
@@ -306,8 +311,17 @@ void Window1::Layout()
 {
     setObjectName(QStringLiteral("Window1"));
     MenuBar1::install(this);
-    auto *content = new QWidget(this);
+    // The window's bottom edge carries the maker's white link and the slider's pictures:
+    // it is drawn in the panel's dark tone so that they read on it.
+    auto *content = new Canvas(this);
     content->setObjectName(QStringLiteral("Window1Content"));
+    connect(content, &Canvas::Paint, this, [content](QPainter *g) {
+        g->fillRect(QRect(0,
+                          content->height() - kBottomBandHeight,
+                          content->width(),
+                          kBottomBandHeight),
+                    kPanelDarkTone);
+    });
     setCentralWidget(content);
     content->setMinimumSize(410, 400);
     content->setMaximumSize(1920, 1200);
@@ -840,8 +854,15 @@ bool Window1::_MovieShowMovieInfo_Action()
     return false;
 }
 
+void Window1::rememberNormalPosition()
+{
+    if (!isFullScreen() && !isMaximized())
+        m_normalGeometry = saveGeometry();
+}
+
 bool Window1::_WindowFull_Action()
 {
+    rememberNormalPosition();
     showFullScreen();
     return false;
 }
@@ -849,14 +870,20 @@ bool Window1::_WindowFull_Action()
 bool Window1::_WindowNormal_Action()
 {
     // A maximized window keeps its size until it is restored, so it is restored as well.
-    if (isFullScreen() || isMaximized())
+    // Window managers differ in where a window comes back from full screen; it comes
+    // back where the user had it.
+    if (isFullScreen() || isMaximized()) {
         showNormal();
+        if (!m_normalGeometry.isEmpty())
+            restoreGeometry(m_normalGeometry);
+    }
     FormLayout::setContentSize(this, kFormSize);
     return false;
 }
 
 bool Window1::_WindowFitScreen_Action()
 {
+    rememberNormalPosition();
     if (isFullScreen())
         showNormal();
     showMaximized();

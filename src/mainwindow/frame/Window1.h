@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class Canvas;
 class MovieBrowser;
@@ -238,9 +239,12 @@ private:
     // Shows the drop zone that imports with (autoShot) or without an automatic screenshot
     // at the zone's spot and parks the other one off the panel.
     void showDropZone(bool autoShot);
+    // Where the window stood before it went full screen or filled the screen.
+    void rememberNormalPosition();
 
     std::unique_ptr<MovieBrowser> m_browser;
     std::unique_ptr<MovieImport> m_import;
     qint64 m_recordID = 0;
+    QByteArray m_normalGeometry;
     QTimer *m_resizeEnd = nullptr;
 };
