@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Dialogs.h"
+#include "platform/FormLayout.h"
 #include "platform/MovieFramework.h"
 #include "preferences/WindowP.h"
 
@@ -157,7 +158,11 @@ void App::ReadSettings()
     // Both windows' places; the first touch of the preferences window creates it.
     Window1 *main = Window1::instance();
     WindowP *prefs = WindowP::instance();
-    if (MyText01.isEmpty() && MyText02.isEmpty()) {
+    // A saved place that no screen shows (a screen since unplugged, a damaged file) would
+    // keep both windows out of reach for good: such a place counts as none.
+    const QPoint saved(toInt(numberValue(MyText01)), toInt(numberValue(MyText02)));
+    const bool placeUsable = FormLayout::reachable(saved, main->frameGeometry().size());
+    if ((MyText01.isEmpty() && MyText02.isEmpty()) || !placeUsable) {
         const QPoint defaultPlace(toInt(numberValue(Settings::DefaultWindowLeft)),
                                   toInt(numberValue(Settings::DefaultWindowTop)));
         main->move(defaultPlace);

@@ -1,6 +1,8 @@
 #include "platform/FormLayout.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 #include <QLayout>
 #include <QMainWindow>
@@ -160,6 +162,25 @@ QPointer<QWidget> &mainWindowStore()
 }
 
 } // namespace
+
+bool reachable(const QPoint &topLeft, const QSize &size)
+{
+    // In 64 bits: a saved place may lie near the ends of the int range.
+    const qint64 left = topLeft.x();
+    const qint64 top = topLeft.y();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect g = screen->geometry();
+        const qint64 sharedWidth = std::min<qint64>(left + size.width(), qint64(g.x()) + g.width()) -
+                                   std::max<qint64>(left, g.x());
+        const qint64 sharedHeight =
+                std::min<qint64>(top + size.height(), qint64(g.y()) + g.height()) -
+                std::max<qint64>(top, g.y());
+        if (sharedWidth >= 50 && sharedHeight >= 30)
+            return true;
+    }
+    return false;
+}
 
 void setMainWindow(QWidget *main)
 {

@@ -41,6 +41,10 @@ void setContentSize(QMainWindow *window, const QSize &size);
 // (the half pixel dropped).
 QPoint placeOver(const QPoint &mainPos, int mainWidth, int ownWidth, int above = 56);
 
+// Whether a window with this frame could be reached on some screen: enough of it lies on
+// one for its title bar to be taken with the mouse.
+bool reachable(const QPoint &topLeft, const QSize &size);
+
 // The main window that secondary windows place themselves against; it registers itself.
 void setMainWindow(QWidget *main);
 QWidget *mainWindow();

@@ -100,6 +100,15 @@ private Q_SLOTS:
         QTest::newRow("words") << QByteArray("left\n200\nsoon\nyes\n2\n0\non\n") << QPoint(0, 200)
                                << QPoint(120, 144) << QStringList{"", "200", "", "0", "0"}
                                << "000000";
+        QTest::newRow("lone CR line ends")
+                << QByteArray("100\r200\r5\r1\r0\r1\r0\r") << QPoint(100, 200) << QPoint(220, 144)
+                << QStringList{"100", "200", "5", "1", "0"} << "101001";
+        QTest::newRow("a place beyond every screen")
+                << QByteArray("1e308\n200\n0\n0\n0\n0\n0\n") << QPoint(480, 360)
+                << QPoint(480, 360) << QStringList{"480", "360", "0", "0", "0"} << "000000";
+        QTest::newRow("a place left of every screen")
+                << QByteArray("-5000\n-5000\n0\n0\n0\n0\n0\n") << QPoint(480, 360)
+                << QPoint(480, 360) << QStringList{"480", "360", "0", "0", "0"} << "000000";
         QTest::newRow("fractions and CR line ends")
                 << QByteArray("100.7\r\n-20.5\r\n3\r\n0\r\n0\r\n0\r\n0\r\n") << QPoint(100, -20)
                 << QPoint(220, -76) << QStringList{"100.7", "-20.5", "3", "0", "0"} << "000000";
