@@ -13,6 +13,13 @@
 namespace {
 
 const QString kNoAlbumFolder = QStringLiteral("An error has occured - 0103");
+const QString kMovieGone = QStringLiteral("The movie file cannot be found.");
+
+std::function<void()> &beforeStore()
+{
+    static std::function<void()> observer;
+    return observer;
+}
 
 QString cannotBeDecoded(const QString &moviePath)
 {
@@ -52,15 +59,30 @@ Catalog::Profile ImportEngine::profileOf(const QString &moviePath,
     p.mFPS = measured.frameRate;
     p.sName = screenshotName;
     p.mDuration2 = QStringLiteral("0");
-    p.dSize = QString::number(movie.size());
     p.theDate = Clock::shortDate(m_moment);
     p.theTime = Clock::longTime(m_moment);
     return p;
 }
 
+void ImportEngine::setBeforeStoreForTest(std::function<void()> observer)
+{
+    beforeStore() = std::move(observer);
+}
+
 ImportEngine::Outcome ImportEngine::store(Catalog::Profile profile,
                                           const QString &screenshotFile) const
 {
+    if (beforeStore())
+        beforeStore()();
+    // The tools take their time: a movie moved or deleted meanwhile is not catalogued
+    // with a size it no longer has.
+    const QFileInfo movie(profile.mAddress);
+    if (!movie.isFile()) {
+        QFile::remove(screenshotFile);
+        return refused(kMovieGone);
+    }
+    profile.dSize = QString::number(movie.size());
+
     // The screenshot is there; the row follows, and a row that cannot be written takes
     // the screenshot away again.
     if (!Catalog::insertProfile(profile)) {

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Stores one movie as a profile of an album: the screenshot file in the album's folder
 // and the Movies row, both or neither. It touches no window: the caller has measured the
 // movie and gives the album, the values and the order number; it gets back either the
@@ -46,6 +48,10 @@ public:
                                const Measured &measured,
                                const QString &shotSecondText,
                                int order) const;
+
+    // Test seam: runs once the screenshot is in place, just before the movie is checked
+    // again and the row written (nothing when empty).
+    static void setBeforeStoreForTest(std::function<void()> observer);
 
 private:
     Outcome refused(const QString &message) const;

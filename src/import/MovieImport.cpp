@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "import/MediaInfo.h"
 #include "mainwindow/frame/Window1.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
@@ -67,6 +68,8 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
     if (mFile.isEmpty())
         return;
 
+    // The tools take a moment or more on a long movie.
+    const BusyCursor busy;
     if (!readMediaInfo(mFile, QStringLiteral("An error has occured. Error - 0002")))
         return;
 

@@ -1,7 +1,9 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
@@ -21,6 +23,27 @@ SeamState &seam()
     static SeamState s;
     return s;
 }
+
+// A dialog that opens while a command shows the busy cursor (a tool's failure reported
+// mid-import) is answered with the arrow.
+class ArrowWhileShown
+{
+public:
+    ArrowWhileShown()
+        : m_on(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_on)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~ArrowWhileShown()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_on;
+};
 
 } // namespace
 
@@ -49,6 +72,7 @@ void Dialogs::message(const QString &text)
         dispatch(request);
         return;
     }
+    const ArrowWhileShown arrow;
     QMessageBox box(parentWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(text);
@@ -72,6 +96,7 @@ Dialogs::Answer Dialogs::question(const QString &text,
     if (seam().testMode)
         return dispatch(request).answer;
 
+    const ArrowWhileShown arrow;
     QMessageBox box(parentWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setIcon(QMessageBox::Question);
@@ -101,6 +126,7 @@ QString Dialogs::openFile(const QString &title, const QString &nameFilter, const
     request.folder = folder;
     if (seam().testMode)
         return dispatch(request).path;
+    const ArrowWhileShown arrow;
     return QFileDialog::getOpenFileName(parentWindow(), title, folder, nameFilter);
 }
 
@@ -113,6 +139,7 @@ QString Dialogs::saveFile(const QString &title, const QString &suggestedName, co
     request.folder = folder;
     if (seam().testMode)
         return dispatch(request).path;
+    const ArrowWhileShown arrow;
     const QString start =
             folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName;
     return QFileDialog::getSaveFileName(parentWindow(), title, start);
@@ -126,6 +153,7 @@ QString Dialogs::selectFolder(const QString &title, const QString &folder)
     request.folder = folder;
     if (seam().testMode)
         return dispatch(request).path;
+    const ArrowWhileShown arrow;
     return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
 }
 

@@ -2,11 +2,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHash>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 namespace FormLayout {
@@ -171,8 +171,9 @@ bool reachable(const QPoint &topLeft, const QSize &size)
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
         const QRect g = screen->geometry();
-        const qint64 sharedWidth = std::min<qint64>(left + size.width(), qint64(g.x()) + g.width()) -
-                                   std::max<qint64>(left, g.x());
+        const qint64 sharedWidth =
+                std::min<qint64>(left + size.width(), qint64(g.x()) + g.width()) -
+                std::max<qint64>(left, g.x());
         const qint64 sharedHeight =
                 std::min<qint64>(top + size.height(), qint64(g.y()) + g.height()) -
                 std::max<qint64>(top, g.y());

@@ -8,6 +8,7 @@
 #include "core/Catalog.h"
 #include "core/Startup.h"
 #include "import/DropCanvas.h"
+#include "import/ImportEngine.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -817,6 +818,28 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0)["mWidth"], QStringLiteral("320"));
         verifyScreenshot(rows.at(0), QSize(320, 240));
         QFile::remove(movie);
+    }
+
+    // The import shows the busy cursor while the tools work, and leaves none behind,
+    // whether it stores the movie or refuses it.
+    void busyWhileImporting()
+    {
+        startWithAlbums({QStringLiteral("Holidays")});
+        window()->Listbox1->setListIndex(0);
+        std::optional<Qt::CursorShape> during;
+        ImportEngine::setBeforeStoreForTest([&during] {
+            if (const QCursor *cursor = QGuiApplication::overrideCursor())
+                during = cursor->shape();
+        });
+        QVERIFY(drop({m_mp4}));
+        ImportEngine::setBeforeStoreForTest({});
+        QCOMPARE(during, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(movieRows().size(), 1);
+
+        QVERIFY(drop({m_notes}));
+        QCOMPARE(Dialogs::messages().size(), 1);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     // The database keeps an imported profile by itself: it is there after the next start.

@@ -124,6 +124,24 @@ private Q_SLOTS:
         QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
     }
 
+    // A movie that is gone by the time its row would be written is not catalogued.
+    void movieGoneBeforeTheRow()
+    {
+        const QString copy = TestEnv::scratch() + QStringLiteral("/going.mp4");
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(m_movie, copy));
+        ImportEngine::setBeforeStoreForTest([copy] { QFile::remove(copy); });
+        const ImportEngine engine(QStringLiteral("Holidays"), kMoment);
+        const ImportEngine::Outcome outcome =
+                engine.importWithAutoShot(copy, m_measured, QStringLiteral("1"), 1);
+        ImportEngine::setBeforeStoreForTest({});
+
+        QVERIFY(!outcome.stored());
+        QCOMPARE(outcome.message, QStringLiteral("The movie file cannot be found."));
+        QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+        QVERIFY(Catalog::profiles().isEmpty());
+    }
+
     // A second import in the same second never takes the first one's screenshot.
     void sameSecondTwice()
     {

@@ -104,8 +104,8 @@ private Q_SLOTS:
                 << QByteArray("100\r200\r5\r1\r0\r1\r0\r") << QPoint(100, 200) << QPoint(220, 144)
                 << QStringList{"100", "200", "5", "1", "0"} << "101001";
         QTest::newRow("a place beyond every screen")
-                << QByteArray("1e308\n200\n0\n0\n0\n0\n0\n") << QPoint(480, 360)
-                << QPoint(480, 360) << QStringList{"480", "360", "0", "0", "0"} << "000000";
+                << QByteArray("1e308\n200\n0\n0\n0\n0\n0\n") << QPoint(480, 360) << QPoint(480, 360)
+                << QStringList{"480", "360", "0", "0", "0"} << "000000";
         QTest::newRow("a place left of every screen")
                 << QByteArray("-5000\n-5000\n0\n0\n0\n0\n0\n") << QPoint(480, 360)
                 << QPoint(480, 360) << QStringList{"480", "360", "0", "0", "0"} << "000000";
