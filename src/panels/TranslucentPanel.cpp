@@ -146,6 +146,9 @@ void TranslucentPanel::Event_Open()
 
 void TranslucentPanel::showOpened()
 {
+    // The bar follows the panel's rule from the start, also for a panel that shows without
+    // coming to the front.
+    MenuBar1::updateMenus(this);
     show();
     raise();
     if (m_form.kind == Kind::Rounded)
