@@ -73,6 +73,8 @@ void Window1h::createControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(false);
     Timer1->setInterval(kLifetimeMs);
+    // A coarse timer may fire up to a twentieth early; the notice lasts its two seconds.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Window1h::Timer1_Action);
     Timer1->start();
 }

@@ -115,6 +115,7 @@ private Q_SLOTS:
         QCOMPARE(timer, notice->Timer1);
         QCOMPARE(timer->interval(), 2000);
         QVERIFY(!timer->isSingleShot());
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
         QVERIFY(timer->isActive());
     }
 
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QPointer<Window1h> notice = Window1h::showTrashed(QStringLiteral("a.mov"));
         QVERIFY(notice->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 6000);
-        QVERIFY2(clock.elapsed() >= 1950, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A second trash while the notice is open replaces its text in place; the notice
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 6000);
         const qint64 elapsed = clock.elapsed();
         // Two seconds after the second trash would be 3.2 s after creation.
-        QVERIFY2(elapsed >= 1950 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 1990 && elapsed < 3000, qPrintable(QString::number(elapsed)));
     }
 
     // Closed by its close box before the tick: nothing fires on it afterwards, and the
@@ -212,6 +213,8 @@ private Q_SLOTS:
 
         // Touched again before the closed one is gone: a new notice, not the closing one.
         main->move(QPoint(150, 260));
+        QElapsedTimer clock;
+        clock.start();
         QPointer<Window1h> second = Window1h::showTrashed(QStringLiteral("b.mov"));
         QVERIFY(second.data() != first.data());
         QCOMPARE(second->pos(), QPoint(150 + 816 + 6, 260));
@@ -219,10 +222,10 @@ private Q_SLOTS:
         QCOMPARE(WindowExtensions::opacity(second), 1.0f);
         QTRY_VERIFY(first.isNull());
 
-        QElapsedTimer clock;
-        clock.start();
+        // The first notice's timer went with it; the second closes two seconds after
+        // it was made.
         QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 6000);
-        QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!Window1h::exists());
     }
 
