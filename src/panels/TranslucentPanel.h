@@ -56,8 +56,6 @@ public:
     // menu bar.
     QWidget *content() const { return m_content; }
 
-    const Form &form() const { return m_form; }
-
     // --- Hidden frame controls -------------------------------------------------------
     // The opacity level, 0 to 100; only code sets it.
     QSlider *Slider1 = nullptr;

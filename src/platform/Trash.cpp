@@ -28,15 +28,17 @@ bool qtMove(const QString &path, QString *pathInTrash)
     return QFile::moveToTrash(path, pathInTrash);
 }
 
-// An absolute path without "." or ".." parts, so that it names one item whatever the
-// current folder and whatever links lie on the way.
+// An absolute path without "." or ".." parts and without a trailing "/", so that it names
+// one item whatever the current folder and whatever links lie on the way (a trailing "/"
+// would name what a link points to instead of the link).
 bool isPlainAbsolute(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return false;
     const QStringList parts = path.split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part == QLatin1String(".") || part == QLatin1String(".."))
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
             return false;
     }
     return true;

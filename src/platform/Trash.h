@@ -37,8 +37,8 @@ public:
 
     // Moves the file or symbolic link at path into the Trash. A link is trashed as the link
     // itself; its target stays where it is. path must be absolute and plain (no "." or ".."
-    // parts): it is never resolved against the current folder. Nothing is ever overwritten:
-    // a name already in the Trash gets a new one there.
+    // parts, no trailing "/"), else Failed: it is never resolved against the current folder.
+    // Nothing is ever overwritten: a name already in the Trash gets a new one there.
     static Result moveToTrash(const QString &path);
 
     // The home Trash folder: $XDG_DATA_HOME/Trash.

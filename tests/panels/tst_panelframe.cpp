@@ -26,7 +26,7 @@ public:
     }
     static bool exists() { return isOpen(s_panel); }
 
-    int levelWhenPlaced = -1;
+    mutable int levelWhenPlaced = -1;
     int levelWhenFilled = -1;
     float opacityWhenFilled = -1.0f;
     bool visibleWhenFilled = true;
@@ -35,7 +35,7 @@ public:
 protected:
     QPoint placement() const override
     {
-        const_cast<SamplePanel *>(this)->levelWhenPlaced = Slider1->value();
+        levelWhenPlaced = Slider1->value();
         return overMainWindow(width(), 62);
     }
 

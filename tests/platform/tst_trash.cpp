@@ -404,6 +404,8 @@ private Q_SLOTS:
         QTest::newRow("relative") << "relative.mov" << Trash::Status::Failed;
         QTest::newRow("dot-dot part")
                 << scratch + "/aFolder/../relative.mov" << Trash::Status::Failed;
+        QTest::newRow("trailing slash on a link to a folder")
+                << scratch + "/aLink/" << Trash::Status::Failed;
     }
 
     // Nothing is moved, and whatever is there stays.
@@ -412,6 +414,9 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(Trash::Status, status);
         QVERIFY(QDir().mkpath(TestEnv::scratch() + QStringLiteral("/aFolder")));
+        if (!QFileInfo(TestEnv::scratch() + QStringLiteral("/aLink")).isSymLink())
+            QVERIFY(QFile::link(TestEnv::scratch() + QStringLiteral("/aFolder"),
+                                TestEnv::scratch() + QStringLiteral("/aLink")));
         QVERIFY(writeFile(workingFolder() + QStringLiteral("/relative.mov"), "here"));
         QVERIFY(writeFile(TestEnv::scratch() + QStringLiteral("/relative.mov"), "there"));
         const QStringList trashBefore = entries(::homeTrash() + QStringLiteral("/files"));
@@ -421,6 +426,7 @@ private Q_SLOTS:
         QVERIFY(!result.moved());
         QVERIFY(result.pathInTrash.isEmpty());
         QVERIFY(QFileInfo(TestEnv::scratch() + QStringLiteral("/aFolder")).isDir());
+        QVERIFY(QFileInfo(TestEnv::scratch() + QStringLiteral("/aLink")).isSymLink());
         QCOMPARE(readFile(workingFolder() + QStringLiteral("/relative.mov")), QByteArray("here"));
         QCOMPARE(readFile(TestEnv::scratch() + QStringLiteral("/relative.mov")),
                  QByteArray("there"));
