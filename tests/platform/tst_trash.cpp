@@ -1,0 +1,467 @@
+#include "platform/Trash.h"
+#include "support/FileBlocks.h"
+#include "support/TestEnv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString dataHome()
+{
+    return TestEnv::home() + QStringLiteral("/.local/share");
+}
+
+QString homeTrash()
+{
+    return dataHome() + QStringLiteral("/Trash");
+}
+
+// The folder the test process runs in; a move that went astray lands under it.
+QString workingFolder()
+{
+    return TestEnv::scratch() + QStringLiteral("/working");
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A fresh folder for one test's own files, outside the Trash.
+QString freshFolder(const QString &name)
+{
+    const QString folder = TestEnv::scratch() + QLatin1Char('/') + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool itemExists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The key=value lines of a Trash record, with its header line under "header".
+QMap<QString, QString> record(const QString &pathInTrash)
+{
+    const QFileInfo item(pathInTrash);
+    const QString trash = QFileInfo(item.absolutePath()).path();
+    const QString text = QString::fromUtf8(
+            readFile(trash + QStringLiteral("/info/") + item.fileName() + ".trashinfo"));
+    QMap<QString, QString> values;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty())
+        values.insert(QStringLiteral("header"), lines.first());
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}
+
+QDateTime toSeconds(const QDateTime &moment)
+{
+    QDateTime t = moment;
+    t.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    return t;
+}
+
+} // namespace
+
+class TestTrash : public QObject
+{
+    Q_OBJECT
+
+    QString m_startFolder;
+
+    // Nothing of a move may be left in the working folder.
+    static void verifyNothingAstray()
+    {
+        QVERIFY2(entries(workingFolder()).isEmpty(),
+                 qPrintable(entries(workingFolder()).join(QLatin1Char(' '))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_startFolder = QDir::currentPath();
+        QVERIFY(QDir().mkpath(workingFolder()));
+        QVERIFY(QDir::setCurrent(workingFolder()));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_startFolder); }
+
+    void cleanup()
+    {
+        Trash::setMover({});
+        // Emptied, not removed: the process keeps running in it.
+        for (const QString &entry : entries(workingFolder())) {
+            const QString path = workingFolder() + QLatin1Char('/') + entry;
+            if (!QDir(path).removeRecursively())
+                QFile::remove(path);
+        }
+    }
+
+    void homeTrash() { QCOMPARE(Trash::homeTrash(), ::homeTrash()); }
+
+    void lands_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "a.mov";
+        QTest::newRow("blanks") << "My Holiday 2026.mp4";
+        QTest::newRow("accents") << QString::fromUtf8("été à Zürich.mkv");
+        QTest::newRow("percent") << "50%25 off #1.avi";
+        QTest::newRow("hidden") << ".hidden.mov";
+        QTest::newRow("quotes") << "Tom's \"best\".m4v";
+    }
+
+    // The file lies in the home Trash's files/ folder under its own name, with a record
+    // that holds its original path, URL-escaped, and the moment it was trashed.
+    void lands()
+    {
+        QFETCH(QString, name);
+        const QString folder = freshFolder(QStringLiteral("lands"));
+        const QString path = folder + QLatin1Char('/') + name;
+        QVERIFY(writeFile(path, "movie bytes"));
+
+        const QDateTime before = toSeconds(QDateTime::currentDateTime());
+        const Trash::Result result = Trash::moveToTrash(path);
+        const QDateTime after = QDateTime::currentDateTime();
+
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QVERIFY(result.moved());
+        QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/") + name);
+        QVERIFY(result.misplacedAt.isEmpty());
+        QVERIFY(!itemExists(path));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("movie bytes"));
+        QVERIFY(Trash::isInTrash(result.pathInTrash));
+
+        const QMap<QString, QString> info = record(result.pathInTrash);
+        QCOMPARE(info.value(QStringLiteral("header")), QStringLiteral("[Trash Info]"));
+        QCOMPARE(info.value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        QCOMPARE(QUrl::fromPercentEncoding(info.value(QStringLiteral("Path")).toLatin1()), path);
+        const QDateTime deleted = QDateTime::fromString(info.value(QStringLiteral("DeletionDate")),
+                                                        QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        QVERIFY2(deleted.isValid(), qPrintable(info.value(QStringLiteral("DeletionDate"))));
+        QVERIFY(deleted >= before && deleted <= after);
+        verifyNothingAstray();
+    }
+
+    // Two files of the same name: the second gets a name of its own in the Trash, and the
+    // first one's entry and record stay as they were.
+    void nameClash()
+    {
+        const QString one = freshFolder(QStringLiteral("clash/one"));
+        const QString two = freshFolder(QStringLiteral("clash/two"));
+        QVERIFY(writeFile(one + QStringLiteral("/same.mov"), "first"));
+        QVERIFY(writeFile(two + QStringLiteral("/same.mov"), "second"));
+
+        const Trash::Result first = Trash::moveToTrash(one + QStringLiteral("/same.mov"));
+        const Trash::Result second = Trash::moveToTrash(two + QStringLiteral("/same.mov"));
+        QVERIFY(first.moved());
+        QVERIFY(second.moved());
+        QVERIFY(first.pathInTrash != second.pathInTrash);
+        QCOMPARE(QFileInfo(second.pathInTrash).absolutePath(), ::homeTrash() + "/files");
+        QCOMPARE(readFile(first.pathInTrash), QByteArray("first"));
+        QCOMPARE(readFile(second.pathInTrash), QByteArray("second"));
+        QCOMPARE(record(first.pathInTrash).value(QStringLiteral("Path")),
+                 one + QStringLiteral("/same.mov"));
+        QCOMPARE(record(second.pathInTrash).value(QStringLiteral("Path")),
+                 two + QStringLiteral("/same.mov"));
+    }
+
+    // Without the data folder (~/.local/share) the Trash is made first, and the file goes
+    // into it, not into a files/ folder under the working folder.
+    void missingDataFolder()
+    {
+        QVERIFY(QDir(dataHome()).removeRecursively());
+        QVERIFY(!QFileInfo::exists(dataHome()));
+        const QString path = freshFolder(QStringLiteral("nodata")) + QStringLiteral("/a.mov");
+        QVERIFY(writeFile(path, "bytes"));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("bytes"));
+        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")), path);
+        QCOMPARE(QFileInfo(::homeTrash()).permissions() & (QFile::ReadGroup | QFile::WriteGroup |
+                                                           QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        verifyNothingAstray();
+    }
+
+    // When the data folder cannot be made the file stays where it is.
+    void dataFolderCannotBeMade()
+    {
+        QVERIFY(QDir(dataHome()).removeRecursively());
+        QVERIFY(writeFile(dataHome(), "a file where the folder should be"));
+        const QString path = freshFolder(QStringLiteral("blocked")) + QStringLiteral("/a.mov");
+        QVERIFY(writeFile(path, "bytes"));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QFile::remove(dataHome());
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QVERIFY(result.pathInTrash.isEmpty());
+        QVERIFY(result.misplacedAt.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        verifyNothingAstray();
+    }
+
+    // A move that reports success but leaves the file outside every Trash is undone: here
+    // the data folder disappears between the Trash being made and Qt's move, which then
+    // puts the file into files/ under the working folder.
+    void strayMoveIsPutBack()
+    {
+        const QString path = freshFolder(QStringLiteral("stray")) + QStringLiteral("/a.mov");
+        QVERIFY(writeFile(path, "bytes"));
+        bool qtMisplaced = false;
+        Trash::setMover([&qtMisplaced](const QString &p, QString *where) {
+            QDir(dataHome()).removeRecursively();
+            const bool moved = QFile::moveToTrash(p, where);
+            qtMisplaced = moved && !QFileInfo(*where).absoluteFilePath().startsWith(dataHome());
+            return moved;
+        });
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QVERIFY(result.pathInTrash.isEmpty());
+        QVERIFY(result.misplacedAt.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        // Neither the file nor the record written for it are left behind; at most the two
+        // empty folders the stray move made.
+        for (const QString &folder : entries(workingFolder())) {
+            QVERIFY2(folder == QLatin1String("files") || folder == QLatin1String("info"),
+                     qPrintable(folder));
+            QVERIFY(entries(workingFolder() + QLatin1Char('/') + folder).isEmpty());
+        }
+        if (!qtMisplaced)
+            QSKIP("This Qt no longer misplaces the file, so the putting back was not needed");
+    }
+
+    // A stray move whose file cannot go back, because its place was taken meanwhile: the
+    // new file is kept, and the result says where the trashed one is.
+    void strayMoveWithItsPlaceTaken()
+    {
+        const QString path = freshFolder(QStringLiteral("taken")) + QStringLiteral("/a.mov");
+        QVERIFY(writeFile(path, "trashed"));
+        const QString stray = workingFolder() + QStringLiteral("/files/a.mov");
+        Trash::setMover([&stray](const QString &p, QString *where) {
+            QDir().mkpath(workingFolder() + QStringLiteral("/files"));
+            if (!QFile::rename(p, stray))
+                return false;
+            writeFile(p, "newcomer");
+            *where = QStringLiteral("./files/a.mov");
+            return true;
+        });
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QCOMPARE(result.misplacedAt, stray);
+        QCOMPARE(readFile(path), QByteArray("newcomer"));
+        QCOMPARE(readFile(stray), QByteArray("trashed"));
+    }
+
+    void symbolicLink_data()
+    {
+        QTest::addColumn<bool>("toFolder");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("link to a folder") << true;
+    }
+
+    // Trashing a link trashes the link; what it points to stays where it is, untouched.
+    void symbolicLink()
+    {
+        QFETCH(bool, toFolder);
+        const QString outside = freshFolder(QStringLiteral("outside"));
+        const QString target = toFolder ? outside : outside + QStringLiteral("/target.mov");
+        if (!toFolder)
+            QVERIFY(writeFile(target, "target bytes"));
+        else
+            QVERIFY(writeFile(outside + QStringLiteral("/inside.mov"), "inside"));
+        const QString link = freshFolder(QStringLiteral("links")) + QStringLiteral("/link.mov");
+        QVERIFY(QFile::link(target, link));
+
+        const Trash::Result result = Trash::moveToTrash(link);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QVERIFY(!itemExists(link));
+        const QFileInfo trashed(result.pathInTrash);
+        QVERIFY(trashed.isSymLink());
+        QCOMPARE(trashed.symLinkTarget(), target);
+        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")), link);
+        if (toFolder) {
+            QCOMPARE(entries(outside), QStringList{QStringLiteral("inside.mov")});
+            QCOMPARE(readFile(outside + QStringLiteral("/inside.mov")), QByteArray("inside"));
+        } else {
+            QCOMPARE(readFile(target), QByteArray("target bytes"));
+            QVERIFY(!QFileInfo(target).isSymLink());
+        }
+    }
+
+    // A link whose target is gone names no file.
+    void danglingLink()
+    {
+        const QString link = freshFolder(QStringLiteral("dangling")) + QStringLiteral("/l.mov");
+        QVERIFY(QFile::link(TestEnv::scratch() + QStringLiteral("/nowhere.mov"), link));
+        QCOMPARE(Trash::moveToTrash(link).status, Trash::Status::Missing);
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    void cannotBeMoved_data()
+    {
+        QTest::addColumn<bool>("readOnlyMount");
+        QTest::newRow("immutable file") << false;
+        QTest::newRow("read-only volume") << true;
+    }
+
+    // A file the file system refuses to move stays where it is, and the Trash holds
+    // neither it nor a record of it.
+    void cannotBeMoved()
+    {
+        QFETCH(bool, readOnlyMount);
+        const QString folder = freshFolder(QStringLiteral("stuck"));
+        const QString path = folder + QStringLiteral("/stuck.mov");
+        QVERIFY(writeFile(path, "bytes"));
+        const QStringList trashBefore = entries(::homeTrash() + QStringLiteral("/files"));
+
+        Trash::Result result;
+        if (readOnlyMount) {
+            BoundFolder block(folder, true);
+            if (!block.isSet())
+                QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
+            result = Trash::moveToTrash(path);
+            QCOMPARE(readFile(path), QByteArray("bytes"));
+        } else {
+            ImmutableFile block(path);
+            if (!block.isSet())
+                QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block.reason()));
+            result = Trash::moveToTrash(path);
+        }
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QVERIFY(result.pathInTrash.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), trashBefore);
+        QVERIFY(!entries(::homeTrash() + QStringLiteral("/info"))
+                         .contains(QStringLiteral("stuck.mov.trashinfo")));
+        QVERIFY(!itemExists(folder + QStringLiteral("/.Trash-") + QString::number(::getuid())));
+        verifyNothingAstray();
+    }
+
+    // A file on a volume of its own goes to that volume's Trash, which counts as a Trash.
+    void otherVolume()
+    {
+        const QString folder = freshFolder(QStringLiteral("volume"));
+        const QString path = folder + QStringLiteral("/far.mov");
+        QVERIFY(writeFile(path, "far"));
+        BoundFolder volume(folder, false);
+        if (!volume.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume.reason()));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash,
+                 folder + QStringLiteral("/.Trash-") + QString::number(::getuid()) +
+                         QStringLiteral("/files/far.mov"));
+        QVERIFY(Trash::isInTrash(result.pathInTrash));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("far"));
+        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")), path);
+        QVERIFY(!itemExists(path));
+    }
+
+    void nothingToTrash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Trash::Status>("status");
+        const QString scratch = TestEnv::scratch();
+        QTest::newRow("no such file") << scratch + "/never.mov" << Trash::Status::Missing;
+        QTest::newRow("no such folder") << scratch + "/never/a.mov" << Trash::Status::Missing;
+        QTest::newRow("a folder") << scratch + "/aFolder" << Trash::Status::NotAFile;
+        QTest::newRow("empty") << QString() << Trash::Status::Failed;
+        QTest::newRow("relative") << "relative.mov" << Trash::Status::Failed;
+        QTest::newRow("dot-dot part")
+                << scratch + "/aFolder/../relative.mov" << Trash::Status::Failed;
+        QTest::newRow("trailing slash on a link to a folder")
+                << scratch + "/aLink/" << Trash::Status::Failed;
+    }
+
+    // Nothing is moved, and whatever is there stays.
+    void nothingToTrash()
+    {
+        QFETCH(QString, path);
+        QFETCH(Trash::Status, status);
+        QVERIFY(QDir().mkpath(TestEnv::scratch() + QStringLiteral("/aFolder")));
+        if (!QFileInfo(TestEnv::scratch() + QStringLiteral("/aLink")).isSymLink())
+            QVERIFY(QFile::link(TestEnv::scratch() + QStringLiteral("/aFolder"),
+                                TestEnv::scratch() + QStringLiteral("/aLink")));
+        QVERIFY(writeFile(workingFolder() + QStringLiteral("/relative.mov"), "here"));
+        QVERIFY(writeFile(TestEnv::scratch() + QStringLiteral("/relative.mov"), "there"));
+        const QStringList trashBefore = entries(::homeTrash() + QStringLiteral("/files"));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, status);
+        QVERIFY(!result.moved());
+        QVERIFY(result.pathInTrash.isEmpty());
+        QVERIFY(QFileInfo(TestEnv::scratch() + QStringLiteral("/aFolder")).isDir());
+        QVERIFY(QFileInfo(TestEnv::scratch() + QStringLiteral("/aLink")).isSymLink());
+        QCOMPARE(readFile(workingFolder() + QStringLiteral("/relative.mov")), QByteArray("here"));
+        QCOMPARE(readFile(TestEnv::scratch() + QStringLiteral("/relative.mov")),
+                 QByteArray("there"));
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), trashBefore);
+    }
+
+    void isInTrash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inTrash");
+        QTest::newRow("files folder itself") << ::homeTrash() + "/files" << false;
+        QTest::newRow("record") << ::homeTrash() + "/info/x.mov.trashinfo" << false;
+        QTest::newRow("no record") << ::homeTrash() + "/files/unrecorded.mov" << false;
+        QTest::newRow("files folder elsewhere") << workingFolder() + "/files/x.mov" << false;
+        QTest::newRow("relative") << "files/x.mov" << false;
+        QTest::newRow("recorded") << ::homeTrash() + "/files/x.mov" << true;
+    }
+
+    void isInTrash()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inTrash);
+        for (const QString &trash : {::homeTrash(), workingFolder()}) {
+            QVERIFY(QDir().mkpath(trash + QStringLiteral("/files")));
+            QVERIFY(QDir().mkpath(trash + QStringLiteral("/info")));
+            QVERIFY(writeFile(trash + QStringLiteral("/files/x.mov"), "x"));
+            QVERIFY(writeFile(trash + QStringLiteral("/info/x.mov.trashinfo"), "[Trash Info]\n"));
+        }
+        QVERIFY(writeFile(::homeTrash() + QStringLiteral("/files/unrecorded.mov"), "u"));
+        QCOMPARE(Trash::isInTrash(path), inTrash);
+        QFile::remove(::homeTrash() + QStringLiteral("/files/x.mov"));
+        QFile::remove(::homeTrash() + QStringLiteral("/info/x.mov.trashinfo"));
+        QFile::remove(::homeTrash() + QStringLiteral("/files/unrecorded.mov"));
+    }
+};
+
+VX_TEST_MAIN(TestTrash)
+#include "tst_trash.moc"

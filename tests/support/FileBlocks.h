@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// Ways to make a file system refuse a move, for the failure paths of commands that move or
+// trash files. The tests run as root, whom a read-only folder does not stop; these stop root
+// too. Each is lifted again when its object goes. When the machine does not allow one,
+// isSet() is false and reason() says why, for QSKIP.
+
+// The file's immutable attribute (as chattr +i): it can be neither renamed nor removed.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &path);
+    ~ImmutableFile();
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+
+    bool isSet() const { return m_set; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_path;
+    bool m_set = false;
+    QString m_reason;
+};
+
+// A folder bound onto itself as a volume of its own: read-only, nothing in it can be moved
+// or removed; read-write, it is another volume than the home folder's, with a Trash of its
+// own.
+class BoundFolder
+{
+public:
+    BoundFolder(const QString &folder, bool readOnly);
+    ~BoundFolder();
+    BoundFolder(const BoundFolder &) = delete;
+    BoundFolder &operator=(const BoundFolder &) = delete;
+
+    bool isSet() const { return m_set; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_folder;
+    bool m_set = false;
+    QString m_reason;
+};
