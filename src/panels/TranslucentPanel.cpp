@@ -3,7 +3,6 @@
 #include "core/App.h"
 #include "core/MenuBar1.h"
 #include "core/WindowExtensions.h"
-#include "mainwindow/frame/Window1.h"
 #include "platform/FormLayout.h"
 
 #include <QAction>
@@ -127,12 +126,7 @@ bool TranslucentPanel::_FileClose_Action()
 // preferences to the main window.
 void TranslucentPanel::Event_EnableMenuItems()
 {
-    if (QAction *profile = MenuBar1::item(this, QStringLiteral("MovieMenu2")))
-        profile->setVisible(false);
-    for (const char *name : {"FileQuit", "AlbumEdit", "HelpPrefs"}) {
-        if (QAction *item = MenuBar1::item(this, QLatin1String(name)))
-            item->setEnabled(false);
-    }
+    MenuBar1::applySecondaryWindowRule(this);
 }
 
 void TranslucentPanel::Event_Open()
@@ -164,14 +158,12 @@ void TranslucentPanel::bringForward()
 
 QPoint TranslucentPanel::overMainWindow(int ownWidth, int above)
 {
-    const Window1 *main = Window1::instance();
-    return FormLayout::placeOver(main->pos(), main->width(), ownWidth, above);
+    return FormLayout::placeOverMainWindow(ownWidth, above);
 }
 
 QPoint TranslucentPanel::besideMainWindow(int above)
 {
-    const Window1 *main = Window1::instance();
-    return {main->x() + main->width() + kBesideGap, main->y() - above};
+    return FormLayout::placeBesideMainWindow(kBesideGap, above);
 }
 
 void TranslucentPanel::closeEvent(QCloseEvent *event)

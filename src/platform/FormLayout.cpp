@@ -201,6 +201,14 @@ QPoint placeOverMainWindow(int ownWidth, int above)
     return placeOver(main->pos(), main->width(), ownWidth, above);
 }
 
+QPoint placeBesideMainWindow(int gap, int above)
+{
+    const QWidget *main = mainWindow();
+    if (!main)
+        return {};
+    return {main->x() + main->width() + gap, main->y() - above};
+}
+
 void setColours(QWidget *w, const QColor &text, const QColor &background)
 {
     // A static text that lies on a button takes the button's text role from its parent,

@@ -50,6 +50,9 @@ void setMainWindow(QWidget *main);
 QWidget *mainWindow();
 // placeOver() against the main window as it stands now.
 QPoint placeOverMainWindow(int ownWidth, int above = 56);
+// Beside the main window's right edge, gap pixels from it, its top `above` pixels above
+// the main window's top.
+QPoint placeBesideMainWindow(int gap, int above);
 
 // A control's text colour and, when given, its ground (for text fields).
 void setColours(QWidget *w, const QColor &text, const QColor &background = QColor());

@@ -5,7 +5,7 @@
 #include "mainwindow/frame/Window1.h"
 #include "panels/TranslucentPanel.h"
 #include "panels/Window1h.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -3,7 +3,7 @@
 #include "core/WindowExtensions.h"
 #include "mainwindow/frame/Window1.h"
 #include "panels/Window1h.h"
-#include "support/TestEnv.h"
+#include "support/TestWindows.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -463,5 +463,5 @@ private Q_SLOTS:
     }
 };
 
-VX_TEST_MAIN(TestTrash)
+VX_CORE_TEST_MAIN(TestTrash)
 #include "tst_trash.moc"
