@@ -3,6 +3,7 @@
 #include "mainwindow/frame/Window1.h"
 
 #include "controls/FilePreviewer.h"
+#include "controls/MacIcon.h"
 #include "controls/PreviewCanvas.h"
 #include "core/App.h"
 #include "core/Catalog.h"
@@ -47,6 +48,7 @@ void Window1::UpdateButton1_Action()
         Listbox1->setCell(Listbox1->LastIndex(), 1, item.absoluteFilePath());
         Listbox1->setRowPicture(Listbox1->LastIndex(), folderPicture);
         Listbox1->setRowBackground(Listbox1->LastIndex(), QColor(0xD6, 0xDD, 0xE5));
+        Icon = MacIcon::NewIconFromFolderItem(item);
     }
     QSqlQuery albums = Catalog::newQuery();
     Catalog::exec(
