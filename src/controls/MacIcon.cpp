@@ -114,8 +114,8 @@ void paintScaled(QPainter &g, const QIcon &icon, const QRect &rect, QIcon::Mode 
 
 } // namespace
 
-MacIcon::MacIcon(const QIcon &iconRef)
-    : iconRef(iconRef)
+MacIcon::MacIcon(const QIcon &ref)
+    : iconRef(ref)
 {}
 
 void MacIcon::Draw(QPainter *g, int x, int y) const

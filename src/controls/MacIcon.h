@@ -41,9 +41,9 @@ public:
         BrushHighlight = 2,
     };
 
-    // Holds iconRef as it is: Size 32, Transform 0, Background 0. A null icon gives an object
+    // Holds ref as it is: Size 32, Transform 0, Background 0. A null icon gives an object
     // that draws nothing and is hit nowhere.
-    explicit MacIcon(const QIcon &iconRef);
+    explicit MacIcon(const QIcon &ref);
     Q_DISABLE_COPY_MOVE(MacIcon)
 
     // Draws the icon scaled into the square (x, y, Size, Size); nothing without a painter.
