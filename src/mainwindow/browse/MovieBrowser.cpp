@@ -1,6 +1,7 @@
 #include "mainwindow/browse/MovieBrowser.h"
 
 #include "controls/FilePreviewer.h"
+#include "controls/MacIcon.h"
 #include "controls/PreviewCanvas.h"
 #include "core/Catalog.h"
 #include "editors/Window1a.h"
@@ -50,6 +51,7 @@ void MovieBrowser::reloadAlbums()
         w.Listbox1->setCell(w.Listbox1->LastIndex(), 1, item.absoluteFilePath());
         w.Listbox1->setRowPicture(w.Listbox1->LastIndex(), folderPicture);
         w.Listbox1->setRowBackground(w.Listbox1->LastIndex(), QColor(0xD6, 0xDD, 0xE5));
+        w.Icon = MacIcon::NewIconFromFolderItem(item);
     }
     populateListBox(w.Listbox1X, Catalog::albumRows());
 }

@@ -17,6 +17,7 @@ class cSlider;
 class DropCanvas;
 class HTTPSocket;
 class ListBox;
+class MacIcon;
 class PreviewCanvas;
 class PreviewableObject;
 class QMimeData;
@@ -114,6 +115,8 @@ public:
     QString fMovie; // the selected movie's file, empty when none
     qint32 vTrackNum = 0;
     qint32 sTrackNum = 0;
+    // The desktop's icon of the last album folder the album-list refresh listed.
+    std::shared_ptr<MacIcon> Icon;
 
     // Opens the window after the application's opening: the controls' open events, the
     // window's opening, then it shows.
