@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/NumberText.h"
-#include "import/MediaInfo.h"
+#include "import/MovieChoice.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
@@ -19,19 +19,14 @@ MovieImport::MovieImport(Window1 &window)
 
 bool MovieImport::readMediaInfo(const QString &movieFile, const QString &toolMissingMessage)
 {
-    const MediaInfo::Report report = MediaInfo::read(movieFile);
-    if (!report.ran) {
-        Dialogs::message(toolMissingMessage);
+    const std::optional<MediaInfo::Report> report =
+            MovieChoice::measure(movieFile, w.OutputField, w.OutputListbox, toolMissingMessage);
+    if (!report)
         return false;
-    }
-    w.OutputField->setPlainText(report.text);
-    w.OutputListbox->DeleteAllRows();
-    for (const QString &row : report.rows)
-        w.OutputListbox->AddRow({row});
-    w.MDuration = report.duration;
-    w.MWidth = report.width;
-    w.MHeight = report.height;
-    w.MFrame = report.frameRate;
+    w.MDuration = report->duration;
+    w.MWidth = report->width;
+    w.MHeight = report->height;
+    w.MFrame = report->frameRate;
     return true;
 }
 

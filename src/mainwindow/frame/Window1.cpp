@@ -81,109 +81,35 @@ struct CommandButton
     void (Window1::*action)();
 };
 
+// clang-format off
 const CommandButton kCommandButtons[] = {
-        {"UpdateButton1",
-         "Update1",
-         "List1 Albums",
-         {0, -52, 66, 20},
-         false,
-         false,
-         false,
-         &Window1::UpdateButton1_Action},
-        {"ChangeButton1",
-         "Change",
-         "List2 with List1 Change",
-         {400, -52, 66, 20},
-         false,
-         false,
-         false,
-         &Window1::ChangeButton1_Action},
-        {"StatButton1", "Stat", "", {880, -52, 60, 20}, false, true, false, nullptr},
-        {"LaunchButton1", "Launch0", "", {160, -52, 66, 20}, false, true, false, nullptr},
-        {"LocateButton1", "Locate0", "", {240, -52, 66, 20}, false, true, false, nullptr},
-        {"CreateButton1",
-         "Create0",
-         "",
-         {320, -52, 66, 20},
-         false,
-         true,
-         false,
-         &Window1::CreateButton1_Action},
-        {"RemoveButton1", "Remove", "", {720, -52, 66, 20}, false, true, false, nullptr},
-        {"ImportButton1",
-         "Import",
-         "Open Window1b",
-         {560, -52, 66, 20},
-         false,
-         false,
-         false,
-         nullptr},
-        {"DeleteButton1", "Delete", "", {480, -52, 66, 20}, false, true, false, nullptr},
-        {"TrashButton1", "Trash", "", {800, -52, 66, 20}, false, true, false, nullptr},
-        {"InfoButton1", "Info", "", {1028, -52, 60, 20}, false, true, false, nullptr},
-        {"PlayButton1", "Play", "", {954, -52, 60, 20}, false, true, false, nullptr},
-        {"EditButton1", "Edit", "", {640, -52, 66, 20}, false, true, false, nullptr},
-        // Visible, but outside the window.
-        {"VideoButton1", "vTrack", "", {1102, -52, 66, 20}, true, true, true, nullptr},
-        {"AudioButton1", "aTrack", "", {1182, -52, 66, 20}, true, true, true, nullptr},
-        {"OpenURLButton1",
-         "OpenURL1",
-         "",
-         {1262, -52, 76, 20},
-         false,
-         true,
-         true,
-         &Window1::OpenURLButton1_Action},
-        {"OpenURLButton2",
-         "OpenURL2",
-         "",
-         {1352, -52, 76, 20},
-         false,
-         true,
-         true,
-         &Window1::OpenURLButton2_Action},
-        {"OpenURLButton3",
-         "OpenURL3",
-         "",
-         {1442, -52, 76, 20},
-         false,
-         true,
-         true,
-         &Window1::OpenURLButton3_Action},
-        {"OpenURLButton4",
-         "OpenURL4",
-         "",
-         {1532, -52, 76, 20},
-         false,
-         true,
-         true,
-         &Window1::OpenURLButton4_Action},
-        {"OpenURLButton5",
-         "OpenURL5",
-         "",
-         {1622, -52, 76, 20},
-         false,
-         true,
-         true,
-         &Window1::OpenURLButton5_Action},
-        {"URLMovieButton1",
-         "URL Movie",
-         "",
-         {1712, -52, 66, 20},
-         false,
-         true,
-         false,
-         &Window1::URLMovieButton1_Action},
-        {"UpdateButton2",
-         "Update2",
-         "List1 Albums",
-         {80, -52, 66, 20},
-         false,
-         false,
-         false,
-         &Window1::UpdateButton2_Action},
-        {"ExportButton1", "Export", "", {954, -18, 60, 20}, false, true, false, nullptr},
+    // name               caption      help tag                   geometry               visible size12 focus  action
+    {"UpdateButton1",    "Update1",   "List1 Albums",            {0, -52, 66, 20},      false, false, false, &Window1::UpdateButton1_Action},
+    {"ChangeButton1",    "Change",    "List2 with List1 Change", {400, -52, 66, 20},    false, false, false, &Window1::ChangeButton1_Action},
+    {"StatButton1",      "Stat",      "",                        {880, -52, 60, 20},    false, true,  false, &Window1::StatButton1_Action},
+    {"LaunchButton1",    "Launch0",   "",                        {160, -52, 66, 20},    false, true,  false, &Window1::LaunchButton1_Action},
+    {"LocateButton1",    "Locate0",   "",                        {240, -52, 66, 20},    false, true,  false, &Window1::LocateButton1_Action},
+    {"CreateButton1",    "Create0",   "",                        {320, -52, 66, 20},    false, true,  false, &Window1::CreateButton1_Action},
+    {"RemoveButton1",    "Remove",    "",                        {720, -52, 66, 20},    false, true,  false, &Window1::RemoveButton1_Action},
+    {"ImportButton1",    "Import",    "Open Window1b",           {560, -52, 66, 20},    false, false, false, &Window1::ImportButton1_Action},
+    {"DeleteButton1",    "Delete",    "",                        {480, -52, 66, 20},    false, true,  false, &Window1::DeleteButton1_Action},
+    {"TrashButton1",     "Trash",     "",                        {800, -52, 66, 20},    false, true,  false, &Window1::TrashButton1_Action},
+    {"InfoButton1",      "Info",      "",                        {1028, -52, 60, 20},   false, true,  false, &Window1::InfoButton1_Action},
+    {"PlayButton1",      "Play",      "",                        {954, -52, 60, 20},    false, true,  false, &Window1::PlayButton1_Action},
+    {"EditButton1",      "Edit",      "",                        {640, -52, 66, 20},    false, true,  false, &Window1::EditButton1_Action},
+    // Visible, but outside the window.
+    {"VideoButton1",     "vTrack",    "",                        {1102, -52, 66, 20},   true,  true,  true,  &Window1::VideoButton1_Action},
+    {"AudioButton1",     "aTrack",    "",                        {1182, -52, 66, 20},   true,  true,  true,  &Window1::AudioButton1_Action},
+    {"OpenURLButton1",   "OpenURL1",  "",                        {1262, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton1_Action},
+    {"OpenURLButton2",   "OpenURL2",  "",                        {1352, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton2_Action},
+    {"OpenURLButton3",   "OpenURL3",  "",                        {1442, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton3_Action},
+    {"OpenURLButton4",   "OpenURL4",  "",                        {1532, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton4_Action},
+    {"OpenURLButton5",   "OpenURL5",  "",                        {1622, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton5_Action},
+    {"URLMovieButton1",  "URL Movie", "",                        {1712, -52, 66, 20},   false, true,  false, &Window1::URLMovieButton1_Action},
+    {"UpdateButton2",    "Update2",   "List1 Albums",            {80, -52, 66, 20},     false, false, false, &Window1::UpdateButton2_Action},
+    {"ExportButton1",    "Export",    "",                        {954, -18, 60, 20},    false, true,  false, &Window1::ExportButton1_Action},
 };
+// clang-format on
 
 // The selected-movie record: hidden fields left of the window, in the form's order.
 struct RecordField
@@ -195,27 +121,24 @@ struct RecordField
     QLineEdit *Window1::*field;
 };
 
+// clang-format off
 const RecordField kRecordFields[] = {
-        {"TimeField", {-58, 542}, "", "", &Window1::TimeField},
-        {"DateField", {-58, 518}, "", "", &Window1::DateField},
-        {"dSizeField", {-58, 493}, "", "", &Window1::dSizeField},
-        {"Duration2Field", {-58, 469}, "", "", &Window1::Duration2Field},
-        {"ScrshotField", {-58, 444}, "", "", &Window1::ScrshotField},
-        {"FPSField", {-58, 419}, "", "", &Window1::FPSField},
-        {"DurationField", {-58, 394}, "", "", &Window1::DurationField},
-        {"HeightField", {-58, 369}, "", "", &Window1::HeightField},
-        {"WidthField", {-58, 344}, "", "", &Window1::WidthField},
-        {"mOrderField", {-58, 319}, "0", "mOrder=mNum+1", &Window1::mOrderField},
-        {"mNameField", {-58, 269}, "", "", &Window1::mNameField},
-        {"AlbumField", {-58, 244}, "", "", &Window1::AlbumField},
-        {"IndexField",
-         {-103, 269},
-         "",
-         "Temporarily storing Listbox1 index so that the application will come back to it after "
-         "importing a movie",
-         &Window1::IndexField},
-        {"mAddressField", {-58, 295}, "", "", &Window1::mAddressField},
+    {"TimeField",      {-58, 542},  "",  "",              &Window1::TimeField},
+    {"DateField",      {-58, 518},  "",  "",              &Window1::DateField},
+    {"dSizeField",     {-58, 493},  "",  "",              &Window1::dSizeField},
+    {"Duration2Field", {-58, 469},  "",  "",              &Window1::Duration2Field},
+    {"ScrshotField",   {-58, 444},  "",  "",              &Window1::ScrshotField},
+    {"FPSField",       {-58, 419},  "",  "",              &Window1::FPSField},
+    {"DurationField",  {-58, 394},  "",  "",              &Window1::DurationField},
+    {"HeightField",    {-58, 369},  "",  "",              &Window1::HeightField},
+    {"WidthField",     {-58, 344},  "",  "",              &Window1::WidthField},
+    {"mOrderField",    {-58, 319},  "0", "mOrder=mNum+1", &Window1::mOrderField},
+    {"mNameField",     {-58, 269},  "",  "",              &Window1::mNameField},
+    {"AlbumField",     {-58, 244},  "",  "",              &Window1::AlbumField},
+    {"IndexField",     {-103, 269}, "",  "Temporarily storing Listbox1 index so that the application will come back to it after importing a movie", &Window1::IndexField},
+    {"mAddressField",  {-58, 295},  "",  "",              &Window1::mAddressField},
 };
+// clang-format on
 
 // The menu items the window handles, with their handlers.
 struct MenuBinding
@@ -503,6 +426,7 @@ void Window1::createHiddenControls()
     DropCanvas1->setBackdrop(Pictures::pixmap(QStringLiteral("DropMovbox.png")));
     DropCanvas1->setVisible(false);
     connect(DropCanvas1, &DropCanvas::DropObject, this, &Window1::DropCanvas1_DropObject);
+    connect(DropCanvas0, &DropCanvas::DropObject, this, &Window1::DropCanvas0_DropObject);
 
     Listbox2X = named(new ListBox(content, Catalog::MovieColumnCount), "Listbox2X");
     place(Listbox2X, QRect(828, 195, 590, 47));
@@ -1213,3 +1137,33 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
 {
     m_import->dropWithAutoShot(paths);
 }
+
+void Window1::DropCanvas0_DropObject(const QStringList &) {}
+
+void Window1::ImportButton1_Action() {}
+
+// --- Profile and album commands ------------------------------------------------------
+
+void Window1::StatButton1_Action() {}
+
+void Window1::InfoButton1_Action() {}
+
+void Window1::VideoButton1_Action() {}
+
+void Window1::AudioButton1_Action() {}
+
+void Window1::RemoveButton1_Action() {}
+
+void Window1::DeleteButton1_Action() {}
+
+void Window1::TrashButton1_Action() {}
+
+void Window1::LaunchButton1_Action() {}
+
+void Window1::LocateButton1_Action() {}
+
+void Window1::PlayButton1_Action() {}
+
+void Window1::ExportButton1_Action() {}
+
+void Window1::EditButton1_Action() {}

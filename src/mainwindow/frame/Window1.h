@@ -227,6 +227,22 @@ public:
     // when the tool is missing.
     bool ReadMediaInfo(const QString &movieFile, const QString &toolMissingMessage);
     void DropCanvas1_DropObject(const QStringList &paths);
+    void DropCanvas0_DropObject(const QStringList &paths);
+    void ImportButton1_Action();
+
+    // --- Profile and album commands -------------------------------------------------------
+    void StatButton1_Action();
+    void InfoButton1_Action();
+    void VideoButton1_Action();
+    void AudioButton1_Action();
+    void RemoveButton1_Action();
+    void DeleteButton1_Action();
+    void TrashButton1_Action();
+    void LaunchButton1_Action();
+    void LocateButton1_Action();
+    void PlayButton1_Action();
+    void ExportButton1_Action();
+    void EditButton1_Action();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
