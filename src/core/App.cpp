@@ -93,7 +93,8 @@ void App::Event_Open()
 
     // 2.
     AppTitle = QStringLiteral("VidoriumX");
-    QGuiApplication::setApplicationDisplayName(AppTitle);
+    // Every window sets its whole title itself. No application display name is set: Qt
+    // would append it to every title that does not already end with it.
 
     // 3. The movie framework that playback and track counting use.
     if (!MovieFramework::isInstalled()) {
