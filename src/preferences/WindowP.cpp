@@ -252,16 +252,17 @@ void WindowP::createControls()
     EditFieldC = mirrorField(settingsTab, "EditFieldC", QRect(382, 112, 30, 22));
     EditFieldD = mirrorField(settingsTab, "EditFieldD", QRect(382, 202, 30, 22));
 
-    // URLs tab.
-    StaticText7 =
-            staticText(urlsTab,
-                       "StaticText7",
-                       QRect(70, 90, 450, 60),
-                       QStringLiteral("Label and then enter URLs to access your favorite websites "
-                                      "to download movies and movie screenshots.") +
-                               QChar(13) + QChar(13) +
-                               QStringLiteral("Example: Apple Movie Trailers        "
-                                              "http://trailers.apple.com/"));
+    // URLs tab. The text's line ends are carriage returns; a label breaks lines only at line
+    // feeds, so it is given those: the example then stands on its own line after a blank one.
+    const QString introduction =
+            QStringLiteral("Label and then enter URLs to access your favorite websites to "
+                           "download movies and movie screenshots.") +
+            QChar(13) + QChar(13) +
+            QStringLiteral("Example: Apple Movie Trailers        http://trailers.apple.com/");
+    StaticText7 = staticText(urlsTab,
+                             "StaticText7",
+                             QRect(70, 90, 450, 60),
+                             QString(introduction).replace(QChar(13), QChar(10)));
     StaticText7->setWordWrap(true);
     StaticText7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const char *rowLabels[] = {"URLText1", "URLText2", "URLText11", "URLText21", "URLText211"};

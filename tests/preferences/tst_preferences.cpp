@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -302,6 +303,30 @@ private Q_SLOTS:
         QCOMPARE(prefs->ExField1->text(), QStringLiteral("480"));
         QCOMPARE(prefs->ExField2->text(), QStringLiteral("360"));
         QCOMPARE(Window1::instance()->pos(), mainAt);
+    }
+
+    // The introduction on the URLs tab keeps its line ends: the sentence, a blank line, and the
+    // example on a line of its own, all within the label.
+    void urlsTabIntroduction()
+    {
+        startWithSettings(QByteArray(""));
+        WindowP *prefs = WindowP::instance();
+        prefs->show();
+        prefs->TabPanel1->setCurrentIndex(1);
+        QLabel *text = prefs->StaticText7;
+        QVERIFY(text->isVisible());
+        const QString example =
+                QStringLiteral("Example: Apple Movie Trailers        http://trailers.apple.com/");
+        QCOMPARE(text->text().split(QLatin1Char('\n')),
+                 (QStringList{QStringLiteral("Label and then enter URLs to access your favorite "
+                                             "websites to download movies and movie "
+                                             "screenshots."),
+                              QString(),
+                              example}));
+        QCOMPARE(text->size(), QSize(450, 60));
+        QVERIFY(text->wordWrap());
+        QVERIFY(text->fontMetrics().horizontalAdvance(example) <= text->width());
+        QVERIFY(text->heightForWidth(text->width()) <= text->height());
     }
 
     void openShowsTheDataFolderOnly()
