@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLayout.h"
+#include "platform/TitleBarOnly.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -158,7 +159,7 @@ void WindowP::Layout()
     MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
     setWindowTitle(QStringLiteral("Preferences"));
     // A title bar with the title, no close box, no minimise or zoom box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    TitleBarOnly::apply(this);
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("WindowPContent"));
     content->setFixedSize(kWidth, kHeight);

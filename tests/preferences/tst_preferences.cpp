@@ -329,6 +329,25 @@ private Q_SLOTS:
         QVERIFY(text->heightForWidth(text->width()) <= text->height());
     }
 
+    // While the window is shown the main window is hidden: minimised, it would leave no
+    // window at all. A minimise or zoom that a window manager makes anyway is undone.
+    void minimiseAndZoomAreUndone()
+    {
+        startWithSettings(QByteArray(""));
+        WindowP *prefs = WindowP::instance();
+        QVERIFY(!(prefs->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(!(prefs->windowFlags() & Qt::WindowCloseButtonHint));
+        Window1::instance()->hide();
+        prefs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(prefs));
+        prefs->showMinimized();
+        QTRY_COMPARE(prefs->windowState(), Qt::WindowNoState);
+        QVERIFY(prefs->isVisible());
+        prefs->showMaximized();
+        QTRY_COMPARE(prefs->windowState(), Qt::WindowNoState);
+        QCOMPARE(prefs->size(), prefs->minimumSize());
+    }
+
     void openShowsTheDataFolderOnly()
     {
         startWithSettings(QByteArray(""));
