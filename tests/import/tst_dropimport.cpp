@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -31,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QStorageInfo>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -522,10 +525,6 @@ private Q_SLOTS:
         // Second 2 and the one try earlier, second 1, both lie after the last frame.
         QTest::newRow("no frame at the second nor one earlier") << m_early << "2";
         QTest::newRow("the same at the movie's last second") << m_early << "5";
-        QTest::newRow("a file that is gone") << m_movies + "/gone.mp4"
-                                             << "1";
-        QTest::newRow("a folder named like a movie") << m_movies + "/folder.mp4"
-                                                     << "1";
     }
 
     void refused()
@@ -533,7 +532,6 @@ private Q_SLOTS:
         QFETCH(QString, movie);
         QFETCH(QString, shotSecond);
 
-        QDir().mkpath(m_movies + QStringLiteral("/folder.mp4"));
         startWithAlbums({QStringLiteral("Holidays")});
         window()->Listbox1->setListIndex(0);
         setShotSecond(shotSecond);
@@ -544,6 +542,37 @@ private Q_SLOTS:
         QVERIFY(movieRows().isEmpty());
         QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
         QCOMPARE(window()->Listbox2->ListCount(), 0);
+    }
+
+    // What is no regular file is not taken by the zone at all: no import starts, no tool
+    // runs (a pipe would hold the window until the tool's time ran out), nothing is said.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("movie");
+        QTest::newRow("a file that is gone") << m_movies + "/gone.mp4";
+        QTest::newRow("a folder named like a movie") << m_movies + "/folder.mp4";
+        QTest::newRow("a pipe named like a movie") << m_movies + "/pipe.mp4";
+    }
+
+    void notARegularFile()
+    {
+        QFETCH(QString, movie);
+
+        QDir().mkpath(m_movies + QStringLiteral("/folder.mp4"));
+        const QString pipe = m_movies + QStringLiteral("/pipe.mp4");
+        if (!QFileInfo::exists(pipe))
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        startWithAlbums({QStringLiteral("Holidays")});
+        window()->Listbox1->setListIndex(0);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!drop({movie}));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(movieRows().isEmpty());
+        QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(window()->OutputField->toPlainText().isEmpty());
     }
 
     // A second at the very end of a movie has no frame; one second earlier has one.
