@@ -308,7 +308,8 @@ void WindowP::createControls()
 
     connect(OpenButton, &QPushButton::clicked, this, &WindowP::OpenButton_Action);
     connect(PushButton1, &QPushButton::clicked, this, &WindowP::PushButton1_Action);
-    // The selection-change event also comes when code sets the text.
+    // The selection-change event also comes when code sets the text. While a field is typed
+    // into it keeps the beginning of a number; when its editing ends the whole text is judged.
     for (QLineEdit *field : {ExField1, ExField2, ExField3}) {
         void (WindowP::*handler)() = field == ExField1   ? &WindowP::ExField1_SelChange
                                      : field == ExField2 ? &WindowP::ExField2_SelChange
@@ -316,6 +317,9 @@ void WindowP::createControls()
         connect(field, &QLineEdit::textChanged, this, handler);
         connect(field, &QLineEdit::cursorPositionChanged, this, handler);
         connect(field, &QLineEdit::selectionChanged, this, handler);
+        connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            wipeIfNotNumber(field);
+        });
     }
     // Code that sets a box runs its action as a click does.
     connect(CheckBox2, &QCheckBox::toggled, this, &WindowP::CheckBox2_Action);
@@ -346,25 +350,40 @@ bool WindowP::isNumberText(const QString &text)
     return number.match(text).hasMatch();
 }
 
+bool WindowP::isNumberBeginning(const QString &text)
+{
+    // A sign, a point, or a mantissa with the start of an exponent: each can still become a
+    // number. Blanks may only trail a whole number.
+    static const QRegularExpression beginning(
+            QStringLiteral("^\\s*[+-]?(\\.|(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d*)?)?$"));
+    return isNumberText(text) || beginning.match(text).hasMatch();
+}
+
 void WindowP::wipeIfNotNumber(QLineEdit *field)
 {
     if (!field->text().isEmpty() && !isNumberText(field->text()))
         field->setText(QString());
 }
 
+void WindowP::wipeIfNoNumberBeginning(QLineEdit *field)
+{
+    if (!isNumberBeginning(field->text()))
+        field->setText(QString());
+}
+
 void WindowP::ExField1_SelChange()
 {
-    wipeIfNotNumber(ExField1);
+    wipeIfNoNumberBeginning(ExField1);
 }
 
 void WindowP::ExField2_SelChange()
 {
-    wipeIfNotNumber(ExField2);
+    wipeIfNoNumberBeginning(ExField2);
 }
 
 void WindowP::ExField3_SelChange()
 {
-    wipeIfNotNumber(ExField3);
+    wipeIfNoNumberBeginning(ExField3);
 }
 
 void WindowP::CheckBox2_Action()
@@ -392,6 +411,10 @@ void WindowP::OpenButton_Action()
 
 void WindowP::CloseButton1_Action()
 {
+    // "Close" takes no focus, so a field may still hold a number's beginning ("-"): the whole
+    // text is judged before it is written.
+    for (QLineEdit *field : {ExField1, ExField2, ExField3})
+        wipeIfNotNumber(field);
     QCheckBox *boxes[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
     QLineEdit *mirrors[] = {EditFieldA, EditFieldB, EditFieldC, EditFieldD};
     for (int i = 0; i < 4; ++i)
