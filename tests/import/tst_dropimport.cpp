@@ -238,7 +238,9 @@ class TestDropImport : public QObject
         QCOMPARE(row["mDuration2"], QStringLiteral("0"));
         QCOMPARE(row["dSize"], QString::number(QFileInfo(movie).size()));
         QCOMPARE(row["theDate"], QLocale::system().toString(m_moment.date(), QLocale::ShortFormat));
-        QCOMPARE(row["theTime"], QLocale::system().toString(m_moment.time(), QLocale::LongFormat));
+        // Hours, minutes and seconds, without the zone the locale's long format adds.
+        QCOMPARE(row["theTime"], Clock::longTime(m_moment));
+        QVERIFY(!row["theTime"].contains(m_moment.timeZoneAbbreviation()));
         verifyScreenshot(row, QSize(320, 240));
     }
 
