@@ -48,6 +48,7 @@ bool Window1::ReadMediaInfo(const QString &movieFile, const QString &toolMissing
     MWidth = report.width;
     MHeight = report.height;
     MFrame = report.frameRate;
+    mRotation = report.rotation;
     return true;
 }
 
@@ -94,14 +95,17 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
     const QFileInfo movie(mFile);
     const QString cannotBeDecoded =
             QChar(39) + movie.fileName() + QChar(39) + QStringLiteral(" cannot be decoded.");
+    // The frame tool turns a rotated movie's frames upright: the screenshot takes the size
+    // they are shown at, while the row keeps the report's values.
+    const MediaInfo::DisplayedSize shown = MediaInfo::displayedSize(MWidth, MHeight, mRotation);
     const QString shotText = WindowP::instance()->ExField3->text();
     const int requested = FrameTool::requestedShotSecond(shotText);
     std::future<QString> durationRead = std::async(std::launch::async, [movieFile = mFile] {
         return FrameTool::ReadDurationSeconds(movieFile);
     });
     const bool cutEarly =
-            requested >= 0 &&
-            FrameTool::WriteScreenshotFrame(mFile, requested, MWidth, MHeight, screenshotFile);
+            requested >= 0 && FrameTool::WriteScreenshotFrame(
+                                      mFile, requested, shown.width, shown.height, screenshotFile);
     const QString duration = durationRead.get();
     if (duration.isEmpty() || duration == QLatin1String("0")) {
         if (cutEarly)
@@ -114,13 +118,14 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
     if (cutEarly && !written)
         QFile::remove(screenshotFile);
     if (!written && second != requested)
-        written = FrameTool::WriteScreenshotFrame(mFile, second, MWidth, MHeight, screenshotFile);
+        written = FrameTool::WriteScreenshotFrame(
+                mFile, second, shown.width, shown.height, screenshotFile);
     if (!written) {
         // The very end of a movie often has no frame to cut; one second earlier has.
         const int earlier = FrameTool::earlierShotSecond(second);
         if (earlier >= 0)
             written = FrameTool::WriteScreenshotFrame(
-                    mFile, earlier, MWidth, MHeight, screenshotFile);
+                    mFile, earlier, shown.width, shown.height, screenshotFile);
     }
     if (!written) {
         Dialogs::message(cannotBeDecoded);

@@ -577,6 +577,73 @@ private Q_SLOTS:
         QVERIFY(window()->OutputField->toPlainText().isEmpty());
     }
 
+    // A movie whose picture is to be shown turned, as phones record them: the screenshot is
+    // the upright frame in its own proportions, while the row keeps the report's values.
+    void rotatedMovie_data()
+    {
+        QTest::addColumn<QString>("rotate");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("a quarter turn") << "90" << QSize(240, 320);
+        QTest::newRow("three quarters") << "270" << QSize(240, 320);
+        QTest::newRow("half a turn") << "180" << QSize(320, 240);
+    }
+
+    void rotatedMovie()
+    {
+        QFETCH(QString, rotate);
+        QFETCH(QSize, shown);
+
+        const QString movie = m_movies + QStringLiteral("/phone%1.mp4").arg(rotate);
+        QCOMPARE(ffmpeg({QStringLiteral("-i"),
+                         m_mp4,
+                         QStringLiteral("-c"),
+                         QStringLiteral("copy"),
+                         QStringLiteral("-metadata:s:v:0"),
+                         QStringLiteral("rotate=") + rotate},
+                        movie),
+                 QString());
+        // The frame at second 1 as the tool shows it, at its own size.
+        const QString upright = m_movies + QStringLiteral("/phone%1.png").arg(rotate);
+        QCOMPARE(ffmpeg({QStringLiteral("-ss"),
+                         QStringLiteral("1"),
+                         QStringLiteral("-i"),
+                         movie,
+                         QStringLiteral("-frames:v"),
+                         QStringLiteral("1")},
+                        upright),
+                 QString());
+        const QImage reference = QImage(upright).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(reference.size(), shown);
+
+        startWithAlbums({QStringLiteral("Holidays")});
+        window()->Listbox1->setListIndex(0);
+        QVERIFY(drop({movie}));
+        QCOMPARE(Dialogs::messages(), QStringList());
+        const QList<MovieRow> rows = movieRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0)["mWidth"], QStringLiteral("320"));
+        QCOMPARE(rows.at(0)["mHeight"], QStringLiteral("240"));
+        verifyScreenshot(rows.at(0), shown);
+
+        // The same picture, not one squeezed into the report's size: the mean difference of
+        // the channels stays within what JPEG compression makes.
+        const QImage shot =
+                QImage(QDir(albumFolder(QStringLiteral("Holidays"))).filePath(rows.at(0)["sName"]))
+                        .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), shown);
+        qint64 difference = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shot.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
+                              qAbs(qBlue(a) - qBlue(b));
+            }
+        }
+        const double mean = double(difference) / (3.0 * shown.width() * shown.height());
+        QVERIFY2(mean < 8.0, qPrintable(QString::number(mean)));
+    }
+
     // A second at the very end of a movie has no frame; one second earlier has one.
     void shotAtTheEnd_data()
     {

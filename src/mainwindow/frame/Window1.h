@@ -241,6 +241,8 @@ private:
                            const QString &helpTag = QString());
 
     QString mFile; // the movie file dropped on DropCanvas1
+    // Its rotation from the report, which turns the size its screenshot is cut at.
+    QString mRotation;
     QString MyAlbum;
     QTimer *m_resizeEnd = nullptr;
 };
