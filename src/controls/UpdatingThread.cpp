@@ -218,6 +218,8 @@ void UpdatingThread::deliver()
     }
     if (done && running && m_pass == pass) {
         finish(false);
+        // The busy mark goes with the pass: the whole view is drawn once more.
+        owner->repaint(-1);
         Q_EMIT passFinished(false);
     }
 }

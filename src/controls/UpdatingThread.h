@@ -20,7 +20,8 @@ class PreviewCanvas;
 // The grid's background renderer. After a change of cell size it makes every item's picture
 // again: the cells in view first, each drawn as soon as it is ready, then the rest in index
 // order without drawing. While a pass runs, a small rotating mark of four grey dots turns in
-// the grid's lower-right corner.
+// the grid's lower-right corner; the whole grid is drawn again when the pass ends, aborted or
+// not, which takes the mark away.
 //
 // Threads: the item list, the items, the rendered-size memory and all drawing belong to the
 // GUI thread. The renderer's own thread only runs the items' picture tasks

@@ -10,7 +10,30 @@ cSlider::cSlider(Qt::Orientation orientation, QWidget *parent)
 {
     // Mouse moves without a press are events of their own.
     setMouseTracking(true);
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(SettleTime);
+    connect(m_settleTimer, &QTimer::timeout, this, &cSlider::settled);
+    // A step is announced before the value moves, so the change it makes finds the timer on.
+    connect(this, &QAbstractSlider::actionTriggered, this, &cSlider::stepTaken);
     connect(this, &QAbstractSlider::valueChanged, this, &cSlider::Event_ValueChanged);
+}
+
+void cSlider::stepTaken(int action)
+{
+    // The steps of a drag end with its release.
+    if (action == SliderNoAction || IsDown)
+        return;
+    m_settleTimer->start();
+}
+
+void cSlider::settled()
+{
+    const bool changed = m_settleChanged;
+    m_settleChanged = false;
+    if (IsDown || !changed)
+        return;
+    Q_EMIT MouseUp(-99999, -99999, true);
 }
 
 cSlider::cSlider(QWidget *parent)
@@ -116,12 +139,18 @@ void cSlider::Event_ValueChanged()
         Changed = value() != InitialValue;
     else
         Changed = hasTracking() || value() != InitialValue;
-    if (Changed)
-        Q_EMIT ValueChanged();
+    if (!Changed)
+        return;
+    if (m_settleTimer->isActive() && !IsDown)
+        m_settleChanged = true;
+    Q_EMIT ValueChanged();
 }
 
 bool cSlider::Event_MouseDown(int x, int y)
 {
+    // A wheel or key change still settling is ended by this drag's release instead.
+    m_settleTimer->stop();
+    m_settleChanged = false;
     Changed = false;
     IsDown = true;
     InitialValue = value();

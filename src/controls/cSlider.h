@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QSlider>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,6 +20,11 @@ class MouseUpTimer;
 // mouse move or the mouse leaving the control ends it instead, at the last point the control
 // saw while the button was down.
 //
+// A change that no release ends (the mouse wheel, the arrow and page keys) ends when it
+// settles: SettleTime after its last step, the slider raises MouseUp (-99999, -99999, true)
+// once, as RemoteUpdate does, so the host finishes it as it finishes a drag. A press in the
+// meantime hands the ending to that drag.
+//
 // Opening: the host binds its handlers, then calls Event_Open() (or the control opens itself
 // when first shown). Set() moves the slider silently; RemoteUpdate() moves it as if the user
 // had dragged it there and let go.
@@ -27,6 +33,8 @@ class cSlider : public QSlider, public DragControl
     Q_OBJECT
 
 public:
+    static constexpr int SettleTime = 300; // milliseconds
+
     explicit cSlider(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
     explicit cSlider(QWidget *parent);
 
@@ -92,8 +100,14 @@ protected:
 private:
     static bool buttonIsUp();
     void finishTracking();
+    void stepTaken(int action);
+    void settled();
 
     bool m_opened = false;
     // The last point seen while the button was down.
     QPoint m_lastDownPos;
+    // A change without a press (wheel, keys): waiting for it to settle, and whether it moved
+    // the value yet.
+    QTimer *m_settleTimer = nullptr;
+    bool m_settleChanged = false;
 };

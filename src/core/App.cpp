@@ -73,7 +73,8 @@ void App::Event_Open()
     QApplication::setQuitOnLastWindowClosed(true);
 
     AppTitle = QStringLiteral("VidoriumX");
-    QGuiApplication::setApplicationDisplayName(AppTitle);
+    // Every window sets its whole title itself. No application display name is set: Qt
+    // would append it to every title that does not already end with it.
 
     // The movie framework that playback and track counting use.
     if (!MovieFramework::isInstalled()) {

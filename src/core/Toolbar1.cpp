@@ -1,5 +1,6 @@
 #include "core/Toolbar1.h"
 
+#include "platform/FormLayout.h"
 #include "platform/Pictures.h"
 
 #include <QAction>
@@ -70,6 +71,9 @@ Toolbar1::Toolbar1(QWidget *parent)
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(32, 32));
+    // Captions in the small size of toolbar labels: the eighteen items then stand in one row
+    // at the main window's form width (816), with no overflow arrow.
+    FormLayout::setTextSize(this, 11);
 
     for (const Item &item : items()) {
         QAction *action = nullptr;

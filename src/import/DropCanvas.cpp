@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -22,9 +23,17 @@ bool DropCanvas::accepts(const QString &path) const
     return FileTypes::accepts(m_types, path);
 }
 
+bool DropCanvas::takes(const QString &path) const
+{
+    // Only a regular file (or a link to one) is a movie. A folder, a pipe or a device named
+    // like one is refused as a file of the wrong type is: the tools would wait on a pipe
+    // until their time runs out.
+    return QFileInfo(path).isFile() && accepts(path);
+}
+
 bool DropCanvas::dropFiles(const QStringList &paths)
 {
-    if (!isEnabled() || !isVisible() || paths.isEmpty() || !accepts(paths.first()))
+    if (!isEnabled() || !isVisible() || paths.isEmpty() || !takes(paths.first()))
         return false;
     Q_EMIT DropObject(paths);
     return true;
@@ -51,7 +60,7 @@ void DropCanvas::dragEnterEvent(QDragEnterEvent *event)
 void DropCanvas::dragMoveEvent(QDragMoveEvent *event)
 {
     const QStringList paths = localFiles(event->mimeData());
-    if (!paths.isEmpty() && accepts(paths.first()))
+    if (!paths.isEmpty() && takes(paths.first()))
         event->acceptProposedAction();
     else
         event->ignore();

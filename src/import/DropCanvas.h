@@ -8,7 +8,8 @@
 class QMimeData;
 
 // A drop zone: a canvas that takes dropped files of the file types registered with it.
-// A drag is taken when its first file matches one of those types.
+// A drag is taken when its first file is a regular file (or a link to one) that matches one
+// of those types.
 class DropCanvas : public Canvas
 {
     Q_OBJECT
@@ -18,7 +19,11 @@ public:
 
     void AcceptFileDrop(const FileType &type);
     const FileTypeList &acceptedTypes() const { return m_types; }
+    // Whether the file's name is of one of the registered types.
     bool accepts(const QString &path) const;
+    // Whether a drop of the file is taken: a regular file (or a link to one) that accepts()
+    // names.
+    bool takes(const QString &path) const;
 
     // Delivers a drop of these files as the desktop does: only to a shown, enabled zone
     // that takes the first file. True when DropObject was raised.

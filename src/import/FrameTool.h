@@ -33,8 +33,9 @@ int ChooseShotSecond(const QString &durationText, const QString &shotSecondText)
 int requestedShotSecond(const QString &shotSecondText);
 
 // Writes the frame at the second as a JPEG file at screenshotFile, at width x height when
-// both are plain digits (the report's size), else at the movie's own size. Never replaces
-// an existing file. True when the file was written; a second at the very end of a movie
+// both are plain digits, else at the movie's own size. The frame comes upright from a
+// rotated movie, so the size to give is the one it is shown at (MediaInfo::displayedSize). Never
+// replaces an existing file. True when the file was written; a second at the very end of a movie
 // writes nothing, and the caller may then try earlierShotSecond() once.
 bool WriteScreenshotFrame(const QString &movieFile,
                           int second,

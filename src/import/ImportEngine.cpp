@@ -1,6 +1,7 @@
 #include "import/ImportEngine.h"
 
 #include "import/FrameTool.h"
+#include "import/MediaInfo.h"
 #include "mainwindow/browse/ScreenshotStore.h"
 #include "platform/Clock.h"
 
@@ -113,13 +114,17 @@ ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
     // A movie with no frame to show is not stored. With a fixed second, the frame is cut
     // while the duration is read (each tool run costs the tool's start-up); the cut is
     // kept only when the duration confirms that second.
+    // The frame tool turns a rotated movie's frames upright: the screenshot takes the size
+    // they are shown at, while the row keeps the report's values.
+    const MediaInfo::DisplayedSize shown =
+            MediaInfo::displayedSize(measured.width, measured.height, measured.rotation);
     const int requested = FrameTool::requestedShotSecond(shotSecondText);
     std::future<QString> durationRead = std::async(
             std::launch::async, [moviePath] { return FrameTool::ReadDurationSeconds(moviePath); });
     const bool cutEarly =
             requested >= 0 &&
             FrameTool::WriteScreenshotFrame(
-                    moviePath, requested, measured.width, measured.height, screenshotFile);
+                    moviePath, requested, shown.width, shown.height, screenshotFile);
     const QString duration = durationRead.get();
     if (duration.isEmpty() || duration == QLatin1String("0")) {
         if (cutEarly)
@@ -132,13 +137,13 @@ ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
         QFile::remove(screenshotFile);
     if (!written && second != requested)
         written = FrameTool::WriteScreenshotFrame(
-                moviePath, second, measured.width, measured.height, screenshotFile);
+                moviePath, second, shown.width, shown.height, screenshotFile);
     if (!written) {
         // The very end of a movie often has no frame to cut; one second earlier has.
         const int earlier = FrameTool::earlierShotSecond(second);
         if (earlier >= 0)
             written = FrameTool::WriteScreenshotFrame(
-                    moviePath, earlier, measured.width, measured.height, screenshotFile);
+                    moviePath, earlier, shown.width, shown.height, screenshotFile);
     }
     if (!written)
         return refused(cannotBeDecoded(moviePath));

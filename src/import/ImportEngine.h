@@ -21,6 +21,7 @@ public:
         QString height;
         QString duration;
         QString frameRate;
+        QString rotation; // degrees, as the report gives them
     };
 
     struct Outcome

@@ -1,9 +1,12 @@
 #include "import/MediaInfo.h"
 
+#include "core/NumberText.h"
 #include "platform/ToolRunner.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace MediaInfo {
 
@@ -37,7 +40,20 @@ Report parse(const QString &text)
     report.width = scanLabel(report.rows, QStringLiteral("Width"), QStringLiteral("pixels"));
     report.height = scanLabel(report.rows, QStringLiteral("Height"), QStringLiteral("pixels"));
     report.frameRate = scanLabel(report.rows, QStringLiteral("Frame rate"), QStringLiteral("fps"));
+    report.rotation = scanLabel(report.rows, QStringLiteral("Rotation"), QStringLiteral("°"));
     return report;
+}
+
+DisplayedSize displayedSize(const QString &width, const QString &height, const QString &rotation)
+{
+    // A value beyond any real angle counts as no rotation.
+    const double value = numberValue(rotation);
+    if (!(std::abs(value) <= 3600.0))
+        return {width, height};
+    const qint64 turn = ((qRound64(value) % 360) + 360) % 360;
+    if (turn == 90 || turn == 270)
+        return {height, width};
+    return {width, height};
 }
 
 QStringList splitRows(const QString &text)

@@ -26,10 +26,21 @@ struct Report
     QString width;     // "Width" without "pixels" ("1280")
     QString height;    // "Height" without "pixels"
     QString frameRate; // "Frame rate" without "fps" ("25.000")
+    QString rotation;  // "Rotation" without its degree sign ("90"), as a phone records it
 
     // Any other value of the same report, read by the same rule (e.g. "Bit rate").
     QString value(const QString &fieldName, const QString &unit = QString()) const;
 };
+
+// The size a player shows a picture of width x height at, when the movie says it is to be
+// turned by rotation degrees: the two exchanged for a quarter turn (90 or 270, either way
+// round), as given for any other rotation or none.
+struct DisplayedSize
+{
+    QString width;
+    QString height;
+};
+DisplayedSize displayedSize(const QString &width, const QString &height, const QString &rotation);
 
 // Runs the tool on the movie file (its one argument) and reads the report. A tool that
 // runs but prints nothing, or only an error, gives a report with no values and ran true.

@@ -27,12 +27,13 @@ bool MovieImport::readMediaInfo(const QString &movieFile, const QString &toolMis
     w.MWidth = report->width;
     w.MHeight = report->height;
     w.MFrame = report->frameRate;
+    mRotation = report->rotation;
     return true;
 }
 
 ImportEngine::Measured MovieImport::measured() const
 {
-    return {w.MWidth, w.MHeight, w.MDuration, w.MFrame};
+    return {w.MWidth, w.MHeight, w.MDuration, w.MFrame, mRotation};
 }
 
 void MovieImport::refreshAndReselect()

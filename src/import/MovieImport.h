@@ -33,4 +33,6 @@ private:
     void refreshAndReselect();
 
     Window1 &w;
+    // The measured movie's rotation, which turns the size its screenshot is cut at.
+    QString mRotation;
 };

@@ -7,6 +7,7 @@
 #include "platform/FormLayout.h"
 #include "platform/Pictures.h"
 #include "platform/StaticText.h"
+#include "platform/TitleBarOnly.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,7 +87,7 @@ void AboutWindow::Layout()
     setObjectName(QStringLiteral("AboutWindow"));
     // A titled window without close box, minimize or maximize button; not resizable, so
     // it keeps its form's size.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    TitleBarOnly::apply(this);
     setFixedSize(456, 500);
     setWindowTitle(QString());
 }

@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLayout.h"
+#include "platform/TitleBarOnly.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -136,7 +137,7 @@ void WindowP::Layout()
     MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
     setWindowTitle(QStringLiteral("Preferences"));
     // A title bar with the title, no close box, no minimise or zoom box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    TitleBarOnly::apply(this);
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("WindowPContent"));
     content->setFixedSize(kWidth, kHeight);
@@ -230,16 +231,17 @@ void WindowP::createControls()
     EditFieldC = mirrorField(settingsTab, "EditFieldC", QRect(382, 112, 30, 22));
     EditFieldD = mirrorField(settingsTab, "EditFieldD", QRect(382, 202, 30, 22));
 
-    // URLs tab.
-    StaticText7 =
-            staticText(urlsTab,
-                       "StaticText7",
-                       QRect(70, 90, 450, 60),
-                       QStringLiteral("Label and then enter URLs to access your favorite websites "
-                                      "to download movies and movie screenshots.") +
-                               QChar(13) + QChar(13) +
-                               QStringLiteral("Example: Apple Movie Trailers        "
-                                              "http://trailers.apple.com/"));
+    // URLs tab. The text's line ends are carriage returns; a label breaks lines only at line
+    // feeds, so it is given those: the example then stands on its own line after a blank one.
+    const QString introduction =
+            QStringLiteral("Label and then enter URLs to access your favorite websites to "
+                           "download movies and movie screenshots.") +
+            QChar(13) + QChar(13) +
+            QStringLiteral("Example: Apple Movie Trailers        http://trailers.apple.com/");
+    StaticText7 = staticText(urlsTab,
+                             "StaticText7",
+                             QRect(70, 90, 450, 60),
+                             QString(introduction).replace(QChar(13), QChar(10)));
     StaticText7->setWordWrap(true);
     StaticText7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const char *rowLabels[] = {"URLText1", "URLText2", "URLText11", "URLText21", "URLText211"};
@@ -284,7 +286,8 @@ void WindowP::createControls()
 
     connect(OpenButton, &QPushButton::clicked, this, &WindowP::OpenButton_Action);
     connect(PushButton1, &QPushButton::clicked, this, &WindowP::PushButton1_Action);
-    // The selection-change event also comes when code sets the text.
+    // The selection-change event also comes when code sets the text. While a field is typed
+    // into it keeps the beginning of a number; when its editing ends the whole text is judged.
     for (QLineEdit *field : {ExField1, ExField2, ExField3}) {
         void (WindowP::*handler)() = field == ExField1   ? &WindowP::ExField1_SelChange
                                      : field == ExField2 ? &WindowP::ExField2_SelChange
@@ -292,6 +295,9 @@ void WindowP::createControls()
         connect(field, &QLineEdit::textChanged, this, handler);
         connect(field, &QLineEdit::cursorPositionChanged, this, handler);
         connect(field, &QLineEdit::selectionChanged, this, handler);
+        connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            wipeIfNotNumber(field);
+        });
     }
     // Code that sets a box runs its action as a click does.
     connect(CheckBox2, &QCheckBox::toggled, this, &WindowP::CheckBox2_Action);
@@ -317,25 +323,40 @@ bool WindowP::isNumberText(const QString &text)
     return number.match(text).hasMatch();
 }
 
+bool WindowP::isNumberBeginning(const QString &text)
+{
+    // A sign, a point, or a mantissa with the start of an exponent: each can still become a
+    // number. Blanks may only trail a whole number.
+    static const QRegularExpression beginning(
+            QStringLiteral("^\\s*[+-]?(\\.|(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d*)?)?$"));
+    return isNumberText(text) || beginning.match(text).hasMatch();
+}
+
 void WindowP::wipeIfNotNumber(QLineEdit *field)
 {
     if (!field->text().isEmpty() && !isNumberText(field->text()))
         field->setText(QString());
 }
 
+void WindowP::wipeIfNoNumberBeginning(QLineEdit *field)
+{
+    if (!isNumberBeginning(field->text()))
+        field->setText(QString());
+}
+
 void WindowP::ExField1_SelChange()
 {
-    wipeIfNotNumber(ExField1);
+    wipeIfNoNumberBeginning(ExField1);
 }
 
 void WindowP::ExField2_SelChange()
 {
-    wipeIfNotNumber(ExField2);
+    wipeIfNoNumberBeginning(ExField2);
 }
 
 void WindowP::ExField3_SelChange()
 {
-    wipeIfNotNumber(ExField3);
+    wipeIfNoNumberBeginning(ExField3);
 }
 
 void WindowP::CheckBox2_Action()
@@ -382,6 +403,10 @@ void WindowP::OpenButton_Action()
 
 void WindowP::CloseButton1_Action()
 {
+    // "Close" takes no focus, so a field may still hold a number's beginning ("-"): the whole
+    // text is judged before it is written.
+    for (QLineEdit *field : {ExField1, ExField2, ExField3})
+        wipeIfNotNumber(field);
     QCheckBox *boxes[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
     QLineEdit *mirrors[] = {EditFieldA, EditFieldB, EditFieldC, EditFieldD};
     for (int i = 0; i < 4; ++i)

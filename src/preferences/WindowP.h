@@ -79,8 +79,11 @@ public:
     void Event_EnableMenuItems();
 
     // The whole text is a number (blanks around it allowed); the number fields keep only such
-    // texts.
+    // texts once they are edited.
     static bool isNumberText(const QString &text);
+    // The text is a number or the beginning of one ("-", "+", ".", "-.", "1e", "1e-"): what a
+    // number field keeps while it is typed into.
+    static bool isNumberBeginning(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -91,4 +94,5 @@ private:
     void createControls();
     void RecordSettings();
     void wipeIfNotNumber(QLineEdit *field);
+    void wipeIfNoNumberBeginning(QLineEdit *field);
 };

@@ -412,6 +412,97 @@ private Q_SLOTS:
         QVERIFY(!slider->isRemoteUpdate);
     }
 
+    // The wheel and the keys move the value with no press and no release: each step is a
+    // ValueChanged at once, and once the steps settle one MouseUp ends the change, as a
+    // drag's release does.
+    void changeWithoutAPress_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("changes");
+        // A wheel notch moves three lines, a page ten.
+        QTest::newRow("wheel up") << "wheel" << 3 << 160 << 169 << 3;
+        QTest::newRow("wheel down") << "wheel back" << 2 << 160 << 154 << 2;
+        QTest::newRow("right arrow") << "Right" << 4 << 160 << 164 << 4;
+        QTest::newRow("page up") << "PageUp" << 1 << 160 << 170 << 1;
+        QTest::newRow("end") << "End" << 1 << 160 << 320 << 1;
+        QTest::newRow("right arrow at the maximum") << "Right" << 2 << 320 << 320 << 0;
+    }
+
+    void changeWithoutAPress()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, steps);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, changes);
+        ProbeSlider *slider = makeSlider();
+        QVERIFY(slider);
+        slider->Set(start);
+        const QPoint at = slider->handleCentre();
+        for (int i = 0; i < steps; ++i) {
+            if (input.startsWith(QLatin1String("wheel"))) {
+                const int delta = input == QLatin1String("wheel") ? 120 : -120;
+                QWheelEvent wheel(at,
+                                  slider->mapToGlobal(at),
+                                  QPoint(),
+                                  QPoint(0, delta),
+                                  Qt::NoButton,
+                                  Qt::NoModifier,
+                                  Qt::NoScrollPhase,
+                                  false);
+                QCoreApplication::sendEvent(slider, &wheel);
+            } else {
+                const Qt::Key key = input == QLatin1String("Right")    ? Qt::Key_Right
+                                    : input == QLatin1String("PageUp") ? Qt::Key_PageUp
+                                                                       : Qt::Key_End;
+                QTest::keyClick(slider, key);
+            }
+        }
+        QCOMPARE(slider->value(), end);
+        QCOMPARE(m_valueChanged->count(), changes);
+        QCOMPARE(m_mouseUp->count(), 0);
+        if (changes == 0) {
+            QTest::qWait(cSlider::SettleTime * 2);
+            QCOMPARE(m_mouseUp->count(), 0);
+            return;
+        }
+        QTRY_COMPARE(m_mouseUp->count(), 1);
+        QCOMPARE(m_mouseUp->at(0), (QList<QVariant>{-99999, -99999, true}));
+        QTest::qWait(cSlider::SettleTime * 2);
+        QCOMPARE(m_mouseUp->count(), 1);
+        QCOMPARE(m_valueChanged->count(), changes);
+    }
+
+    // Steps spaced closer than the settling time are one change with one ending.
+    void stepsInARowEndOnce()
+    {
+        ProbeSlider *slider = makeSlider();
+        QVERIFY(slider);
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(slider, Qt::Key_Right);
+            QTest::qWait(cSlider::SettleTime / 3);
+        }
+        QCOMPARE(m_mouseUp->count(), 0);
+        QTRY_COMPARE(m_mouseUp->count(), 1);
+        QCOMPARE(slider->value(), 164);
+    }
+
+    // A drag begun before the steps settle ends them with its own release, once.
+    void pressBeforeTheStepsSettle()
+    {
+        ProbeSlider *slider = makeSlider();
+        QVERIFY(slider);
+        QTest::keyClick(slider, Qt::Key_Right);
+        drag({QPoint(30, 0)}, slider->handleCentre());
+        QCOMPARE(m_mouseUp->count(), 1);
+        QCOMPARE(m_mouseUp->at(0).at(2).toBool(), true);
+        QTest::qWait(cSlider::SettleTime * 2);
+        QCOMPARE(m_mouseUp->count(), 1);
+    }
+
     void timerAlone()
     {
         // An idle timer that fires switches itself off.

@@ -907,6 +907,31 @@ private Q_SLOTS:
         m_gate.release();
     }
 
+    // The busy mark goes with its pass: once a pass has ended by itself, the corner shows what
+    // a full drawing of the grid shows there.
+    void busyMarkGoesWhenThePassEnds()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        fill(20, true);
+        QVERIFY(renderAllAt160());
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(240);
+        m_items.at(0)->gate = &m_gate;
+        canvas->update();
+        const QPoint dot(587, 344); // one of the mark's four dots
+        const QColor ground(0xD5, 0xD5, 0xD5);
+        QTRY_VERIFY_WITH_TIMEOUT(QColor(shown().pixel(dot)) != ground, 2000);
+        m_gate.release();
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+
+        const QImage afterThePass = shown();
+        QCOMPARE(QColor(afterThePass.pixel(dot)), ground);
+        canvas->repaint(-1);
+        QCOMPARE(afterThePass, shown());
+    }
+
     void emptyGridRendersNothing()
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));

@@ -81,6 +81,18 @@ private Q_SLOTS:
         QCOMPARE(App::instance()->AppTitle, QStringLiteral("VidoriumX"));
     }
 
+    // Qt adds the application's display name to every window title that does not already
+    // end with it ("Preferences — VidoriumX"). No display name is set, so each title is
+    // exactly the text its window sets: the display name falls back to the application's
+    // own name (here the test's) only when none was set.
+    void noTitleIsAddedToTheWindowsOwn()
+    {
+        TestEnv::removeDataFolder();
+        QVERIFY(Startup::start());
+        QVERIFY(QCoreApplication::applicationName() != QLatin1String("VidoriumX"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
+
     void laterRuns()
     {
         TestEnv::removeDataFolder();

@@ -1,4 +1,7 @@
+#include "core/Startup.h"
 #include "core/Toolbar1.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "support/TestWindows.h"
 
@@ -201,6 +204,43 @@ private Q_SLOTS:
         QCOMPARE(choices.at(0).at(0).value<QAction *>(), item);
         QCOMPARE(choices.at(0).at(1).value<QAction *>(), chosen);
         QCOMPARE(actions.count(), 0);
+    }
+
+    // In the main window at the form's width, every item, the "URLs" drop-down last, stands
+    // in the one row: nothing is pushed behind an overflow arrow.
+    void everyItemFitsTheFormWidth()
+    {
+        TestEnv::removeDataFolder();
+        QVERIFY(Startup::start());
+        Dialogs::clearHistory();
+        Window1 *window = Window1::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->width(), 816);
+        Toolbar1 *bar = window->Toolbar1;
+        QCOMPARE(bar->width(), window->width());
+
+        const QList<QAction *> items = bar->actions();
+        QCOMPARE(items.size(), 18);
+        QCOMPARE(items.last()->text(), QStringLiteral("URLs"));
+        int lastRight = -1;
+        for (QAction *item : items) {
+            QWidget *widget = bar->widgetForAction(item);
+            QVERIFY2(widget && widget->isVisible(), qPrintable(item->text()));
+            QVERIFY2(bar->rect().contains(widget->geometry()), qPrintable(item->text()));
+            QVERIFY(widget->geometry().left() > lastRight);
+            lastRight = widget->geometry().right();
+        }
+        // The buttons show their captions whole.
+        for (QAction *item : items) {
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(item));
+            if (!button)
+                continue;
+            const int captionWidth = button->fontMetrics().horizontalAdvance(item->text());
+            QVERIFY2(button->width() >= captionWidth, qPrintable(item->text()));
+        }
+        auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(!overflow || !overflow->isVisible());
+        Startup::shutDown();
     }
 };
 

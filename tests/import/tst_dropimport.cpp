@@ -23,6 +23,7 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -32,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QStorageInfo>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,7 +240,9 @@ class TestDropImport : public QObject
         QCOMPARE(row["mDuration2"], QStringLiteral("0"));
         QCOMPARE(row["dSize"], QString::number(QFileInfo(movie).size()));
         QCOMPARE(row["theDate"], QLocale::system().toString(m_moment.date(), QLocale::ShortFormat));
-        QCOMPARE(row["theTime"], QLocale::system().toString(m_moment.time(), QLocale::LongFormat));
+        // Hours, minutes and seconds, without the zone the locale's long format adds.
+        QCOMPARE(row["theTime"], Clock::longTime(m_moment));
+        QVERIFY(!row["theTime"].contains(m_moment.timeZoneAbbreviation()));
         verifyScreenshot(row, QSize(320, 240));
     }
 
@@ -532,10 +537,6 @@ private Q_SLOTS:
         // Second 2 and the one try earlier, second 1, both lie after the last frame.
         QTest::newRow("no frame at the second nor one earlier") << m_early << "2";
         QTest::newRow("the same at the movie's last second") << m_early << "5";
-        QTest::newRow("a file that is gone") << m_movies + "/gone.mp4"
-                                             << "1";
-        QTest::newRow("a folder named like a movie") << m_movies + "/folder.mp4"
-                                                     << "1";
         // With a fixed second the frame is cut before the duration is known; a movie whose
         // duration cannot be read must not keep that early cut.
         QTest::newRow("no duration, fixed second") << m_live << "1";
@@ -546,7 +547,6 @@ private Q_SLOTS:
         QFETCH(QString, movie);
         QFETCH(QString, shotSecond);
 
-        QDir().mkpath(m_movies + QStringLiteral("/folder.mp4"));
         startWithAlbums({QStringLiteral("Holidays")});
         window()->Listbox1->setListIndex(0);
         setShotSecond(shotSecond);
@@ -557,6 +557,104 @@ private Q_SLOTS:
         QVERIFY(movieRows().isEmpty());
         QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
         QCOMPARE(window()->Listbox2->ListCount(), 0);
+    }
+
+    // What is no regular file is not taken by the zone at all: no import starts, no tool
+    // runs (a pipe would hold the window until the tool's time ran out), nothing is said.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("movie");
+        QTest::newRow("a file that is gone") << m_movies + "/gone.mp4";
+        QTest::newRow("a folder named like a movie") << m_movies + "/folder.mp4";
+        QTest::newRow("a pipe named like a movie") << m_movies + "/pipe.mp4";
+    }
+
+    void notARegularFile()
+    {
+        QFETCH(QString, movie);
+
+        QDir().mkpath(m_movies + QStringLiteral("/folder.mp4"));
+        const QString pipe = m_movies + QStringLiteral("/pipe.mp4");
+        if (!QFileInfo::exists(pipe))
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        startWithAlbums({QStringLiteral("Holidays")});
+        window()->Listbox1->setListIndex(0);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!drop({movie}));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(movieRows().isEmpty());
+        QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(window()->OutputField->toPlainText().isEmpty());
+    }
+
+    // A movie whose picture is to be shown turned, as phones record them: the screenshot is
+    // the upright frame in its own proportions, while the row keeps the report's values.
+    void rotatedMovie_data()
+    {
+        QTest::addColumn<QString>("rotate");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("a quarter turn") << "90" << QSize(240, 320);
+        QTest::newRow("three quarters") << "270" << QSize(240, 320);
+        QTest::newRow("half a turn") << "180" << QSize(320, 240);
+    }
+
+    void rotatedMovie()
+    {
+        QFETCH(QString, rotate);
+        QFETCH(QSize, shown);
+
+        const QString movie = m_movies + QStringLiteral("/phone%1.mp4").arg(rotate);
+        QCOMPARE(ffmpeg({QStringLiteral("-i"),
+                         m_mp4,
+                         QStringLiteral("-c"),
+                         QStringLiteral("copy"),
+                         QStringLiteral("-metadata:s:v:0"),
+                         QStringLiteral("rotate=") + rotate},
+                        movie),
+                 QString());
+        // The frame at second 1 as the tool shows it, at its own size.
+        const QString upright = m_movies + QStringLiteral("/phone%1.png").arg(rotate);
+        QCOMPARE(ffmpeg({QStringLiteral("-ss"),
+                         QStringLiteral("1"),
+                         QStringLiteral("-i"),
+                         movie,
+                         QStringLiteral("-frames:v"),
+                         QStringLiteral("1")},
+                        upright),
+                 QString());
+        const QImage reference = QImage(upright).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(reference.size(), shown);
+
+        startWithAlbums({QStringLiteral("Holidays")});
+        window()->Listbox1->setListIndex(0);
+        QVERIFY(drop({movie}));
+        QCOMPARE(Dialogs::messages(), QStringList());
+        const QList<MovieRow> rows = movieRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0)["mWidth"], QStringLiteral("320"));
+        QCOMPARE(rows.at(0)["mHeight"], QStringLiteral("240"));
+        verifyScreenshot(rows.at(0), shown);
+
+        // The same picture, not one squeezed into the report's size: the mean difference of
+        // the channels stays within what JPEG compression makes.
+        const QImage shot =
+                QImage(QDir(albumFolder(QStringLiteral("Holidays"))).filePath(rows.at(0)["sName"]))
+                        .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), shown);
+        qint64 difference = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shot.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
+                              qAbs(qBlue(a) - qBlue(b));
+            }
+        }
+        const double mean = double(difference) / (3.0 * shown.width() * shown.height());
+        QVERIFY2(mean < 8.0, qPrintable(QString::number(mean)));
     }
 
     // A second at the very end of a movie has no frame; one second earlier has one.

@@ -16,10 +16,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -323,6 +326,64 @@ private Q_SLOTS:
         QCOMPARE(automatic.size(), autoShotZone ? 1 : 0);
         QCOMPARE(Dialogs::messages(), autoShotZone ? QStringList{kNoAlbum} : QStringList());
         QCOMPARE(movieCount(), 0);
+    }
+
+    // Only a regular file is a movie: a pipe, a folder or a device named like a movie is
+    // refused by both zones, at once, as a file of the wrong type is. A link to a regular
+    // file is taken.
+    void specialFilesNamedLikeMovies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("pipe") << "pipe" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("device") << "device" << false;
+        QTest::newRow("link to a pipe") << "link to a pipe" << false;
+        QTest::newRow("missing file") << "missing" << false;
+        QTest::newRow("link to a regular file") << "link to a file" << true;
+    }
+
+    void specialFilesNamedLikeMovies()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+
+        restart();
+        addAlbum(QStringLiteral("Holidays"));
+        window()->Listbox1->setListIndex(0);
+        const QString folder = QDir(m_files).filePath(QStringLiteral("special-") + kind);
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("x.mp4"));
+        const QString pipe = QDir(folder).filePath(QStringLiteral("pipe.mp4"));
+        if (kind.contains(QLatin1String("pipe")))
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(QFile::rename(pipe, path));
+        else if (kind == QLatin1String("link to a pipe"))
+            QVERIFY(QFile::link(pipe, path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("link to a file"))
+            QVERIFY(QFile::link(file(QStringLiteral("regular.mp4")), path));
+
+        for (const bool autoShot : {false, true}) {
+            window()->CheckBox1->setChecked(autoShot);
+            DropCanvas *zone = autoShot ? window()->DropCanvas1 : window()->DropCanvas0;
+            QSignalSpy dropped(zone, &DropCanvas::DropObject);
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(takesDrag(zone, path), taken);
+            if (taken)
+                continue; // what a taken file goes on to is the import's matter
+            QVERIFY(!zone->dropFiles({path}));
+            QVERIFY(clock.elapsed() < 5000);
+            QCOMPARE(dropped.size(), 0);
+            QCOMPARE(Dialogs::messages(), QStringList());
+            QCOMPARE(movieCount(), 0);
+        }
     }
 
     // The hidden zone never receives a drop, even of a movie it would take.

@@ -42,7 +42,7 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::makeMovie(m_movie), QString());
         const MediaInfo::Report report = MediaInfo::read(m_movie);
         QVERIFY(report.ran);
-        m_measured = {report.width, report.height, report.duration, report.frameRate};
+        m_measured = {report.width, report.height, report.duration, report.frameRate, report.rotation};
         QCOMPARE(m_measured.width, QStringLiteral("320"));
     }
 

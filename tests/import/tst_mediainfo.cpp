@@ -1,4 +1,5 @@
 #include "import/MediaInfo.h"
+#include "platform/ToolRunner.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -85,6 +86,81 @@ private Q_SLOTS:
         QVERIFY(!report.value(QStringLiteral("Overall bit rate")).isEmpty());
         QCOMPARE(report.value(QStringLiteral("Complete name")), QDir(m_folder).filePath(file));
         QCOMPARE(report.value(QStringLiteral("No such field")), QString());
+    }
+
+    // A movie re-muxed with a rotation, as phones record them: the report gives the stored
+    // size and the rotation, and the displayed size is the stored one turned.
+    void rotatedMovie_data()
+    {
+        QTest::addColumn<QString>("rotate");
+        QTest::addColumn<bool>("quarterTurn");
+        QTest::newRow("90") << "90" << true;
+        QTest::newRow("270") << "270" << true;
+        QTest::newRow("180") << "180" << false;
+    }
+
+    void rotatedMovie()
+    {
+        QFETCH(QString, rotate);
+        QFETCH(bool, quarterTurn);
+        const QString path = m_folder + QStringLiteral("/rotated%1.mp4").arg(rotate);
+        const ToolRunner::Result made = ToolRunner::runTool(QStringLiteral("ffmpeg"),
+                                                            {QStringLiteral("-nostdin"),
+                                                             QStringLiteral("-y"),
+                                                             QStringLiteral("-loglevel"),
+                                                             QStringLiteral("error"),
+                                                             QStringLiteral("-i"),
+                                                             m_mp4,
+                                                             QStringLiteral("-c"),
+                                                             QStringLiteral("copy"),
+                                                             QStringLiteral("-metadata:s:v:0"),
+                                                             QStringLiteral("rotate=") + rotate,
+                                                             path});
+        QVERIFY2(made.finished && made.exitCode == 0, qPrintable(made.output));
+
+        const MediaInfo::Report report = MediaInfo::read(path);
+        QCOMPARE(report.width, QStringLiteral("320"));
+        QCOMPARE(report.height, QStringLiteral("240"));
+        // The tool names the turn the other way round from ffmpeg's option; a quarter turn is
+        // a quarter turn either way.
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"))
+                         .match(report.rotation)
+                         .hasMatch(),
+                 qPrintable(report.rotation));
+        const MediaInfo::DisplayedSize shown =
+                MediaInfo::displayedSize(report.width, report.height, report.rotation);
+        QCOMPARE(shown.width, quarterTurn ? QStringLiteral("240") : QStringLiteral("320"));
+        QCOMPARE(shown.height, quarterTurn ? QStringLiteral("320") : QStringLiteral("240"));
+
+        // A movie without a rotation has none in its report.
+        QCOMPARE(MediaInfo::read(m_mp4).rotation, QString());
+    }
+
+    void displayedSize_data()
+    {
+        QTest::addColumn<QString>("rotation");
+        QTest::addColumn<bool>("exchanged");
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("90") << "90" << true;
+        QTest::newRow("270") << "270" << true;
+        QTest::newRow("180") << "180" << false;
+        QTest::newRow("-90") << "-90" << true;
+        QTest::newRow("with decimals") << "90.000" << true;
+        QTest::newRow("a whole turn and a quarter") << "450" << true;
+        QTest::newRow("45") << "45" << false;
+        QTest::newRow("no number") << "upright" << false;
+        QTest::newRow("beyond any angle") << "1e308" << false;
+    }
+
+    void displayedSize()
+    {
+        QFETCH(QString, rotation);
+        QFETCH(bool, exchanged);
+        const MediaInfo::DisplayedSize shown =
+                MediaInfo::displayedSize(QStringLiteral("1920"), QStringLiteral("1080"), rotation);
+        QCOMPARE(shown.width, exchanged ? QStringLiteral("1080") : QStringLiteral("1920"));
+        QCOMPARE(shown.height, exchanged ? QStringLiteral("1920") : QStringLiteral("1080"));
     }
 
     void longMovie()

@@ -1,5 +1,6 @@
 #include "controls/FilePreviewer.h"
 #include "controls/PreviewCanvas.h"
+#include "controls/UpdatingThread.h"
 #include "controls/cSlider.h"
 #include "core/App.h"
 #include "core/Catalog.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QUrl>
 
 namespace {
@@ -423,6 +425,60 @@ private Q_SLOTS:
                 window->thumbnailDragData(window->PreviewCanvas1->objectAt(0)));
         QCOMPARE(data->urls(),
                  QList<QUrl>{QUrl::fromLocalFile(store() + QStringLiteral("/A/1.jpg"))});
+    }
+
+    // The wheel over the cell-size slider, or its keys, resize the cells at once; once the
+    // change settles the thumbnails are made again at the new size, as after a drag.
+    void sliderWheelAndKeysReRender()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        addMovie(QStringLiteral("A"), QStringLiteral("b.mp4"), QStringLiteral("2.jpg"));
+        refresh();
+        Window1 *window = Window1::instance();
+        PreviewCanvas *grid = window->PreviewCanvas1;
+        QCOMPARE(grid->ObjectCount(), 2);
+        grid->repaint(-1);
+        QSignalSpy finished(grid->renderer(), &UpdatingThread::passFinished);
+        auto pictureWidths = [grid] {
+            QList<int> widths;
+            for (int i = 0; i < grid->ObjectCount(); ++i)
+                widths << grid->objectAt(i)->currentImage().width();
+            return widths;
+        };
+        // The width a thumbnail of these screenshots has when made for the grid's cells.
+        auto madeForTheCells = [grid] {
+            FilePreviewer fresh(QFileInfo(store() + QStringLiteral("/A/1.jpg")));
+            fresh.update(grid->previewWidth(), grid->previewHeight());
+            const int width = fresh.currentImage().width();
+            return QList<int>{width, width};
+        };
+        const QList<int> before = pictureWidths();
+        QCOMPARE(before, madeForTheCells());
+
+        cSlider *slider = window->cSlider1;
+        const QPoint at(slider->width() / 2, slider->height() / 2);
+        QWheelEvent wheel(at,
+                          slider->mapToGlobal(at),
+                          QPoint(),
+                          QPoint(0, 120),
+                          Qt::NoButton,
+                          Qt::NoModifier,
+                          Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(slider, &wheel);
+        QCOMPARE(grid->previewWidth(), 163);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(pictureWidths(), madeForTheCells());
+        QVERIFY(pictureWidths() != before);
+
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(grid->previewWidth(), 165);
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(pictureWidths(), madeForTheCells());
     }
 
     void scrollRangeAndSliderFollowTheGrid_data()

@@ -86,6 +86,28 @@ private Q_SLOTS:
         QCOMPARE(box->Canvas1->focusPolicy(), Qt::NoFocus);
     }
 
+    // The box has no minimise or zoom box. A window manager that draws its buttons anyway
+    // and minimises, zooms or fills the screen with the box gets it back as it was.
+    void minimiseAndZoomAreUndone_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("minimised") << int(Qt::WindowMinimized);
+        QTest::newRow("zoomed") << int(Qt::WindowMaximized);
+        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    }
+
+    void minimiseAndZoomAreUndone()
+    {
+        QFETCH(int, state);
+        AboutWindow *box = AboutWindow::showAbout();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        const QRect frame = box->geometry();
+        box->setWindowState(Qt::WindowStates(state));
+        QTRY_COMPARE(box->windowState(), Qt::WindowNoState);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->geometry(), frame);
+    }
+
     void form_data()
     {
         QTest::addColumn<QString>("name");

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -340,6 +341,119 @@ private Q_SLOTS:
         QCOMPARE(prefs->ExField1->text(), QStringLiteral("480"));
         QCOMPARE(prefs->ExField2->text(), QStringLiteral("360"));
         QCOMPARE(Window1::instance()->pos(), mainAt);
+    }
+
+    // The introduction on the URLs tab keeps its line ends: the sentence, a blank line, and the
+    // example on a line of its own, all within the label.
+    // While a number is typed its beginning stays ("-" on the way to "-5", a window on a
+    // screen left of the main one); a text that can begin no number is wiped whole at once,
+    // and when the editing ends (Return, or the field losing focus) the whole text must be a
+    // number.
+    void typingANumber_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("whileTyping");
+        QTest::addColumn<QString>("atTheEnd");
+        QTest::newRow("negative") << "-5" << QStringList{"-", "-5"} << "-5";
+        QTest::newRow("plus sign") << "+7" << QStringList{"+", "+7"} << "+7";
+        QTest::newRow("point first") << ".5" << QStringList{".", ".5"} << ".5";
+        QTest::newRow("sign and point") << "-.5" << QStringList{"-", "-.", "-.5"} << "-.5";
+        QTest::newRow("exponent") << "1e-3" << QStringList{"1", "1e", "1e-", "1e-3"} << "1e-3";
+        QTest::newRow("a lone sign") << "-" << QStringList{"-"} << "";
+        QTest::newRow("an exponent without digits") << "2e" << QStringList{"2", "2e"} << "";
+        QTest::newRow("two signs") << "--" << QStringList{"-", ""} << "";
+        QTest::newRow("a letter") << "4a" << QStringList{"4", ""} << "";
+        QTest::newRow("an exponent alone") << "e" << QStringList{""} << "";
+    }
+
+    void typingANumber()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, whileTyping);
+        QFETCH(QString, atTheEnd);
+
+        startWithSettings(QByteArray(""));
+        WindowP *prefs = WindowP::instance();
+        Window1::instance()->hide();
+        prefs->show();
+        prefs->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(prefs));
+        for (QLineEdit *field : {prefs->ExField1, prefs->ExField3}) {
+            field->clear();
+            field->setFocus();
+            QStringList seen;
+            for (const QChar key : keys) {
+                QTest::keyClicks(field, QString(key));
+                seen << field->text();
+            }
+            QCOMPARE(seen, whileTyping);
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(field->text(), atTheEnd);
+        }
+
+        // Leaving the field judges it the same way.
+        prefs->ExField2->clear();
+        prefs->ExField2->setFocus();
+        QTest::keyClicks(prefs->ExField2, keys);
+        prefs->ExField1->setFocus();
+        QTRY_COMPARE(prefs->ExField2->text(), atTheEnd);
+    }
+
+    // "Close" takes no focus: a beginning still in a field is judged before it is written,
+    // and an empty field gets its default.
+    void closeJudgesTheWholeText()
+    {
+        startWithSettings(QByteArray(""));
+        WindowP *prefs = WindowP::instance();
+        Window1::instance()->hide();
+        prefs->show();
+        prefs->ExField1->setText(QStringLiteral("-"));
+        prefs->ExField2->setText(QStringLiteral("-40"));
+        prefs->ExField3->setText(QStringLiteral("3e"));
+        QCOMPARE(prefs->ExField1->text(), QStringLiteral("-"));
+        QTest::mouseClick(prefs->CloseButton1, Qt::LeftButton);
+        QCOMPARE(readFile(settingsPath()), QByteArray("480\n-40\n0\n0\n0\n0\n0\n"));
+    }
+
+    void urlsTabIntroduction()
+    {
+        startWithSettings(QByteArray(""));
+        WindowP *prefs = WindowP::instance();
+        prefs->show();
+        prefs->TabPanel1->setCurrentIndex(1);
+        QLabel *text = prefs->StaticText7;
+        QVERIFY(text->isVisible());
+        const QString example =
+                QStringLiteral("Example: Apple Movie Trailers        http://trailers.apple.com/");
+        QCOMPARE(text->text().split(QLatin1Char('\n')),
+                 (QStringList{QStringLiteral("Label and then enter URLs to access your favorite "
+                                             "websites to download movies and movie "
+                                             "screenshots."),
+                              QString(),
+                              example}));
+        QCOMPARE(text->size(), QSize(450, 60));
+        QVERIFY(text->wordWrap());
+        QVERIFY(text->fontMetrics().horizontalAdvance(example) <= text->width());
+        QVERIFY(text->heightForWidth(text->width()) <= text->height());
+    }
+
+    // While the window is shown the main window is hidden: minimised, it would leave no
+    // window at all. A minimise or zoom that a window manager makes anyway is undone.
+    void minimiseAndZoomAreUndone()
+    {
+        startWithSettings(QByteArray(""));
+        WindowP *prefs = WindowP::instance();
+        QVERIFY(!(prefs->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(!(prefs->windowFlags() & Qt::WindowCloseButtonHint));
+        Window1::instance()->hide();
+        prefs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(prefs));
+        prefs->showMinimized();
+        QTRY_COMPARE(prefs->windowState(), Qt::WindowNoState);
+        QVERIFY(prefs->isVisible());
+        prefs->showMaximized();
+        QTRY_COMPARE(prefs->windowState(), Qt::WindowNoState);
+        QCOMPARE(prefs->size(), prefs->minimumSize());
     }
 
     void openShowsTheDataFolderOnly()

@@ -46,6 +46,10 @@ void LocalHttpServer::answer()
                 return;
             const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
             m_paths.append(first.size() > 1 ? QString::fromLatin1(first.at(1)) : QString());
+            if (m_endless) {
+                streamWithoutEnd(socket);
+                return;
+            }
             QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\n";
             response += "Content-Type: text/plain\r\nContent-Length: " +
                         QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n" +
@@ -55,4 +59,24 @@ void LocalHttpServer::answer()
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
+}
+
+void LocalHttpServer::streamWithoutEnd(QTcpSocket *socket)
+{
+    // A body with neither a length nor an end: the server sends until the client hangs up.
+    const QByteArray chunk = QByteArray("1.2.4\n").repeated(10923); // about 64 KB
+    auto sendMore = [this, socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * chunk.size()) {
+            const qint64 written = socket->write(chunk);
+            if (written <= 0)
+                return;
+            m_endlessBytes += written;
+        }
+    };
+    ++m_endlessConnections;
+    connect(socket, &QTcpSocket::disconnected, this, [this] { --m_endlessConnections; });
+    connect(socket, &QTcpSocket::bytesWritten, socket, sendMore);
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+    sendMore();
 }
