@@ -5,6 +5,7 @@
 #include "platform/ToolRunner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -125,16 +126,13 @@ int ChooseShotSecond(const QString &durationText, const QString &shotSecondText)
     return wanted;
 }
 
-bool WriteScreenshotFrame(const QString &movieFile,
-                          int second,
-                          const QString &width,
-                          const QString &height,
-                          const QString &screenshotFile)
+QByteArray CutScreenshotFrame(const QString &movieFile,
+                              int second,
+                              const QString &width,
+                              const QString &height)
 {
-    if (isTaken(screenshotFile))
-        return false;
-
-    // -ss before -i seeks the input, so a frame late in a long movie comes quickly.
+    // -ss before -i seeks the input, so a frame late in a long movie comes quickly. The
+    // frame comes back through the pipe: the tool never writes into the user's folders.
     QStringList args{QStringLiteral("-nostdin"),
                      QStringLiteral("-hide_banner"),
                      QStringLiteral("-loglevel"),
@@ -151,16 +149,48 @@ bool WriteScreenshotFrame(const QString &movieFile,
         height.toLongLong() > 0) {
         args << QStringLiteral("-s") << width + QLatin1Char('x') + height;
     }
-    // "-update 1" takes the name as it is: a "%d" in a folder's name is no frame counter.
-    // "-n" leaves a file that appeared meanwhile alone.
-    args << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-update")
-         << QStringLiteral("1") << QStringLiteral("-n") << fileUrl(screenshotFile);
-    ToolRunner::runTool(kTool, args);
+    args << QStringLiteral("-c:v") << QStringLiteral("mjpeg") << QStringLiteral("-f")
+         << QStringLiteral("image2pipe") << QStringLiteral("pipe:1");
+    const ToolRunner::Result result =
+            ToolRunner::runTool(kTool, args, ToolRunner::Output::StandardOutput);
+    // A run that found no frame at the second prints no picture.
+    if (!result.finished || result.exitCode != 0)
+        return {};
+    return result.bytes;
+}
 
-    // The image muxer opens the file only for a frame, so a run that found no frame at
-    // the second leaves the name free for another try.
-    const QFileInfo written(screenshotFile);
-    return written.exists() && written.size() > 0;
+bool WriteScreenshotFrame(const QString &movieFile,
+                          int second,
+                          const QString &width,
+                          const QString &height,
+                          const QString &screenshotFile,
+                          FrameFailure *failure)
+{
+    const auto fail = [failure](FrameFailure why) {
+        if (failure)
+            *failure = why;
+        return false;
+    };
+    if (failure)
+        *failure = FrameFailure::None;
+    if (isTaken(screenshotFile))
+        return fail(FrameFailure::NotWritten);
+
+    const QByteArray frame = CutScreenshotFrame(movieFile, second, width, height);
+    if (frame.isEmpty())
+        return fail(FrameFailure::NoFrame);
+
+    // A new file only: a file or link that appeared meanwhile is left alone.
+    QFile file(screenshotFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(FrameFailure::NotWritten);
+    const bool whole = file.write(frame) == frame.size() && file.flush();
+    file.close();
+    if (!whole || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return fail(FrameFailure::NotWritten);
+    }
+    return true;
 }
 
 int earlierShotSecond(int second)

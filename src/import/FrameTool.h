@@ -32,16 +32,31 @@ int ChooseShotSecond(const QString &durationText, const QString &shotSecondText)
 // for a random one ("0", or no whole number of at least 0).
 int requestedShotSecond(const QString &shotSecondText);
 
-// Writes the frame at the second as a JPEG file at screenshotFile, at width x height when
-// both are plain digits, else at the movie's own size. The frame comes upright from a
-// rotated movie, so the size to give is the one it is shown at (MediaInfo::displayedSize). Never
-// replaces an existing file. True when the file was written; a second at the very end of a movie
-// writes nothing, and the caller may then try earlierShotSecond() once.
+// Why no screenshot file was written.
+enum class FrameFailure {
+    None,
+    NoFrame,   // the movie has no frame at that second (or the tool could not read it)
+    NotWritten // the frame was cut, but the file could not be written (or was taken)
+};
+
+// The frame at the second as JPEG data, at width x height when both are plain digits (the
+// size the movie is shown at), else at the movie's own size; empty when there is none.
+QByteArray CutScreenshotFrame(const QString &movieFile,
+                              int second,
+                              const QString &width,
+                              const QString &height);
+
+// Cuts the frame and writes it as a new file at screenshotFile. Never replaces or writes
+// through an existing file or link; a file it could not fill is removed again, so a full
+// disk or a read-only folder leaves nothing behind. True when the file was written; else
+// failure says why. A second at the very end of a movie has no frame, and the caller may
+// then try earlierShotSecond() once.
 bool WriteScreenshotFrame(const QString &movieFile,
                           int second,
                           const QString &width,
                           const QString &height,
-                          const QString &screenshotFile);
+                          const QString &screenshotFile,
+                          FrameFailure *failure = nullptr);
 
 // The second to try when nothing was written at this one: one second earlier, or -1 when
 // there is no earlier second.

@@ -15,6 +15,8 @@ namespace {
 
 const QString kNoAlbumFolder = QStringLiteral("An error has occured - 0103");
 const QString kMovieGone = QStringLiteral("The movie file cannot be found.");
+const QString kCannotWrite =
+        QStringLiteral("The screenshot cannot be written to the album folder.");
 
 std::function<void()> &beforeStore()
 {
@@ -111,21 +113,26 @@ ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
             folder, FrameTool::ScreenshotStamp(m_moment), QStringLiteral(".jpg"));
     const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
 
-    // A movie with no frame to show is not stored. With a fixed second, the frame is cut
-    // while the duration is read (each tool run costs the tool's start-up); the cut is
-    // kept only when the duration confirms that second.
     // The frame tool turns a rotated movie's frames upright: the screenshot takes the size
     // they are shown at, while the row keeps the report's values.
     const MediaInfo::DisplayedSize shown =
             MediaInfo::displayedSize(measured.width, measured.height, measured.rotation);
+    FrameTool::FrameFailure failure = FrameTool::FrameFailure::None;
+    const auto cut = [&](int second) {
+        return FrameTool::WriteScreenshotFrame(
+                moviePath, second, shown.width, shown.height, screenshotFile, &failure);
+    };
+
+    // A movie with no frame to show is not stored. With a fixed second, the frame is cut
+    // while the duration is read (each tool run costs the tool's start-up); the cut is
+    // kept only when the duration confirms that second.
     const int requested = FrameTool::requestedShotSecond(shotSecondText);
     std::future<QString> durationRead = std::async(
             std::launch::async, [moviePath] { return FrameTool::ReadDurationSeconds(moviePath); });
-    const bool cutEarly =
-            requested >= 0 &&
-            FrameTool::WriteScreenshotFrame(
-                    moviePath, requested, shown.width, shown.height, screenshotFile);
+    const bool cutEarly = requested >= 0 && cut(requested);
     const QString duration = durationRead.get();
+    if (failure == FrameTool::FrameFailure::NotWritten)
+        return refused(kCannotWrite);
     if (duration.isEmpty() || duration == QLatin1String("0")) {
         if (cutEarly)
             QFile::remove(screenshotFile);
@@ -136,15 +143,15 @@ ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
     if (cutEarly && !written)
         QFile::remove(screenshotFile);
     if (!written && second != requested)
-        written = FrameTool::WriteScreenshotFrame(
-                moviePath, second, shown.width, shown.height, screenshotFile);
-    if (!written) {
+        written = cut(second);
+    if (!written && failure != FrameTool::FrameFailure::NotWritten) {
         // The very end of a movie often has no frame to cut; one second earlier has.
         const int earlier = FrameTool::earlierShotSecond(second);
         if (earlier >= 0)
-            written = FrameTool::WriteScreenshotFrame(
-                    moviePath, earlier, shown.width, shown.height, screenshotFile);
+            written = cut(earlier);
     }
+    if (!written && failure == FrameTool::FrameFailure::NotWritten)
+        return refused(kCannotWrite);
     if (!written)
         return refused(cannotBeDecoded(moviePath));
 

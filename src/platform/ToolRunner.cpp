@@ -75,6 +75,7 @@ ToolRunner::Result ToolRunner::run(const QString &program,
     const QByteArray bytes = channels == Output::StandardError ? process.readAllStandardError()
                                                                : process.readAllStandardOutput();
     result.output = QString::fromUtf8(bytes);
+    result.bytes = bytes;
     return result;
 }
 

@@ -16,7 +16,8 @@ public:
         bool started = false;
         bool finished = false; // ended on its own within the limit
         int exitCode = -1;
-        QString output;
+        QString output;   // as text (UTF-8)
+        QByteArray bytes; // the same output as it came, for a tool that writes a file to it
     };
 
     static constexpr int DefaultTimeoutMs = 120000;

@@ -5,11 +5,15 @@
 #include "core/DataFolder.h"
 #include "import/ImportEngine.h"
 #include "import/MediaInfo.h"
+#include "support/FileBlocks.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,7 +46,8 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::makeMovie(m_movie), QString());
         const MediaInfo::Report report = MediaInfo::read(m_movie);
         QVERIFY(report.ran);
-        m_measured = {report.width, report.height, report.duration, report.frameRate, report.rotation};
+        m_measured = {
+                report.width, report.height, report.duration, report.frameRate, report.rotation};
         QCOMPARE(m_measured.width, QStringLiteral("320"));
     }
 
@@ -122,6 +127,45 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, ImportEngine::Outcome::Result::DatabaseError);
         QVERIFY(Catalog::lastError().isValid());
         QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+    }
+
+    // A screenshot that cannot be written is said to be so, not blamed on the movie, and
+    // nothing is left behind: no empty or cut-off file, no row.
+    void screenshotCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("full disk") << "full";
+        QTest::newRow("read-only album folder") << "read-only";
+    }
+
+    void screenshotCannotBeWritten()
+    {
+        QFETCH(QString, obstacle);
+        const QString folder = albumFolder(QStringLiteral("Holidays"));
+        const ImportEngine engine(QStringLiteral("Holidays"), kMoment);
+        ImportEngine::Outcome outcome;
+        if (obstacle == QLatin1String("full")) {
+            // Room for a few bytes only, in this process and in the tools it starts.
+            struct rlimit old;
+            getrlimit(RLIMIT_FSIZE, &old);
+            struct rlimit tiny = old;
+            tiny.rlim_cur = 100;
+            std::signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &tiny);
+            outcome = engine.importWithAutoShot(m_movie, m_measured, QStringLiteral("1"), 1);
+            setrlimit(RLIMIT_FSIZE, &old);
+        } else {
+            const BoundFolder readOnly(folder, true);
+            if (!readOnly.isSet())
+                QSKIP(qPrintable(readOnly.reason()));
+            outcome = engine.importWithAutoShot(m_movie, m_measured, QStringLiteral("0"), 1);
+        }
+
+        QVERIFY(!outcome.stored());
+        QCOMPARE(outcome.message,
+                 QStringLiteral("The screenshot cannot be written to the album folder."));
+        QVERIFY(itemsOf(folder).isEmpty());
+        QVERIFY(Catalog::profiles().isEmpty());
     }
 
     // A movie that is gone by the time its row would be written is not catalogued.
