@@ -60,7 +60,8 @@ void MovieImport::refreshAndReselect(Window1 &window)
 bool MovieImport::takeTargetAlbum(const QString &noAlbumMessage)
 {
     if (w.Listbox1->ListCount() == 0) {
-        Dialogs::message(noAlbumMessage);
+        if (!noAlbumMessage.isEmpty())
+            Dialogs::message(noAlbumMessage);
         return false;
     }
     if (w.Listbox1->ListIndex() < 0 && w.Listbox1->ListCount() == 1)
@@ -142,11 +143,9 @@ void MovieImport::dropWithoutAutoShot(const QStringList &paths)
 
 void MovieImport::openImportWindow()
 {
-    if (w.Listbox1->ListCount() == 0)
-        return;
     // The album is settled as for a drop, before the window opens: while it is open the
-    // album list cannot be reached, and the window can store into no other album. The
-    // selected row is saved for the refresh after the store.
+    // album list cannot be reached, and the window can store into no other album. Without
+    // any album the command does nothing at all.
     if (!takeTargetAlbum(QString()))
         return;
     Window1b *importWindow = Window1b::instance();

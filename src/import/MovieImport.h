@@ -36,8 +36,8 @@ public:
     // The movie file of the last drop.
     QString mFile;
 
-    // The album a movie is imported into: the record's album, or, when the record has
-    // none, the album list's selected row.
+    // The album a movie is imported into: the selected movie record's album, or, when it
+    // has none, the album list's selected row.
     static QString targetAlbum(const Window1 &window);
     // The order number of a new profile: one after the movies listed now.
     static int nextOrder(const Window1 &window);
@@ -46,8 +46,9 @@ public:
 
 private:
     ImportEngine::Measured measured() const;
-    // The target album of a drop: the selected one, or the only one there is. False after
-    // the message when there is none to take. The selected row is saved for the refresh.
+    // The target album of an import: the selected one, or the only one there is. False
+    // after the message when there is none to take (no message when noAlbumMessage is
+    // empty and there are no albums). The selected row is saved for the refresh.
     bool takeTargetAlbum(const QString &noAlbumMessage);
 
     Window1 &w;

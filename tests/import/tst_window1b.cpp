@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 
 namespace {
 
@@ -715,6 +716,33 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(), QStringList{kError0001});
         QVERIFY(Window1b::exists());
         verifyNothingStored({QStringLiteral("Holidays")});
+    }
+
+    // The row keeps the length the movie had when it was chosen, to the byte beyond 4 GiB
+    // (a sparse file: a real movie followed by a hole), even when the file grows since.
+    void sizeAsChosen()
+    {
+        const qint64 length = (qint64(1) << 32) + 1000;
+        const QString movie = copyOf(m_mp4, QStringLiteral("large.mp4"));
+        QFile file(movie);
+        if (QStorageInfo(TestEnv::scratch()).bytesAvailable() < 2 * length ||
+            !file.resize(length)) {
+            QFile::remove(movie);
+            QSKIP("no room for a file beyond 4 GiB");
+        }
+        startWithAlbums({QStringLiteral("Holidays")});
+        main()->Listbox1->setListIndex(0);
+        QVERIFY(main()->push(QStringLiteral("ImportButton1")));
+        select(movie);
+        QCOMPARE(importWindow()->DataSize, QStringLiteral("4294968296"));
+
+        QVERIFY(file.resize(length + 24));
+        file.close();
+        clickImport();
+        QTRY_VERIFY(importWindowGone());
+        QCOMPARE(Catalog::profiles().size(), 1);
+        QCOMPARE(Catalog::profiles().at(0).dSize, QStringLiteral("4294968296"));
+        QFile::remove(movie);
     }
 
     // --- The screenshot drop ----------------------------------------------------------------
