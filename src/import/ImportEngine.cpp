@@ -4,6 +4,7 @@
 #include "import/MediaInfo.h"
 #include "mainwindow/browse/ScreenshotStore.h"
 #include "platform/Clock.h"
+#include "platform/Resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,10 @@ const QString kNoAlbumFolder = QStringLiteral("An error has occured - 0103");
 const QString kMovieGone = QStringLiteral("The movie file cannot be found.");
 const QString kCannotWrite =
         QStringLiteral("The screenshot cannot be written to the album folder.");
+const QString kSelectAlbum = QStringLiteral("Select a movie album.");
+const QString kFileMissing = QStringLiteral("An error has occured. Error - 0002");
+const QString kFileNotMade = QStringLiteral("An error has occured. Error - 0001");
+const QString kDefaultPicture = QStringLiteral("NotAvailable.png");
 
 std::function<void()> &beforeStore()
 {
@@ -46,6 +51,7 @@ ImportEngine::Outcome ImportEngine::refused(const QString &message) const
 }
 
 Catalog::Profile ImportEngine::profileOf(const QString &moviePath,
+                                         const QString &movieName,
                                          const Measured &measured,
                                          const QString &screenshotName,
                                          int order) const
@@ -53,7 +59,7 @@ Catalog::Profile ImportEngine::profileOf(const QString &moviePath,
     const QFileInfo movie(moviePath);
     Catalog::Profile p;
     p.aName = m_albumName;
-    p.mName = movie.fileName();
+    p.mName = movieName;
     p.mAddress = movie.absoluteFilePath();
     p.mOrder = QString::number(order);
     p.mWidth = measured.width;
@@ -73,7 +79,8 @@ void ImportEngine::setBeforeStoreForTest(std::function<void()> observer)
 }
 
 ImportEngine::Outcome ImportEngine::store(Catalog::Profile profile,
-                                          const QString &screenshotFile) const
+                                          const QString &screenshotFile,
+                                          const QString &movieGoneMessage) const
 {
     if (beforeStore())
         beforeStore()();
@@ -82,9 +89,10 @@ ImportEngine::Outcome ImportEngine::store(Catalog::Profile profile,
     const QFileInfo movie(profile.mAddress);
     if (!movie.isFile()) {
         QFile::remove(screenshotFile);
-        return refused(kMovieGone);
+        return refused(movieGoneMessage);
     }
-    profile.dSize = QString::number(movie.size());
+    if (profile.dSize.isEmpty())
+        profile.dSize = QString::number(movie.size());
 
     // The screenshot is there; the row follows, and a row that cannot be written takes
     // the screenshot away again.
@@ -155,5 +163,47 @@ ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
     if (!written)
         return refused(cannotBeDecoded(moviePath));
 
-    return store(profileOf(moviePath, measured, screenshotName, order), screenshotFile);
+    const Catalog::Profile profile =
+            profileOf(moviePath, QFileInfo(moviePath).fileName(), measured, screenshotName, order);
+    return store(profile, screenshotFile, kMovieGone);
+}
+
+QString ImportEngine::extensionOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype period = name.lastIndexOf(QLatin1Char('.'));
+    return period < 0 ? QString() : name.mid(period + 1);
+}
+
+ImportEngine::Outcome ImportEngine::importWithScreenshot(const ChosenMovie &movie,
+                                                         const Measured &measured,
+                                                         const QString &screenshotSource,
+                                                         int order) const
+{
+    if (!QFileInfo(movie.path).isFile())
+        return refused(kFileMissing);
+    // Without an album the picture would land among the album folders, and the row would
+    // belong to no album.
+    if (m_albumName.isEmpty())
+        return refused(kSelectAlbum);
+    const QString folder = ScreenshotStore::existingAlbumFolder(m_albumName);
+    if (folder.isEmpty())
+        return refused(kFileMissing);
+    const QString source =
+            screenshotSource.isEmpty() ? Resources::path(kDefaultPicture) : screenshotSource;
+    if (!QFileInfo(source).isFile())
+        return refused(kFileMissing);
+
+    // The copy goes straight to a free name: renaming it afterwards could take the name
+    // of a file that is already there, such as the user's own picture of the same name.
+    const QString screenshotName = FrameTool::freeScreenshotName(
+            folder, FrameTool::ScreenshotStamp(m_moment), QLatin1Char('.') + extensionOf(source));
+    const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
+    // A copy that fails leaves nothing behind, and never replaces a file of that name.
+    if (!QFile::copy(source, screenshotFile))
+        return refused(kFileNotMade);
+
+    Catalog::Profile profile = profileOf(movie.path, movie.name, measured, screenshotName, order);
+    profile.dSize = movie.size;
+    return store(profile, screenshotFile, kFileMissing);
 }

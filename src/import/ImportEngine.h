@@ -39,6 +39,14 @@ public:
         bool stored() const { return result == Result::Stored; }
     };
 
+    // A movie chosen by hand, as it was when it was measured.
+    struct ChosenMovie
+    {
+        QString path;
+        QString name; // the name the profile shows for it
+        QString size; // its length in bytes then, as decimal text
+    };
+
     // The album's name (its Albums row and its folder in the store) and the moment that
     // names the screenshot and dates the row.
     ImportEngine(const QString &albumName, const QDateTime &moment);
@@ -50,14 +58,32 @@ public:
                                const QString &shotSecondText,
                                int order) const;
 
+    // Stores the profile with the picture the user gave (screenshotSource), or with the
+    // default picture "NotAvailable.png" of the resource folder when that is empty. The
+    // picture is copied under the stamp and its own extension, to a name that no item of
+    // the album folder has yet; the source and every other file there stay as they were.
+    Outcome importWithScreenshot(const ChosenMovie &movie,
+                                 const Measured &measured,
+                                 const QString &screenshotSource,
+                                 int order) const;
+
+    // The extension a copied picture keeps: the text after the file name's last period,
+    // without the period; empty for a name without one.
+    static QString extensionOf(const QString &path);
+
     // Test seam: runs once the screenshot is in place, just before the movie is checked
     // again and the row written (nothing when empty).
     static void setBeforeStoreForTest(std::function<void()> observer);
 
 private:
     Outcome refused(const QString &message) const;
-    Outcome store(Catalog::Profile profile, const QString &screenshotFile) const;
+    // Writes the row for a screenshot that is in place; a profile without a size gets the
+    // movie's length as it is now. Whatever stops the row takes the screenshot away.
+    Outcome store(Catalog::Profile profile,
+                  const QString &screenshotFile,
+                  const QString &movieGoneMessage) const;
     Catalog::Profile profileOf(const QString &moviePath,
+                               const QString &movieName,
                                const Measured &measured,
                                const QString &screenshotName,
                                int order) const;

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/NumberText.h"
 #include "import/MovieChoice.h"
+#include "import/Window1b.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
@@ -10,6 +11,7 @@
 #include "platform/ListBox.h"
 #include "preferences/WindowP.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -36,30 +38,49 @@ ImportEngine::Measured MovieImport::measured() const
     return {w.MWidth, w.MHeight, w.MDuration, w.MFrame, mRotation};
 }
 
-void MovieImport::refreshAndReselect()
+QString MovieImport::targetAlbum(const Window1 &window)
 {
-    w.push(QStringLiteral("UpdateButton1"));
-    w.push(QStringLiteral("UpdateButton2"));
-    w.Listbox1->setListIndex(toInt(numberValue(w.IndexField->text())));
+    const QString album = window.AlbumField->text();
+    if (!album.isEmpty())
+        return album;
+    return window.Listbox1->Cell(window.Listbox1->ListIndex(), 0);
 }
 
-void MovieImport::dropWithAutoShot(const QStringList &paths)
+int MovieImport::nextOrder(const Window1 &window)
 {
-    // The target album: the selected one, or the only one there is.
+    return window.Listbox2X->ListCount() + 1;
+}
+
+void MovieImport::refreshAndReselect(Window1 &window)
+{
+    window.push(QStringLiteral("UpdateButton1"));
+    window.push(QStringLiteral("UpdateButton2"));
+    window.Listbox1->setListIndex(toInt(numberValue(window.IndexField->text())));
+}
+
+bool MovieImport::takeTargetAlbum(const QString &noAlbumMessage)
+{
     if (w.Listbox1->ListCount() == 0) {
-        Dialogs::message(QStringLiteral("Create a movie album at first."));
-        return;
+        if (!noAlbumMessage.isEmpty())
+            Dialogs::message(noAlbumMessage);
+        return false;
     }
     if (w.Listbox1->ListIndex() < 0 && w.Listbox1->ListCount() == 1)
         w.AlbumField->setText(w.Listbox1->Cell(0, 0));
     if (w.Listbox1->ListIndex() < 0 && w.Listbox1->ListCount() > 1) {
         Dialogs::message(QStringLiteral("Select a movie album."));
-        return;
+        return false;
     }
-
-    // Only the first dropped file is imported; the album row is saved so that the
-    // refresh comes back to it.
     w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
+    return true;
+}
+
+void MovieImport::dropWithAutoShot(const QStringList &paths)
+{
+    if (!takeTargetAlbum(QStringLiteral("Create a movie album at first.")))
+        return;
+
+    // Only the first dropped file is imported.
     mFile = paths.isEmpty() ? QString() : paths.first();
     if (mFile.isEmpty())
         return;
@@ -71,7 +92,7 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
 
     const ImportEngine engine(w.AlbumField->text(), Clock::now());
     const ImportEngine::Outcome outcome = engine.importWithAutoShot(
-            mFile, measured(), WindowP::instance()->ExField3->text(), w.Listbox2X->ListCount() + 1);
+            mFile, measured(), WindowP::instance()->ExField3->text(), nextOrder(w));
     switch (outcome.result) {
     case ImportEngine::Outcome::Result::Refused:
         Dialogs::message(outcome.message);
@@ -81,7 +102,56 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
         App::instance()->DisplayDatabaseError(false);
         return;
     case ImportEngine::Outcome::Result::Stored:
-        refreshAndReselect();
+        refreshAndReselect(w);
         return;
     }
+}
+
+void MovieImport::dropWithoutAutoShot(const QStringList &paths)
+{
+    if (!takeTargetAlbum(QStringLiteral("Create a movie album first.")))
+        return;
+
+    // Only the first dropped file is taken. A folder named like a movie, or a file that
+    // has gone since the drag began, is no movie to measure.
+    const QString movie = paths.value(0);
+    if (movie.isEmpty())
+        return;
+    if (!QFileInfo(movie).isFile()) {
+        Dialogs::message(QStringLiteral("An error has occured. Error - 0002"));
+        return;
+    }
+
+    std::optional<MediaInfo::Report> report;
+    {
+        // The tool takes a moment or more on a long movie.
+        const BusyCursor busy;
+        report = MovieChoice::measure(
+                movie, w.OutputField, w.OutputListbox, QStringLiteral("An error has occured."));
+    }
+    if (!report)
+        return;
+
+    // A new import window opens with an empty record; one that is open is refilled
+    // where it stands.
+    Window1b *importWindow = Window1b::instance();
+    importWindow->MAlbum = targetAlbum(w);
+    importWindow->takeMovie(movie, QFileInfo(movie).fileName(), *report);
+    importWindow->setWindowTitle(App::instance()->AppTitle +
+                                 QStringLiteral(": Importing a movie to ") + QChar(34) +
+                                 w.AlbumField->text() + QChar(34));
+}
+
+void MovieImport::openImportWindow()
+{
+    // The album is settled as for a drop, before the window opens: while it is open the
+    // album list cannot be reached, and the window can store into no other album. Without
+    // any album the command does nothing at all.
+    if (!takeTargetAlbum(QString()))
+        return;
+    Window1b *importWindow = Window1b::instance();
+    importWindow->MAlbum = w.AlbumField->text();
+    importWindow->show();
+    importWindow->raise();
+    importWindow->activateWindow();
 }

@@ -1138,9 +1138,15 @@ void Window1::DropCanvas1_DropObject(const QStringList &paths)
     m_import->dropWithAutoShot(paths);
 }
 
-void Window1::DropCanvas0_DropObject(const QStringList &) {}
+void Window1::DropCanvas0_DropObject(const QStringList &paths)
+{
+    m_import->dropWithoutAutoShot(paths);
+}
 
-void Window1::ImportButton1_Action() {}
+void Window1::ImportButton1_Action()
+{
+    m_import->openImportWindow();
+}
 
 // --- Profile and album commands ------------------------------------------------------
 

@@ -1,0 +1,328 @@
+#include "import/Window1b.h"
+
+#include "core/App.h"
+#include "core/FileTypes.h"
+#include "core/MenuBar1.h"
+#include "import/DropCanvas.h"
+#include "import/ImportEngine.h"
+#include "import/MediaInfo.h"
+#include "import/MovieChoice.h"
+#include "import/MovieImport.h"
+#include "import/ScreenshotImage.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FormLayout.h"
+#include "platform/ListBox.h"
+#include "platform/Pictures.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using FormLayout::place;
+
+namespace {
+
+QPointer<Window1b> s_window;
+
+const QString kNothingMeasured = QStringLiteral("An error has occured. Error - 0001");
+const QString kToolFailed = QStringLiteral("An error has occured.");
+
+template<typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+Window1b *Window1b::instance()
+{
+    if (!s_window) {
+        s_window = new Window1b;
+        s_window->MovieDrop_Open();
+        s_window->ScreenDrop_Open();
+        s_window->Event_Open();
+        s_window->show();
+        s_window->raise();
+        s_window->activateWindow();
+    }
+    return s_window;
+}
+
+bool Window1b::exists()
+{
+    return !s_window.isNull();
+}
+
+Window1b::Window1b()
+    : QMainWindow(nullptr)
+{
+    setObjectName(QStringLiteral("Window1b"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A movable modal dialog with a close box and a minimise button, no maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QString());
+    MenuBar1::install(this);
+    MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
+    createControls();
+}
+
+Window1b::~Window1b() = default;
+
+void Window1b::createControls()
+{
+    // The form's 520 x 165 pixels are the content below the menu bar; not resizable.
+    auto *content = named(new QWidget(this), "Window1bContent");
+    content->setFixedSize(520, 165);
+    setCentralWidget(content);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The movie's path, for the user to read; only Select and the manual drop set it.
+    TextField1 = named(new QLineEdit(content), "TextField1");
+    place(TextField1, QRect(75, 35, 320, 22));
+    TextField1->setEnabled(false);
+    TextField1->setFrame(true);
+    FormLayout::setColours(TextField1, Qt::black, Qt::white);
+
+    StaticText1 = named(new QLabel(QStringLiteral("File:"), content), "StaticText1");
+    place(StaticText1, QRect(40, 35, 35, 22));
+    StaticText1->setTextFormat(Qt::PlainText);
+    FormLayout::setColours(StaticText1, Qt::black);
+
+    // Neither button is the default or cancel button: the window's own key handler takes
+    // Return and Escape.
+    CancelButton1 = named(new QPushButton(QStringLiteral("Cancel"), content), "CancelButton1");
+    place(CancelButton1, QRect(169, 100, 76, 20));
+    CancelButton1->setAutoDefault(false);
+
+    ImportButton1 = named(new QPushButton(QStringLiteral("Import"), content), "ImportButton1");
+    place(ImportButton1, QRect(275, 100, 76, 20));
+    ImportButton1->setToolTip(QStringLiteral("Click to import the movie"));
+    ImportButton1->setAutoDefault(false);
+
+    StaticText2 =
+            named(new QLabel(QStringLiteral("User brought to this window from DropBox0"), content),
+                  "StaticText2");
+    place(StaticText2, QRect(0, -45, 350, 20));
+    StaticText2->setTextFormat(Qt::PlainText);
+    FormLayout::setTextSize(StaticText2, 12);
+    FormLayout::setColours(StaticText2, Qt::black);
+    StaticText2->setVisible(false);
+
+    MovieDrop = named(new DropCanvas(content), "MovieDrop");
+    place(MovieDrop, QRect(544, -22, 64, 64));
+    MovieDrop->setToolTip(QStringLiteral("Drop a movie file"));
+    MovieDrop->setVisible(false);
+
+    SelectButton1 = named(new QPushButton(QStringLiteral("Select"), content), "SelectButton1");
+    place(SelectButton1, QRect(404, 35, 76, 22));
+    SelectButton1->setToolTip(QStringLiteral("Click to select a movie file"));
+    SelectButton1->setAutoDefault(false);
+
+    ScreenDrop = named(new DropCanvas(content), "ScreenDrop");
+    place(ScreenDrop, QRect(414, 69, 64, 64));
+    ScreenDrop->setToolTip(QStringLiteral("Drop a screenshot (bmp, jpg, jp2, pdf, png, tif)"));
+    ScreenDrop->setBackdrop(Pictures::pixmap(QStringLiteral("DropFile.png")));
+
+    ScreenshotText = named(new QLabel(content), "ScreenshotText");
+    place(ScreenshotText, QRect(75, 61, 262, 20));
+    ScreenshotText->setTextFormat(Qt::PlainText);
+    FormLayout::setTextSize(ScreenshotText, 12);
+    FormLayout::setColours(ScreenshotText, Qt::black);
+
+    OutputListbox = named(new ListBox(content, 2), "OutputListbox");
+    place(OutputListbox, QRect(544, 172, 290, 116));
+    OutputListbox->setEnabled(false);
+    OutputListbox->setVisible(false);
+
+    OutputField = named(new QPlainTextEdit(content), "OutputField");
+    place(OutputField, QRect(544, 59, 290, 101));
+    OutputField->setEnabled(false);
+    OutputField->setVisible(false);
+    OutputField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    OutputField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    TextField1->installEventFilter(this);
+    connect(CancelButton1, &QPushButton::clicked, this, &Window1b::CancelButton1_Action);
+    connect(ImportButton1, &QPushButton::clicked, this, &Window1b::ImportButton1_Action);
+    connect(MovieDrop, &DropCanvas::DropObject, this, &Window1b::MovieDrop_DropObject);
+    connect(SelectButton1, &QPushButton::clicked, this, &Window1b::SelectButton1_Action);
+    connect(ScreenDrop, &DropCanvas::DropObject, this, &Window1b::ScreenDrop_DropObject);
+    adjustSize();
+}
+
+void Window1b::takeMovie(const QString &file, const QString &name, const MediaInfo::Report &report)
+{
+    const QFileInfo movie(file);
+    f = movie.absoluteFilePath();
+    MName = name;
+    MAddress = movie.absoluteFilePath();
+    DataSize = QString::number(movie.size());
+    MDuration = report.duration;
+    MWidth = report.width;
+    MHeight = report.height;
+    MFrame = report.frameRate;
+    TextField1->setText(movie.absoluteFilePath());
+}
+
+void Window1b::forgetMovie()
+{
+    for (QString *item : {&f, &MName, &MAddress, &DataSize, &MDuration, &MWidth, &MHeight, &MFrame})
+        item->clear();
+}
+
+void Window1b::TextField1_MouseExit()
+{
+    TextField1->setCursor(Qt::ArrowCursor);
+}
+
+void Window1b::TextField1_MouseEnter()
+{
+    TextField1->setCursor(Qt::IBeamCursor);
+}
+
+void Window1b::CancelButton1_Action()
+{
+    close();
+}
+
+void Window1b::ImportButton1_Action()
+{
+    if (TextField1->text().isEmpty())
+        return;
+    // The field may still show a movie whose choice was refused or cancelled since.
+    if (f.isEmpty()) {
+        Dialogs::message(kNothingMeasured);
+        return;
+    }
+
+    Window1 *main = Window1::instance();
+    const ImportEngine engine(MAlbum, Clock::now());
+    const ImportEngine::Outcome outcome =
+            engine.importWithScreenshot({f, MName, DataSize},
+                                        {MWidth, MHeight, MDuration, MFrame},
+                                        s,
+                                        MovieImport::nextOrder(*main));
+    switch (outcome.result) {
+    case ImportEngine::Outcome::Result::Refused:
+        Dialogs::message(outcome.message);
+        return;
+    case ImportEngine::Outcome::Result::DatabaseError:
+        // Nothing changed, so the lists stay as they are and the user may try again.
+        App::instance()->DisplayDatabaseError(false);
+        return;
+    case ImportEngine::Outcome::Result::Stored:
+        MovieImport::refreshAndReselect(*main);
+        close();
+        return;
+    }
+}
+
+void Window1b::MovieDrop_Open()
+{
+    for (const FileType *type : FileTypes::movieDropZoneTypes())
+        MovieDrop->AcceptFileDrop(*type);
+}
+
+void Window1b::MovieDrop_DropObject(const QStringList &) {}
+
+void Window1b::SelectButton1_Action()
+{
+    const QString chosen = MovieChoice::askForMovieFile();
+    // Only a movie that was measured is imported: a choice that stops on the way leaves
+    // none behind, not even the one chosen before.
+    forgetMovie();
+    if (chosen.isEmpty())
+        return;
+    TextField1->setText(QFileInfo(chosen).absoluteFilePath());
+    if (MovieChoice::isHidden(chosen)) {
+        Dialogs::message(MovieChoice::hiddenFileMessage());
+        return;
+    }
+
+    MAlbum = MovieImport::targetAlbum(*Window1::instance());
+    const BusyCursor busy;
+    const std::optional<MediaInfo::Report> report =
+            MovieChoice::measure(chosen, OutputField, OutputListbox, kToolFailed);
+    if (!report)
+        return;
+    // The desktop shows a file by its name.
+    takeMovie(chosen, QFileInfo(chosen).fileName(), *report);
+}
+
+void Window1b::ScreenDrop_Open()
+{
+    for (const FileType *type : FileTypes::screenshotDropZoneTypes())
+        ScreenDrop->AcceptFileDrop(*type);
+}
+
+void Window1b::ScreenDrop_DropObject(const QStringList &paths)
+{
+    // A file that is no picture, or one that cannot be drawn, is refused like a small one.
+    const QString picture = paths.value(0);
+    const QImage thumbnail =
+            ScreenshotImage::acceptable(picture) ? ScreenshotImage::thumbnail(picture) : QImage();
+    if (thumbnail.isNull()) {
+        Dialogs::message(ScreenshotImage::refusalMessage());
+        return;
+    }
+    s = QFileInfo(picture).absoluteFilePath();
+    ScreenDrop->setBackdrop(QPixmap::fromImage(thumbnail));
+}
+
+void Window1b::Event_Open()
+{
+    setWindowTitle(App::instance()->AppTitle + QStringLiteral(": Importing a movie..."));
+    move(FormLayout::placeOverMainWindow(width(), 56));
+}
+
+bool Window1b::Event_KeyDown(const QString &key)
+{
+    if (key == QChar(27))
+        CancelButton1->click();
+    if (key == QChar(13))
+        ImportButton1->click();
+    return false;
+}
+
+void Window1b::Event_EnableMenuItems()
+{
+    MenuBar1::applySecondaryWindowRule(this);
+}
+
+void Window1b::keyPressEvent(QKeyEvent *event)
+{
+    // The key as its character; the keypad's Enter key is not Return, it is the
+    // character 3.
+    QString key = event->text();
+    if (event->key() == Qt::Key_Escape)
+        key = QChar(27);
+    else if (event->key() == Qt::Key_Return)
+        key = QChar(13);
+    else if (event->key() == Qt::Key_Enter)
+        key = QChar(3);
+    if (!Event_KeyDown(key))
+        QMainWindow::keyPressEvent(event);
+}
+
+bool Window1b::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TextField1) {
+        if (event->type() == QEvent::Enter)
+            TextField1_MouseEnter();
+        else if (event->type() == QEvent::Leave)
+            TextField1_MouseExit();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
