@@ -270,6 +270,75 @@ std::optional<Profile> profileOfScreenshot(const QString &screenshotName,
     return profileAt(query);
 }
 
+std::optional<Profile> profileWithId(qint64 id, bool *ok)
+{
+    QSqlQuery query = newQuery();
+    const bool done = exec(query, selectProfiles() + QStringLiteral(" WHERE ID = ?"), {id});
+    if (ok)
+        *ok = done;
+    if (!done || !query.next())
+        return std::nullopt;
+    return profileAt(query);
+}
+
+std::optional<bool>
+screenshotNamedByOther(const QString &screenshotName, const QString &albumName, qint64 exceptId)
+{
+    QSqlQuery query = newQuery();
+    if (!exec(query,
+              QStringLiteral("SELECT count(*) FROM Movies WHERE sName = ? AND aName = ? "
+                             "AND ID <> ?"),
+              {screenshotName, albumName, exceptId}) ||
+        !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong() > 0;
+}
+
+namespace {
+
+// Ends a rewrite that did not go through: its error noted, the transaction undone.
+Rewrite rolledBack(QSqlDatabase &db, const QSqlError &error, Rewrite result)
+{
+    if (error.isValid())
+        noteError(error);
+    db.rollback();
+    return result;
+}
+
+} // namespace
+
+Rewrite rewriteProfile(const Profile &profile)
+{
+    QStringList columns;
+    QVariantList values;
+    const QStringList texts = profile.values();
+    for (int c = 0; c < MovieColumnCount; ++c) {
+        if (c == MOrder)
+            continue;
+        columns.append(movieColumns().at(c) + QStringLiteral(" = ?"));
+        values.append(texts.at(c).isNull() ? QStringLiteral("") : texts.at(c));
+    }
+    values.append(profile.id);
+
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        noteError(db.lastError());
+        return Rewrite::Failed;
+    }
+    QSqlQuery query = newQuery();
+    if (!exec(query,
+              QStringLiteral("UPDATE Movies SET ") + columns.join(QStringLiteral(", ")) +
+                      QStringLiteral(" WHERE ID = ?"),
+              values))
+        return rolledBack(db, QSqlError(), Rewrite::Failed);
+    if (query.numRowsAffected() != 1)
+        return rolledBack(db, QSqlError(), Rewrite::NotFound);
+    query.finish();
+    if (!db.commit())
+        return rolledBack(db, db.lastError(), Rewrite::Failed);
+    return Rewrite::Done;
+}
+
 bool insertProfile(Profile &profile)
 {
     // Every column holds text: a value the profile lacks is the empty text, never NULL.

@@ -106,10 +106,31 @@ std::optional<QString> albumOfFolder(const QString &folderName);
 std::optional<Profile> profileOfScreenshot(const QString &screenshotName,
                                            const std::optional<QString> &albumName);
 
+// The profile stored under this row ID. Nothing when there is no such row; *ok tells
+// whether the query itself ran.
+std::optional<Profile> profileWithId(qint64 id, bool *ok = nullptr);
+
+// Whether a profile other than the one with exceptId names this screenshot in this album;
+// nothing when the query fails.
+std::optional<bool>
+screenshotNamedByOther(const QString &screenshotName, const QString &albumName, qint64 exceptId);
+
 // --- Writing -------------------------------------------------------------------------
 
 // Stores a new profile; its id is then the new row's.
 bool insertProfile(Profile &profile);
+
+// What became of a rewrite.
+enum class Rewrite {
+    Done,     // the row holds the new values
+    NotFound, // no row has that ID; nothing was written
+    Failed    // the update or its commit failed and was rolled back; lastError() says why
+};
+
+// Rewrites the Movies row whose ID is profile.id with the profile's texts, every column
+// but mOrder, which keeps the order the import gave it. One transaction: the row is
+// changed and committed, or left as it was.
+Rewrite rewriteProfile(const Profile &profile);
 
 // Stores a new album row.
 bool insertAlbum(const QString &name, const QString &date, const QString &time);

@@ -186,6 +186,151 @@ private Q_SLOTS:
         Catalog::close();
         QVERIFY(Catalog::connect(databaseFile()));
     }
+
+    // A profile is found by its row ID alone; the query failing is told apart from no row.
+    void profileWithId()
+    {
+        Catalog::Profile a = profile("A", "a.mp4", "1.jpg");
+        QVERIFY(Catalog::insertProfile(a));
+        bool ok = false;
+        const std::optional<Catalog::Profile> found = Catalog::profileWithId(a.id, &ok);
+        QVERIFY(ok);
+        QVERIFY(found);
+        QCOMPARE(found->id, a.id);
+        QCOMPARE(found->values(), a.values());
+
+        QVERIFY(!Catalog::profileWithId(a.id + 1, &ok));
+        QVERIFY(ok);
+        QVERIFY(!Catalog::profileWithId(0, &ok));
+        QVERIFY(ok);
+
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
+        QVERIFY(!Catalog::profileWithId(a.id, &ok));
+        QVERIFY(!ok);
+    }
+
+    // Only another profile of the same album holds a screenshot file by its name.
+    void screenshotNamedByOther()
+    {
+        Catalog::Profile a = profile("A", "a.mp4", "1.jpg");
+        Catalog::Profile b = profile("B", "b.mp4", "1.jpg");
+        QVERIFY(Catalog::insertProfile(a));
+        QVERIFY(Catalog::insertProfile(b));
+        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "A", a.id), std::optional<bool>(false));
+        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "B", b.id), std::optional<bool>(false));
+
+        Catalog::Profile a2 = profile("A", "a2.mp4", "1.jpg");
+        QVERIFY(Catalog::insertProfile(a2));
+        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "A", a.id), std::optional<bool>(true));
+        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "A", a2.id), std::optional<bool>(true));
+        QCOMPARE(Catalog::screenshotNamedByOther("x' OR '1'='1", "A", 0),
+                 std::optional<bool>(false));
+
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
+        QVERIFY(!Catalog::screenshotNamedByOther("1.jpg", "A", a.id).has_value());
+    }
+
+    // The rewrite reaches the row with that ID and no other, even one stored in the same
+    // second, and keeps the row's order number.
+    void rewriteProfileById()
+    {
+        Catalog::Profile a = profile("A", "a.mp4", "1.jpg");
+        Catalog::Profile b = profile("B", "b.mp4", "1.jpg");
+        a.mOrder = QStringLiteral("7");
+        QVERIFY(Catalog::insertProfile(a));
+        QVERIFY(Catalog::insertProfile(b));
+        QCOMPARE(a.theDate, b.theDate);
+        QCOMPARE(a.theTime, b.theTime);
+
+        Catalog::Profile changed = a;
+        changed.mName = QStringLiteral("Bob's 'cut'.mkv");
+        changed.mAddress = QStringLiteral("/movies/x'); DROP TABLE Movies; --");
+        changed.mWidth = QStringLiteral("640");
+        changed.sName = QString(); // a null text is stored as the empty text
+        changed.mOrder = QStringLiteral("99");
+        QCOMPARE(Catalog::rewriteProfile(changed), Catalog::Rewrite::Done);
+
+        const QList<Catalog::Profile> rows = Catalog::profiles();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).id, a.id);
+        QCOMPARE(rows.at(0).mName, changed.mName);
+        QCOMPARE(rows.at(0).mAddress, changed.mAddress);
+        QCOMPARE(rows.at(0).mWidth, QStringLiteral("640"));
+        QCOMPARE(rows.at(0).mOrder, QStringLiteral("7"));
+        QSqlQuery query = Catalog::newQuery();
+        QVERIFY(Catalog::exec(
+                query, QStringLiteral("SELECT typeof(sName) FROM Movies WHERE ID = ?"), {a.id}));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("text"));
+        QCOMPARE(rows.at(1).values(), b.values());
+        QCOMPARE(rows.at(1).id, b.id);
+    }
+
+    void rewriteProfileWithoutRow()
+    {
+        Catalog::Profile a = profile("A", "a.mp4", "1.jpg");
+        QVERIFY(Catalog::insertProfile(a));
+        Catalog::Profile ghost = a;
+        ghost.id = a.id + 1;
+        ghost.mName = QStringLiteral("ghost.mp4");
+        QCOMPARE(Catalog::rewriteProfile(ghost), Catalog::Rewrite::NotFound);
+        ghost.id = 0;
+        QCOMPARE(Catalog::rewriteProfile(ghost), Catalog::Rewrite::NotFound);
+        QCOMPARE(Catalog::profiles().at(0).values(), a.values());
+        // No transaction is left open: the next statement is durable on its own.
+        QVERIFY(Catalog::database().transaction());
+        QVERIFY(Catalog::database().rollback());
+    }
+
+    // An update the database refuses leaves the row as it was, with the reason remembered.
+    void rewriteProfileRefused()
+    {
+        Catalog::Profile a = profile("A", "a.mp4", "1.jpg");
+        QVERIFY(Catalog::insertProfile(a));
+        QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Movies "
+                                            "BEGIN SELECT RAISE(FAIL, 'profiles are frozen'); "
+                                            "END")));
+        Catalog::Profile changed = a;
+        changed.mName = QStringLiteral("other.mp4");
+        QCOMPARE(Catalog::rewriteProfile(changed), Catalog::Rewrite::Failed);
+        QCOMPARE(Catalog::lastError().databaseText(), QStringLiteral("profiles are frozen"));
+        QCOMPARE(Catalog::profiles().at(0).values(), a.values());
+        QVERIFY(Catalog::database().transaction());
+        QVERIFY(Catalog::database().rollback());
+    }
+
+    // A commit that cannot take the file (another reader holds it) is rolled back: the row
+    // keeps its old values once the reader lets go.
+    void rewriteProfileCommitFails()
+    {
+        Catalog::Profile a = profile("A", "a.mp4", "1.jpg");
+        QVERIFY(Catalog::insertProfile(a));
+        Catalog::Profile changed = a;
+        changed.mName = QStringLiteral("other.mp4");
+        {
+            QSqlDatabase reader =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            reader.setDatabaseName(databaseFile());
+            reader.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(reader.open());
+            QVERIFY(reader.transaction());
+            QSqlQuery reading(reader);
+            QVERIFY(reading.exec(QStringLiteral("SELECT mName FROM Movies")));
+            QVERIFY(reading.next());
+
+            QCOMPARE(Catalog::rewriteProfile(changed), Catalog::Rewrite::Failed);
+            QVERIFY2(Catalog::lastError().databaseText().contains(QStringLiteral("locked")),
+                     qPrintable(Catalog::lastError().text()));
+
+            reading.finish();
+            QVERIFY(reader.rollback());
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        QCOMPARE(Catalog::profiles().at(0).values(), a.values());
+        QVERIFY(Catalog::database().transaction());
+        QVERIFY(Catalog::database().rollback());
+    }
 };
 
 VX_CORE_TEST_MAIN(TestCatalog)

@@ -10,6 +10,7 @@
 #include "core/Toolbar1.h"
 #include "import/DropCanvas.h"
 #include "import/MovieImport.h"
+#include "mainwindow/browse/EditHandOff.h"
 #include "mainwindow/browse/MovieBrowser.h"
 #include "mainwindow/frame/HTTPSocket.h"
 #include "mainwindow/frame/VersionCheck.h"
@@ -1172,4 +1173,7 @@ void Window1::PlayButton1_Action() {}
 
 void Window1::ExportButton1_Action() {}
 
-void Window1::EditButton1_Action() {}
+void Window1::EditButton1_Action()
+{
+    EditHandOff(*this).run();
+}

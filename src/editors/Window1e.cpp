@@ -1,0 +1,328 @@
+#include "editors/Window1e.h"
+
+#include "core/App.h"
+#include "core/FileTypes.h"
+#include "core/MenuBar1.h"
+#include "editors/ProfileEditing.h"
+#include "import/DropCanvas.h"
+#include "import/MovieChoice.h"
+#include "import/ScreenshotImage.h"
+#include "mainwindow/browse/EditHandOff.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FormLayout.h"
+#include "platform/ListBox.h"
+#include "platform/Pictures.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<Window1e> s_editor;
+
+const QString kNoChange = QStringLiteral("No change has been made to the selected movie profile.");
+const QString kToolMissing = QStringLiteral("An error has occured.");
+
+} // namespace
+
+Window1e *Window1e::instance()
+{
+    if (!s_editor) {
+        s_editor = new Window1e;
+        s_editor->MovieDrop_Open();
+        s_editor->ScreenDrop_Open();
+        s_editor->Event_Open();
+        s_editor->show();
+    }
+    return s_editor;
+}
+
+bool Window1e::exists()
+{
+    return !s_editor.isNull();
+}
+
+Window1e::Window1e()
+    : QMainWindow(nullptr)
+{
+    setObjectName(QStringLiteral("Window1e"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A movable modal dialog with a close box and a minimise button, no maximise button.
+    // Modal by its modality and shown, never run in a loop of its own, so the command
+    // that opens it goes on to fill it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QString());
+    MenuBar1::install(this);
+    MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
+    createControls();
+}
+
+Window1e::~Window1e() = default;
+
+void Window1e::createControls()
+{
+    // The form's 520 x 165 pixels are the content below the menu bar; not resizable.
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("Window1eContent"));
+    content->setFixedSize(520, 165);
+    setCentralWidget(content);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The path is shown, never typed: only a measured choice changes it.
+    TextField1 = new QLineEdit(content);
+    TextField1->setObjectName(QStringLiteral("TextField1"));
+    FormLayout::place(TextField1, QRect(75, 35, 320, 22));
+    TextField1->setEnabled(false);
+    TextField1->setFrame(true);
+    TextField1->setAttribute(Qt::WA_MacShowFocusRect, false);
+    TextField1->setFocusPolicy(Qt::NoFocus);
+    FormLayout::setColours(TextField1, Qt::black, Qt::white);
+
+    StaticText1 = new QLabel(QStringLiteral("File:"), content);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    FormLayout::place(StaticText1, QRect(40, 35, 35, 22));
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FormLayout::setColours(StaticText1, Qt::black);
+
+    // No button is a tab stop, nor the default or cancel button: the window's own key
+    // handler takes Return and Escape.
+    CancelButton1 = new QPushButton(QStringLiteral("Cancel"), content);
+    CancelButton1->setObjectName(QStringLiteral("CancelButton1"));
+    FormLayout::place(CancelButton1, QRect(169, 100, 76, 20));
+    CancelButton1->setFocusPolicy(Qt::NoFocus);
+    CancelButton1->setAutoDefault(false);
+
+    ChangeButton1 = new QPushButton(QStringLiteral("Change"), content);
+    ChangeButton1->setObjectName(QStringLiteral("ChangeButton1"));
+    FormLayout::place(ChangeButton1, QRect(275, 100, 76, 20));
+    ChangeButton1->setToolTip(QStringLiteral("Click to change the selected movie profile"));
+    ChangeButton1->setFocusPolicy(Qt::NoFocus);
+    ChangeButton1->setAutoDefault(false);
+
+    // Outside the window and never shown: movies are chosen with Select only.
+    MovieDrop = new DropCanvas(content);
+    MovieDrop->setObjectName(QStringLiteral("MovieDrop"));
+    FormLayout::place(MovieDrop, QRect(544, -22, 64, 64));
+    MovieDrop->setToolTip(QStringLiteral("Drop a movie file"));
+    MovieDrop->setVisible(false);
+
+    SelectButton1 = new QPushButton(QStringLiteral("Select"), content);
+    SelectButton1->setObjectName(QStringLiteral("SelectButton1"));
+    FormLayout::place(SelectButton1, QRect(404, 35, 76, 22));
+    SelectButton1->setToolTip(QStringLiteral("Click to select a movie file"));
+    SelectButton1->setFocusPolicy(Qt::NoFocus);
+    SelectButton1->setAutoDefault(false);
+
+    ScreenDrop = new DropCanvas(content);
+    ScreenDrop->setObjectName(QStringLiteral("ScreenDrop"));
+    FormLayout::place(ScreenDrop, QRect(414, 69, 64, 64));
+    ScreenDrop->setBackdrop(Pictures::pixmap(QStringLiteral("DropFile.png")));
+    ScreenDrop->setToolTip(QStringLiteral("Drop a screenshot (bmp, jpg, jp2, pdf, png, tif)"));
+
+    OutputListbox = new ListBox(content, 2);
+    OutputListbox->setObjectName(QStringLiteral("OutputListbox"));
+    FormLayout::place(OutputListbox, QRect(544, 172, 290, 116));
+    OutputListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    OutputListbox->setEnabled(false);
+    OutputListbox->setVisible(false);
+
+    OutputField = new QPlainTextEdit(content);
+    OutputField->setObjectName(QStringLiteral("OutputField"));
+    FormLayout::place(OutputField, QRect(544, 59, 290, 101));
+    OutputField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    OutputField->setEnabled(false);
+    OutputField->setVisible(false);
+
+    s2NameField = new QLineEdit(content);
+    s2NameField->setObjectName(QStringLiteral("s2NameField"));
+    FormLayout::place(s2NameField, QRect(275, 170, 203, 22));
+    FormLayout::setTextSize(s2NameField, 12);
+    s2NameField->setVisible(false);
+
+    s1NameField = new QLineEdit(content);
+    s1NameField->setObjectName(QStringLiteral("s1NameField"));
+    FormLayout::place(s1NameField, QRect(275, 195, 203, 22));
+    FormLayout::setTextSize(s1NameField, 12);
+    s1NameField->setVisible(false);
+
+    TextField1->installEventFilter(this);
+    connect(CancelButton1, &QPushButton::clicked, this, &Window1e::CancelButton1_Action);
+    connect(ChangeButton1, &QPushButton::clicked, this, &Window1e::ChangeButton1_Action);
+    connect(SelectButton1, &QPushButton::clicked, this, &Window1e::SelectButton1_Action);
+    connect(MovieDrop, &DropCanvas::DropObject, this, &Window1e::MovieDrop_DropObject);
+    connect(ScreenDrop, &DropCanvas::DropObject, this, &Window1e::ScreenDrop_DropObject);
+    adjustSize();
+}
+
+void Window1e::TextField1_MouseExit()
+{
+    TextField1->setCursor(Qt::ArrowCursor);
+}
+
+void Window1e::TextField1_MouseEnter()
+{
+    TextField1->setCursor(Qt::IBeamCursor);
+}
+
+void Window1e::CancelButton1_Action()
+{
+    close();
+}
+
+void Window1e::ChangeButton1_Action()
+{
+    Window1 *main = Window1::instance();
+    const bool movieChanged = TextField1->text() != main->mAddressField->text();
+    const bool screenshotChanged = !s2NameField->text().isEmpty();
+    if (!movieChanged && !screenshotChanged) {
+        Dialogs::message(kNoChange);
+        return;
+    }
+
+    ProfileEditing::Edit edit;
+    edit.profileId = main->recordID();
+    edit.moviePath = TextField1->text();
+    if (movieChanged)
+        edit.movie =
+                ProfileEditing::ChosenMovie{f, fMWidth, fMHeight, fMDuration, fMFrame, fMdatasize};
+    if (screenshotChanged)
+        edit.screenshot = s;
+
+    const ProfileEditing::Outcome outcome = ProfileEditing::save(edit, Clock::now());
+    switch (outcome.result) {
+    case ProfileEditing::Outcome::Result::Refused:
+        // Nothing was written: the user may choose again, drop again or cancel.
+        Dialogs::message(outcome.message);
+        return;
+    case ProfileEditing::Outcome::Result::DatabaseError:
+        App::instance()->DisplayDatabaseError(false);
+        return;
+    case ProfileEditing::Outcome::Result::NotFound:
+        Dialogs::message(outcome.message);
+        break;
+    case ProfileEditing::Outcome::Result::Saved:
+        break;
+    }
+    EditHandOff::refreshAfterSave(*main);
+    close();
+}
+
+void Window1e::MovieDrop_Open()
+{
+    for (const FileType *type : FileTypes::movieDropZoneTypes())
+        MovieDrop->AcceptFileDrop(*type);
+}
+
+void Window1e::MovieDrop_DropObject(const QStringList &) {}
+
+void Window1e::SelectButton1_Action()
+{
+    const QString chosen = MovieChoice::askForMovieFile();
+    if (chosen.isEmpty())
+        return;
+    if (MovieChoice::isHidden(chosen)) {
+        Dialogs::message(MovieChoice::hiddenFileMessage());
+        return;
+    }
+    std::optional<MediaInfo::Report> report;
+    {
+        const BusyCursor busy;
+        report = MovieChoice::measure(chosen, OutputField, OutputListbox, kToolMissing);
+    }
+    if (!report)
+        return;
+
+    // The file and every value come from this one measurement: a value the report lacks
+    // is left empty rather than taken over from an earlier choice of another file.
+    const QFileInfo file(chosen);
+    f = file.absoluteFilePath();
+    TextField1->setText(f);
+    fMDuration = report->duration;
+    fMWidth = report->width;
+    fMHeight = report->height;
+    fMFrame = report->frameRate;
+    fMdatasize = QString::number(file.size());
+}
+
+void Window1e::ScreenDrop_Open()
+{
+    for (const FileType *type : FileTypes::screenshotDropZoneTypes())
+        ScreenDrop->AcceptFileDrop(*type);
+}
+
+void Window1e::ScreenDrop_DropObject(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    // An image that cannot be read, or has no size, is refused like one that is too small.
+    const QString dropped = paths.first();
+    const QImage thumbnail =
+            ScreenshotImage::acceptable(dropped) ? ScreenshotImage::thumbnail(dropped) : QImage();
+    if (thumbnail.isNull()) {
+        Dialogs::message(ScreenshotImage::refusalMessage());
+        return;
+    }
+    const QFileInfo file(dropped);
+    s = file.absoluteFilePath();
+    s2NameField->setText(file.fileName());
+    ScreenDrop->setBackdrop(QPixmap::fromImage(thumbnail));
+}
+
+void Window1e::Event_Open()
+{
+    setWindowTitle(App::instance()->AppTitle + QStringLiteral(": Editing a movie profile - ") +
+                   Window1::instance()->mNameField->text());
+    move(FormLayout::placeOverMainWindow(width(), 56));
+}
+
+bool Window1e::Event_KeyDown(const QString &key)
+{
+    if (key == QChar(27))
+        CancelButton1->click();
+    if (key == QChar(13))
+        ChangeButton1->click();
+    return false;
+}
+
+void Window1e::Event_EnableMenuItems()
+{
+    MenuBar1::applySecondaryWindowRule(this);
+}
+
+void Window1e::keyPressEvent(QKeyEvent *event)
+{
+    // The key as its character; the keypad's Enter key is not Return, it is the
+    // character 3.
+    QString key = event->text();
+    if (event->key() == Qt::Key_Escape)
+        key = QChar(27);
+    else if (event->key() == Qt::Key_Return)
+        key = QChar(13);
+    else if (event->key() == Qt::Key_Enter)
+        key = QChar(3);
+    if (!Event_KeyDown(key))
+        QMainWindow::keyPressEvent(event);
+}
+
+bool Window1e::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TextField1) {
+        if (event->type() == QEvent::Enter)
+            TextField1_MouseEnter();
+        else if (event->type() == QEvent::Leave)
+            TextField1_MouseExit();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,89 @@
+#include "mainwindow/browse/EditHandOff.h"
+
+#include "core/Catalog.h"
+#include "core/NumberText.h"
+#include "editors/Window1e.h"
+#include "import/DropCanvas.h"
+#include "import/ScreenshotImage.h"
+#include "mainwindow/browse/ScreenshotStore.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/Beep.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace {
+
+const QString kSelectAMovie = QStringLiteral("Select a movie.");
+const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
+
+// A record whose screenshot name is empty, or anything but one name, has no screenshot
+// file: the album folder itself, or a file elsewhere, is never handed on as one.
+bool namesOneItem(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+EditHandOff::EditHandOff(Window1 &window)
+    : w(window)
+{}
+
+void EditHandOff::run()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    if (w.Listbox2->ListIndex() < 0) {
+        Dialogs::message(kSelectAMovie);
+        return;
+    }
+    w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
+    const std::optional<QString> album =
+            Catalog::albumOfFolder(w.Listbox1->Cell(w.Listbox1->ListIndex(), 0));
+    if (!album) {
+        Dialogs::message(kAlbumNotFound);
+        return;
+    }
+
+    // From here on the editor is open, whatever becomes of the screenshot.
+    Window1e *editor = Window1e::instance();
+    editor->TextField1->setText(w.mAddressField->text());
+
+    const QString folder = ScreenshotStore::albumFolderPath(*album);
+    const QString name = w.ScrshotField->text();
+    if (folder.isEmpty() || !namesOneItem(name)) {
+        Beep::sound();
+        return;
+    }
+    editor->s = QDir(folder).filePath(name);
+    editor->s1NameField->setText(name);
+    if (!QFileInfo::exists(editor->s)) {
+        Beep::sound();
+        return;
+    }
+    // A file that leads out of the store, or that holds no picture, is shown as none.
+    const QImage thumbnail = ScreenshotStore::insideStore(editor->s)
+                                     ? ScreenshotImage::thumbnail(editor->s)
+                                     : QImage();
+    if (thumbnail.isNull()) {
+        Beep::sound();
+        return;
+    }
+    editor->ScreenDrop->setBackdrop(QPixmap::fromImage(thumbnail));
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+void EditHandOff::refreshAfterSave(Window1 &window)
+{
+    window.push(QStringLiteral("UpdateButton1"));
+    window.push(QStringLiteral("UpdateButton2"));
+    window.Listbox1->setListIndex(toInt(numberValue(window.IndexField->text())));
+}

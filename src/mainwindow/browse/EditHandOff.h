@@ -1,0 +1,23 @@
+#pragma once
+
+class Window1;
+
+// The main window's Edit command: hands the selected movie profile to the profile editor
+// with its movie path, its screenshot file and that screenshot's thumbnail, and takes the
+// main window back once the editor has stored an edit.
+class EditHandOff
+{
+public:
+    explicit EditHandOff(Window1 &window);
+
+    // Opens the editor on the profile in the main window's record. A profile whose
+    // screenshot cannot be shown still opens, after a beep, with the editor's drop picture.
+    void run();
+
+    // After an edit was stored: both lists reloaded and the album row that the Edit
+    // command saved selected again.
+    static void refreshAfterSave(Window1 &window);
+
+private:
+    Window1 &w;
+};
