@@ -215,7 +215,7 @@ void Window1e::ChangeButton1_Action()
     case ProfileEditing::Outcome::Result::Saved:
         break;
     }
-    EditHandOff::refreshAfterSave(*main);
+    main->refreshAndReselectAlbum();
     close();
 }
 

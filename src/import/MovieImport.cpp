@@ -51,13 +51,6 @@ int MovieImport::nextOrder(const Window1 &window)
     return window.Listbox2X->ListCount() + 1;
 }
 
-void MovieImport::refreshAndReselect(Window1 &window)
-{
-    window.push(QStringLiteral("UpdateButton1"));
-    window.push(QStringLiteral("UpdateButton2"));
-    window.Listbox1->setListIndex(toInt(numberValue(window.IndexField->text())));
-}
-
 bool MovieImport::takeTargetAlbum(const QString &noAlbumMessage)
 {
     if (w.Listbox1->ListCount() == 0) {
@@ -102,7 +95,7 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
         App::instance()->DisplayDatabaseError(false);
         return;
     case ImportEngine::Outcome::Result::Stored:
-        refreshAndReselect(w);
+        w.refreshAndReselectAlbum();
         return;
     }
 }

@@ -41,8 +41,6 @@ public:
     static QString targetAlbum(const Window1 &window);
     // The order number of a new profile: one after the movies listed now.
     static int nextOrder(const Window1 &window);
-    // After a stored profile: both lists reloaded and the saved album selected again.
-    static void refreshAndReselect(Window1 &window);
 
 private:
     ImportEngine::Measured measured() const;

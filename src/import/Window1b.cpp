@@ -223,7 +223,7 @@ void Window1b::ImportButton1_Action()
         App::instance()->DisplayDatabaseError(false);
         return;
     case ImportEngine::Outcome::Result::Stored:
-        MovieImport::refreshAndReselect(*main);
+        main->refreshAndReselectAlbum();
         close();
         return;
     }

@@ -80,10 +80,3 @@ void EditHandOff::run()
     editor->raise();
     editor->activateWindow();
 }
-
-void EditHandOff::refreshAfterSave(Window1 &window)
-{
-    window.push(QStringLiteral("UpdateButton1"));
-    window.push(QStringLiteral("UpdateButton2"));
-    window.Listbox1->setListIndex(toInt(numberValue(window.IndexField->text())));
-}

@@ -15,8 +15,6 @@ public:
     void run();
 
     // After an edit was stored: both lists reloaded and the album row that the Edit
-    // command saved selected again.
-    static void refreshAfterSave(Window1 &window);
 
 private:
     Window1 &w;

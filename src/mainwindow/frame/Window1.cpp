@@ -539,6 +539,13 @@ QPushButton *Window1::button(const QString &name) const
     return centralWidget()->findChild<QPushButton *>(name, Qt::FindDirectChildrenOnly);
 }
 
+void Window1::refreshAndReselectAlbum()
+{
+    push(QStringLiteral("UpdateButton1"));
+    push(QStringLiteral("UpdateButton2"));
+    Listbox1->setListIndex(toInt(numberValue(IndexField->text())));
+}
+
 bool Window1::push(const QString &buttonName)
 {
     QPushButton *b = button(buttonName);

@@ -106,6 +106,9 @@ public:
     qint64 recordID() const { return m_recordID; }
     void setRecordID(qint64 id) { m_recordID = id; }
     QPushButton *button(const QString &name) const;
+    // The refresh after a change of the catalogue: the album list and the movie lists
+    // reloaded, and the album row saved in IndexField selected again.
+    void refreshAndReselectAlbum();
 
     // --- Member fields ---------------------------------------------------------------
     QString MDuration;
