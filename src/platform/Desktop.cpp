@@ -67,8 +67,15 @@ void Desktop::reveal(const QString &path)
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     // A file manager started for the call may take seconds to answer; the window goes on
     // meanwhile, and the folder is opened only when the call really failed.
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
     const QString folder = QFileInfo(path).absolutePath();
+    // Without a session bus the call has failed already, and no watcher would hear of it.
+    if (pending.isFinished()) {
+        if (pending.isError())
+            launch(folder);
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(pending);
     QObject::connect(watcher,
                      &QDBusPendingCallWatcher::finished,
                      watcher,
