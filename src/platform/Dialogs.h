@@ -49,11 +49,17 @@ public:
                            const QString &cancelCaption,
                            const QString &alternateCaption = QString());
 
+    // Who asks before a chosen file that exists is replaced: the save dialog, or its caller
+    // (one that writes another name than the one chosen, and asks about that).
+    enum class ReplaceQuestion { InDialog, ByCaller };
+
     // File dialogs; an empty text means the user cancelled.
     static QString
     openFile(const QString &title, const QString &nameFilter, const QString &folder = QString());
-    static QString
-    saveFile(const QString &title, const QString &suggestedName, const QString &folder = QString());
+    static QString saveFile(const QString &title,
+                            const QString &suggestedName,
+                            const QString &folder = QString(),
+                            ReplaceQuestion replaceQuestion = ReplaceQuestion::InDialog);
     static QString selectFolder(const QString &title, const QString &folder = QString());
 
     // --- Test seam -----------------------------------------------------------------
