@@ -16,6 +16,15 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 16;
 
+// rename() replaces a file or a link in one step: the old one stays until the new one is
+// there.
+Outcome moveReplacing(const QString &from, const QString &to)
+{
+    const int moved =
+            std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    return moved == 0 ? Outcome::Copied : Outcome::Failed;
+}
+
 bool occupied(const QFileInfo &item)
 {
     return item.exists() || item.isSymLink();
@@ -27,8 +36,9 @@ Outcome moveWithoutReplacing(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
+    const int moved = ::renameat2(
+            AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (moved == 0)
         return Outcome::Copied;
     if (errno == EEXIST)
         return Outcome::Exists;
@@ -37,17 +47,7 @@ Outcome moveWithoutReplacing(const QString &from, const QString &to)
     // A file system that cannot refuse to replace: look first.
     if (occupied(QFileInfo(to)))
         return Outcome::Exists;
-    return std::rename(source.constData(), target.constData()) == 0 ? Outcome::Copied
-                                                                    : Outcome::Failed;
-}
-
-Outcome moveReplacing(const QString &from, const QString &to)
-{
-    // rename() replaces a file or a link in one step: the old one stays until the new one
-    // is there.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
-                   ? Outcome::Copied
-                   : Outcome::Failed;
+    return moveReplacing(from, to);
 }
 
 bool copyContent(QFile &from, QFile &to)
@@ -106,8 +106,7 @@ Outcome copy(const QString &screenshot, const QString &finalPath, Replace replac
         return Outcome::Failed;
     // A hidden name beside the final one: the same file system, so the last step is a
     // rename, and a failure removes it again.
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.Screenshot-XXXXXX"));
     if (!part.open() || !copyContent(source, part))
         return Outcome::Failed;
     // As a copy made by the file manager would, the copy keeps the screenshot's permissions.
