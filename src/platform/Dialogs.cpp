@@ -140,6 +140,7 @@ QString Dialogs::saveFile(const QString &title,
     request.text = title;
     request.suggested = suggestedName;
     request.folder = folder;
+    request.replaceQuestion = replaceQuestion;
     if (seam().testMode)
         return dispatch(request).path;
     const ArrowWhileShown arrow;

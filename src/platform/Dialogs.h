@@ -19,6 +19,10 @@ public:
     // The answer to a question: its action button, its cancel button or its third button.
     enum class Answer { Action, Cancel, Alternate };
 
+    // Who asks before a chosen file that exists is replaced: the save dialog, or its caller
+    // (one that writes another name than the one chosen, and asks about that).
+    enum class ReplaceQuestion { InDialog, ByCaller };
+
     struct Request
     {
         Kind kind = Kind::Message;
@@ -30,6 +34,7 @@ public:
         QString filter;    // open dialog: the name filter shown
         QString suggested; // save dialog: the suggested file name
         QString folder;    // file dialogs: the folder they start in
+        ReplaceQuestion replaceQuestion = ReplaceQuestion::InDialog; // save dialog
     };
 
     struct Reply
@@ -48,10 +53,6 @@ public:
                            const QString &actionCaption,
                            const QString &cancelCaption,
                            const QString &alternateCaption = QString());
-
-    // Who asks before a chosen file that exists is replaced: the save dialog, or its caller
-    // (one that writes another name than the one chosen, and asks about that).
-    enum class ReplaceQuestion { InDialog, ByCaller };
 
     // File dialogs; an empty text means the user cancelled.
     static QString

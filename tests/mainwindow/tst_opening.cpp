@@ -392,6 +392,8 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, Dialogs::Kind::SaveFile);
         QCOMPARE(asked.first().suggested, QStringLiteral("Screenshot"));
+        // The dialog asks nothing about the bare name, which is never written.
+        QCOMPARE(asked.first().replaceQuestion, Dialogs::ReplaceQuestion::ByCaller);
         QCOMPARE(itemsOf(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")),
                  readFile(store() + QStringLiteral("/A/2026121214.jpg")));
