@@ -106,21 +106,21 @@ Outcome copy(const QString &screenshot, const QString &finalPath, Replace replac
         return Outcome::Failed;
     // A hidden name beside the final one: the same file system, so the last step is a
     // rename, and a failure removes it again.
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.Screenshot-XXXXXX"));
-    if (!part.open() || !copyContent(source, part))
+    QTemporaryFile unfinished(target.absolutePath() + QStringLiteral("/.Screenshot-XXXXXX"));
+    if (!unfinished.open() || !copyContent(source, unfinished))
         return Outcome::Failed;
     // As a copy made by the file manager would, the copy keeps the screenshot's permissions.
-    if (!part.setPermissions(source.permissions()))
+    if (!unfinished.setPermissions(source.permissions()))
         return Outcome::Failed;
-    part.close();
-    if (part.error() != QFileDevice::NoError)
+    unfinished.close();
+    if (unfinished.error() != QFileDevice::NoError)
         return Outcome::Failed;
 
     const Outcome moved = replace == Replace::Yes
-                                  ? moveReplacing(part.fileName(), finalPath)
-                                  : moveWithoutReplacing(part.fileName(), finalPath);
+                                  ? moveReplacing(unfinished.fileName(), finalPath)
+                                  : moveWithoutReplacing(unfinished.fileName(), finalPath);
     if (moved == Outcome::Copied)
-        part.setAutoRemove(false);
+        unfinished.setAutoRemove(false);
     return moved;
 }
 
