@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -54,21 +55,35 @@ bool Desktop::launch(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool Desktop::reveal(const QString &path)
+void Desktop::reveal(const QString &path)
 {
     if (state().recording)
-        return record(Kind::Reveal, path);
-    // The freedesktop file-manager interface selects the item in its folder.
+        record(Kind::Reveal, path);
     QDBusMessage call =
             QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                            QStringLiteral("/org/freedesktop/FileManager1"),
                                            QStringLiteral("org.freedesktop.FileManager1"),
                                            QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return true;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // A file manager started for the call may take seconds to answer; the window goes on
+    // meanwhile, and the folder is opened only when the call really failed.
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+    const QString folder = QFileInfo(path).absolutePath();
+    // Without a session bus the call has failed already, and no watcher would hear of it.
+    if (pending.isFinished()) {
+        if (pending.isError())
+            launch(folder);
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(pending);
+    QObject::connect(watcher,
+                     &QDBusPendingCallWatcher::finished,
+                     watcher,
+                     [folder](QDBusPendingCallWatcher *answered) {
+                         if (answered->isError())
+                             launch(folder);
+                         answered->deleteLater();
+                     });
 }
 
 void Desktop::setRecording(bool on)

@@ -5,7 +5,8 @@
 
 // Hand-offs to the desktop: a web address to the browser, a file to its default
 // application, a file shown in the file manager. Tests switch on recording, which keeps
-// each request and starts nothing.
+// each request and starts nothing. A reveal is kept and still goes to the session bus (in
+// tests none, or the test's own), so its fall-back is kept too, as a launch of the folder.
 class Desktop
 {
 public:
@@ -25,9 +26,11 @@ public:
     // Opens a file or a folder with the desktop's default application.
     static bool launch(const QString &path);
 
-    // Shows the item selected in the file manager (or its folder, when the file manager
-    // cannot select items).
-    static bool reveal(const QString &path);
+    // Shows the item selected in its folder by the file manager: the freedesktop
+    // org.freedesktop.FileManager1.ShowItems call over the session bus. When no file manager
+    // takes the call (none there, or it fails), the item's folder is opened instead. Waits
+    // for neither: the answer, and the fall-back, come later through the event loop.
+    static void reveal(const QString &path);
 
     // --- Test seam -----------------------------------------------------------------
     static void setRecording(bool on);

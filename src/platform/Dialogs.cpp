@@ -130,19 +130,26 @@ QString Dialogs::openFile(const QString &title, const QString &nameFilter, const
     return QFileDialog::getOpenFileName(parentWindow(), title, folder, nameFilter);
 }
 
-QString Dialogs::saveFile(const QString &title, const QString &suggestedName, const QString &folder)
+QString Dialogs::saveFile(const QString &title,
+                          const QString &suggestedName,
+                          const QString &folder,
+                          ReplaceQuestion replaceQuestion)
 {
     Request request;
     request.kind = Kind::SaveFile;
     request.text = title;
     request.suggested = suggestedName;
     request.folder = folder;
+    request.replaceQuestion = replaceQuestion;
     if (seam().testMode)
         return dispatch(request).path;
     const ArrowWhileShown arrow;
     const QString start =
             folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName;
-    return QFileDialog::getSaveFileName(parentWindow(), title, start);
+    const QFileDialog::Options options = replaceQuestion == ReplaceQuestion::ByCaller
+                                                 ? QFileDialog::DontConfirmOverwrite
+                                                 : QFileDialog::Options();
+    return QFileDialog::getSaveFileName(parentWindow(), title, start, QString(), nullptr, options);
 }
 
 QString Dialogs::selectFolder(const QString &title, const QString &folder)

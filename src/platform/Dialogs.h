@@ -19,6 +19,10 @@ public:
     // The answer to a question: its action button, its cancel button or its third button.
     enum class Answer { Action, Cancel, Alternate };
 
+    // Who asks before a chosen file that exists is replaced: the save dialog, or its caller
+    // (one that writes another name than the one chosen, and asks about that).
+    enum class ReplaceQuestion { InDialog, ByCaller };
+
     struct Request
     {
         Kind kind = Kind::Message;
@@ -30,6 +34,7 @@ public:
         QString filter;    // open dialog: the name filter shown
         QString suggested; // save dialog: the suggested file name
         QString folder;    // file dialogs: the folder they start in
+        ReplaceQuestion replaceQuestion = ReplaceQuestion::InDialog; // save dialog
     };
 
     struct Reply
@@ -52,8 +57,10 @@ public:
     // File dialogs; an empty text means the user cancelled.
     static QString
     openFile(const QString &title, const QString &nameFilter, const QString &folder = QString());
-    static QString
-    saveFile(const QString &title, const QString &suggestedName, const QString &folder = QString());
+    static QString saveFile(const QString &title,
+                            const QString &suggestedName,
+                            const QString &folder = QString(),
+                            ReplaceQuestion replaceQuestion = ReplaceQuestion::InDialog);
     static QString selectFolder(const QString &title, const QString &folder = QString());
 
     // --- Test seam -----------------------------------------------------------------

@@ -86,3 +86,15 @@ ToolRunner::Result ToolRunner::runTool(const QString &toolName,
 {
     return run(toolPath(toolName), arguments, channels, timeoutMs);
 }
+
+bool ToolRunner::startDetached(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(toolEnvironment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}

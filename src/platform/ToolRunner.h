@@ -35,4 +35,10 @@ public:
                           const QStringList &arguments,
                           Output channels = Output::Merged,
                           int timeoutMs = DefaultTimeoutMs);
+
+    // Starts a tool that runs on by itself until the user ends it (a player): with an
+    // argument list, standard input and output on the null device, and never waited for,
+    // so the application stays responsive meanwhile. True once the tool runs; false when it
+    // could not be started (missing, not executable).
+    static bool startDetached(const QString &program, const QStringList &arguments);
 };

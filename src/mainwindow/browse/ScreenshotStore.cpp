@@ -10,6 +10,13 @@ namespace {
 
 const QDir::SortFlags kOrder = QDir::Name | QDir::IgnoreCase;
 
+// Whether a name from the catalogue names one item of a folder and nothing beyond it.
+bool namesOneItem(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 } // namespace
 
 QString folder()
@@ -32,11 +39,17 @@ QFileInfoList albumItems()
 QString albumFolderPath(const QString &albumName)
 {
     const QString store = folder();
-    if (store.isEmpty() || albumName.isEmpty() || albumName == QLatin1String(".") ||
-        albumName == QLatin1String("..") || albumName.contains(QLatin1Char('/')) ||
-        albumName.contains(QChar(0)))
+    if (store.isEmpty() || !namesOneItem(albumName))
         return QString();
     return QDir(store).absoluteFilePath(albumName);
+}
+
+QString screenshotPath(const QString &albumName, const QString &screenshotName)
+{
+    const QString album = albumFolderPath(albumName);
+    if (album.isEmpty() || !namesOneItem(screenshotName))
+        return QString();
+    return album + QLatin1Char('/') + screenshotName;
 }
 
 bool insideStore(const QString &path)

@@ -22,6 +22,10 @@ QFileInfoList screenshotItems(const QString &albumFolder);
 // name could not name one (empty, "." or "..", or holding "/" or a null character).
 QString albumFolderPath(const QString &albumName);
 
+// The path of the screenshot of that name in the album folder of that name. Empty when
+// either name could not name one item there, by the rule of albumFolderPath.
+QString screenshotPath(const QString &albumName, const QString &screenshotName);
+
 // The album folder of that name when it is there to be written to: an existing folder
 // that, with every link resolved, lies inside the store. Empty otherwise.
 QString existingAlbumFolder(const QString &albumName);

@@ -12,6 +12,7 @@
 #include "import/MovieImport.h"
 #include "mainwindow/browse/EditHandOff.h"
 #include "mainwindow/browse/MovieBrowser.h"
+#include "mainwindow/browse/OpeningCommands.h"
 #include "mainwindow/frame/HTTPSocket.h"
 #include "mainwindow/frame/VersionCheck.h"
 #include "mainwindow/frame/WebLinks.h"
@@ -1172,13 +1173,25 @@ void Window1::DeleteButton1_Action() {}
 
 void Window1::TrashButton1_Action() {}
 
-void Window1::LaunchButton1_Action() {}
+void Window1::LaunchButton1_Action()
+{
+    OpeningCommands(*this).launch();
+}
 
-void Window1::LocateButton1_Action() {}
+void Window1::LocateButton1_Action()
+{
+    OpeningCommands(*this).locate();
+}
 
-void Window1::PlayButton1_Action() {}
+void Window1::PlayButton1_Action()
+{
+    OpeningCommands(*this).play();
+}
 
-void Window1::ExportButton1_Action() {}
+void Window1::ExportButton1_Action()
+{
+    OpeningCommands(*this).exportScreenshot();
+}
 
 void Window1::EditButton1_Action()
 {

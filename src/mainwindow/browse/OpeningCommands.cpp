@@ -1,0 +1,151 @@
+#include "mainwindow/browse/OpeningCommands.h"
+
+#include "core/Catalog.h"
+#include "mainwindow/browse/PlayerTool.h"
+#include "mainwindow/browse/ScreenshotExport.h"
+#include "mainwindow/frame/Window1.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+const QString kSelectMovie = QStringLiteral("Select a movie.");
+const QString kNoFileObject = QStringLiteral("An error has occured. Error - 0001");
+const QString kMissingFile = QStringLiteral("An error has occured. Error - 0002");
+const QString kSelectedMovieNotFound = QStringLiteral("The selected movie file cannot be found.");
+const QString kMovieNotFound = QStringLiteral("The movie file cannot be found.");
+const QString kNoExtension = QStringLiteral("No file extension is required.");
+
+QString quotedName(const QString &path)
+{
+    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
+}
+
+} // namespace
+
+OpeningCommands::OpeningCommands(Window1 &window)
+    : w(window)
+{}
+
+std::optional<int> OpeningCommands::selectedRow() const
+{
+    const int row = w.Listbox2->ListIndex();
+    if (row < 0 || w.mNameField->text().isEmpty() || w.recordID() == 0)
+        return std::nullopt;
+    if (w.Listbox2X->RowTag(row).toLongLong() != w.recordID())
+        return std::nullopt;
+    return row;
+}
+
+std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage) const
+{
+    // The import stores an absolute path; any other text names no file.
+    const QString path = w.mAddressField->text();
+    if (!QDir::isAbsolutePath(path)) {
+        Dialogs::message(kNoFileObject);
+        return std::nullopt;
+    }
+    // A folder at the path is no movie file either.
+    if (!QFileInfo(path).isFile()) {
+        Dialogs::message(notFoundMessage);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void OpeningCommands::launch()
+{
+    if (!selectedRow()) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+        Desktop::launch(*file);
+}
+
+void OpeningCommands::locate()
+{
+    if (!selectedRow()) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+        Desktop::reveal(*file);
+}
+
+void OpeningCommands::play()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    if (!selectedRow()) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+    const QString path = w.mAddressField->text();
+    w.fMovie = QDir::isAbsolutePath(path) ? path : QString();
+    const std::optional<QString> file = movieFile(kMovieNotFound);
+    if (!file)
+        return;
+    if (!PlayerTool::play(*file))
+        Dialogs::message(QStringLiteral("The movie cannot be played: ") +
+                         quotedName(PlayerTool::program()) + QStringLiteral(" cannot be started."));
+}
+
+void OpeningCommands::exportScreenshot()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    const std::optional<int> row = selectedRow();
+    if (!row) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+
+    const ScreenshotExport::Screenshot shot = ScreenshotExport::screenshotOf(
+            w.Listbox2X->Cell(*row, Catalog::AName), w.Listbox2X->Cell(*row, Catalog::SName));
+    const QString extension = ScreenshotExport::GetExtension(shot.path);
+    if (shot.status == ScreenshotExport::Screenshot::Status::NoFile) {
+        Dialogs::message(kNoFileObject);
+        return;
+    }
+    if (shot.status == ScreenshotExport::Screenshot::Status::Missing) {
+        Dialogs::message(kMissingFile);
+        return;
+    }
+
+    // The dialog's own question would be about the bare name, which is never written.
+    const QString chosen = Dialogs::saveFile(QStringLiteral("Export Screenshot"),
+                                             QStringLiteral("Screenshot"),
+                                             QString(),
+                                             Dialogs::ReplaceQuestion::ByCaller);
+    if (chosen.isEmpty())
+        return;
+    if (ScreenshotExport::namesAnExtension(chosen)) {
+        Dialogs::message(kNoExtension);
+        return;
+    }
+
+    const QString target = ScreenshotExport::finalPath(chosen, extension);
+    ScreenshotExport::Outcome outcome =
+            ScreenshotExport::copy(shot.path, target, ScreenshotExport::Replace::No);
+    if (outcome == ScreenshotExport::Outcome::Exists) {
+        const Dialogs::Answer answer =
+                Dialogs::question(QStringLiteral("Are you sure you want to replace the existing "
+                                                 "file (") +
+                                          QFileInfo(target).fileName() + QStringLiteral(")?"),
+                                  QStringLiteral("Once replaced, you cannot recover the data."),
+                                  QStringLiteral("Replace"),
+                                  QStringLiteral("Cancel"));
+        if (answer != Dialogs::Answer::Action)
+            return;
+        outcome = ScreenshotExport::copy(shot.path, target, ScreenshotExport::Replace::Yes);
+    }
+    if (outcome == ScreenshotExport::Outcome::Failed)
+        Dialogs::message(QStringLiteral("The screenshot cannot be saved as ") + quotedName(target) +
+                         QLatin1Char('.'));
+}
