@@ -346,6 +346,40 @@ QImage squareMask(int w, int h, int inset)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The information panel's round info button, 24 x 24; pressed, it darkens.
+QImage infoButton(bool pressed)
+{
+    const int size = 24;
+    QImage image = canvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0.5, 0.5, size - 1, size - 1);
+    const QColor colour = pressed ? QColor(0x30, 0x50, 0x90) : QColor(0x50, 0x80, 0xd0);
+    QRadialGradient g(r.center() - QPointF(3, 4), size * 0.7);
+    g.setColorAt(0, colour.lighter(150));
+    g.setColorAt(1, colour);
+    p.setPen(QPen(colour.darker(150), 1));
+    p.setBrush(g);
+    p.drawEllipse(r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(10.2, 4.4, 3.6, 3.6));
+    p.setPen(QPen(Qt::white, 2.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 11), QPointF(12, 18.5));
+    return image;
+}
+
+QImage circleMask(int size)
+{
+    QImage image = canvas(size, size, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(0, 0, size, size));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 QImage appIcon()
 {
     QImage image = canvas(128, 128);
@@ -471,6 +505,11 @@ int main(int argc, char *argv[])
     ok &= save(squareMask(16, 16, 0), out, QStringLiteral("MovieFolder_mask.jpg"), "JPG");
     ok &= save(filmIcon(16), out, QStringLiteral("Favicon.png"), "PNG");
     ok &= save(squareMask(16, 16, 1), out, QStringLiteral("Favicon_mask.jpg"), "JPG");
+
+    // The information panel's info button, normal and pressed, with their mask.
+    ok &= save(infoButton(false), out, QStringLiteral("Info.png"), "PNG");
+    ok &= save(infoButton(true), out, QStringLiteral("Info2.png"), "PNG");
+    ok &= save(circleMask(24), out, QStringLiteral("Info_mask.jpg"), "JPG");
 
     // The screenshot of a movie that has none.
     ok &= save(notAvailable(), out, QStringLiteral("NotAvailable.png"), "PNG");

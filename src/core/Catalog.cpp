@@ -39,6 +39,28 @@ Profile profileAt(const QSqlQuery &query)
     return Profile::fromValues(values, query.value(0).toLongLong());
 }
 
+QList<Profile> profilesOf(const QString &sql, const QVariantList &values, bool *ok)
+{
+    QList<Profile> rows;
+    QSqlQuery query = newQuery();
+    query.setForwardOnly(true);
+    const bool done = exec(query, sql, values);
+    while (done && query.next())
+        rows.append(profileAt(query));
+    if (ok)
+        *ok = done;
+    return rows;
+}
+
+std::optional<qint64> countOf(const QString &sql, const QVariantList &values)
+{
+    // The SQLite driver cannot tell a result's size, so the database counts.
+    QSqlQuery query = newQuery();
+    if (!exec(query, sql, values) || !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
 void createSchema()
 {
     // Each statement is durable on its own (no transaction is open).
@@ -234,15 +256,7 @@ QList<QStringList> albumRows(bool *ok)
 
 QList<Profile> profiles(bool *ok)
 {
-    QList<Profile> rows;
-    QSqlQuery query = newQuery();
-    query.setForwardOnly(true);
-    const bool done = exec(query, selectProfiles() + QStringLiteral(" ORDER BY ID"));
-    while (done && query.next())
-        rows.append(profileAt(query));
-    if (ok)
-        *ok = done;
-    return rows;
+    return profilesOf(selectProfiles() + QStringLiteral(" ORDER BY ID"), {}, ok);
 }
 
 std::optional<QString> albumOfFolder(const QString &folderName)
@@ -252,6 +266,36 @@ std::optional<QString> albumOfFolder(const QString &folderName)
         !query.next())
         return std::nullopt;
     return query.value(0).toString();
+}
+
+QList<Profile> albumProfiles(const QString &albumName, bool *ok)
+{
+    return profilesOf(
+            selectProfiles() + QStringLiteral(" WHERE aName = ? ORDER BY ID"), {albumName}, ok);
+}
+
+QList<Profile>
+albumProfilesByNumber(const QString &albumName, MovieColumn column, SortOrder order, bool *ok)
+{
+    // The columns hold text, which would order "720" after "1920"; SQLite's REAL cast
+    // takes the number a text starts with, 0 when there is none (a NULL counts as none).
+    const QString direction =
+            order == SortOrder::Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    return profilesOf(selectProfiles() + QStringLiteral(" WHERE aName = ? ORDER BY CAST(IFNULL(") +
+                              movieColumns().at(column) + QStringLiteral(", '') AS REAL)") +
+                              direction + QStringLiteral(", ID ASC"),
+                      {albumName},
+                      ok);
+}
+
+std::optional<qint64> movieCount()
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM Movies"), {});
+}
+
+std::optional<qint64> albumMovieCount(const QString &albumName)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM Movies WHERE aName = ?"), {albumName});
 }
 
 std::optional<Profile> profileOfScreenshot(const QString &screenshotName,

@@ -101,6 +101,24 @@ QList<Profile> profiles(bool *ok = nullptr);
 // Nothing when there is no such row or the query fails.
 std::optional<QString> albumOfFolder(const QString &folderName);
 
+// The profiles of one album, in the order they were stored. Empty on a failure.
+QList<Profile> albumProfiles(const QString &albumName, bool *ok = nullptr);
+
+enum class SortOrder { Ascending, Descending };
+
+// The profiles of one album ordered by the number value of a column (the number its text
+// starts with, 0 for none), so a width of 1920 comes before one of 720 in descending
+// order. Profiles of equal value keep the order they were stored in, in either direction.
+QList<Profile> albumProfilesByNumber(const QString &albumName,
+                                     MovieColumn column,
+                                     SortOrder order,
+                                     bool *ok = nullptr);
+
+// How many profiles the catalogue holds, in all or in one album; nothing when the query
+// fails.
+std::optional<qint64> movieCount();
+std::optional<qint64> albumMovieCount(const QString &albumName);
+
 // The profile whose screenshot has this name, in this album when one is given (screenshots
 // of two albums may share a name); the first stored when several match.
 std::optional<Profile> profileOfScreenshot(const QString &screenshotName,

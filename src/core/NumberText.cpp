@@ -14,6 +14,19 @@ double numberValue(const QString &text)
     return ok ? value : 0.0;
 }
 
+QString groupedNumber(double value, int decimals)
+{
+    const QString fixed = QString::number(value, 'f', decimals);
+    const qsizetype sign = fixed.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = fixed.size();
+    QString whole = fixed.mid(sign, point - sign);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char(','));
+    return fixed.left(sign) + whole + fixed.mid(point);
+}
+
 bool flagIsOn(const QString &text)
 {
     return numberValue(text) == 1.0;

@@ -6,6 +6,11 @@
 // a sign and a decimal part are taken), 0 when the text does not start with a number.
 double numberValue(const QString &text);
 
+// A number as the "#" patterns of the forms write it: grouped by thousands with commas and
+// exactly `decimals` decimals, taken to the nearest before grouping ("###,###.00" writes
+// 1023.999 as "1,024.00"; "###,###" writes 734003200 as "734,003,200").
+QString groupedNumber(double value, int decimals);
+
 // A flag text is on when its number value equals 1 ("1", "1.0", " 1 ").
 bool flagIsOn(const QString &text);
 

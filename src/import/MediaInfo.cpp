@@ -15,10 +15,14 @@ QString Report::value(const QString &fieldName, const QString &unit) const
     return scanLabel(rows, fieldName, unit);
 }
 
+bool toolAvailable()
+{
+    return QFileInfo::exists(ToolRunner::toolPath(QStringLiteral("mediainfo")));
+}
+
 Report read(const QString &movieFile)
 {
-    const QString tool = ToolRunner::toolPath(QStringLiteral("mediainfo"));
-    if (!QFileInfo::exists(tool))
+    if (!toolAvailable())
         return Report();
 
     // An absolute path can never be taken for an option of the tool.
@@ -64,6 +68,18 @@ QStringList splitRows(const QString &text)
     if (!rows.isEmpty() && rows.constLast().isEmpty())
         rows.removeLast();
     return rows;
+}
+
+int sectionCount(const QStringList &rows, const QString &kind)
+{
+    const QRegularExpression heading(QStringLiteral("^") + QRegularExpression::escape(kind) +
+                                     QStringLiteral("(?: #\\d+)?\\s*$"));
+    int count = 0;
+    for (const QString &row : rows) {
+        if (heading.match(row).hasMatch())
+            ++count;
+    }
+    return count;
 }
 
 QString label(const QString &fieldName)

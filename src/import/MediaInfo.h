@@ -41,6 +41,8 @@ struct DisplayedSize
     QString height;
 };
 DisplayedSize displayedSize(const QString &width, const QString &height, const QString &rotation);
+// Whether the tool file is in the resource folder.
+bool toolAvailable();
 
 // Runs the tool on the movie file (its one argument) and reads the report. A tool that
 // runs but prints nothing, or only an error, gives a report with no values and ran true.
@@ -51,6 +53,10 @@ Report parse(const QString &text);
 
 // The report's lines; "\n", "\r\n" and "\r" each end a line.
 QStringList splitRows(const QString &text);
+
+// How many sections of a kind the report has: the tracks of that kind ("Video", "Audio",
+// "Text"), each headed by the kind alone or, when there are several, by "Video #1" and so on.
+int sectionCount(const QStringList &rows, const QString &kind);
 
 // The label of a field: the name padded with blanks to LabelWidth, then ": ".
 QString label(const QString &fieldName);

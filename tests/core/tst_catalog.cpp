@@ -331,6 +331,113 @@ private Q_SLOTS:
         QVERIFY(Catalog::database().transaction());
         QVERIFY(Catalog::database().rollback());
     }
+    // Counting is the database's: every profile, or one album's, whatever its name holds.
+    void movieCounts()
+    {
+        for (const char *album : {"Bob's", "Bob's", "Holidays", "x' OR '1'='1", "Bob's"}) {
+            Catalog::Profile p = profile(QString::fromUtf8(album), "m.mp4", "s.jpg");
+            QVERIFY(Catalog::insertProfile(p));
+        }
+        QCOMPARE(Catalog::movieCount(), std::optional<qint64>(5));
+        QCOMPARE(Catalog::albumMovieCount("Bob's"), std::optional<qint64>(3));
+        QCOMPARE(Catalog::albumMovieCount("Holidays"), std::optional<qint64>(1));
+        QCOMPARE(Catalog::albumMovieCount("x' OR '1'='1"), std::optional<qint64>(1));
+        QCOMPARE(Catalog::albumMovieCount("' OR '1'='1"), std::optional<qint64>(0));
+        QCOMPARE(Catalog::albumMovieCount("Empty"), std::optional<qint64>(0));
+
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
+        QVERIFY(!Catalog::movieCount());
+        QVERIFY(!Catalog::albumMovieCount("Bob's"));
+        QVERIFY(Catalog::lastError().isValid());
+    }
+
+    void albumProfiles()
+    {
+        for (const char *album : {"Bob's", "Other", "Bob's"}) {
+            Catalog::Profile p = profile(QString::fromUtf8(album), album, "s.jpg");
+            QVERIFY(Catalog::insertProfile(p));
+        }
+        bool ok = false;
+        const QList<Catalog::Profile> rows = Catalog::albumProfiles("Bob's", &ok);
+        QVERIFY(ok);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.at(0).id < rows.at(1).id);
+        QCOMPARE(rows.at(0).aName, QStringLiteral("Bob's"));
+        QVERIFY(Catalog::albumProfiles("' OR '1'='1", &ok).isEmpty());
+        QVERIFY(ok);
+    }
+
+    void albumProfilesByNumber_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("descending");
+        QTest::addColumn<QStringList>("ascending");
+
+        const int width = Catalog::MWidth;
+        const int size = Catalog::DSize;
+        // Movies m0, m1, ... in the order stored, each with its value of the column.
+        QTest::newRow("widths as numbers")
+                << width << QStringList{"1920", "720", "1280"} << QStringList{"m0", "m2", "m1"}
+                << QStringList{"m1", "m2", "m0"};
+        QTest::newRow("sizes of different lengths")
+                << size << QStringList{"99000000", "1200000000", "734003200"}
+                << QStringList{"m1", "m2", "m0"} << QStringList{"m0", "m2", "m1"};
+        QTest::newRow("sizes beyond 32 bits")
+                << size << QStringList{"3221225472", "4294967296", "2147483648"}
+                << QStringList{"m1", "m0", "m2"} << QStringList{"m2", "m0", "m1"};
+        QTest::newRow("ties keep the order stored, either way")
+                << width << QStringList{"720", "1920", "720", "1920"}
+                << QStringList{"m1", "m3", "m0", "m2"} << QStringList{"m0", "m2", "m1", "m3"};
+        QTest::newRow("no number counts as 0")
+                << width << QStringList{"", "abc", "5"} << QStringList{"m2", "m0", "m1"}
+                << QStringList{"m0", "m1", "m2"};
+        QTest::newRow("number then text, decimals")
+                << size << QStringList{"12abc", "11.5", " 13"} << QStringList{"m2", "m0", "m1"}
+                << QStringList{"m1", "m0", "m2"};
+    }
+
+    void albumProfilesByNumber()
+    {
+        QFETCH(int, column);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, descending);
+        QFETCH(QStringList, ascending);
+        const QString album = QStringLiteral("Bob's");
+        for (int i = 0; i < values.size(); ++i) {
+            Catalog::Profile p = profile(album, QStringLiteral("m%1").arg(i), "s.jpg");
+            QStringList fields = p.values();
+            fields[column] = values.at(i);
+            p = Catalog::Profile::fromValues(fields);
+            QVERIFY(Catalog::insertProfile(p));
+        }
+        // A movie of another album never takes part.
+        Catalog::Profile other = profile("Other", "other", "s.jpg");
+        other.mWidth = other.dSize = QStringLiteral("999999999999");
+        QVERIFY(Catalog::insertProfile(other));
+
+        const auto names = [&](Catalog::SortOrder order) {
+            bool ok = false;
+            QStringList result;
+            const auto rows =
+                    Catalog::albumProfilesByNumber(album, Catalog::MovieColumn(column), order, &ok);
+            for (const Catalog::Profile &p : rows)
+                result << p.mName;
+            return ok ? result : QStringList{"failed"};
+        };
+        QCOMPARE(names(Catalog::SortOrder::Descending), descending);
+        QCOMPARE(names(Catalog::SortOrder::Ascending), ascending);
+    }
+
+    void albumProfilesByNumberFailure()
+    {
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
+        bool ok = true;
+        QVERIFY(Catalog::albumProfilesByNumber(
+                        "A", Catalog::MWidth, Catalog::SortOrder::Ascending, &ok)
+                        .isEmpty());
+        QVERIFY(!ok);
+    }
 };
 
 VX_CORE_TEST_MAIN(TestCatalog)

@@ -412,6 +412,37 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QCOMPARE(MediaInfo::splitRows(text), rows);
     }
+
+    // A track section is headed by its kind alone or numbered; a field named like a kind,
+    // or a longer heading that starts with it, is no section.
+    void sectionCount_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("video");
+        QTest::addColumn<int>("audio");
+        const QString field = row41(QStringLiteral("Video delay"), QStringLiteral("0 ms"));
+        QTest::newRow("one of each") << QStringList{"General", "", "Video", "", "Audio"} << 1 << 1;
+        QTest::newRow("numbered") << QStringList{"General", "Video", "Audio #1", "Audio #2"} << 1
+                                  << 2;
+        QTest::newRow("two pictures") << QStringList{"Video #1", "Video #2", "Audio"} << 2 << 1;
+        QTest::newRow("blanks after a heading") << QStringList{"Video ", "Audio #1\t"} << 1 << 1;
+        QTest::newRow("fields and other sections")
+                << QStringList{"General", field, "Text", "Menu", "Videos", " Video", "Audio #x"}
+                << 0 << 0;
+        QTest::newRow("nothing recognised")
+                << QStringList{"General", row41(QStringLiteral("File size"), "8.00 Bytes")} << 0
+                << 0;
+        QTest::newRow("empty report") << QStringList{} << 0 << 0;
+    }
+
+    void sectionCount()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(int, video);
+        QFETCH(int, audio);
+        QCOMPARE(MediaInfo::sectionCount(rows, QStringLiteral("Video")), video);
+        QCOMPARE(MediaInfo::sectionCount(rows, QStringLiteral("Audio")), audio);
+    }
 };
 
 VX_CORE_TEST_MAIN(TestMediaInfo)

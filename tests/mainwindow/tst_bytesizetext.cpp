@@ -1,3 +1,4 @@
+#include "core/NumberText.h"
 #include "mainwindow/browse/ByteSizeText.h"
 #include "support/TestEnv.h"
 
@@ -50,6 +51,60 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, shown);
         QCOMPARE(byteSizeText(stored), shown);
+    }
+
+    // A number of bytes (a sum, a file's length) follows the same steps, with its digits
+    // below 1024; whether it has a text of its own is told apart from "N/A".
+    void bytes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("0") << qint64(0) << "0 bytes" << true;
+        QTest::newRow("1023") << qint64(1023) << "1023 bytes" << true;
+        QTest::newRow("1024") << qint64(1024) << "1.00 KB" << true;
+        QTest::newRow("1536") << qint64(1536) << "1.50 KB" << true;
+        QTest::newRow("1048575") << qint64(1048575) << "1,024.00 KB" << true;
+        QTest::newRow("3 GiB") << qint64(3) * 1024 * 1024 * 1024 << "3.00 GB" << true;
+        QTest::newRow("4 GiB") << qint64(4294967296) << "4.00 GB" << true;
+        QTest::newRow("2^40") << (qint64(1) << 40) << "1.00 TB" << true;
+        QTest::newRow("2^50 - 1") << (qint64(1) << 50) - 1 << "1,024.00 TB" << true;
+        QTest::newRow("2^50") << (qint64(1) << 50) << "N/A" << false;
+    }
+
+    void bytes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QFETCH(bool, fits);
+        QCOMPARE(byteSizeText(bytes), shown);
+        QCOMPARE(byteSizeFits(bytes), fits);
+    }
+
+    // The "#" patterns: grouped by thousands, the decimals asked for, rounded first.
+    void groupedNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("small, two decimals") << 1.5 << 2 << "1.50";
+        QTest::newRow("rounds to 1,024.00") << 1023.999 << 2 << "1,024.00";
+        QTest::newRow("whole, grouped") << 734003200.0 << 0 << "734,003,200";
+        QTest::newRow("three digits") << 999.0 << 0 << "999";
+        QTest::newRow("four digits") << 1000.0 << 0 << "1,000";
+        QTest::newRow("zero") << 0.0 << 0 << "0";
+        QTest::newRow("rounded whole") << 1023.6 << 0 << "1,024";
+        QTest::newRow("negative") << -1234567.0 << 0 << "-1,234,567";
+        QTest::newRow("negative, three digits") << -123.0 << 2 << "-123.00";
+        QTest::newRow("beyond 32 bits") << 3221225472.0 << 0 << "3,221,225,472";
+    }
+
+    void groupedNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(::groupedNumber(value, decimals), text);
     }
 };
 

@@ -114,6 +114,40 @@ QString makeMovie(const QString &path, double seconds, const QSize &size, int ra
     return result.output.isEmpty() ? QStringLiteral("ffmpeg failed") : result.output;
 }
 
+QString makeMovieWithSound(const QString &path, int soundTracks, double seconds)
+{
+    QStringList args{QStringLiteral("-nostdin"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                     QStringLiteral("-map"),
+                     QStringLiteral("0:v")};
+    // One tone, mapped once per sound track.
+    for (int i = 0; i < soundTracks; ++i)
+        args << QStringLiteral("-map") << QStringLiteral("1:a");
+    if (path.endsWith(QStringLiteral(".mp4"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".mov"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".m4v"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".mkv"), Qt::CaseInsensitive)) {
+        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+             << QStringLiteral("yuv420p") << QStringLiteral("-preset")
+             << QStringLiteral("ultrafast") << QStringLiteral("-c:a") << QStringLiteral("aac");
+    }
+    args << path;
+    const ToolRunner::Result result = ToolRunner::runTool(QStringLiteral("ffmpeg"), args);
+    if (result.finished && result.exitCode == 0 && QFile::exists(path))
+        return QString();
+    return result.output.isEmpty() ? QStringLiteral("ffmpeg failed") : result.output;
+}
+
 bool makeImage(const QString &path, const QSize &size, unsigned colour)
 {
     QImage image(size, QImage::Format_RGB32);

@@ -32,6 +32,11 @@ QString makeMovie(const QString &path,
                   const QSize &size = QSize(320, 240),
                   int rate = 25);
 
+// A real movie with sound: testsrc pictures and soundTracks sine tones, each tone its own
+// sound track, for the given seconds (the container follows the extension). Empty on
+// success, else ffmpeg's output.
+QString makeMovieWithSound(const QString &path, int soundTracks, double seconds = 1.0);
+
 // A small real image file (its format follows the extension).
 bool makeImage(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
 

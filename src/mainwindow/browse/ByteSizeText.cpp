@@ -6,17 +6,8 @@
 
 namespace {
 
-// "###,###,###,###,###.00": grouped by thousands, exactly two decimals, the value taken
-// to the nearest hundredth before grouping (so 1023.999 becomes "1,024.00").
-QString formatted(double value)
-{
-    const QString fixed = QString::number(value, 'f', 2);
-    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
-    QString whole = fixed.left(point);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QLatin1Char(','));
-    return whole + fixed.mid(point);
-}
+// From 1024 terabytes on a size has no text of its own.
+constexpr double kLimit = 1125899906842624.0;
 
 } // namespace
 
@@ -36,7 +27,17 @@ QString byteSizeText(const QString &storedSize)
         bound *= 1024.0;
         scaled /= 1024.0;
         if (value < bound)
-            return formatted(scaled) + QLatin1String(unit);
+            return groupedNumber(scaled, 2) + QLatin1String(unit);
     }
     return QStringLiteral("N/A");
+}
+
+QString byteSizeText(qint64 bytes)
+{
+    return byteSizeText(QString::number(bytes));
+}
+
+bool byteSizeFits(qint64 bytes)
+{
+    return double(bytes) < kLimit;
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/browse/EditHandOff.h"
 #include "mainwindow/browse/MovieBrowser.h"
 #include "mainwindow/browse/OpeningCommands.h"
+#include "mainwindow/browse/PanelCommands.h"
 #include "mainwindow/frame/HTTPSocket.h"
 #include "mainwindow/frame/VersionCheck.h"
 #include "mainwindow/frame/WebLinks.h"
@@ -1159,13 +1160,25 @@ void Window1::ImportButton1_Action()
 
 // --- Profile and album commands ------------------------------------------------------
 
-void Window1::StatButton1_Action() {}
+void Window1::StatButton1_Action()
+{
+    PanelCommands(*this).showStatistics();
+}
 
-void Window1::InfoButton1_Action() {}
+void Window1::InfoButton1_Action()
+{
+    PanelCommands(*this).showMovieInfo();
+}
 
-void Window1::VideoButton1_Action() {}
+void Window1::VideoButton1_Action()
+{
+    PanelCommands(*this).countVideoTracks();
+}
 
-void Window1::AudioButton1_Action() {}
+void Window1::AudioButton1_Action()
+{
+    PanelCommands(*this).countSoundTracks();
+}
 
 void Window1::RemoveButton1_Action() {}
 
