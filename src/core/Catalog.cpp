@@ -416,4 +416,59 @@ std::optional<bool> folderNameTaken(const QString &folderName)
     return query.next() && query.value(0).toString() == folderName;
 }
 
+bool deleteProfile(qint64 id)
+{
+    return run(QStringLiteral("DELETE FROM Movies WHERE ID = ?"), {id});
+}
+
+AlbumDeletion deleteAlbum(const QString &albumName)
+{
+    Transaction transaction;
+    if (!transaction.isOpen())
+        return AlbumDeletion::Failed;
+    QSqlQuery albums = newQuery();
+    if (!run(QStringLiteral("DELETE FROM Movies WHERE aName = ?"), {albumName}) ||
+        !exec(albums, QStringLiteral("DELETE FROM Albums WHERE aName = ?"), {albumName}))
+        return AlbumDeletion::Failed;
+    // Without its Albums row the name is no album here, and its movies stay.
+    if (albums.numRowsAffected() < 1)
+        return AlbumDeletion::NoAlbum;
+    return transaction.commit() ? AlbumDeletion::Deleted : AlbumDeletion::Failed;
+}
+
+Transaction::Transaction()
+{
+    QSqlDatabase db = database();
+    m_open = db.transaction();
+    if (!m_open)
+        noteError(db.lastError());
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_open)
+        return false;
+    QSqlDatabase db = database();
+    if (db.commit()) {
+        m_open = false;
+        return true;
+    }
+    noteError(db.lastError());
+    rollback();
+    return false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    database().rollback();
+}
+
 } // namespace Catalog

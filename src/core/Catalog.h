@@ -156,4 +156,41 @@ bool insertAlbum(const QString &name, const QString &date, const QString &time);
 // Whether an Albums row names this folder (nkName); nothing when the query fails.
 std::optional<bool> folderNameTaken(const QString &folderName);
 
+// --- Removing ------------------------------------------------------------------------
+
+// Deletes the one profile with this row ID, and no other (profiles stored within the same
+// second share their date and time texts). False on a failure; no row is no failure.
+bool deleteProfile(qint64 id);
+
+// How an album's deletion ended.
+enum class AlbumDeletion {
+    Deleted, // its Albums row and every Movies row of it are gone
+    NoAlbum, // no Albums row has that name: nothing was deleted
+    Failed   // a statement failed: nothing was deleted (see lastError())
+};
+
+// Deletes the album's Movies rows and its Albums row together, in one transaction: all of
+// them or, rolled back, none.
+AlbumDeletion deleteAlbum(const QString &albumName);
+
+// A transaction on the catalogue, rolled back when it goes without a commit. Statements
+// run meanwhile take effect together at commit().
+class Transaction
+{
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // False when the transaction could not begin (see lastError()).
+    bool isOpen() const { return m_open; }
+    // True when the changes are stored; otherwise they are rolled back (see lastError()).
+    bool commit();
+    void rollback();
+
+private:
+    bool m_open = false;
+};
+
 } // namespace Catalog

@@ -107,7 +107,9 @@ Dialogs::Answer Dialogs::question(const QString &text,
     QPushButton *alternate = nullptr;
     if (!alternateCaption.isEmpty())
         alternate = box.addButton(alternateCaption, QMessageBox::DestructiveRole);
-    box.setDefaultButton(action);
+    // Return and Escape both answer with the cancel button: only a deliberate choice of
+    // the action button gives the action.
+    box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == action)

@@ -47,7 +47,9 @@ public:
     static void message(const QString &text);
 
     // A modal question with a message, an explanation and its buttons. An empty
-    // alternate caption gives a dialog of two buttons.
+    // alternate caption gives a dialog of two buttons. The cancel button is the default
+    // one (Return) and answers Escape; the answer is the button chosen, whatever the
+    // captions say.
     static Answer question(const QString &text,
                            const QString &explanation,
                            const QString &actionCaption,

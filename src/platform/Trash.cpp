@@ -139,8 +139,9 @@ bool recordNames(const QString &record, const QString &original)
            lines.contains(QStringLiteral("Path=") + escapedPath(original));
 }
 
-// Moves an item that landed outside every Trash back to its place, never over anything that
-// took that place meanwhile; then drops the record the move wrote beside it.
+// Moves a moved item (in a Trash, or wherever a stray move put it) back to its place, never
+// over anything that took that place meanwhile; then drops the record the move wrote
+// beside it.
 bool putBack(const QString &landed, const QString &original)
 {
     const QByteArray from = QFile::encodeName(landed);
@@ -157,6 +158,13 @@ bool putBack(const QString &landed, const QString &original)
 }
 
 } // namespace
+
+bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
+{
+    if (!isPlainAbsolute(originalPath) || !isInTrash(pathInTrash))
+        return false;
+    return putBack(pathInTrash, originalPath);
+}
 
 QString Trash::homeTrash()
 {

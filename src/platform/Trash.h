@@ -41,6 +41,12 @@ public:
     // Nothing is ever overwritten: a name already in the Trash gets a new one there.
     static Result moveToTrash(const QString &path);
 
+    // Puts an item this class moved to the Trash (at pathInTrash) back at originalPath and
+    // drops its record, for a command that cannot complete after the move. Never over an
+    // item that took the original place meanwhile: false then, and the item stays in the
+    // Trash.
+    static bool restore(const QString &pathInTrash, const QString &originalPath);
+
     // The home Trash folder: $XDG_DATA_HOME/Trash.
     static QString homeTrash();
 

@@ -438,6 +438,129 @@ private Q_SLOTS:
                         .isEmpty());
         QVERIFY(!ok);
     }
+
+    // A profile goes by its ID alone: another one stored in the same second, with the same
+    // date and time texts, stays.
+    void deleteProfileById()
+    {
+        Catalog::Profile first = profile("A", "a.mp4", "20261212710.jpg");
+        Catalog::Profile second = profile("A", "b.mp4", "20261212710b.jpg");
+        Catalog::Profile other = profile("B", "c.mp4", "20261212711.jpg");
+        for (Catalog::Profile *p : {&first, &second, &other})
+            QVERIFY(Catalog::insertProfile(*p));
+        QCOMPARE(first.theTime, second.theTime);
+
+        QVERIFY(Catalog::deleteProfile(first.id));
+        const QList<Catalog::Profile> rows = Catalog::profiles();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).id, second.id);
+        QCOMPARE(rows.at(0).values(), second.values());
+        QCOMPARE(rows.at(1).id, other.id);
+
+        // No such row is no failure, and changes nothing.
+        QVERIFY(Catalog::deleteProfile(first.id));
+        QCOMPARE(Catalog::profiles().size(), 2);
+    }
+
+    // An album's rows and its Albums row go together; the names of other albums, however
+    // quoted, are never reached.
+    void deleteAlbum_data()
+    {
+        QTest::addColumn<QString>("album");
+        QTest::newRow("plain") << "Holidays";
+        QTest::newRow("apostrophe") << "Tom's";
+        QTest::newRow("injection") << "x' OR '1'='1";
+    }
+
+    void deleteAlbum()
+    {
+        QFETCH(QString, album);
+        const QStringList albums{"Holidays", "Tom's", "x' OR '1'='1", "' OR '1'='1"};
+        for (const QString &name : albums) {
+            QVERIFY(Catalog::insertAlbum(name, "12/12/26", "14:07:09"));
+            Catalog::Profile p = profile(name, name + ".mp4", "20261212710.jpg");
+            QVERIFY(Catalog::insertProfile(p));
+        }
+
+        QCOMPARE(Catalog::deleteAlbum(album), Catalog::AlbumDeletion::Deleted);
+        QStringList albumsLeft;
+        for (const QStringList &row : Catalog::albumRows())
+            albumsLeft << row.at(0);
+        QStringList moviesLeft;
+        for (const Catalog::Profile &p : Catalog::profiles())
+            moviesLeft << p.aName;
+        QStringList expected = albums;
+        expected.removeOne(album);
+        QCOMPARE(albumsLeft, expected);
+        QCOMPARE(moviesLeft, expected);
+    }
+
+    // A name without its Albums row is no album: its movies stay.
+    void deleteAlbumWithoutItsRow()
+    {
+        Catalog::Profile p = profile("Stray", "a.mp4", "20261212710.jpg");
+        QVERIFY(Catalog::insertProfile(p));
+        QCOMPARE(Catalog::deleteAlbum("Stray"), Catalog::AlbumDeletion::NoAlbum);
+        QCOMPARE(Catalog::profiles().size(), 1);
+        QVERIFY(!Catalog::database().rollback()); // no transaction left open
+    }
+
+    // A statement that fails undoes the whole deletion: the movie rows deleted before it
+    // come back.
+    void deleteAlbumFailing()
+    {
+        QVERIFY(Catalog::insertAlbum("Holidays", "12/12/26", "14:07:09"));
+        Catalog::Profile p = profile("Holidays", "a.mp4", "20261212710.jpg");
+        QVERIFY(Catalog::insertProfile(p));
+        QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Albums "
+                                            "BEGIN SELECT RAISE(ABORT, 'albums are kept'); END")));
+
+        QCOMPARE(Catalog::deleteAlbum("Holidays"), Catalog::AlbumDeletion::Failed);
+        QVERIFY(Catalog::lastError().databaseText().contains(QStringLiteral("albums are kept")));
+        QCOMPARE(Catalog::albumRows().size(), 1);
+        QCOMPARE(Catalog::profiles().size(), 1);
+        QCOMPARE(Catalog::profiles().at(0).values(), p.values());
+    }
+
+    // Changes made in a transaction stay only when it commits; one that goes without a
+    // commit, or whose commit fails, is rolled back.
+    void transactions()
+    {
+        Catalog::Profile p = profile("A", "a.mp4", "20261212710.jpg");
+        QVERIFY(Catalog::insertProfile(p));
+        {
+            Catalog::Transaction transaction;
+            QVERIFY(transaction.isOpen());
+            QVERIFY(Catalog::deleteProfile(p.id));
+            QVERIFY(Catalog::profiles().isEmpty());
+        }
+        QCOMPARE(Catalog::profiles().size(), 1);
+
+        // A row another table still needs makes the commit fail (the check is deferred
+        // to the commit).
+        QVERIFY(Catalog::run(QStringLiteral("PRAGMA foreign_keys = ON")));
+        QVERIFY(Catalog::run(
+                QStringLiteral("CREATE TABLE Keeps (movie INTEGER REFERENCES Movies(ID) "
+                               "DEFERRABLE INITIALLY DEFERRED)")));
+        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Keeps (movie) VALUES (?)"), {p.id}));
+        {
+            Catalog::Transaction transaction;
+            QVERIFY(Catalog::deleteProfile(p.id));
+            QVERIFY(!transaction.commit());
+            QVERIFY(!transaction.isOpen());
+            QVERIFY(Catalog::lastError().isValid());
+        }
+        QCOMPARE(Catalog::profiles().size(), 1);
+        QVERIFY(Catalog::run(QStringLiteral("PRAGMA foreign_keys = OFF")));
+
+        {
+            Catalog::Transaction transaction;
+            QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Keeps")));
+            QVERIFY(Catalog::deleteProfile(p.id));
+            QVERIFY(transaction.commit());
+        }
+        QVERIFY(Catalog::profiles().isEmpty());
+    }
 };
 
 VX_CORE_TEST_MAIN(TestCatalog)

@@ -433,6 +433,38 @@ private Q_SLOTS:
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), trashBefore);
     }
 
+    // A trashed file put back: at its place with its bytes, and neither it nor its record
+    // left in the Trash. Never over a file that took its place meanwhile.
+    void restore()
+    {
+        const QString folder = freshFolder(QStringLiteral("restore"));
+        const QString path = folder + QStringLiteral("/50% back.mov");
+        QVERIFY(writeFile(path, "bytes"));
+        const Trash::Result moved = Trash::moveToTrash(path);
+        QVERIFY(moved.moved());
+
+        QVERIFY(Trash::restore(moved.pathInTrash, path));
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        QVERIFY(!itemExists(moved.pathInTrash));
+        QVERIFY(!entries(::homeTrash() + QStringLiteral("/info"))
+                         .contains(QStringLiteral("50% back.mov.trashinfo")));
+
+        const Trash::Result again = Trash::moveToTrash(path);
+        QVERIFY(again.moved());
+        QVERIFY(writeFile(path, "newcomer"));
+        QVERIFY(!Trash::restore(again.pathInTrash, path));
+        QCOMPARE(readFile(path), QByteArray("newcomer"));
+        QCOMPARE(readFile(again.pathInTrash), QByteArray("bytes"));
+        QVERIFY(Trash::isInTrash(again.pathInTrash));
+
+        // Only what lies in a Trash is put back.
+        const QString loose = folder + QStringLiteral("/loose.mov");
+        QVERIFY(writeFile(loose, "loose"));
+        QVERIFY(!Trash::restore(loose, folder + QStringLiteral("/elsewhere.mov")));
+        QCOMPARE(readFile(loose), QByteArray("loose"));
+        QVERIFY(!itemExists(folder + QStringLiteral("/elsewhere.mov")));
+    }
+
     void isInTrash_data()
     {
         QTest::addColumn<QString>("path");

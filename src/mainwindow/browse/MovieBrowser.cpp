@@ -80,16 +80,25 @@ void MovieBrowser::changeAlbum()
     if (row < 0)
         return;
 
-    const std::optional<QString> album = Catalog::albumOfFolder(w.Listbox1->Cell(row, 0));
-    if (!album) {
-        Dialogs::message(kAlbumNotFound);
+    const std::optional<QString> album = lookUpAlbum(w.Listbox1);
+    if (!album)
         return;
-    }
     MyAlbum = *album;
     w.AlbumField->setText(MyAlbum);
 
     if (w.Listbox1->ListCount() > 0)
         fillGridFromFolder(w.Listbox1->Cell(row, 1));
+}
+
+std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
+{
+    const int row = albumList->ListIndex();
+    if (row < 0)
+        return QString();
+    const std::optional<QString> album = Catalog::albumOfFolder(albumList->Cell(row, 0));
+    if (!album)
+        Dialogs::message(kAlbumNotFound);
+    return album;
 }
 
 void MovieBrowser::fillGridFromFolder(const QString &folder)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class ListBox;
 class PreviewableObject;
@@ -50,6 +51,12 @@ public:
 
     // Opens the new-album dialog; the album list follows.
     void createAlbum();
+
+    // The album lookup: the name (aName) of the album whose folder is the album list's
+    // selected row. Nothing, after the message "An error has occured: The movie cannot be
+    // found.", when no Albums row names that folder or the query fails; the empty name when
+    // no row is selected.
+    static std::optional<QString> lookUpAlbum(const ListBox *albumList);
 
     // Fills a list with rows of texts, one cell per text, replacing what it held.
     static void populateListBox(ListBox *list, const QList<QStringList> &records);

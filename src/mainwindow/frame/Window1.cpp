@@ -14,6 +14,7 @@
 #include "mainwindow/browse/MovieBrowser.h"
 #include "mainwindow/browse/OpeningCommands.h"
 #include "mainwindow/browse/PanelCommands.h"
+#include "mainwindow/browse/RemovalCommands.h"
 #include "mainwindow/frame/HTTPSocket.h"
 #include "mainwindow/frame/VersionCheck.h"
 #include "mainwindow/frame/WebLinks.h"
@@ -1180,11 +1181,20 @@ void Window1::AudioButton1_Action()
     PanelCommands(*this).countSoundTracks();
 }
 
-void Window1::RemoveButton1_Action() {}
+void Window1::RemoveButton1_Action()
+{
+    RemovalCommands(*this).removeProfile();
+}
 
-void Window1::DeleteButton1_Action() {}
+void Window1::DeleteButton1_Action()
+{
+    RemovalCommands(*this).deleteAlbum();
+}
 
-void Window1::TrashButton1_Action() {}
+void Window1::TrashButton1_Action()
+{
+    RemovalCommands(*this).trashMovieFile();
+}
 
 void Window1::LaunchButton1_Action()
 {

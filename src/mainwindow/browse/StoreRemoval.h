@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+// The removals behind the main window's Remove, Delete album and Trash commands, without a
+// window: each removes exactly what it names and reports what it could not do.
+//
+// - A profile goes with its screenshot: the Movies row of that ID and, when it is the
+//   profile's own, its screenshot file to the Trash; both or neither.
+// - An album goes with its rows first (its Movies rows and its Albums row in one
+//   transaction); only once they are gone is its folder in the store emptied and removed.
+//   The files of catalogued movies stay wherever they lie.
+// - A movie file goes to the Trash alone; its profile and screenshot stay.
+namespace StoreRemoval {
+
+struct Outcome
+{
+    enum class Result {
+        Done,         // removed as asked
+        Refused,      // nothing was changed; message says why
+        DatabaseError // nothing was changed; the catalogue's last error says why
+    };
+    Result result = Result::Refused;
+    QString message;
+    // Where the file that went to the Trash lies now; empty when none went.
+    QString trashed;
+
+    bool done() const { return result == Result::Done; }
+};
+
+// The files that catalogued movies are (each Movies.mAddress): the item at the path and,
+// for a link, the file it leads to. They are known by volume and file number, so another
+// name of the same file (a link to it, a second hard link) is known as well.
+class MovieFiles
+{
+public:
+    // Every profile's movie file; false when the catalogue cannot be read.
+    bool readCatalogue();
+    void add(const QString &path);
+    bool contains(quint64 volume, quint64 fileNumber) const;
+
+private:
+    QSet<QPair<quint64, quint64>> m_files;
+};
+
+// Removes the profile with this row ID. Its screenshot goes to the Trash only when it is a
+// regular file directly inside the profile's own album folder (a real folder of the store,
+// not a link), when no other profile names it as its screenshot and no profile names it as
+// its movie file; a screenshot already gone is no failure. Refused, with the row kept, when
+// the screenshot cannot be moved or the row is not there; a database error keeps both (a
+// screenshot already moved is put back from the Trash).
+Outcome removeProfile(qint64 id);
+
+// Deletes the album of that name: its rows, then its folder in the store with everything
+// inside it. Refused with "An error has occured. Error - 0001" when the name cannot name a
+// folder of the store, "An error has occured. Error - 0002" when there is no such item,
+// and with the album lookup's message when no Albums row has that name. An album item
+// that is a link is removed as a link. Items that resist deletion (up to three tries) stay,
+// as does the folder holding them; the rows are gone either way.
+Outcome deleteAlbum(const QString &albumName);
+
+// Deletes everything inside the folder, depth-first, but not the folder itself. It never
+// follows a symbolic link (a link is removed as a link, its target untouched), never
+// enters a folder mounted inside it, and skips the movie files in kept. True when the
+// folder is empty afterwards; false too when the folder is a link or not there.
+bool DeleteFilesFromFolder(const QString &folder, const MovieFiles &kept);
+
+// Moves the movie file at this absolute path to the Trash; a link goes as the link.
+// Refused with "An error has occured. Error - 0001" for a path that is not absolute and
+// plain, "The movie file cannot be found." when there is no file there (nothing, or a
+// folder), "The movie file cannot be moved to the Trash." when the move fails.
+Outcome trashMovieFile(const QString &path);
+
+} // namespace StoreRemoval
