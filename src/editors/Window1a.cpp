@@ -63,17 +63,8 @@ bool Window1a::exists()
 }
 
 Window1a::Window1a()
-    : QMainWindow(nullptr)
+    : ModalDialog(QStringLiteral("Window1a"), QSize(350, 160))
 {
-    setObjectName(QStringLiteral("Window1a"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // A movable modal dialog with a close box and a minimise button, no maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QString());
-    MenuBar1::install(this);
-    MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
     createControls();
 }
 
@@ -81,12 +72,7 @@ Window1a::~Window1a() = default;
 
 void Window1a::createControls()
 {
-    // The form's 350 x 160 pixels are the content below the menu bar; not resizable.
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("Window1aContent"));
-    content->setFixedSize(350, 160);
-    setCentralWidget(content);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget *content = ModalDialog::content();
 
     TextField1 = new QLineEdit(content);
     TextField1->setObjectName(QStringLiteral("TextField1"));
@@ -118,7 +104,8 @@ void Window1a::createControls()
     CreateButton1->setFocusPolicy(Qt::NoFocus);
     CreateButton1->setAutoDefault(false);
 
-    TextField1->installEventFilter(this);
+    watchMouse(
+            TextField1, [this] { TextField1_MouseEnter(); }, [this] { TextField1_MouseExit(); });
     connect(CancelButton1, &QPushButton::clicked, this, &Window1a::CancelButton1_Action);
     connect(CreateButton1, &QPushButton::clicked, this, &Window1a::CreateButton1_Action);
     TextField1->setFocus();
@@ -205,35 +192,4 @@ bool Window1a::Event_KeyDown(const QString &key)
     if (key == QChar(13))
         CreateButton1->click();
     return false;
-}
-
-void Window1a::Event_EnableMenuItems()
-{
-    MenuBar1::applySecondaryWindowRule(this);
-}
-
-void Window1a::keyPressEvent(QKeyEvent *event)
-{
-    // The key as its character; the keypad's Enter key is not Return, it is the
-    // character 3.
-    QString key = event->text();
-    if (event->key() == Qt::Key_Escape)
-        key = QChar(27);
-    else if (event->key() == Qt::Key_Return)
-        key = QChar(13);
-    else if (event->key() == Qt::Key_Enter)
-        key = QChar(3);
-    if (!Event_KeyDown(key))
-        QMainWindow::keyPressEvent(event);
-}
-
-bool Window1a::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TextField1) {
-        if (event->type() == QEvent::Enter)
-            TextField1_MouseEnter();
-        else if (event->type() == QEvent::Leave)
-            TextField1_MouseExit();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

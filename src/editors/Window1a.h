@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/ModalDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QPushButton;
 // The new-album dialog: asks for a name and makes the album, its catalogue row and its
 // screenshot folder. One dialog at a time; it lives while it is open and every opening
 // starts with an empty name. While it is open no other window takes input.
-class Window1a : public QMainWindow
+class Window1a : public ModalDialog
 {
     Q_OBJECT
 
@@ -26,17 +26,12 @@ public:
     void CreateButton1_Action();
     void Event_Open();
     // Escape cancels and Return creates; the key is never reported as handled.
-    bool Event_KeyDown(const QString &key);
-    void Event_EnableMenuItems();
+    bool Event_KeyDown(const QString &key) override;
 
     QLineEdit *TextField1 = nullptr;
     QLabel *StaticText1 = nullptr;
     QPushButton *CancelButton1 = nullptr;
     QPushButton *CreateButton1 = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Window1a();

@@ -52,19 +52,8 @@ bool Window1e::exists()
 }
 
 Window1e::Window1e()
-    : QMainWindow(nullptr)
+    : ModalDialog(QStringLiteral("Window1e"), QSize(520, 165))
 {
-    setObjectName(QStringLiteral("Window1e"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // A movable modal dialog with a close box and a minimise button, no maximise button.
-    // Modal by its modality and shown, never run in a loop of its own, so the command
-    // that opens it goes on to fill it.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QString());
-    MenuBar1::install(this);
-    MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
     createControls();
 }
 
@@ -72,12 +61,7 @@ Window1e::~Window1e() = default;
 
 void Window1e::createControls()
 {
-    // The form's 520 x 165 pixels are the content below the menu bar; not resizable.
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("Window1eContent"));
-    content->setFixedSize(520, 165);
-    setCentralWidget(content);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget *content = ModalDialog::content();
 
     // The path is shown, never typed: only a measured choice changes it.
     TextField1 = new QLineEdit(content);
@@ -157,7 +141,8 @@ void Window1e::createControls()
     FormLayout::setTextSize(s1NameField, 12);
     s1NameField->setVisible(false);
 
-    TextField1->installEventFilter(this);
+    watchMouse(
+            TextField1, [this] { TextField1_MouseEnter(); }, [this] { TextField1_MouseExit(); });
     connect(CancelButton1, &QPushButton::clicked, this, &Window1e::CancelButton1_Action);
     connect(ChangeButton1, &QPushButton::clicked, this, &Window1e::ChangeButton1_Action);
     connect(SelectButton1, &QPushButton::clicked, this, &Window1e::SelectButton1_Action);
@@ -294,35 +279,4 @@ bool Window1e::Event_KeyDown(const QString &key)
     if (key == QChar(13))
         ChangeButton1->click();
     return false;
-}
-
-void Window1e::Event_EnableMenuItems()
-{
-    MenuBar1::applySecondaryWindowRule(this);
-}
-
-void Window1e::keyPressEvent(QKeyEvent *event)
-{
-    // The key as its character; the keypad's Enter key is not Return, it is the
-    // character 3.
-    QString key = event->text();
-    if (event->key() == Qt::Key_Escape)
-        key = QChar(27);
-    else if (event->key() == Qt::Key_Return)
-        key = QChar(13);
-    else if (event->key() == Qt::Key_Enter)
-        key = QChar(3);
-    if (!Event_KeyDown(key))
-        QMainWindow::keyPressEvent(event);
-}
-
-bool Window1e::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TextField1) {
-        if (event->type() == QEvent::Enter)
-            TextField1_MouseEnter();
-        else if (event->type() == QEvent::Leave)
-            TextField1_MouseExit();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

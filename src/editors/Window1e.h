@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/ModalDialog.h"
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +16,7 @@ class QPushButton;
 // editor at a time, built afresh for every edit and gone when it closes, so nothing of an
 // earlier edit carries over. While it is open no other window takes input, so the main
 // window's record of the profile stays as the Edit command left it.
-class Window1e : public QMainWindow
+class Window1e : public ModalDialog
 {
     Q_OBJECT
 
@@ -41,8 +41,7 @@ public:
     void ScreenDrop_DropObject(const QStringList &paths);
     void Event_Open();
     // Escape cancels and Return saves; the key is never reported as handled.
-    bool Event_KeyDown(const QString &key);
-    void Event_EnableMenuItems();
+    bool Event_KeyDown(const QString &key) override;
 
     QLineEdit *TextField1 = nullptr;
     QLabel *StaticText1 = nullptr;
@@ -69,10 +68,6 @@ public:
     QString fMWidth;
     QString fMDuration;
     QString fMdatasize;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Window1e();

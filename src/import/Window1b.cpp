@@ -64,17 +64,8 @@ bool Window1b::exists()
 }
 
 Window1b::Window1b()
-    : QMainWindow(nullptr)
+    : ModalDialog(QStringLiteral("Window1b"), QSize(520, 165))
 {
-    setObjectName(QStringLiteral("Window1b"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // A movable modal dialog with a close box and a minimise button, no maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QString());
-    MenuBar1::install(this);
-    MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
     createControls();
 }
 
@@ -82,11 +73,7 @@ Window1b::~Window1b() = default;
 
 void Window1b::createControls()
 {
-    // The form's 520 x 165 pixels are the content below the menu bar; not resizable.
-    auto *content = named(new QWidget(this), "Window1bContent");
-    content->setFixedSize(520, 165);
-    setCentralWidget(content);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget *content = ModalDialog::content();
 
     // The movie's path, for the user to read; only Select and the manual drop set it.
     TextField1 = named(new QLineEdit(content), "TextField1");
@@ -153,7 +140,8 @@ void Window1b::createControls()
     OutputField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     OutputField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    TextField1->installEventFilter(this);
+    watchMouse(
+            TextField1, [this] { TextField1_MouseEnter(); }, [this] { TextField1_MouseExit(); });
     connect(CancelButton1, &QPushButton::clicked, this, &Window1b::CancelButton1_Action);
     connect(ImportButton1, &QPushButton::clicked, this, &Window1b::ImportButton1_Action);
     connect(MovieDrop, &DropCanvas::DropObject, this, &Window1b::MovieDrop_DropObject);
@@ -294,35 +282,4 @@ bool Window1b::Event_KeyDown(const QString &key)
     if (key == QChar(13))
         ImportButton1->click();
     return false;
-}
-
-void Window1b::Event_EnableMenuItems()
-{
-    MenuBar1::applySecondaryWindowRule(this);
-}
-
-void Window1b::keyPressEvent(QKeyEvent *event)
-{
-    // The key as its character; the keypad's Enter key is not Return, it is the
-    // character 3.
-    QString key = event->text();
-    if (event->key() == Qt::Key_Escape)
-        key = QChar(27);
-    else if (event->key() == Qt::Key_Return)
-        key = QChar(13);
-    else if (event->key() == Qt::Key_Enter)
-        key = QChar(3);
-    if (!Event_KeyDown(key))
-        QMainWindow::keyPressEvent(event);
-}
-
-bool Window1b::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TextField1) {
-        if (event->type() == QEvent::Enter)
-            TextField1_MouseEnter();
-        else if (event->type() == QEvent::Leave)
-            TextField1_MouseExit();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

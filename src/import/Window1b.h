@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/ModalDialog.h"
 #include <QString>
 
 class DropCanvas;
@@ -22,7 +22,7 @@ struct Report;
 // One window at a time; it lives while it is open, and every opening starts with an empty
 // import record. It is modal for the application, but it is only shown, never waited for:
 // the command that opens it goes on to fill it.
-class Window1b : public QMainWindow
+class Window1b : public ModalDialog
 {
     Q_OBJECT
 
@@ -83,12 +83,7 @@ public:
     void ScreenDrop_DropObject(const QStringList &paths);
     void Event_Open();
     // Escape cancels and Return imports; the key is never reported as handled.
-    bool Event_KeyDown(const QString &key);
-    void Event_EnableMenuItems();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool Event_KeyDown(const QString &key) override;
 
 private:
     Window1b();
