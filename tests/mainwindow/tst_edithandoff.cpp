@@ -173,7 +173,9 @@ private Q_SLOTS:
                 QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         selectProfile(p);
         Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(rowOf(window->Listbox1, QStringLiteral("Loose")));
+        // The album's row goes while its movie stays selected.
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Albums WHERE aName = ?"),
+                             {QStringLiteral("Holidays")}));
         QVERIFY(window->Listbox2->ListIndex() >= 0);
         Dialogs::clearHistory();
         window->push(QStringLiteral("EditButton1"));
@@ -181,7 +183,25 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
         QVERIFY(!Window1e::exists());
         QCOMPARE(window->IndexField->text(),
-                 QString::number(rowOf(window->Listbox1, QStringLiteral("Loose"))));
+                 QString::number(rowOf(window->Listbox1, QStringLiteral("Holidays"))));
+    }
+
+    // A selected row whose movie the record no longer holds (a change of album emptied
+    // it) is no selected movie: nothing is looked up and no editor opens.
+    void recordEmptiedByAnAlbumChange()
+    {
+        QVERIFY(addAlbum(QStringLiteral("Holidays")));
+        QVERIFY(addAlbum(QStringLiteral("Loose"), false));
+        const Catalog::Profile p = addProfile(
+                QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        selectProfile(p);
+        Window1 *window = Window1::instance();
+        window->Listbox1->setListIndex(rowOf(window->Listbox1, QStringLiteral("Loose")));
+        QVERIFY(window->Listbox2->ListIndex() >= 0);
+        Dialogs::clearHistory();
+        window->push(QStringLiteral("EditButton1"));
+        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie.")});
+        QVERIFY(!Window1e::exists());
     }
 
     // The editor opens in front, modal, with the profile's path, its screenshot and that

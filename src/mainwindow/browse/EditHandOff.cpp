@@ -21,14 +21,6 @@ namespace {
 const QString kSelectAMovie = QStringLiteral("Select a movie.");
 const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
 
-// A record whose screenshot name is empty, or anything but one name, has no screenshot
-// file: the album folder itself, or a file elsewhere, is never handed on as one.
-bool namesOneItem(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 } // namespace
 
 EditHandOff::EditHandOff(Window1 &window)
@@ -39,7 +31,9 @@ void EditHandOff::run()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    if (w.Listbox2->ListIndex() < 0) {
+    // The editor rewrites the record's profile: a selected row whose movie is not in the
+    // record is no selected movie.
+    if (!w.selectedMovieRow()) {
         Dialogs::message(kSelectAMovie);
         return;
     }
@@ -55,13 +49,13 @@ void EditHandOff::run()
     Window1e *editor = Window1e::instance();
     editor->TextField1->setText(w.mAddressField->text());
 
-    const QString folder = ScreenshotStore::albumFolderPath(*album);
     const QString name = w.ScrshotField->text();
-    if (folder.isEmpty() || !namesOneItem(name)) {
+    const QString screenshot = ScreenshotStore::screenshotPath(*album, name);
+    if (screenshot.isEmpty()) {
         Beep::sound();
         return;
     }
-    editor->s = QDir(folder).filePath(name);
+    editor->s = screenshot;
     editor->s1NameField->setText(name);
     if (!QFileInfo::exists(editor->s)) {
         Beep::sound();

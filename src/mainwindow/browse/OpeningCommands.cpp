@@ -1,6 +1,7 @@
 #include "mainwindow/browse/OpeningCommands.h"
 
 #include "core/Catalog.h"
+#include "mainwindow/browse/MovieFile.h"
 #include "mainwindow/browse/PlayerTool.h"
 #include "mainwindow/browse/ScreenshotExport.h"
 #include "mainwindow/frame/Window1.h"
@@ -32,26 +33,14 @@ OpeningCommands::OpeningCommands(Window1 &window)
     : w(window)
 {}
 
-std::optional<int> OpeningCommands::selectedRow() const
-{
-    const int row = w.Listbox2->ListIndex();
-    if (row < 0 || w.mNameField->text().isEmpty() || w.recordID() == 0)
-        return std::nullopt;
-    if (w.Listbox2X->RowTag(row).toLongLong() != w.recordID())
-        return std::nullopt;
-    return row;
-}
-
 std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage) const
 {
-    // The import stores an absolute path; any other text names no file.
-    const QString path = w.mAddressField->text();
-    if (!QDir::isAbsolutePath(path)) {
+    const std::optional<QString> path = MovieFile::lookUp(w.mAddressField->text());
+    if (!path) {
         Dialogs::message(kNoFileObject);
         return std::nullopt;
     }
-    // A folder at the path is no movie file either.
-    if (!QFileInfo(path).isFile()) {
+    if (!MovieFile::exists(*path)) {
         Dialogs::message(notFoundMessage);
         return std::nullopt;
     }
@@ -60,7 +49,7 @@ std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage
 
 void OpeningCommands::launch()
 {
-    if (!selectedRow()) {
+    if (!w.selectedMovieRow()) {
         Dialogs::message(kSelectMovie);
         return;
     }
@@ -70,7 +59,7 @@ void OpeningCommands::launch()
 
 void OpeningCommands::locate()
 {
-    if (!selectedRow()) {
+    if (!w.selectedMovieRow()) {
         Dialogs::message(kSelectMovie);
         return;
     }
@@ -82,12 +71,11 @@ void OpeningCommands::play()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    if (!selectedRow()) {
+    if (!w.selectedMovieRow()) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    const QString path = w.mAddressField->text();
-    w.fMovie = QDir::isAbsolutePath(path) ? path : QString();
+    w.fMovie = MovieFile::lookUp(w.mAddressField->text()).value_or(QString());
     const std::optional<QString> file = movieFile(kMovieNotFound);
     if (!file)
         return;
@@ -100,7 +88,7 @@ void OpeningCommands::exportScreenshot()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    const std::optional<int> row = selectedRow();
+    const std::optional<int> row = w.selectedMovieRow();
     if (!row) {
         Dialogs::message(kSelectMovie);
         return;

@@ -25,8 +25,6 @@ public:
     void exportScreenshot();
 
 private:
-    // The movie list row of the profile in the record; nothing when no movie is selected.
-    std::optional<int> selectedRow() const;
     // The record's movie file, after the messages for a path that names no file and for a
     // file that is not there.
     std::optional<QString> movieFile(const QString &notFoundMessage) const;

@@ -62,19 +62,14 @@ void RemovalCommands::removeProfile()
     MyAlbum = *album;
     if (w.Listbox2->ListCount() == 0)
         return;
-    const int row = w.Listbox2->ListIndex();
-    if (row < 0) {
-        Dialogs::message(kSelectMovie);
-        return;
-    }
     // The row goes by its ID, which the record holds for the movie it shows: a selected
     // row whose movie is not in the record (the record was emptied by a change of album)
     // is no selected movie.
-    const qint64 id = w.recordID();
-    if (w.mNameField->text().isEmpty() || id == 0 || w.Listbox2X->RowTag(row).toLongLong() != id) {
+    if (!w.selectedMovieRow()) {
         Dialogs::message(kSelectMovie);
         return;
     }
+    const qint64 id = w.recordID();
     w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
     if (!ConfirmDelete2(QStringLiteral("movie profile")))
         return;

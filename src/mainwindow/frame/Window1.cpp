@@ -542,6 +542,15 @@ QPushButton *Window1::button(const QString &name) const
     return centralWidget()->findChild<QPushButton *>(name, Qt::FindDirectChildrenOnly);
 }
 
+std::optional<int> Window1::selectedMovieRow() const
+{
+    const int row = Listbox2->ListIndex();
+    if (row < 0 || mNameField->text().isEmpty() || m_recordID == 0 ||
+        Listbox2X->RowTag(row).toLongLong() != m_recordID)
+        return std::nullopt;
+    return row;
+}
+
 void Window1::refreshAndReselectAlbum()
 {
     push(QStringLiteral("UpdateButton1"));

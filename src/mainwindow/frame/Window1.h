@@ -104,6 +104,10 @@ public:
     void showProfile(const Catalog::Profile &profile);
     // The catalogue row of the profile in the record; 0 when none.
     qint64 recordID() const { return m_recordID; }
+    // The movie list's selected row when the record holds that row's profile; nothing when
+    // no row is selected or the record was emptied or holds another movie (a command on
+    // the selected movie then has none).
+    std::optional<int> selectedMovieRow() const;
     void setRecordID(qint64 id) { m_recordID = id; }
     QPushButton *button(const QString &name) const;
     // The refresh after a change of the catalogue: the album list and the movie lists
