@@ -256,14 +256,18 @@ QImage panelBackdrop()
 
 QImage dropBox(bool file)
 {
+    // The movie zone lies on the main window's dark panel; the screenshot zone on the
+    // light ground of the import window and the profile editor.
+    const QColor border = file ? QColor(0x6a, 0x7a, 0x90) : QColor(0xd0, 0xd8, 0xe4);
+    const QColor ink = file ? QColor(0x4a, 0x5a, 0x70) : QColor(Qt::white);
     QImage image = canvas(64, 64);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xd0, 0xd8, 0xe4), 2, Qt::DashLine));
+    p.setPen(QPen(border, 2, Qt::DashLine));
     p.setBrush(QColor(255, 255, 255, 40));
     p.drawRoundedRect(QRectF(3, 3, 58, 58), 8, 8);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::white);
+    p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(ink);
     if (file) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(20, 16, 24, 30));
