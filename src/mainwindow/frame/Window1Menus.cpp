@@ -13,6 +13,7 @@
 #include "platform/StaticText.h"
 #include "preferences/AboutWindow.h"
 #include "preferences/WindowP.h"
+#include "urlplayer/Window1i.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -429,8 +430,7 @@ void Window1::OpenURLButton5_Action()
 
 void Window1::URLMovieButton1_Action()
 {
-    // The URL movie dialog belongs to the URL player, which this build does not have yet;
-    // until then the button does nothing.
+    Window1i::showDialog();
 }
 
 bool Window1::KQZTText_MouseDown(int x, int y)
