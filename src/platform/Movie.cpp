@@ -2,6 +2,7 @@
 
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QLibrary>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -15,6 +16,15 @@ int &timeoutSetting()
     return milliseconds;
 }
 
+// GStreamer's web source runs on libsoup 3, or on libsoup 2 when that one is loaded first.
+// With libsoup 3 (3.2 on Debian 12) tearing down a player that read from a web server
+// crashes now and then in libsoup's own thread; with libsoup 2 it does not.
+void preferLibsoup2()
+{
+    static const bool loaded = QLibrary(QStringLiteral("soup-2.4"), 1).load();
+    Q_UNUSED(loaded)
+}
+
 QSize resolutionOf(const QMediaMetaData &data)
 {
     const QVariant value = data.value(QMediaMetaData::Resolution);
@@ -25,11 +35,10 @@ QSize resolutionOf(const QMediaMetaData &data)
 
 Movie::Movie(const QString &address)
     : m_address(address)
-    , m_player(new QMediaPlayer(this))
-    , m_audio(new QAudioOutput(this))
+    , m_player((preferLibsoup2(), new QMediaPlayer(this)))
 {
     // Without an audio output the framework plays no sound at all.
-    m_player->setAudioOutput(m_audio);
+    m_player->setAudioOutput(new QAudioOutput(m_player));
 }
 
 Movie::~Movie()
@@ -76,6 +85,8 @@ bool Movie::load()
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may end the wait a little before its time.
+    limit.setTimerType(Qt::PreciseTimer);
     const auto decide = [this, &loop] {
         if (m_player->mediaStatus() == QMediaPlayer::LoadedMedia)
             m_reportedLoaded = true;

@@ -6,11 +6,10 @@
 
 #include <memory>
 
-class QAudioOutput;
 class QMediaPlayer;
 
 // A movie opened from a network address: the movie framework's movie object, on Qt
-// Multimedia. It holds the media player that decodes it and the audio output its sound
+// Multimedia. It holds the media player that decodes it, with the audio output its sound
 // goes to; a movie player control shows its picture (platform/MoviePlayer). Shared by
 // reference: the dialog that opened it and the control that shows it hold the same movie,
 // and it ends with its last holder.
@@ -54,7 +53,6 @@ private:
 
     QString m_address;
     QMediaPlayer *m_player;
-    QAudioOutput *m_audio;
     QSize m_baseSize;
     bool m_reportedLoaded = false;
 };

@@ -9,6 +9,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -48,21 +49,55 @@ void MoviePlayer::setMovie(const std::shared_ptr<Movie> &movie)
         old->setVideoOutput(nullptr);
     }
     m_movie = movie;
+    m_firstFramePending = false;
     if (m_movie) {
-        QMediaPlayer *player = m_movie->mediaPlayer();
-        player->setVideoOutput(m_video);
-        player->pause();
+        m_movie->mediaPlayer()->setVideoOutput(m_video);
+        m_firstFramePending = true;
+        showFirstFrame();
     }
+}
+
+// On X11 a movie paused before its window is on the screen never delivers a frame, not
+// even after a seek; so the first frame is asked for once the window is exposed.
+void MoviePlayer::showFirstFrame()
+{
+    QWindow *shown = window()->windowHandle();
+    if (!m_firstFramePending || !m_movie || !shown)
+        return;
+    if (!shown->isExposed()) {
+        shown->removeEventFilter(this);
+        shown->installEventFilter(this);
+        return;
+    }
+    m_firstFramePending = false;
+    QMediaPlayer *player = m_movie->mediaPlayer();
+    if (player->playbackState() == QMediaPlayer::StoppedState)
+        player->pause();
+}
+
+void MoviePlayer::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    showFirstFrame();
+}
+
+bool MoviePlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle())
+        QMetaObject::invokeMethod(this, &MoviePlayer::showFirstFrame, Qt::QueuedConnection);
+    return QFrame::eventFilter(watched, event);
 }
 
 void MoviePlayer::Play()
 {
+    m_firstFramePending = false;
     if (m_movie)
         m_movie->mediaPlayer()->play();
 }
 
 void MoviePlayer::Stop()
 {
+    m_firstFramePending = false;
     if (m_movie)
         m_movie->mediaPlayer()->pause();
 }

@@ -71,11 +71,18 @@ public:
 
     QVideoWidget *videoWidget() const { return m_video; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showFirstFrame();
+
     QVideoWidget *m_video;
     std::shared_ptr<Movie> m_movie;
     bool m_editingEnabled = false;
     bool m_border = false;
     int m_controller = 0;
     int m_playerType = 0;
+    bool m_firstFramePending = false;
 };
