@@ -171,7 +171,9 @@ void Window1i::OpenButton1_Action()
     if (!URLMovie)
         return;
 
-    Window1i2 *player = Window1i2::instance();
+    // A new player shows once it has its movie and size, still within this command.
+    const bool fresh = !Window1i2::exists();
+    Window1i2 *player = Window1i2::obtain();
     player->MoviePlayer1->setMovie(URLMovie);
     // The player's actual size: the movie at its own size above the bar. The player's
     // layout gives the control its place in the window.
@@ -179,6 +181,8 @@ void Window1i::OpenButton1_Action()
     player->MoviePlayer1->setBorder(false);
     player->MoviePlayer1->setController(0);
     player->MoviePlayer1->setEditingEnabled(true);
+    if (fresh)
+        player->showInFront();
     hide();
 }
 

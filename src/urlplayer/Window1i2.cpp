@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -69,14 +70,27 @@ QLabel *resolutionLabel(QWidget *parent, const char *name, const QColor &colour)
 
 Window1i2 *Window1i2::instance()
 {
+    const bool fresh = !s_player;
+    Window1i2 *player = obtain();
+    if (fresh)
+        player->showInFront();
+    return player;
+}
+
+Window1i2 *Window1i2::obtain()
+{
     if (!s_player) {
         s_player = new Window1i2;
         s_player->Event_Open();
-        s_player->show();
-        s_player->raise();
-        s_player->activateWindow();
     }
     return s_player;
+}
+
+void Window1i2::showInFront()
+{
+    show();
+    raise();
+    activateWindow();
 }
 
 bool Window1i2::exists()
@@ -220,9 +234,27 @@ void Window1i2::createControls()
 void Window1i2::setContentSize(const QSize &size)
 {
     m_sizingByCode = true;
-    FormLayout::setContentSize(this, size);
+    if (isVisible()) {
+        resizeShown(size);
+    } else {
+        // A hidden window's layout does not place its parts yet: the content takes the size
+        // now, and the window that size and the menu bar's height.
+        centralWidget()->resize(size);
+        const int bar = menuBar()->heightForWidth(size.width());
+        resize(size.width(), size.height() + (bar > 0 ? bar : menuBar()->sizeHint().height()));
+    }
     m_sizingByCode = false;
     Event_Resized();
+}
+
+// The first size an X11 window is given after it shows moves it by its frame's top and
+// left (the title bar's height up); putting it back where it stood keeps it in place.
+void Window1i2::resizeShown(const QSize &content)
+{
+    const QPoint placed = pos();
+    FormLayout::setContentSize(this, content);
+    if (pos() != placed)
+        move(placed);
 }
 
 bool Window1i2::push(const QString &buttonName)
@@ -330,8 +362,14 @@ void Window1i2::mRewind()
 
 void Window1i2::leaveFullScreen()
 {
-    if (isFullScreen() || isMaximized())
-        showNormal();
+    if (!isFullScreen() && !isMaximized())
+        return;
+    // The window manager gives the window its old place back in its own time, after the
+    // size the mode sets; so the place is given back here at once.
+    const QRect normal = normalGeometry();
+    showNormal();
+    if (normal.isValid())
+        setGeometry(normal);
 }
 
 void Window1i2::HalfButton1_Action()
@@ -681,7 +719,7 @@ void Window1i2::Event_Resized()
                                   size.height());
             if (corrected.width() != size.width() && fitsScreen(corrected)) {
                 m_sizingByCode = true;
-                FormLayout::setContentSize(this, corrected);
+                resizeShown(corrected);
                 m_sizingByCode = false;
             }
         }
@@ -719,8 +757,12 @@ void Window1i2::closeEvent(QCloseEvent *event)
 void Window1i2::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_sizingByCode || !isVisible())
+    if (m_sizingByCode)
         return;
+    if (!isVisible()) {
+        placeControls();
+        return;
+    }
     Event_Resizing();
     // The drag has ended once no further size comes for a moment.
     m_resizeEnd->start();

@@ -23,7 +23,11 @@ class Window1i2 : public QMainWindow
 public:
     // The open player; when there is none, a new one is built, opened and shown.
     static Window1i2 *instance();
+    // The same, but a new player is left hidden, for its movie and size to be set before
+    // it shows: a window sized just after it was shown is moved by the X11 window manager.
+    static Window1i2 *obtain();
     static bool exists();
+    void showInFront();
 
     ~Window1i2() override;
 
@@ -122,6 +126,7 @@ private:
     // window, the buttons centred in it.
     void placeControls();
     QSize contentSize() const;
+    void resizeShown(const QSize &content);
     // The base size of the movie shown; 0 x 0 without one.
     QSize baseSize() const;
     // Size modes leave full screen (and a maximized state, which would keep the size).
