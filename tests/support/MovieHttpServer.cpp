@@ -27,10 +27,10 @@ Range rangeOf(const QByteArray &header, qint64 size)
 {
     Range r;
     r.last = size - 1;
-    const QByteArray spec = header.trimmed();
-    if (!spec.startsWith("bytes=") || spec.contains(','))
+    const QByteArray asked = header.trimmed();
+    if (!asked.startsWith("bytes=") || asked.contains(','))
         return r;
-    const QByteArray value = spec.mid(6);
+    const QByteArray value = asked.mid(6);
     const qsizetype dash = value.indexOf('-');
     if (dash < 0)
         return r;
