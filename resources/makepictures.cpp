@@ -425,6 +425,97 @@ QImage notAvailable()
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// --- the URL player's bar and buttons ---------------------------------------------------
+
+// The player's bottom bar: wide enough for any window, since the bar stretches with it and
+// its picture is drawn unscaled from the left.
+QImage playerBar()
+{
+    QImage image = canvas(4096, 50);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, 50);
+    g.setColorAt(0, QColor(0x3a, 0x3c, 0x40));
+    g.setColorAt(1, QColor(0x16, 0x17, 0x19));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(0x5a, 0x5d, 0x62));
+    p.drawLine(0, 0, image.width() - 1, 0);
+    return image;
+}
+
+void stepBackGlyph(QPainter &p, const QRectF &r)
+{
+    for (const double start : {0.5, 0.0}) {
+        QPainterPath path;
+        path.moveTo(r.left() + r.width() * start, r.center().y());
+        path.lineTo(r.left() + r.width() * (start + 0.5), r.top());
+        path.lineTo(r.left() + r.width() * (start + 0.5), r.bottom());
+        path.closeSubpath();
+        p.drawPath(path);
+    }
+}
+
+void stepForwardGlyph(QPainter &p, const QRectF &r)
+{
+    for (const double start : {0.0, 0.5}) {
+        QPainterPath path;
+        path.moveTo(r.left() + r.width() * start, r.top());
+        path.lineTo(r.left() + r.width() * (start + 0.5), r.center().y());
+        path.lineTo(r.left() + r.width() * start, r.bottom());
+        path.closeSubpath();
+        p.drawPath(path);
+    }
+}
+
+void toStartGlyph(QPainter &p, const QRectF &r)
+{
+    p.drawRect(QRectF(r.left(), r.top(), r.width() * 0.18, r.height()));
+    QPainterPath path;
+    path.moveTo(r.left() + r.width() * 0.22, r.center().y());
+    path.lineTo(r.right(), r.top());
+    path.lineTo(r.right(), r.bottom());
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void toEndGlyph(QPainter &p, const QRectF &r)
+{
+    QPainterPath path;
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right() - r.width() * 0.22, r.center().y());
+    path.lineTo(r.left(), r.bottom());
+    path.closeSubpath();
+    p.drawPath(path);
+    p.drawRect(QRectF(r.right() - r.width() * 0.18, r.top(), r.width() * 0.18, r.height()));
+}
+
+void stopGlyph(QPainter &p, const QRectF &r)
+{
+    p.drawRect(
+            r.adjusted(r.width() * 0.08, r.height() * 0.08, -r.width() * 0.08, -r.height() * 0.08));
+}
+
+// A round button of the player's bar with its glyph; pressed, it is darker and its glyph
+// sits a pixel lower.
+QImage playerButton(int size, const Glyph &glyph, bool pressed)
+{
+    QImage image = canvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(0, 0, size, size).adjusted(1, 1, -1, -1);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, pressed ? QColor(0x5c, 0x60, 0x66) : QColor(0xf2, 0xf3, 0xf5));
+    g.setColorAt(1, pressed ? QColor(0x30, 0x32, 0x36) : QColor(0xa8, 0xac, 0xb2));
+    p.setPen(QPen(QColor(0x10, 0x10, 0x12), 1));
+    p.setBrush(g);
+    p.drawEllipse(r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(pressed ? QColor(0xe8, 0xea, 0xee) : QColor(0x26, 0x28, 0x2c));
+    const double inset = size * 0.3;
+    const double drop = pressed ? 1.0 : 0.0;
+    glyph(p, r.adjusted(inset, inset + drop, -inset, -inset + drop));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -514,6 +605,32 @@ int main(int argc, char *argv[])
     ok &= save(infoButton(false), out, QStringLiteral("Info.png"), "PNG");
     ok &= save(infoButton(true), out, QStringLiteral("Info2.png"), "PNG");
     ok &= save(circleMask(24), out, QStringLiteral("Info_mask.jpg"), "JPG");
+    // The URL player's bar and its six buttons, resting (1) and pressed (2).
+    ok &= save(playerBar(), out, QStringLiteral("MovieB.png"), "PNG");
+    struct PlayerButton
+    {
+        const char *name;
+        int size;
+        Glyph glyph;
+    };
+    const PlayerButton buttons[] = {
+            {"Play",
+             42,
+             [](QPainter &p, const QRectF &r) {
+                 playTriangle(p, r.adjusted(r.width() * 0.05, 0, r.width() * 0.05, 0));
+             }},
+            {"Stop", 24, stopGlyph},
+            {"Left", 34, stepBackGlyph},
+            {"Right", 34, stepForwardGlyph},
+            {"LeftStop", 30, toStartGlyph},
+            {"RightStop", 30, toEndGlyph},
+    };
+    for (const PlayerButton &b : buttons) {
+        for (const int state : {1, 2}) {
+            const QString name = QStringLiteral("%1%2.png").arg(QLatin1String(b.name)).arg(state);
+            ok &= save(playerButton(b.size, b.glyph, state == 2), out, name, "PNG");
+        }
+    }
 
     // The screenshot of a movie that has none.
     ok &= save(notAvailable(), out, QStringLiteral("NotAvailable.png"), "PNG");

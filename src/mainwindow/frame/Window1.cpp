@@ -25,6 +25,7 @@
 #include "platform/Pictures.h"
 #include "platform/StaticText.h"
 #include "preferences/AboutWindow.h"
+#include "urlplayer/Window1i.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -995,8 +996,7 @@ void Window1::OpenURLButton5_Action()
 
 void Window1::URLMovieButton1_Action()
 {
-    // The URL movie dialog belongs to the URL player, which this build does not have yet;
-    // until then the button does nothing.
+    Window1i::showDialog();
 }
 
 bool Window1::KQZTText_MouseDown(int x, int y)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+class Movie;
+class QVideoWidget;
+
+// The movie player control: shows a Movie's picture scaled to the control, and plays,
+// stops, positions and copies it. Times are seconds. It is the stand-in, on Qt Multimedia,
+// for the framework's movie player, so its operations keep that player's names.
+//
+// Where Qt Multimedia differs from that player:
+// - Stop keeps the position: the media player's own stop would rewind to the start.
+// - Positions are held within the movie, 0 to just short of its end; the backend seeks
+//   to the very end, or past it, into a broken state.
+// - Reverse play (a negative rate) is refused, rate unchanged, where the backend cannot
+//   play backwards (see reversePlaySupported()).
+// - A movie is shown paused at its first frame as soon as it is set, as the framework's
+//   player shows an opened movie.
+// - The border is a plain frame line; no controller bar is drawn, whatever its kind.
+class MoviePlayer : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit MoviePlayer(QWidget *parent = nullptr);
+    ~MoviePlayer() override;
+
+    // The movie shown; setting another one stops the one shown before and lets it go.
+    std::shared_ptr<Movie> movie() const { return m_movie; }
+    void setMovie(const std::shared_ptr<Movie> &movie);
+
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+
+    double Position() const;
+    void setPosition(double seconds);
+    double Duration() const;
+
+    // The play rate: 1 normal, 0.5 half, 2 double, -1 backwards. Setting it neither starts
+    // nor stops playback. False, and the rate unchanged, when the backend cannot play at it.
+    bool setRate(double rate);
+    double Rate() const;
+    static bool reversePlaySupported();
+
+    bool EditingEnabled() const { return m_editingEnabled; }
+    void setEditingEnabled(bool on) { m_editingEnabled = on; }
+    bool Border() const { return m_border; }
+    void setBorder(bool on);
+    int Controller() const { return m_controller; }
+    void setController(int kind) { m_controller = kind; }
+    int PlayerType() const { return m_playerType; }
+    void setPlayerType(int type) { m_playerType = type; }
+
+    // The movie's current size: the size at which its picture is shown, which is the
+    // picture area of the control; 0 x 0 without a movie or for a movie without picture.
+    int MovieWidth() const { return currentSize().width(); }
+    int MovieHeight() const { return currentSize().height(); }
+    QSize currentSize() const;
+
+    // The frame shown now; a null image when none has been shown.
+    QImage currentFrame() const;
+    // Puts the frame shown now on the clipboard. False, and the clipboard unchanged,
+    // when there is no frame to copy.
+    bool Copy();
+
+    QVideoWidget *videoWidget() const { return m_video; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showFirstFrame();
+
+    QVideoWidget *m_video;
+    std::shared_ptr<Movie> m_movie;
+    bool m_editingEnabled = false;
+    bool m_border = false;
+    int m_controller = 0;
+    int m_playerType = 0;
+    bool m_firstFramePending = false;
+};
