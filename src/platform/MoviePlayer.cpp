@@ -73,6 +73,10 @@ void MoviePlayer::showFirstFrame()
     QMediaPlayer *player = m_movie->mediaPlayer();
     if (player->playbackState() == QMediaPlayer::StoppedState)
         player->pause();
+    // A pipeline that prerolled before the picture had a place to go keeps its frame:
+    // a seek to where it stands sends that frame again, now to the window.
+    if (player->playbackState() == QMediaPlayer::PausedState)
+        player->setPosition(player->position());
 }
 
 void MoviePlayer::showEvent(QShowEvent *event)
