@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 // The rows of one list: a text list per row, and beside it the tags, pictures and
 // backgrounds of the rows that have them. Those side lists are empty until a row gets one,
 // and may be shorter than the rows: a row beyond them has none.
@@ -131,10 +133,17 @@ public:
     void setRows(const QList<QStringList> &rows)
     {
         beginResetModel();
+        // The rows are shared with the caller's list unless a row has cells beyond the kept
+        // columns, which are dropped as AddRow drops them.
         m_cells = rows;
-        for (QStringList &cells : m_cells) {
-            if (cells.size() > m_dataColumns)
-                cells.resize(m_dataColumns);
+        const auto tooLong = [this](const QStringList &cells) {
+            return cells.size() > m_dataColumns;
+        };
+        if (std::any_of(rows.cbegin(), rows.cend(), tooLong)) {
+            for (QStringList &cells : m_cells) {
+                if (tooLong(cells))
+                    cells.resize(m_dataColumns);
+            }
         }
         m_tags.clear();
         m_pictures.clear();
