@@ -122,29 +122,23 @@ void MovieBrowser::reloadMovies()
     // row k of its hidden copy are the same movie. The size column is filled only when
     // there is an album whose screenshots the grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
-    const QList<Catalog::Profile> profiles = Catalog::profiles();
+    const Catalog::ProfileTable profiles = Catalog::profileTable();
     QList<QStringList> listed;
-    QList<QStringList> copies;
-    QList<QVariant> ids;
-    listed.reserve(profiles.size());
-    copies.reserve(profiles.size());
-    ids.reserve(profiles.size());
-    for (const Catalog::Profile &profile : profiles) {
-        const QStringList values = profile.values();
+    listed.reserve(profiles.values.size());
+    for (const QStringList &values : profiles.values) {
         QStringList row;
         row.reserve(kSizeColumn + 1);
         for (Catalog::MovieColumn c : kListedColumns)
             row.append(values.at(c));
         if (withSizes)
-            row.append(byteSizeText(profile.dSize));
+            row.append(byteSizeText(values.at(Catalog::DSize)));
         listed.append(row);
-        copies.append(values);
-        ids.append(profile.id);
     }
+    const QList<QVariant> ids(profiles.ids.cbegin(), profiles.ids.cend());
     w.Listbox2->setRows(listed);
     w.Listbox2->setRowPictures(
             Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg")));
-    w.Listbox2X->setRows(copies);
+    w.Listbox2X->setRows(profiles.values);
     w.Listbox2X->setRowTags(ids);
 
     if (withSizes)
