@@ -31,12 +31,19 @@ QString selectProfiles()
     return QStringLiteral("SELECT ID, ") + joined(movieColumns()) + QStringLiteral(" FROM Movies");
 }
 
-Profile profileAt(const QSqlQuery &query)
+// The thirteen texts of the current row of a selectProfiles() query, in column order.
+QStringList valuesAt(const QSqlQuery &query)
 {
     QStringList values;
+    values.reserve(MovieColumnCount);
     for (int c = 0; c < MovieColumnCount; ++c)
         values.append(query.value(c + 1).toString());
-    return Profile::fromValues(values, query.value(0).toLongLong());
+    return values;
+}
+
+Profile profileAt(const QSqlQuery &query)
+{
+    return Profile::fromValues(valuesAt(query), query.value(0).toLongLong());
 }
 
 QList<Profile> profilesOf(const QString &sql, const QVariantList &values, bool *ok)
@@ -257,6 +264,21 @@ QList<QStringList> albumRows(bool *ok)
 QList<Profile> profiles(bool *ok)
 {
     return profilesOf(selectProfiles() + QStringLiteral(" ORDER BY ID"), {}, ok);
+}
+
+ProfileTable profileTable(bool *ok)
+{
+    ProfileTable table;
+    QSqlQuery query = newQuery();
+    query.setForwardOnly(true);
+    const bool done = exec(query, selectProfiles() + QStringLiteral(" ORDER BY ID"));
+    while (done && query.next()) {
+        table.ids.append(query.value(0).toLongLong());
+        table.values.append(valuesAt(query));
+    }
+    if (ok)
+        *ok = done;
+    return table;
 }
 
 std::optional<QString> albumOfFolder(const QString &folderName)

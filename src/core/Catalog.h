@@ -97,6 +97,15 @@ QList<QStringList> albumRows(bool *ok = nullptr);
 // Every movie profile, in the order the profiles were stored. Empty on a failure.
 QList<Profile> profiles(bool *ok = nullptr);
 
+// The same profiles as texts: row k holds the thirteen texts of a profile in column order
+// and ids[k] its row ID. Cheaper than profiles() for a whole catalogue shown as rows.
+struct ProfileTable
+{
+    QList<qint64> ids;
+    QList<QStringList> values;
+};
+ProfileTable profileTable(bool *ok = nullptr);
+
 // The album lookup: the album name of the Albums row whose folder name (nkName) is this.
 // Nothing when there is no such row or the query fails.
 std::optional<QString> albumOfFolder(const QString &folderName);

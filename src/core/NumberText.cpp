@@ -4,6 +4,22 @@
 
 double numberValue(const QString &text)
 {
+    // Stored sizes and counts are plain digits: they are read without the pattern. Up to 15
+    // digits every partial sum is a whole number below 2^53, so the value is exact, as the
+    // pattern's conversion gives it.
+    if (!text.isEmpty() && text.size() <= 15) {
+        double value = 0.0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10.0 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return value;
+    }
     static const QRegularExpression leadingNumber(
             QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
     const QRegularExpressionMatch match = leadingNumber.match(text);

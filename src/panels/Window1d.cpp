@@ -199,7 +199,9 @@ void Window1d::ExtremeButton_Action(const AlbumStatistics::Extreme &extreme)
 
 void Window1d::PopulateListBox(ListBox *list, const QList<Catalog::Profile> &records)
 {
-    list->DeleteAllRows();
+    QList<QStringList> rows;
+    rows.reserve(records.size());
     for (const Catalog::Profile &record : records)
-        list->AddRow(AlbumStatistics::listRow(record));
+        rows.append(AlbumStatistics::listRow(record));
+    list->setRows(rows);
 }

@@ -1,14 +1,281 @@
 #include "platform/ListBox.h"
 
+#include <QAbstractTableModel>
+#include <QBrush>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMouseEvent>
 
-ListBox::ListBox(QWidget *parent, int columnCount, int dataColumns)
-    : QTreeWidget(parent)
-    , m_dataColumns(qMax(columnCount, dataColumns))
+#include <algorithm>
+
+// The rows of one list: a text list per row, and beside it the tags, pictures and
+// backgrounds of the rows that have them. Those side lists are empty until a row gets one,
+// and may be shorter than the rows: a row beyond them has none.
+class ListBoxRows : public QAbstractTableModel
 {
-    setColumnCount(m_dataColumns);
-    for (int c = columnCount; c < m_dataColumns; ++c)
+public:
+    ListBoxRows(int dataColumns, QObject *parent)
+        : QAbstractTableModel(parent)
+        , m_dataColumns(dataColumns)
+    {}
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_cells.size());
+    }
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_dataColumns;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        const int row = index.row();
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return cell(row, column);
+        case Qt::DecorationRole: {
+            const int picture = column == 0 ? pictureOf(row) : -1;
+            return picture < 0 ? QVariant() : QVariant::fromValue(m_icons.at(picture));
+        }
+        case Qt::BackgroundRole: {
+            const QColor colour = background(row);
+            return colour.isValid() ? QVariant::fromValue(QBrush(colour)) : QVariant();
+        }
+        case Qt::TextAlignmentRole: {
+            const auto alignment = m_alignments.constFind(column);
+            return alignment == m_alignments.constEnd() ? QVariant() : QVariant(int(*alignment));
+        }
+        case Qt::SizeHintRole:
+            return column == 0 && m_rowHeight > 0 ? QVariant(QSize(0, m_rowHeight)) : QVariant();
+        case Qt::UserRole:
+            return column == 0 ? tag(row) : QVariant();
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= m_dataColumns)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return heading(section);
+    }
+
+    QString heading(int column) const
+    {
+        // Until the form names them, the columns are numbered as a new list's are.
+        if (m_headings.isEmpty())
+            return QString::number(column + 1);
+        return m_headings.value(column);
+    }
+
+    void setHeadings(const QStringList &headings)
+    {
+        m_headings = headings;
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_dataColumns - 1);
+    }
+
+    QString cell(int row, int column) const
+    {
+        if (row < 0 || row >= m_cells.size() || column < 0)
+            return QString();
+        const QStringList &cells = m_cells.at(row);
+        return column < cells.size() ? cells.at(column) : QString();
+    }
+
+    void setCell(int row, int column, const QString &text)
+    {
+        if (row < 0 || row >= m_cells.size() || column < 0)
+            return;
+        QStringList &cells = m_cells[row];
+        if (column >= cells.size())
+            cells.resize(column + 1);
+        cells[column] = text;
+        if (column < m_dataColumns)
+            Q_EMIT dataChanged(index(row, column), index(row, column));
+    }
+
+    void appendRow(const QStringList &cells)
+    {
+        const int row = int(m_cells.size());
+        beginInsertRows(QModelIndex(), row, row);
+        m_cells.append(cells.size() > m_dataColumns ? cells.first(m_dataColumns) : cells);
+        endInsertRows();
+    }
+
+    void removeRow(int row)
+    {
+        if (row < 0 || row >= m_cells.size())
+            return;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_cells.removeAt(row);
+        if (row < m_tags.size())
+            m_tags.removeAt(row);
+        if (row < m_pictures.size())
+            m_pictures.removeAt(row);
+        if (row < m_backgrounds.size())
+            m_backgrounds.removeAt(row);
+        endRemoveRows();
+    }
+
+    void setRows(const QList<QStringList> &rows)
+    {
+        beginResetModel();
+        // The rows are shared with the caller's list unless a row has cells beyond the kept
+        // columns, which are dropped as AddRow drops them.
+        m_cells = rows;
+        const auto tooLong = [this](const QStringList &cells) {
+            return cells.size() > m_dataColumns;
+        };
+        if (std::any_of(rows.cbegin(), rows.cend(), tooLong)) {
+            for (QStringList &cells : m_cells) {
+                if (tooLong(cells))
+                    cells.resize(m_dataColumns);
+            }
+        }
+        m_tags.clear();
+        m_pictures.clear();
+        m_backgrounds.clear();
+        endResetModel();
+    }
+
+    QVariant tag(int row) const
+    {
+        return row >= 0 && row < m_tags.size() ? m_tags.at(row) : QVariant();
+    }
+
+    void setTag(int row, const QVariant &tag)
+    {
+        if (row < 0 || row >= m_cells.size())
+            return;
+        grow(m_tags, row);
+        m_tags[row] = tag;
+        Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::UserRole});
+    }
+
+    void setTags(const QList<QVariant> &tags)
+    {
+        const qsizetype count = qMin(tags.size(), m_cells.size());
+        if (count == 0)
+            return;
+        if (m_tags.size() <= count)
+            m_tags = tags.first(count);
+        else
+            std::copy(tags.cbegin(), tags.cbegin() + count, m_tags.begin());
+        Q_EMIT dataChanged(index(0, 0), index(int(count) - 1, 0), {Qt::UserRole});
+    }
+
+    int pictureOf(int row) const
+    {
+        return row >= 0 && row < m_pictures.size() ? m_pictures.at(row) : -1;
+    }
+
+    QPixmap picture(int row) const
+    {
+        const int picture = pictureOf(row);
+        return picture < 0 ? QPixmap() : m_pixmaps.at(picture);
+    }
+
+    void setPicture(int row, const QPixmap &picture)
+    {
+        if (row < 0 || row >= m_cells.size())
+            return;
+        grow(m_pictures, row, -1);
+        m_pictures[row] = pictureNumber(picture);
+        Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
+    }
+
+    void setPictures(const QPixmap &picture)
+    {
+        if (m_cells.isEmpty())
+            return;
+        m_pictures = QList<int>(m_cells.size(), pictureNumber(picture));
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+    }
+
+    QColor background(int row) const
+    {
+        return row >= 0 && row < m_backgrounds.size() ? m_backgrounds.at(row) : QColor();
+    }
+
+    void setBackground(int row, const QColor &colour)
+    {
+        if (row < 0 || row >= m_cells.size())
+            return;
+        grow(m_backgrounds, row);
+        m_backgrounds[row] = colour;
+        Q_EMIT dataChanged(index(row, 0), index(row, m_dataColumns - 1), {Qt::BackgroundRole});
+    }
+
+    void setBackgrounds(const QColor &colour)
+    {
+        if (m_cells.isEmpty())
+            return;
+        m_backgrounds = QList<QColor>(m_cells.size(), colour);
+        Q_EMIT dataChanged(
+                index(0, 0), index(rowCount() - 1, m_dataColumns - 1), {Qt::BackgroundRole});
+    }
+
+    void setAlignment(int column, Qt::Alignment alignment)
+    {
+        m_alignments.insert(column, alignment);
+        if (!m_cells.isEmpty() && column >= 0 && column < m_dataColumns)
+            Q_EMIT dataChanged(
+                    index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
+    }
+
+    void setRowHeight(int height) { m_rowHeight = height; }
+
+private:
+    template<typename T>
+    static void grow(QList<T> &list, int row, const T &none = T())
+    {
+        if (list.size() <= row)
+            list.resize(row + 1, none);
+    }
+
+    // The rows share one icon per distinct picture.
+    int pictureNumber(const QPixmap &picture)
+    {
+        for (int k = 0; k < m_pixmaps.size(); ++k) {
+            if (m_pixmaps.at(k).cacheKey() == picture.cacheKey())
+                return k;
+        }
+        m_pixmaps.append(picture);
+        m_icons.append(QIcon(picture));
+        return int(m_pixmaps.size()) - 1;
+    }
+
+    const int m_dataColumns;
+    QList<QStringList> m_cells;
+    QList<QVariant> m_tags;
+    QList<int> m_pictures; // index into m_pixmaps and m_icons, -1 for none
+    QList<QColor> m_backgrounds;
+    QList<QPixmap> m_pixmaps;
+    QList<QIcon> m_icons;
+    QStringList m_headings;
+    QHash<int, Qt::Alignment> m_alignments;
+    int m_rowHeight = 0;
+};
+
+ListBox::ListBox(QWidget *parent, int columnCount, int dataColumns)
+    : QTreeView(parent)
+    , m_rows(new ListBoxRows(qMax(columnCount, dataColumns), this))
+{
+    setModel(m_rows);
+    for (int c = columnCount; c < m_rows->columnCount(); ++c)
         setColumnHidden(c, true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -21,18 +288,20 @@ ListBox::ListBox(QWidget *parent, int columnCount, int dataColumns)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header()->setStretchLastSection(false);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &ListBox::Change);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::Change);
 }
+
+ListBox::~ListBox() = default;
 
 int ListBox::ListCount() const
 {
-    return topLevelItemCount();
+    return m_rows->rowCount();
 }
 
 int ListBox::ListIndex() const
 {
-    const QList<QTreeWidgetItem *> selected = selectedItems();
-    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+    const QItemSelection selection = selectionModel()->selection();
+    return selection.isEmpty() ? -1 : selection.first().top();
 }
 
 void ListBox::setListIndex(int row)
@@ -41,78 +310,106 @@ void ListBox::setListIndex(int row)
         clearSelection();
         return;
     }
-    QTreeWidgetItem *item = topLevelItem(row);
-    setCurrentItem(item);
-    item->setSelected(true);
-    scrollToItem(item);
+    // Selecting the row as the current one raises Change before this returns.
+    const QModelIndex index = m_rows->index(row, 0);
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 void ListBox::AddRow(const QStringList &cells)
 {
-    auto *item = new QTreeWidgetItem;
-    for (int c = 0; c < cells.size() && c < m_dataColumns; ++c)
-        item->setText(c, cells.at(c));
-    if (m_rowHeight > 0)
-        item->setSizeHint(0, QSize(0, m_rowHeight));
-    for (auto it = m_alignments.constBegin(); it != m_alignments.constEnd(); ++it)
-        item->setTextAlignment(it.key(), it.value());
-    addTopLevelItem(item);
+    m_rows->appendRow(cells);
     m_lastIndex = ListCount() - 1;
 }
 
 void ListBox::RemoveRow(int row)
 {
-    delete takeTopLevelItem(row);
+    m_rows->removeRow(row);
 }
 
 void ListBox::DeleteAllRows()
 {
-    clear();
-    m_lastIndex = -1;
+    setRows({});
+}
+
+void ListBox::setRows(const QList<QStringList> &rows)
+{
+    // A selected row is let go while the rows are still there, so Change sees none.
+    selectionModel()->clear();
+    m_rows->setRows(rows);
+    m_lastIndex = ListCount() - 1;
+}
+
+void ListBox::setRowTags(const QList<QVariant> &tags)
+{
+    m_rows->setTags(tags);
+}
+
+void ListBox::setRowPictures(const QPixmap &picture)
+{
+    m_rows->setPictures(picture);
+}
+
+void ListBox::setRowBackgrounds(const QColor &colour)
+{
+    m_rows->setBackgrounds(colour);
 }
 
 void ListBox::setRowTag(int row, const QVariant &tag)
 {
-    if (QTreeWidgetItem *item = topLevelItem(row))
-        item->setData(0, Qt::UserRole, tag);
+    m_rows->setTag(row, tag);
 }
 
 QVariant ListBox::RowTag(int row) const
 {
-    const QTreeWidgetItem *item = topLevelItem(row);
-    return item ? item->data(0, Qt::UserRole) : QVariant();
+    return m_rows->tag(row);
 }
 
 QString ListBox::Cell(int row, int column) const
 {
-    const QTreeWidgetItem *item = topLevelItem(row);
-    return item ? item->text(column) : QString();
+    return m_rows->cell(row, column);
 }
 
 void ListBox::setCell(int row, int column, const QString &text)
 {
-    if (QTreeWidgetItem *item = topLevelItem(row))
-        item->setText(column, text);
+    m_rows->setCell(row, column, text);
 }
 
 void ListBox::setRowPicture(int row, const QPixmap &picture)
 {
-    if (QTreeWidgetItem *item = topLevelItem(row))
-        item->setIcon(0, QIcon(picture));
+    m_rows->setPicture(row, picture);
+}
+
+QPixmap ListBox::RowPicture(int row) const
+{
+    return m_rows->picture(row);
 }
 
 void ListBox::setRowBackground(int row, const QColor &colour)
 {
-    if (QTreeWidgetItem *item = topLevelItem(row)) {
-        for (int c = 0; c < m_dataColumns; ++c)
-            item->setBackground(c, colour);
-    }
+    m_rows->setBackground(row, colour);
+}
+
+QColor ListBox::RowBackground(int row) const
+{
+    return m_rows->background(row);
+}
+
+int ListBox::columnCount() const
+{
+    return m_rows->columnCount();
 }
 
 void ListBox::setHeadings(const QStringList &headings)
 {
-    setHeaderLabels(headings);
+    m_rows->setHeadings(headings);
     setHeaderHidden(false);
+}
+
+QString ListBox::Heading(int column) const
+{
+    return m_rows->heading(column);
 }
 
 void ListBox::setColumnWidths(const QString &widths)
@@ -123,14 +420,12 @@ void ListBox::setColumnWidths(const QString &widths)
 
 void ListBox::setColumnAlignment(int column, Qt::Alignment alignment)
 {
-    m_alignments.insert(column, alignment);
-    for (int row = 0; row < ListCount(); ++row)
-        topLevelItem(row)->setTextAlignment(column, alignment);
+    m_rows->setAlignment(column, alignment);
 }
 
 void ListBox::setRowHeight(int height)
 {
-    m_rowHeight = height;
+    m_rows->setRowHeight(height);
 }
 
 void ListBox::applyColumnWidths()
@@ -171,17 +466,17 @@ void ListBox::mousePressEvent(QMouseEvent *event)
         return;
     if (m_requiresSelection && !indexAt(at).isValid())
         return;
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     Q_EMIT DoubleClick();
 }
 
 void ListBox::resizeEvent(QResizeEvent *event)
 {
-    QTreeWidget::resizeEvent(event);
+    QTreeView::resizeEvent(event);
     applyColumnWidths();
 }

@@ -1,20 +1,29 @@
 #pragma once
 
-#include <QHash>
+#include <QColor>
+#include <QList>
 #include <QPixmap>
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QVariant>
+
+class ListBoxRows;
 
 // A list box: rows of text cells, optionally with a heading row and a picture at the
 // start of each row. It may hold more data columns than it shows. Setting the selected
 // row from code raises Change at once, as a click does.
-class ListBox : public QTreeWidget
+//
+// The rows are plain texts in a table model of the list's own; the view draws only the rows
+// in sight. A list filled in one step (setRows and the all-row setters) costs little more
+// than its texts, whatever its length.
+class ListBox : public QTreeView
 {
     Q_OBJECT
 
 public:
     // columnCount columns are shown; dataColumns (at least columnCount) are kept.
     explicit ListBox(QWidget *parent, int columnCount, int dataColumns = 0);
+    ~ListBox() override;
 
     int ListCount() const;
     int ListIndex() const; // the selected row, -1 when none
@@ -25,15 +34,29 @@ public:
     void RemoveRow(int row);
     void DeleteAllRows();
 
+    // Replaces every row with these, as DeleteAllRows() and then AddRow() for each would, in
+    // one step: the selection is cleared first (raising Change when a row was selected).
+    void setRows(const QList<QStringList> &rows);
+    // Row k's tag becomes tags[k], for the rows there are; the other rows keep theirs.
+    void setRowTags(const QList<QVariant> &tags);
+    // The same picture, or background, on every row there is.
+    void setRowPictures(const QPixmap &picture);
+    void setRowBackgrounds(const QColor &colour);
+
     QString Cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
     void setRowPicture(int row, const QPixmap &picture);
+    QPixmap RowPicture(int row) const; // null when the row has none
     // A value kept with a row and never shown (a catalogue row's ID).
     void setRowTag(int row, const QVariant &tag);
     QVariant RowTag(int row) const;
     void setRowBackground(int row, const QColor &colour);
+    QColor RowBackground(int row) const; // invalid when the row has none
 
+    // The columns kept, shown or not.
+    int columnCount() const;
     void setHeadings(const QStringList &headings);
+    QString Heading(int column) const;
     // Widths as the form gives them: "22%,25%,9%,," (an empty width takes what is left).
     void setColumnWidths(const QString &widths);
     // A row stays selected: a click beside the rows does not clear the selection.
@@ -58,11 +81,9 @@ protected:
 private:
     void applyColumnWidths();
 
-    int m_dataColumns;
+    ListBoxRows *m_rows;
     int m_lastIndex = -1;
-    int m_rowHeight = 0;
     bool m_requiresSelection = false;
     bool m_contextualPress = false;
     QStringList m_widths;
-    QHash<int, Qt::Alignment> m_alignments;
 };

@@ -7,6 +7,7 @@
 #include "support/TestWindows.h"
 
 #include <QDir>
+#include <QIcon>
 
 namespace {
 
@@ -23,10 +24,15 @@ void addAlbum(const QString &name)
     QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
 }
 
+// The picture the list draws at the start of the row.
 QImage rowPicture(int row)
 {
-    const QPixmap shown =
-            Window1::instance()->Listbox1->topLevelItem(row)->icon(0).pixmap(QSize(16, 16));
+    const ListBox *list = Window1::instance()->Listbox1;
+    const QPixmap shown = list->model()
+                                  ->index(row, 0)
+                                  .data(Qt::DecorationRole)
+                                  .value<QIcon>()
+                                  .pixmap(QSize(16, 16));
     return shown.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(window->Listbox2->Cell(1, 6), QStringLiteral("1.00 MB"));
         QCOMPARE(window->Listbox2->Cell(2, 6), QStringLiteral("abc bytes"));
         QCOMPARE(window->Listbox2X->Cell(2, 8), QStringLiteral("4.jpg"));
-        QVERIFY(!window->Listbox2->headerItem()->text(2).isEmpty());
+        QVERIFY(!window->Listbox2->Heading(2).isEmpty());
     }
 
     void movieListWithoutAlbums()

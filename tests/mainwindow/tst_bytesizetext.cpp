@@ -81,6 +81,33 @@ private Q_SLOTS:
         QCOMPARE(byteSizeFits(bytes), fits);
     }
 
+    // Plain digits and texts that need the whole pattern give the same kind of value.
+    void numberValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("digits") << "2048" << 2048.0;
+        QTest::newRow("leading zeros") << "0001023" << 1023.0;
+        QTest::newRow("fifteen digits") << "999999999999999" << 999999999999999.0;
+        QTest::newRow("sixteen digits, rounded as a double")
+                << "9007199254740993" << 9007199254740992.0;
+        QTest::newRow("twenty digits") << "12345678901234567890" << 12345678901234567890.0;
+        QTest::newRow("digits then text") << "12abc" << 12.0;
+        QTest::newRow("fraction") << "1023.9" << 1023.9;
+        QTest::newRow("sign") << "-5" << -5.0;
+        QTest::newRow("blank first") << " 7" << 7.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("digits of another script") << QStringLiteral(u"\u0661\u0662") << 0.0;
+        QTest::newRow("full-width digits") << QStringLiteral(u"\uff11\uff12") << 0.0;
+    }
+
+    void numberValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(::numberValue(text), value);
+    }
+
     // The "#" patterns: grouped by thousands, the decimals asked for, rounded first.
     void groupedNumber_data()
     {

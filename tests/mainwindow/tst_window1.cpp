@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(window->cSlider1->maximum(), 320);
         QCOMPARE(window->cSlider1->value(), 160);
         QVERIFY(window->cSlider1->AllowAbort);
-        QCOMPARE(window->Listbox2->headerItem()->text(6), QStringLiteral("Size"));
+        QCOMPARE(window->Listbox2->Heading(6), QStringLiteral("Size"));
         QCOMPARE(window->Listbox2X->columnCount(), 13);
         QCOMPARE(window->mOrderField->text(), QStringLiteral("0"));
         for (QLineEdit *field : window->recordFields())

@@ -416,9 +416,9 @@ private Q_SLOTS:
         }
         for (ListBox *list : {panel->Listbox2X, panel->Listbox2X1}) {
             QVERIFY(!list->isVisible());
-            QCOMPARE(list->headerItem()->text(0), QStringLiteral("mName"));
-            QCOMPARE(list->headerItem()->text(6), QStringLiteral("dSize"));
-            QCOMPARE(list->headerItem()->text(8), QStringLiteral("theTime"));
+            QCOMPARE(list->Heading(0), QStringLiteral("mName"));
+            QCOMPARE(list->Heading(6), QStringLiteral("dSize"));
+            QCOMPARE(list->Heading(8), QStringLiteral("theTime"));
         }
     }
 

@@ -42,17 +42,17 @@ MovieBrowser::MovieBrowser(Window1 &window)
 
 void MovieBrowser::reloadAlbums()
 {
-    w.Listbox1->DeleteAllRows();
-    const QPixmap folderPicture = Pictures::pixmap(QStringLiteral("MovieFolder.png"),
-                                                   QStringLiteral("MovieFolder_mask.jpg"));
     const QFileInfoList items = ScreenshotStore::albumItems();
+    QList<QStringList> rows;
+    rows.reserve(items.size());
     for (const QFileInfo &item : items) {
-        w.Listbox1->AddRow({item.fileName()});
-        w.Listbox1->setCell(w.Listbox1->LastIndex(), 1, item.absoluteFilePath());
-        w.Listbox1->setRowPicture(w.Listbox1->LastIndex(), folderPicture);
-        w.Listbox1->setRowBackground(w.Listbox1->LastIndex(), QColor(0xD6, 0xDD, 0xE5));
+        rows.append({item.fileName(), item.absoluteFilePath()});
         w.Icon = MacIcon::NewIconFromFolderItem(item);
     }
+    w.Listbox1->setRows(rows);
+    w.Listbox1->setRowPictures(Pictures::pixmap(QStringLiteral("MovieFolder.png"),
+                                                QStringLiteral("MovieFolder_mask.jpg")));
+    w.Listbox1->setRowBackgrounds(QColor(0xD6, 0xDD, 0xE5));
     populateListBox(w.Listbox1X, Catalog::albumRows());
 }
 
@@ -111,12 +111,7 @@ void MovieBrowser::fillGridFromFolder(const QString &folder)
 
 void MovieBrowser::populateListBox(ListBox *list, const QList<QStringList> &records)
 {
-    list->DeleteAllRows();
-    for (const QStringList &record : records) {
-        list->AddRow({QString()});
-        for (int i = 0; i < record.size(); ++i)
-            list->setCell(list->LastIndex(), i, record.at(i));
-    }
+    list->setRows(records);
 }
 
 void MovieBrowser::reloadMovies()
@@ -124,33 +119,30 @@ void MovieBrowser::reloadMovies()
     w.PreviewCanvas1->clear();
 
     // Both lists come from one reading of the table, so row k of the visible list and
-    // row k of its hidden copy are the same movie.
-    const QList<Catalog::Profile> profiles = Catalog::profiles();
+    // row k of its hidden copy are the same movie. The size column is filled only when
+    // there is an album whose screenshots the grid then shows.
+    const bool withSizes = w.Listbox1->ListCount() > 0;
+    const Catalog::ProfileTable profiles = Catalog::profileTable();
     QList<QStringList> listed;
-    QList<QStringList> copies;
-    for (const Catalog::Profile &profile : profiles) {
-        const QStringList values = profile.values();
+    listed.reserve(profiles.values.size());
+    for (const QStringList &values : profiles.values) {
         QStringList row;
+        row.reserve(kSizeColumn + 1);
         for (Catalog::MovieColumn c : kListedColumns)
             row.append(values.at(c));
+        if (withSizes)
+            row.append(byteSizeText(values.at(Catalog::DSize)));
         listed.append(row);
-        copies.append(values);
     }
-    populateListBox(w.Listbox2, listed);
-    const QPixmap moviePicture =
-            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"));
-    for (int i = 0; i < w.Listbox2->ListCount(); ++i)
-        w.Listbox2->setRowPicture(i, moviePicture);
-    populateListBox(w.Listbox2X, copies);
-    for (int i = 0; i < profiles.size(); ++i)
-        w.Listbox2X->setRowTag(i, profiles.at(i).id);
+    const QList<QVariant> ids(profiles.ids.cbegin(), profiles.ids.cend());
+    w.Listbox2->setRows(listed);
+    w.Listbox2->setRowPictures(
+            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg")));
+    w.Listbox2X->setRows(profiles.values);
+    w.Listbox2X->setRowTags(ids);
 
-    if (w.Listbox1->ListCount() == 0)
-        return;
-    fillGridFromFolder(w.Listbox1->Cell(0, 1));
-
-    for (int i = 0; i < w.Listbox2X->ListCount(); ++i)
-        w.Listbox2->setCell(i, kSizeColumn, byteSizeText(w.Listbox2X->Cell(i, Catalog::DSize)));
+    if (withSizes)
+        fillGridFromFolder(w.Listbox1->Cell(0, 1));
 }
 
 void MovieBrowser::createAlbum()
