@@ -57,8 +57,8 @@ struct WorkLog
 };
 
 // A real file item that records where it was drawn, when it took a new picture and on which
-// thread. A gate, when set, holds its picture work on the renderer's thread until the test
-// opens it; a work log, when set, notes the work's start, end and thread.
+// thread. A gate, when set, holds its picture work, on whichever of the renderer's threads runs
+// it, until the test opens it; a work log, when set, notes the work's start, end and thread.
 class ProbeItem : public FilePreviewer
 {
 public:
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // Let any held picture work go, so that the renderer's thread can end.
+        // Let any held picture work go, so that the renderer's threads can end.
         m_gate.release(100);
         m_canvas.reset();
         m_items.clear();
