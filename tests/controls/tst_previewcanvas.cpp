@@ -979,8 +979,9 @@ private Q_SLOTS:
             QMutexLocker locked(&m_work.mutex);
             QCOMPARE(m_work.threads.size(), threads);
             QVERIFY(!m_work.threads.contains(QThread::currentThread()));
+            for (const QThread *thread : std::as_const(m_work.threads))
+                QVERIFY(!QThreadPool::globalInstance()->contains(thread));
         }
-        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
 
         canvas->setScrollValue(canvas->maxScrollVal);
         QCOMPARE(canvas->visibleQueue, (QList<int>{38, 39}));
