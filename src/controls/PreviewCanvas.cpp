@@ -63,7 +63,8 @@ PreviewCanvas::PreviewCanvas(QWidget *parent)
 
 PreviewCanvas::~PreviewCanvas()
 {
-    // No drawing and no events while the control goes: the renderer's thread just ends.
+    // No drawing and no events while the control goes: the renderer drops the pictures still in
+    // the making once they are done.
     updater.reset();
 }
 

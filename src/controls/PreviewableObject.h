@@ -9,10 +9,10 @@
 // ask whether a point lies on it and hand its picture out.
 //
 // Items are shared (std::shared_ptr) between the grid and its host. Every operation is called
-// on the GUI thread only. So that the renderer can make pictures on its own thread without
+// on the GUI thread only. So that the renderer can make pictures on its own threads without
 // touching an item, an item may split update() in two: pictureTask() hands out the work, which
-// runs on the renderer's thread and reads nothing of the item, and adoptPicture() takes the
-// result back on the GUI thread.
+// runs on one of the renderer's threads and reads nothing of the item, and adoptPicture() takes
+// the result back on the GUI thread.
 class PreviewableObject
 {
 public:

@@ -4,6 +4,18 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+int coreCount()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+} // namespace
 
 UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
     : owner(owner)
@@ -16,6 +28,7 @@ UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
     // The mark turns at most ten times a second; drawWorking() keeps that pace.
     m_busyTimer.setInterval(50);
     connect(&m_busyTimer, &QTimer::timeout, this, &UpdatingThread::drawWorking);
+    m_pool.setMaxThreadCount(coreCount());
 }
 
 UpdatingThread::~UpdatingThread()
@@ -23,10 +36,9 @@ UpdatingThread::~UpdatingThread()
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;
-        m_passOpen = false;
-        m_wake.notify_all();
+        ++m_pass;
     }
-    wait();
+    m_pool.waitForDone();
 }
 
 void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &objects,
@@ -44,32 +56,37 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
     m_items.assign(n, {});
     std::vector<std::function<QImage()>> tasks(n);
     std::vector<char> pending(n, 0);
+    int toMake = 0;
     for (size_t i = 0; i < n; ++i) {
         const std::shared_ptr<PreviewableObject> &item = objects.at(qsizetype(i));
         m_items[i] = item;
         if (item && !lastUpdated.contains(int(i))) {
             pending[i] = 1;
             tasks[i] = item->pictureTask(m_width, m_height);
+            ++toMake;
         }
     }
 
+    int pass = 0;
     {
         std::lock_guard lock(m_mutex);
-        ++m_pass;
-        m_passOpen = true;
+        pass = ++m_pass;
+        m_busy = 0;
         m_tasks.swap(tasks);
         m_pending.swap(pending);
         m_queue.assign(visibles.cbegin(), visibles.cend());
         m_cursor = 0;
         m_results.clear();
-        m_wake.notify_all();
     }
-    // The old tasks (if any) go here, on this thread, after the lock is released.
+    // The old tasks (if any) go here, after the lock is released.
     tasks.clear();
 
     running = true;
-    if (!QThread::isRunning())
-        start();
+    // One worker per thread, fewer for a short list; one at least, which notes the end of a
+    // pass with nothing to make.
+    const int workers = std::clamp(toMake, 1, m_pool.maxThreadCount());
+    for (int k = 0; k < workers; ++k)
+        m_pool.start([this, pass] { work(pass); });
     drawWorking();
     m_busyTimer.start();
 }
@@ -83,29 +100,34 @@ void UpdatingThread::abort()
 {
     if (!running)
         return;
-    std::vector<Result> ready;
-    std::vector<std::function<QImage()>> dropped;
-    int pass = 0;
+    std::vector<Result> dropped;
+    std::vector<std::function<QImage()>> notMade;
     {
         std::lock_guard lock(m_mutex);
-        pass = m_pass;
-        ready.swap(m_results);
-        // A picture the thread is making now belongs to a pass that no longer exists: it is
-        // dropped when it comes back.
+        // Pictures in the making belong to a pass that no longer exists: the workers drop them
+        // when they are ready and take nothing more.
         ++m_pass;
-        m_passOpen = false;
-        dropped.swap(m_tasks);
+        m_busy = 0;
+        dropped.swap(m_results);
+        notMade.swap(m_tasks);
         m_pending.clear();
         m_queue.clear();
     }
     dropped.clear();
-    for (const Result &result : ready) {
-        if (result.pass == pass)
-            adopt(result, false);
-    }
-    finish(true);
+    notMade.clear();
+    finish();
     owner->repaint(-1);
     Q_EMIT passFinished(true);
+}
+
+void UpdatingThread::setMaxThreadCount(int count)
+{
+    m_pool.setMaxThreadCount(std::clamp(count, 1, coreCount()));
+}
+
+int UpdatingThread::maxThreadCount() const
+{
+    return m_pool.maxThreadCount();
 }
 
 void UpdatingThread::setVisibleQueue(const QList<int> &visibles)
@@ -163,37 +185,37 @@ void UpdatingThread::notifyLocked()
     QMetaObject::invokeMethod(this, &UpdatingThread::deliver, Qt::QueuedConnection);
 }
 
-void UpdatingThread::run()
+void UpdatingThread::work(int pass)
 {
     std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_quit || m_passOpen; });
-        if (m_quit)
-            return;
-        const int pass = m_pass;
+    while (!m_quit && pass == m_pass) {
         const int index = takeNextLocked();
         if (index < 0) {
-            m_passOpen = false;
-            m_passDone = pass;
-            notifyLocked();
-            continue;
+            // The last worker out notes the end of the pass.
+            if (m_busy == 0) {
+                m_passDone = pass;
+                notifyLocked();
+            }
+            return;
         }
         Result result;
         result.pass = pass;
         result.index = index;
         std::function<QImage()> task = std::move(m_tasks[size_t(index)]);
         if (task) {
+            ++m_busy;
             lock.unlock();
             result.picture = task();
             task = nullptr;
             lock.lock();
+            if (pass != m_pass)
+                return;
+            --m_busy;
         } else {
             result.onGuiThread = true;
         }
-        if (pass == m_pass) {
-            m_results.push_back(std::move(result));
-            notifyLocked();
-        }
+        m_results.push_back(std::move(result));
+        notifyLocked();
     }
 }
 
@@ -207,33 +229,36 @@ void UpdatingThread::deliver()
         m_notified = false;
         results.swap(m_results);
         pass = m_pass;
-        done = m_passDone == m_pass && !m_passOpen;
+        done = m_passDone == m_pass;
     }
     for (const Result &result : results) {
         // Drawing a cell may reach the host, which may stop this pass or start another; only
         // this thread changes m_pass, so it is read here without the lock.
         if (result.pass != pass || m_pass != pass || !running)
             return;
-        adopt(result, true);
+        adopt(result);
     }
     if (done && running && m_pass == pass) {
-        finish(false);
+        finish();
         // The busy mark goes with the pass: the whole view is drawn once more.
         owner->repaint(-1);
         Q_EMIT passFinished(false);
     }
 }
 
-void UpdatingThread::adopt(const Result &result, bool drawCell)
+void UpdatingThread::adopt(const Result &result)
 {
     const size_t at = size_t(result.index);
-    if (at >= m_items.size())
+    if (at >= m_items.size() || !m_objects)
         return;
     const std::shared_ptr<PreviewableObject> item = m_items[at].lock();
     if (!item)
         return;
-    const bool inPlace =
-            m_objects && result.index < m_objects->size() && m_objects->at(result.index) == item;
+    const bool inPlace = result.index < m_objects->size() && m_objects->at(result.index) == item;
+    // An item that has left the list keeps what it has; one that only moved (an item before it
+    // was removed) takes its picture, but the memory and the drawing go by index.
+    if (!inPlace && !m_objects->contains(item))
+        return;
     if (inPlace && lastUpdated.contains(result.index))
         return;
     if (result.onGuiThread)
@@ -243,13 +268,11 @@ void UpdatingThread::adopt(const Result &result, bool drawCell)
     if (!inPlace)
         return;
     lastUpdated.insert(result.index);
-    if (drawCell)
-        owner->repaint(result.index);
+    owner->repaint(result.index);
 }
 
-void UpdatingThread::finish(bool aborted)
+void UpdatingThread::finish()
 {
-    Q_UNUSED(aborted);
     running = false;
     m_busyTimer.stop();
     m_objects = nullptr;

@@ -5,12 +5,13 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QSet>
-#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
-#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,21 +25,24 @@ class PreviewCanvas;
 // not, which takes the mark away.
 //
 // Threads: the item list, the items, the rendered-size memory and all drawing belong to the
-// GUI thread. The renderer's own thread only runs the items' picture tasks
-// (PreviewableObject::pictureTask), which decode image files into QImages and touch nothing
-// else; the pictures come back to the GUI thread, which hands each to its item, records it and
-// draws it. Items without such a task are updated on the GUI thread in their turn. A pass is
-// tied to the items it was started with: a result for an item no longer in the list is not
-// recorded, and nothing ever reads past the list.
+// GUI thread. The renderer's own pool of threads (never the application's global pool) only
+// runs the items' picture tasks (PreviewableObject::pictureTask), which decode image files into
+// QImages and touch nothing else. The pool has at most one thread per core, and its threads
+// take the items one at a time in the pass's order: the cells in view (as the grid's latest
+// drawing found them) before the rest, the rest by index. The pictures come back to the GUI
+// thread, which hands each to its item, records it and draws it, in the order they are ready.
+// Items without such a task are updated on the GUI thread in their turn. A pass is tied to the
+// items it was started with: a result for an item no longer in the list is dropped, and
+// nothing ever reads past the list.
 //
 // Every function here is called on the GUI thread.
-class UpdatingThread : public QThread
+class UpdatingThread : public QObject
 {
     Q_OBJECT
 
 public:
     UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated);
-    // Ends the renderer's thread; a pass still running is dropped without drawing.
+    // Waits for the pictures still in the making and drops them, without drawing.
     ~UpdatingThread() override;
 
     // Starts a pass over objects at the grid's current cell size, the items of visibles (the
@@ -48,10 +52,15 @@ public:
                 const QList<int> &visibles);
     // Whether a pass is running (started and not yet ended).
     bool isRunning() const;
-    // Stops a pass: pictures already made are handed to their items, the rest is dropped, and
-    // the whole grid is drawn again. Returns at once, never waiting for the renderer's thread;
-    // returns at once too when no pass runs.
+    // Stops a pass: pictures not yet handed to their items are dropped, those in the making are
+    // dropped when they are ready, and the whole grid is drawn again. Returns at once, never
+    // waiting for a picture; returns at once too when no pass runs.
     void abort();
+
+    // How many pictures are made at once: the pool's threads. At least one and at most the
+    // number of cores (QThread::idealThreadCount()), which is also the default.
+    void setMaxThreadCount(int count);
+    int maxThreadCount() const;
 
     // The grid's side of the protocol.
     // The grid rebuilt its queue of cells in view: those cells go first from now on.
@@ -66,7 +75,6 @@ Q_SIGNALS:
     void passFinished(bool aborted);
 
 protected:
-    void run() override;
     // One frame of the busy mark, at most one every 6 ticks (a tenth of a second).
     void drawWorking();
 
@@ -79,11 +87,14 @@ private:
         QImage picture;
     };
 
+    // One of the pool's workers for the given pass: takes items until none is left or the pass
+    // is no longer the current one.
+    void work(int pass);
     int takeNextLocked();
     void notifyLocked();
     void deliver();
-    void adopt(const Result &result, bool drawCell);
-    void finish(bool aborted);
+    void adopt(const Result &result);
+    void finish();
     static qint64 ticks();
 
     PreviewCanvas *owner;
@@ -100,13 +111,12 @@ private:
     int m_height = 0;
     QTimer m_busyTimer;
 
-    // Shared with the renderer's thread, under m_mutex (a standard mutex, which thread checkers
+    // Shared with the pool's threads, under m_mutex (a standard mutex, which thread checkers
     // see through).
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    int m_pass = 0;          // the current pass; a new number at every start and stop
-    bool m_passOpen = false; // the current pass may still have work for the thread
-    int m_passDone = 0;      // the pass whose work the thread has finished
+    int m_pass = 0;     // the current pass; a new number at every start and stop
+    int m_busy = 0;     // the current pass's pictures in the making
+    int m_passDone = 0; // the pass whose every item has been taken and made
     std::vector<std::function<QImage()>> m_tasks;
     std::vector<char> m_pending;
     std::deque<int> m_queue;
@@ -114,4 +124,7 @@ private:
     std::vector<Result> m_results;
     bool m_notified = false;
     bool m_quit = false;
+
+    // Last, so that it is gone (its threads done) before anything they use.
+    QThreadPool m_pool;
 };

@@ -10,8 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <numeric>
@@ -34,8 +36,29 @@ public:
     using PreviewCanvas::yScrollValue;
 };
 
-// A real file item that records where it was drawn and when it took a new picture. A gate, when
-// set, holds its picture work on the renderer's thread until the test opens it.
+// What the picture work of probe items did, written from the renderer's threads.
+struct WorkLog
+{
+    QMutex mutex;
+    QList<int> started; // item ids, as their work began
+    int ended = 0;
+    QSet<QThread *> threads;
+
+    QList<int> startedSoFar()
+    {
+        QMutexLocker locked(&mutex);
+        return started;
+    }
+    int endedSoFar()
+    {
+        QMutexLocker locked(&mutex);
+        return ended;
+    }
+};
+
+// A real file item that records where it was drawn, when it took a new picture and on which
+// thread. A gate, when set, holds its picture work, on whichever of the renderer's threads runs
+// it, until the test opens it; a work log, when set, notes the work's start, end and thread.
 class ProbeItem : public FilePreviewer
 {
 public:
@@ -56,20 +79,31 @@ public:
     {
         if (log && width != lastUpdatedRez)
             log->append(id);
+        adoptedOn.insert(QThread::currentThread());
         FilePreviewer::adoptPicture(width, height, picture);
     }
 
     std::function<QImage()> pictureTask(int width, int height) const override
     {
         std::function<QImage()> task = FilePreviewer::pictureTask(width, height);
-        if (!task || !gate)
+        if (!task || (!gate && !work))
             return task;
-        QSemaphore *held = gate;
-        return [task, held] {
+        return [task, held = gate, work = work, id = id] {
+            if (work) {
+                QMutexLocker locked(&work->mutex);
+                work->started.append(id);
+                work->threads.insert(QThread::currentThread());
+            }
             // Bounded, so that a renderer that waited for this work would show as slow
             // rather than hang the test.
-            held->tryAcquire(1, 20000);
-            return task();
+            if (held)
+                held->tryAcquire(1, 20000);
+            QImage made = task();
+            if (work) {
+                QMutexLocker locked(&work->mutex);
+                ++work->ended;
+            }
+            return made;
         };
     }
 
@@ -78,8 +112,10 @@ public:
     const int id;
     QList<int> *log;
     QSemaphore *gate = nullptr;
+    WorkLog *work = nullptr;
     QPoint place;
     int placed = 0;
+    QSet<QThread *> adoptedOn;
 };
 
 using ItemList = std::vector<std::shared_ptr<ProbeItem>>;
@@ -93,6 +129,7 @@ class TestPreviewCanvas : public QObject
     QList<int> m_log;
     QList<std::tuple<int, int, PreviewableObject *>> m_hits;
     QSemaphore m_gate;
+    WorkLog m_work;
 
     static QString cellPicture(int i)
     {
@@ -146,6 +183,20 @@ class TestPreviewCanvas : public QObject
         return QTest::qWaitFor([&] { return finished.count() >= count; }, 20000);
     }
 
+    // Waits for what the renderer's threads bring about, handling no events on the GUI thread
+    // meanwhile.
+    static bool waitWithoutEvents(const std::function<bool()> &condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > 20000)
+                return false;
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
     // Starts from every item made at 160 x 120 by a finished pass, with an empty log.
     bool renderAllAt160()
     {
@@ -176,11 +227,14 @@ private Q_SLOTS:
     {
         m_log.clear();
         m_hits.clear();
+        m_work.started.clear();
+        m_work.ended = 0;
+        m_work.threads.clear();
     }
 
     void cleanup()
     {
-        // Let any held picture work go, so that the renderer's thread can end.
+        // Let any held picture work go, so that the renderer's threads can end.
         m_gate.release(100);
         m_canvas.reset();
         m_items.clear();
@@ -725,11 +779,13 @@ private Q_SLOTS:
     }
 
     // A change of cell size draws at once with the old pictures; update() makes them again, the
-    // cells in view first, and ends with every item at the new size.
+    // cells in view first, and ends with every item at the new size. With one thread, the
+    // pictures come back in the order they are made.
     void reRenderAfterCellSizeChange()
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
+        canvas->renderer()->setMaxThreadCount(1);
         fill(30, true);
         QCOMPARE(m_log, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
         m_log.clear();
@@ -769,6 +825,8 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
+        // One thread: holding one item's work holds the whole pass.
+        canvas->renderer()->setMaxThreadCount(1);
         fill(40, true);
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
@@ -792,6 +850,8 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
+        // One thread: holding one item's work holds the whole pass.
+        canvas->renderer()->setMaxThreadCount(1);
         fill(40, true);
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
@@ -849,6 +909,8 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
+        // One thread: holding one item's work holds the whole pass.
+        canvas->renderer()->setMaxThreadCount(1);
         fill(40, true);
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
@@ -876,6 +938,159 @@ private Q_SLOTS:
         QCOMPARE(canvas->selectedIndex(), -1);
         for (size_t i = 7; i < old.size(); ++i)
             QVERIFY2(old.at(i)->pictureWidth() == 156, qPrintable(QString::number(i)));
+    }
+
+    // The pool's threads take the cells in view first, then the rest by index. With every
+    // item's work held, the pictures in the making are the first of that order, one on each of
+    // the renderer's own threads (none of the application's global pool). A thread set free
+    // takes the cells that have since scrolled into view.
+    void poolTakesTheCellsInViewFirst()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        fill(40, true);
+        QVERIFY(renderAllAt160());
+        const int threads = canvas->renderer()->maxThreadCount();
+        QVERIFY(threads >= 1);
+        QVERIFY(threads <= std::max(1, QThread::idealThreadCount()));
+        if (threads > 30)
+            QSKIP("more threads than this album has items to hold");
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(240);
+        // Rows of two cells, 350 pixels apart: the view shows items 10 to 13.
+        canvas->setScrollValue(5 * 350);
+        QCOMPARE(canvas->visibleQueue, (QList<int>{10, 11, 12, 13}));
+        for (const auto &item : m_items) {
+            item->gate = &m_gate;
+            item->work = &m_work;
+        }
+        canvas->update();
+
+        QList<int> order{10, 11, 12, 13};
+        for (int i = 0; i < 40; ++i) {
+            if (!order.contains(i))
+                order.append(i);
+        }
+        QTRY_COMPARE(m_work.startedSoFar().size(), threads);
+        const QList<int> started = m_work.startedSoFar();
+        QCOMPARE(QSet<int>(started.cbegin(), started.cend()),
+                 QSet<int>(order.cbegin(), order.cbegin() + threads));
+        {
+            QMutexLocker locked(&m_work.mutex);
+            QCOMPARE(m_work.threads.size(), threads);
+            QVERIFY(!m_work.threads.contains(QThread::currentThread()));
+            for (const QThread *thread : std::as_const(m_work.threads))
+                QVERIFY(!QThreadPool::globalInstance()->contains(thread));
+        }
+
+        canvas->setScrollValue(canvas->maxScrollVal);
+        QCOMPARE(canvas->visibleQueue, (QList<int>{38, 39}));
+        m_gate.release();
+        QTRY_COMPARE(m_work.startedSoFar().size(), threads + 1);
+        QCOMPARE(m_work.startedSoFar().constLast(), 38);
+        m_gate.release();
+        QTRY_COMPARE(m_work.startedSoFar().size(), threads + 2);
+        QCOMPARE(m_work.startedSoFar().constLast(), 39);
+
+        m_gate.release(40);
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(m_work.startedSoFar().size(), 40);
+        for (const auto &item : m_items)
+            QCOMPARE(item->pictureWidth(), 236);
+    }
+
+    // Pictures are made on the renderer's threads, never on the GUI thread, and handed to their
+    // items on the GUI thread, the cells in view and the rest alike.
+    void picturesReachTheItemsOnTheGuiThread()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        fill(40, true);
+        QVERIFY(renderAllAt160());
+        for (const auto &item : m_items) {
+            item->work = &m_work;
+            item->adoptedOn.clear();
+        }
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(240);
+        canvas->update();
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(m_work.endedSoFar(), 40);
+        {
+            QMutexLocker locked(&m_work.mutex);
+            QVERIFY(!m_work.threads.isEmpty());
+            QVERIFY(!m_work.threads.contains(QThread::currentThread()));
+            QVERIFY(m_work.threads.size() <= canvas->renderer()->maxThreadCount());
+        }
+        for (const auto &item : m_items) {
+            QCOMPARE(item->pictureWidth(), 236);
+            QVERIFY(item->adoptedOn == QSet<QThread *>{QThread::currentThread()});
+        }
+    }
+
+    // The album changes while pictures of the old one are made but not yet handed over and
+    // every thread holds another; then the pass runs to its end, or a change of cell size stops
+    // it. Either way no picture reaches an item that has left the list, nothing is recorded past
+    // the new list, and the next pass makes the new album.
+    void itemsThatLeftTheListGetNothing_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("the pass runs to its end") << false;
+        QTest::newRow("the pass is stopped") << true;
+    }
+
+    void itemsThatLeftTheListGetNothing()
+    {
+        QFETCH(bool, stopped);
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        fill(40, true);
+        QVERIFY(renderAllAt160());
+        const int held = std::min(canvas->renderer()->maxThreadCount(), 40);
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(240);
+        for (const auto &item : m_items) {
+            item->gate = &m_gate;
+            item->work = &m_work;
+        }
+        canvas->update();
+        QTRY_COMPARE(m_work.startedSoFar().size(), held);
+        // Each thread finishes its picture and holds the next one. The finished pictures wait
+        // for the GUI thread, which does not look before the album has changed.
+        m_gate.release(held);
+        QVERIFY(waitWithoutEvents(
+                [&] { return m_work.startedSoFar().size() == std::min(2 * held, 40); }));
+
+        const ItemList old = m_items;
+        fill(3, true);
+        if (stopped) {
+            canvas->setGridSize(200);
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(finished.at(0).at(0).toBool(), true);
+            QVERIFY(!canvas->renderer()->isRunning());
+        }
+        m_gate.release(40);
+        QTRY_COMPARE(m_work.endedSoFar(), std::min(2 * held, 40));
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), stopped);
+        QTest::qWait(100); // room for a stray picture to arrive
+
+        for (size_t i = 0; i < old.size(); ++i)
+            QVERIFY2(old.at(i)->pictureWidth() == 156, qPrintable(QString::number(i)));
+        for (const int index : std::as_const(canvas->lastUpdated))
+            QVERIFY(index < 3);
+        QCOMPARE(canvas->ObjectCount(), 3);
+        // The new album's cells were made when first drawn, at 240.
+        for (const auto &item : m_items)
+            QCOMPARE(item->pictureWidth(), 236);
+
+        canvas->setGridSize(160);
+        canvas->update();
+        QVERIFY(waitForPass(finished, 2));
+        QCOMPARE(finished.at(1).at(0).toBool(), false);
+        for (const auto &item : m_items)
+            QCOMPARE(item->pictureWidth(), 156);
     }
 
     void busyMark()
