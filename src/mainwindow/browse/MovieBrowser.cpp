@@ -5,7 +5,7 @@
 #include "controls/PreviewCanvas.h"
 #include "core/Catalog.h"
 #include "editors/Window1a.h"
-#include "mainwindow/browse/ByteSizeText.h"
+#include "mainwindow/browse/MovieRows.h"
 #include "mainwindow/browse/ScreenshotStore.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Dialogs.h"
@@ -24,15 +24,6 @@
 namespace {
 
 const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
-
-// The columns of a profile that the movie list shows, before its size.
-const Catalog::MovieColumn kListedColumns[] = {Catalog::AName,
-                                               Catalog::MName,
-                                               Catalog::MWidth,
-                                               Catalog::MHeight,
-                                               Catalog::MDuration,
-                                               Catalog::MFps};
-const int kSizeColumn = 6;
 
 } // namespace
 
@@ -118,28 +109,17 @@ void MovieBrowser::reloadMovies()
 {
     w.PreviewCanvas1->clear();
 
-    // Both lists come from one reading of the table, so row k of the visible list and
-    // row k of its hidden copy are the same movie. The size column is filled only when
-    // there is an album whose screenshots the grid then shows.
+    // Both lists stand on one reading of the profiles' IDs, so row k of the visible list and
+    // row k of its hidden copy are the same movie; their texts are read when the lists need
+    // them. The size column is filled only when there is an album whose screenshots the
+    // grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
-    const Catalog::ProfileTable profiles = Catalog::profileTable();
-    QList<QStringList> listed;
-    listed.reserve(profiles.values.size());
-    for (const QStringList &values : profiles.values) {
-        QStringList row;
-        row.reserve(kSizeColumn + 1);
-        for (Catalog::MovieColumn c : kListedColumns)
-            row.append(values.at(c));
-        if (withSizes)
-            row.append(byteSizeText(values.at(Catalog::DSize)));
-        listed.append(row);
-    }
-    const QList<QVariant> ids(profiles.ids.cbegin(), profiles.ids.cend());
-    w.Listbox2->setRows(listed);
-    w.Listbox2->setRowPictures(
-            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg")));
-    w.Listbox2X->setRows(profiles.values);
-    w.Listbox2X->setRowTags(ids);
+    const auto ids = MovieRows::readIds();
+    w.Listbox2->setRowSource(MovieRows::listed(
+            ids,
+            withSizes,
+            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"))));
+    w.Listbox2X->setRowSource(MovieRows::table(ids));
 
     if (withSizes)
         fillGridFromFolder(w.Listbox1->Cell(0, 1));
@@ -215,11 +195,11 @@ bool MovieBrowser::selectThumbnail(const std::shared_ptr<PreviewableObject> &ite
         return false;
     w.showProfile(*profile);
 
-    for (int i = 0; i < w.Listbox2X->ListCount(); ++i) {
-        if (w.Listbox2X->Cell(i, Catalog::SName) == lookup &&
-            (!albumName || w.Listbox2X->Cell(i, Catalog::AName) == *albumName))
-            w.Listbox2->setListIndex(i);
-    }
+    // The profile's own row, so the record and the selected row name the same profile. A
+    // profile stored since the lists were filled has none: the selection stays.
+    const int row = w.Listbox2X->rowWithTag(profile->id);
+    if (row >= 0)
+        w.Listbox2->setListIndex(row);
     return true;
 }
 
