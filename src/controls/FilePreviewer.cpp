@@ -10,8 +10,35 @@
 
 #include <algorithm>
 
+PreviewFile::PreviewFile(const QFileInfo &file)
+    : m_folder(std::make_shared<const QString>(file.absolutePath()))
+    , m_name(file.fileName())
+{}
+
+PreviewFile::PreviewFile(std::shared_ptr<const QString> folder, const QString &name)
+    : m_folder(std::move(folder))
+    , m_name(name)
+{}
+
+QString PreviewFile::absoluteFilePath() const
+{
+    // The root folder is the one folder whose path ends in "/".
+    if (m_folder->endsWith(QLatin1Char('/')))
+        return *m_folder + m_name;
+    return *m_folder + QLatin1Char('/') + m_name;
+}
+
+QDir PreviewFile::absoluteDir() const
+{
+    return QDir(*m_folder);
+}
+
 FilePreviewer::FilePreviewer(const QFileInfo &f)
     : filePtr(f)
+{}
+
+FilePreviewer::FilePreviewer(std::shared_ptr<const QString> folder, const QString &name)
+    : filePtr(std::move(folder), name)
 {}
 
 QSize FilePreviewer::thumbnailSize(const QSize &source, int width, int height)

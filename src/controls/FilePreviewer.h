@@ -2,8 +2,31 @@
 
 #include "controls/PreviewableObject.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSize>
+#include <QString>
+
+#include <memory>
+
+// The image file of a grid item: its folder, shared by the items of one folder, and its name.
+// The path is put together only when asked, so that a grid of many items costs little more
+// than their names.
+class PreviewFile
+{
+public:
+    explicit PreviewFile(const QFileInfo &file);
+    PreviewFile(std::shared_ptr<const QString> folder, const QString &name);
+
+    QString fileName() const { return m_name; }
+    QString absoluteFilePath() const;
+    QDir absoluteDir() const;
+    QFileInfo info() const { return QFileInfo(absoluteFilePath()); }
+
+private:
+    std::shared_ptr<const QString> m_folder; // absolute, without a trailing "/"
+    QString m_name;
+};
 
 // A grid item for an image file: the picture scaled to the cell, its longer side fitted to the
 // matching cell side less a margin of 4 pixels. A file that is no picture shows a 32 x 32
@@ -13,6 +36,8 @@ class FilePreviewer : public PreviewableObject
 public:
     // Keeps the file; nothing is read until the first update().
     explicit FilePreviewer(const QFileInfo &f);
+    // The file of that name in the folder (an absolute path); nothing is read either.
+    FilePreviewer(std::shared_ptr<const QString> folder, const QString &name);
 
     void update(int width, int height) override;
     bool hit(int x, int y) const override;
@@ -33,7 +58,7 @@ public:
     static QImage cautionPicture();
 
     // The image file; read by the host to find the movie of a clicked thumbnail.
-    const QFileInfo filePtr;
+    const PreviewFile filePtr;
 
 protected:
     QImage preview;

@@ -43,6 +43,27 @@ private Q_SLOTS:
         QCOMPARE(item.filePtr.fileName(), QStringLiteral("a.png"));
     }
 
+    // An item made from a folder and a name names the same file as one made from the file,
+    // and makes the same picture from it; the root folder's items too.
+    void fileByFolderAndName()
+    {
+        const QString path = imagePath(QStringLiteral("b.png"), QSize(64, 48));
+        const FilePreviewer byFile{QFileInfo(path)};
+        FilePreviewer byName(std::make_shared<const QString>(TestEnv::scratch()),
+                             QStringLiteral("b.png"));
+        QCOMPARE(byName.filePtr.fileName(), QStringLiteral("b.png"));
+        QCOMPARE(byName.filePtr.absoluteFilePath(), byFile.filePtr.absoluteFilePath());
+        QCOMPARE(byName.filePtr.absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(byName.filePtr.absoluteDir(), QFileInfo(path).absoluteDir());
+        QCOMPARE(byName.filePtr.info(), QFileInfo(path));
+        byName.update(160, 120);
+        QCOMPARE(byName.currentImage().size(), QSize(156, 117));
+
+        const FilePreviewer inRoot{QFileInfo(QStringLiteral("/etc"))};
+        QCOMPARE(inRoot.filePtr.absoluteFilePath(), QStringLiteral("/etc"));
+        QCOMPARE(inRoot.filePtr.absoluteDir().dirName(), QString());
+    }
+
     void scaling_data()
     {
         QTest::addColumn<QString>("fileName");
