@@ -21,7 +21,40 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <future>
+#include <system_error>
+
 namespace {
+
+using GridItems = QList<std::shared_ptr<PreviewableObject>>;
+
+// The grid items of an album folder of the store at storeFolder: one file item per name the
+// store lists for the grid. It touches no widget, so it may run on any thread; the items are
+// anyone's once they are handed over.
+GridItems gridItems(const QString &albumFolder, const QString &storeFolder)
+{
+    const QStringList names = ScreenshotStore::screenshotNames(albumFolder, storeFolder);
+    const auto folder = std::make_shared<const QString>(QDir(albumFolder).absolutePath());
+    GridItems items;
+    items.reserve(names.size());
+    for (const QString &name : names)
+        items.append(std::make_shared<FilePreviewer>(folder, name));
+    return items;
+}
+
+// The same items, made meanwhile on a thread of their own.
+std::future<GridItems> gridItemsLater(const QString &albumFolder)
+{
+    const auto make = [albumFolder, store = ScreenshotStore::folder()] {
+        return gridItems(albumFolder, store);
+    };
+    try {
+        return std::async(std::launch::async, make);
+    } catch (const std::system_error &) {
+        // No thread to be had: the items are made when they are asked for.
+        return std::async(std::launch::deferred, make);
+    }
+}
 
 const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
 
@@ -94,9 +127,13 @@ std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
 
 void MovieBrowser::fillGridFromFolder(const QString &folder)
 {
-    const QFileInfoList items = ScreenshotStore::screenshotItems(folder);
-    for (const QFileInfo &item : items)
-        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(item), false);
+    fillGrid(gridItems(folder, ScreenshotStore::folder()));
+}
+
+void MovieBrowser::fillGrid(const QList<std::shared_ptr<PreviewableObject>> &items)
+{
+    for (const std::shared_ptr<PreviewableObject> &item : items)
+        w.PreviewCanvas1->addObject(item, false);
     w.PreviewCanvas1->repaint(-1);
 }
 
@@ -114,6 +151,10 @@ void MovieBrowser::reloadMovies()
     // them. The size column is filled only when there is an album whose screenshots the
     // grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
+    // The first album's screenshots are listed meanwhile.
+    std::future<GridItems> items;
+    if (withSizes)
+        items = gridItemsLater(w.Listbox1->Cell(0, 1));
     const auto ids = MovieRows::readIds();
     w.Listbox2->setRowSource(MovieRows::listed(
             ids,
@@ -122,7 +163,7 @@ void MovieBrowser::reloadMovies()
     w.Listbox2X->setRowSource(MovieRows::table(ids));
 
     if (withSizes)
-        fillGridFromFolder(w.Listbox1->Cell(0, 1));
+        fillGrid(items.get());
 }
 
 void MovieBrowser::createAlbum()

@@ -65,5 +65,8 @@ public:
     QString MyAlbum;
 
 private:
+    // These items into the grid, then the whole grid drawn.
+    void fillGrid(const QList<std::shared_ptr<PreviewableObject>> &items);
+
     Window1 &w;
 };

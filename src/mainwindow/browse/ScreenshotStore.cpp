@@ -3,12 +3,22 @@
 #include "core/DataFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <system_error>
+#include <vector>
 
 namespace ScreenshotStore {
 
 namespace {
-
-const QDir::SortFlags kOrder = QDir::Name | QDir::IgnoreCase;
 
 // Whether a name from the catalogue names one item of a folder and nothing beyond it.
 bool namesOneItem(const QString &name)
@@ -24,15 +34,118 @@ QString folder()
     return DataFolder::paths().screenshotFolder;
 }
 
+bool nameLess(const QString &a, const QString &b)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+namespace {
+
+// A name with its first 16 characters folded into two numbers, when they are ASCII (whose
+// folding is the lower case): two such keys that differ order their names as nameLess
+// does, and most names differ early, so most comparisons look at the keys alone.
+struct SortKey
+{
+    quint64 head[2] = {0, 0};
+    bool exact = false; // the whole name is in the key
+    bool ascii = true;  // its first 16 characters are ASCII: the key may be compared
+    QString *name = nullptr;
+};
+
+const int kKeyCharacters = 16;
+
+SortKey sortKey(QString *name)
+{
+    SortKey key;
+    key.name = name;
+    const qsizetype length = qMin<qsizetype>(name->size(), kKeyCharacters);
+    const QChar *c = name->constData();
+    for (qsizetype k = 0; k < length; ++k) {
+        char16_t unit = c[k].unicode();
+        if (unit >= 0x80) {
+            key.ascii = false;
+            break;
+        }
+        if (unit >= 'A' && unit <= 'Z')
+            unit += 'a' - 'A';
+        // A name holds no null character, so a shorter name's key ends in zeros and comes
+        // first, as a shorter name does.
+        key.head[k / 8] |= quint64(unit) << (8 * (7 - k % 8));
+    }
+    key.exact = key.ascii && name->size() <= kKeyCharacters;
+    return key;
+}
+
+bool keyLess(const SortKey &a, const SortKey &b)
+{
+    if (a.ascii && b.ascii) {
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        if (a.exact && b.exact)
+            return *a.name < *b.name;
+    }
+    return nameLess(*a.name, *b.name);
+}
+
+} // namespace
+
+void sortByName(QStringList &names)
+{
+    // A long list is keyed and sorted in parts, on threads of their own, which are then
+    // merged.
+    const qsizetype count = names.size();
+    const int parts = count < 8192 ? 1 : qBound(1, QThread::idealThreadCount(), 4);
+    QString *first = names.data();
+    std::vector<SortKey> keys(count);
+    QList<qsizetype> bounds;
+    for (int k = 0; k <= parts; ++k)
+        bounds.append(count * k / parts);
+    const auto sortPart = [first, &keys, &bounds](int k) {
+        for (qsizetype i = bounds.at(k); i < bounds.at(k + 1); ++i)
+            keys[i] = sortKey(first + i);
+        std::sort(keys.begin() + bounds.at(k), keys.begin() + bounds.at(k + 1), keyLess);
+    };
+    std::vector<std::future<void>> sorting;
+    for (int k = 1; k < parts; ++k) {
+        try {
+            sorting.push_back(std::async(std::launch::async, sortPart, k));
+        } catch (const std::system_error &) {
+            sortPart(k);
+        }
+    }
+    sortPart(0);
+    for (std::future<void> &part : sorting)
+        part.get();
+    for (int k = 1; k < parts; ++k)
+        std::inplace_merge(keys.begin(),
+                           keys.begin() + bounds.at(k),
+                           keys.begin() + bounds.at(k + 1),
+                           keyLess);
+
+    QStringList sorted;
+    sorted.reserve(count);
+    for (const SortKey &key : keys)
+        sorted.append(std::move(*key.name));
+    names = std::move(sorted);
+}
+
 QFileInfoList albumItems()
 {
     const QString store = folder();
     if (store.isEmpty())
         return {};
-    QFileInfoList items = QDir(store).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, kOrder);
-    items.removeIf(
-            [](const QFileInfo &item) { return item.fileName() == QLatin1String(".DS_Store"); });
+    QStringList names = QDir(store).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.removeAll(QStringLiteral(".DS_Store"));
+    sortByName(names);
+    QFileInfoList items;
+    items.reserve(names.size());
+    const QDir storeDir(store);
+    for (const QString &name : names)
+        items.append(QFileInfo(storeDir, name));
     return items;
 }
 
@@ -52,13 +165,23 @@ QString screenshotPath(const QString &albumName, const QString &screenshotName)
     return album + QLatin1Char('/') + screenshotName;
 }
 
-bool insideStore(const QString &path)
+namespace {
+
+// Whether the path, with every link resolved, lies inside the store at storeFolder.
+bool insideStoreAt(const QString &path, const QString &storeFolder)
 {
-    const QString store = QFileInfo(folder()).canonicalFilePath();
+    const QString store = QFileInfo(storeFolder).canonicalFilePath();
     const QString target = QFileInfo(path).canonicalFilePath();
     if (store.isEmpty() || target.isEmpty())
         return false;
     return target == store || target.startsWith(store + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool insideStore(const QString &path)
+{
+    return insideStoreAt(path, folder());
 }
 
 QString existingAlbumFolder(const QString &albumName)
@@ -71,16 +194,51 @@ QString existingAlbumFolder(const QString &albumName)
     return usable ? path : QString();
 }
 
-QFileInfoList screenshotItems(const QString &albumFolder)
+QStringList screenshotNames(const QString &albumFolder, const QString &storeFolder)
 {
-    if (!insideStore(albumFolder) || !QFileInfo(albumFolder).isDir())
+    if (!insideStoreAt(albumFolder, storeFolder) || !QFileInfo(albumFolder).isDir())
         return {};
-    QFileInfoList items =
-            QDir(albumFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, kOrder);
-    items.removeIf([](const QFileInfo &item) {
-        return item.isSymLink() && !insideStore(item.absoluteFilePath());
-    });
-    return items;
+    DIR *dir = opendir(QFile::encodeName(albumFolder).constData());
+    if (!dir)
+        return {};
+    const int dirFd = dirfd(dir);
+    const QString prefix = QDir(albumFolder).absolutePath() + QLatin1Char('/');
+    QStringList names;
+    while (const dirent *entry = readdir(dir)) {
+        // Hidden items, "." and ".." among them, are not shown.
+        if (entry->d_name[0] == '.')
+            continue;
+        // The listing tells most items' kind; a file system that does not is asked.
+        unsigned char kind = entry->d_type;
+        struct stat item;
+        if (kind == DT_UNKNOWN) {
+            if (fstatat(dirFd, entry->d_name, &item, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            kind = S_ISREG(item.st_mode)   ? DT_REG
+                   : S_ISDIR(item.st_mode) ? DT_DIR
+                   : S_ISLNK(item.st_mode) ? DT_LNK
+                                           : DT_UNKNOWN;
+        }
+        const QString name = QFile::decodeName(
+                QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name))));
+        if (kind == DT_LNK) {
+            if (fstatat(dirFd, entry->d_name, &item, 0) != 0 ||
+                !(S_ISREG(item.st_mode) || S_ISDIR(item.st_mode)) ||
+                !insideStoreAt(prefix + name, storeFolder))
+                continue;
+        } else if (kind != DT_REG && kind != DT_DIR) {
+            continue;
+        }
+        names.append(name);
+    }
+    closedir(dir);
+    sortByName(names);
+    return names;
+}
+
+QStringList screenshotNames(const QString &albumFolder)
+{
+    return screenshotNames(albumFolder, folder());
 }
 
 } // namespace ScreenshotStore
