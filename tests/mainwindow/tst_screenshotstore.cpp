@@ -169,6 +169,29 @@ private Q_SLOTS:
         QVERIFY(ScreenshotStore::screenshotNames(album, outside).isEmpty());
     }
 
+    // A folder of many screenshots, whose names are sorted in parts, lists them all in the
+    // store's order.
+    void longFolderListing()
+    {
+        const QString album = store() + QStringLiteral("/Big");
+        QVERIFY(QDir().mkpath(album));
+        QRandomGenerator random(11);
+        const QString letters = QStringLiteral("aAbB019 _\u00e9\u00c9");
+        QStringList names;
+        for (int i = 0; i < 9000; ++i) {
+            QString name = QString::number(random.bounded(100000));
+            for (int k = random.bounded(4); k > 0; --k)
+                name.append(letters.at(random.bounded(int(letters.size()))));
+            names.append(name + QStringLiteral(".jpg"));
+        }
+        names.removeDuplicates();
+        for (const QString &name : std::as_const(names))
+            QVERIFY(makeFile(album + QLatin1Char('/') + name));
+
+        std::sort(names.begin(), names.end(), ScreenshotStore::nameLess);
+        QCOMPARE(ScreenshotStore::screenshotNames(album), names);
+    }
+
     // The album list and the grid list the same names in the same order.
     void albumListAndGridAgree()
     {

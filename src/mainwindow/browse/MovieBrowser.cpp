@@ -26,33 +26,17 @@
 
 namespace {
 
-using GridItems = QList<std::shared_ptr<PreviewableObject>>;
-
-// The grid items of an album folder of the store at storeFolder: one file item per name the
-// store lists for the grid. It touches no widget, so it may run on any thread; the items are
-// anyone's once they are handed over.
-GridItems gridItems(const QString &albumFolder, const QString &storeFolder)
+// The grid's names of an album folder, listed meanwhile on a thread of their own.
+std::future<QStringList> screenshotNamesLater(const QString &albumFolder)
 {
-    const QStringList names = ScreenshotStore::screenshotNames(albumFolder, storeFolder);
-    const auto folder = std::make_shared<const QString>(QDir(albumFolder).absolutePath());
-    GridItems items;
-    items.reserve(names.size());
-    for (const QString &name : names)
-        items.append(std::make_shared<FilePreviewer>(folder, name));
-    return items;
-}
-
-// The same items, made meanwhile on a thread of their own.
-std::future<GridItems> gridItemsLater(const QString &albumFolder)
-{
-    const auto make = [albumFolder, store = ScreenshotStore::folder()] {
-        return gridItems(albumFolder, store);
+    const auto list = [albumFolder, store = ScreenshotStore::folder()] {
+        return ScreenshotStore::screenshotNames(albumFolder, store);
     };
     try {
-        return std::async(std::launch::async, make);
+        return std::async(std::launch::async, list);
     } catch (const std::system_error &) {
-        // No thread to be had: the items are made when they are asked for.
-        return std::async(std::launch::deferred, make);
+        // No thread to be had: the names are listed when they are asked for.
+        return std::async(std::launch::deferred, list);
     }
 }
 
@@ -127,13 +111,14 @@ std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
 
 void MovieBrowser::fillGridFromFolder(const QString &folder)
 {
-    fillGrid(gridItems(folder, ScreenshotStore::folder()));
+    fillGrid(folder, ScreenshotStore::screenshotNames(folder));
 }
 
-void MovieBrowser::fillGrid(const QList<std::shared_ptr<PreviewableObject>> &items)
+void MovieBrowser::fillGrid(const QString &folder, const QStringList &names)
 {
-    for (const std::shared_ptr<PreviewableObject> &item : items)
-        w.PreviewCanvas1->addObject(item, false);
+    const auto path = std::make_shared<const QString>(QDir(folder).absolutePath());
+    for (const QString &name : names)
+        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(path, name), false);
     w.PreviewCanvas1->repaint(-1);
 }
 
@@ -152,9 +137,10 @@ void MovieBrowser::reloadMovies()
     // grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
     // The first album's screenshots are listed meanwhile.
-    std::future<GridItems> items;
+    const QString firstAlbum = withSizes ? w.Listbox1->Cell(0, 1) : QString();
+    std::future<QStringList> names;
     if (withSizes)
-        items = gridItemsLater(w.Listbox1->Cell(0, 1));
+        names = screenshotNamesLater(firstAlbum);
     const auto ids = MovieRows::readIds();
     w.Listbox2->setRowSource(MovieRows::listed(
             ids,
@@ -163,7 +149,7 @@ void MovieBrowser::reloadMovies()
     w.Listbox2X->setRowSource(MovieRows::table(ids));
 
     if (withSizes)
-        fillGrid(items.get());
+        fillGrid(firstAlbum, names.get());
 }
 
 void MovieBrowser::createAlbum()

@@ -65,8 +65,8 @@ public:
     QString MyAlbum;
 
 private:
-    // These items into the grid, then the whole grid drawn.
-    void fillGrid(const QList<std::shared_ptr<PreviewableObject>> &items);
+    // The files of these names in the folder into the grid, then the whole grid drawn.
+    void fillGrid(const QString &folder, const QStringList &names);
 
     Window1 &w;
 };
