@@ -65,8 +65,9 @@ public:
     QString MyAlbum;
 
 private:
-    // The files of these names in the folder into the grid, then the whole grid drawn.
-    void fillGrid(const QString &folder, const QStringList &names);
+    // The files of the folder's names, as the store lists them for the grid, into the grid
+    // in the store's order, then the whole grid drawn.
+    void fillGrid(const QString &folder, const QStringList &listed);
 
     Window1 &w;
 };
