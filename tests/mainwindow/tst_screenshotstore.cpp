@@ -86,10 +86,6 @@ private Q_SLOTS:
         }
         for (quint32 seed = 1; seed <= 5; ++seed) {
             QStringList names = shuffled(ordered, seed);
-            QStringList byOrder;
-            for (qsizetype i : ScreenshotStore::nameOrder(names))
-                byOrder.append(names.at(i));
-            QCOMPARE(byOrder, ordered);
             ScreenshotStore::sortByName(names);
             QCOMPARE(names, ordered);
         }
@@ -157,9 +153,6 @@ private Q_SLOTS:
                                    "Sub folder"};
         QCOMPARE(ScreenshotStore::screenshotNames(album), expected);
         QCOMPARE(ScreenshotStore::screenshotNames(album, store()), expected);
-        QStringList listed = ScreenshotStore::listedScreenshotNames(album, store());
-        std::sort(listed.begin(), listed.end(), ScreenshotStore::nameLess);
-        QCOMPARE(listed, expected);
 
         // An album reached through a link inside the store lists the same.
         QVERIFY(QFile::link(album, store() + QStringLiteral("/Album link")));

@@ -26,15 +26,17 @@
 
 namespace {
 
-// Runs work on a thread of its own; where no thread is to be had, when its result is asked
-// for.
-template<typename Work>
-auto meanwhile(Work work) -> std::future<decltype(work())>
+// The grid's names of an album folder, listed meanwhile on a thread of their own.
+std::future<QStringList> screenshotNamesLater(const QString &albumFolder)
 {
+    const auto list = [albumFolder, store = ScreenshotStore::folder()] {
+        return ScreenshotStore::screenshotNames(albumFolder, store);
+    };
     try {
-        return std::async(std::launch::async, work);
+        return std::async(std::launch::async, list);
     } catch (const std::system_error &) {
-        return std::async(std::launch::deferred, std::move(work));
+        // No thread to be had: the names are listed when they are asked for.
+        return std::async(std::launch::deferred, list);
     }
 }
 
@@ -109,21 +111,14 @@ std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
 
 void MovieBrowser::fillGridFromFolder(const QString &folder)
 {
-    fillGrid(folder, ScreenshotStore::listedScreenshotNames(folder, ScreenshotStore::folder()));
+    fillGrid(folder, ScreenshotStore::screenshotNames(folder));
 }
 
-void MovieBrowser::fillGrid(const QString &folder, const QStringList &listed)
+void MovieBrowser::fillGrid(const QString &folder, const QStringList &names)
 {
-    // The names are put in the store's order meanwhile, while their items are made.
-    std::future<QList<qsizetype>> order =
-            meanwhile([&listed] { return ScreenshotStore::nameOrder(listed); });
     const auto path = std::make_shared<const QString>(QDir(folder).absolutePath());
-    QList<std::shared_ptr<PreviewableObject>> items;
-    items.reserve(listed.size());
-    for (const QString &name : listed)
-        items.append(std::make_shared<FilePreviewer>(path, name));
-    for (qsizetype i : order.get())
-        w.PreviewCanvas1->addObject(items.at(i), false);
+    for (const QString &name : names)
+        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(path, name), false);
     w.PreviewCanvas1->repaint(-1);
 }
 
@@ -141,13 +136,11 @@ void MovieBrowser::reloadMovies()
     // them. The size column is filled only when there is an album whose screenshots the
     // grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
-    // The first album's folder is listed meanwhile.
+    // The first album's screenshots are listed meanwhile.
     const QString firstAlbum = withSizes ? w.Listbox1->Cell(0, 1) : QString();
-    std::future<QStringList> listed;
+    std::future<QStringList> names;
     if (withSizes)
-        listed = meanwhile([firstAlbum, store = ScreenshotStore::folder()] {
-            return ScreenshotStore::listedScreenshotNames(firstAlbum, store);
-        });
+        names = screenshotNamesLater(firstAlbum);
     const auto ids = MovieRows::readIds();
     w.Listbox2->setRowSource(MovieRows::listed(
             ids,
@@ -156,7 +149,7 @@ void MovieBrowser::reloadMovies()
     w.Listbox2X->setRowSource(MovieRows::table(ids));
 
     if (withSizes)
-        fillGrid(firstAlbum, listed.get());
+        fillGrid(firstAlbum, names.get());
 }
 
 void MovieBrowser::createAlbum()

@@ -65,9 +65,8 @@ public:
     QString MyAlbum;
 
 private:
-    // The files of the folder's names, as the store lists them for the grid, into the grid
-    // in the store's order, then the whole grid drawn.
-    void fillGrid(const QString &folder, const QStringList &listed);
+    // The files of these names in the folder into the grid, then the whole grid drawn.
+    void fillGrid(const QString &folder, const QStringList &names);
 
     Window1 &w;
 };

@@ -50,12 +50,12 @@ struct SortKey
     quint64 head[2] = {0, 0};
     bool exact = false; // the whole name is in the key
     bool ascii = true;  // its first 16 characters are ASCII: the key may be compared
-    const QString *name = nullptr;
+    QString *name = nullptr;
 };
 
 const int kKeyCharacters = 16;
 
-SortKey sortKey(const QString *name)
+SortKey sortKey(QString *name)
 {
     SortKey key;
     key.name = name;
@@ -92,13 +92,13 @@ bool keyLess(const SortKey &a, const SortKey &b)
 
 } // namespace
 
-QList<qsizetype> nameOrder(const QStringList &names)
+void sortByName(QStringList &names)
 {
     // A long list is keyed and sorted in parts, on threads of their own, which are then
     // merged.
     const qsizetype count = names.size();
     const int parts = count < 8192 ? 1 : qBound(1, QThread::idealThreadCount(), 4);
-    const QString *first = names.constData();
+    QString *first = names.data();
     std::vector<SortKey> keys(count);
     QList<qsizetype> bounds;
     for (int k = 0; k <= parts; ++k)
@@ -125,19 +125,10 @@ QList<qsizetype> nameOrder(const QStringList &names)
                            keys.begin() + bounds.at(k + 1),
                            keyLess);
 
-    QList<qsizetype> order;
-    order.reserve(count);
-    for (const SortKey &key : keys)
-        order.append(key.name - first);
-    return order;
-}
-
-void sortByName(QStringList &names)
-{
     QStringList sorted;
-    sorted.reserve(names.size());
-    for (qsizetype i : nameOrder(names))
-        sorted.append(std::move(names[i]));
+    sorted.reserve(count);
+    for (const SortKey &key : keys)
+        sorted.append(std::move(*key.name));
     names = std::move(sorted);
 }
 
@@ -203,7 +194,7 @@ QString existingAlbumFolder(const QString &albumName)
     return usable ? path : QString();
 }
 
-QStringList listedScreenshotNames(const QString &albumFolder, const QString &storeFolder)
+QStringList screenshotNames(const QString &albumFolder, const QString &storeFolder)
 {
     if (!insideStoreAt(albumFolder, storeFolder) || !QFileInfo(albumFolder).isDir())
         return {};
@@ -241,12 +232,6 @@ QStringList listedScreenshotNames(const QString &albumFolder, const QString &sto
         names.append(name);
     }
     closedir(dir);
-    return names;
-}
-
-QStringList screenshotNames(const QString &albumFolder, const QString &storeFolder)
-{
-    QStringList names = listedScreenshotNames(albumFolder, storeFolder);
     sortByName(names);
     return names;
 }

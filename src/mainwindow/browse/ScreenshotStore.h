@@ -20,10 +20,6 @@ QString folder();
 
 // Whether name a comes before name b in the store's name order.
 bool nameLess(const QString &a, const QString &b);
-// The order that puts names in the store's name order: the index of the name that comes
-// first, then of the one after it, and so on. A long list is sorted in parts, on threads of
-// their own, which read the names meanwhile.
-QList<qsizetype> nameOrder(const QStringList &names);
 // Sorts names in the store's name order.
 void sortByName(QStringList &names);
 
@@ -41,8 +37,6 @@ QStringList screenshotNames(const QString &albumFolder);
 // The same for the store at storeFolder (that of folder()). It reads nothing else, so it may
 // run on any thread.
 QStringList screenshotNames(const QString &albumFolder, const QString &storeFolder);
-// The same names in the order the file system lists them, which is no order to rely on.
-QStringList listedScreenshotNames(const QString &albumFolder, const QString &storeFolder);
 
 // The path of the album folder of that name: a direct child of the store. Empty when the
 // name could not name one (empty, "." or "..", or holding "/" or a null character).
