@@ -10,35 +10,33 @@
 
 #include <algorithm>
 
+namespace {
+
+// The list of one file's name.
+std::shared_ptr<const FolderNames> namesOf(const QFileInfo &file)
+{
+    auto names = std::make_shared<FolderNames>(file.absolutePath());
+    names->append(file.fileName());
+    return names;
+}
+
+} // namespace
+
 PreviewFile::PreviewFile(const QFileInfo &file)
-    : m_folder(std::make_shared<const QString>(file.absolutePath()))
-    , m_name(file.fileName())
+    : m_names(namesOf(file))
 {}
 
-PreviewFile::PreviewFile(std::shared_ptr<const QString> folder, const QString &name)
-    : m_folder(std::move(folder))
-    , m_name(name)
+PreviewFile::PreviewFile(std::shared_ptr<const FolderNames> names, qsizetype index)
+    : m_names(std::move(names))
+    , m_index(index)
 {}
-
-QString PreviewFile::absoluteFilePath() const
-{
-    // The root folder is the one folder whose path ends in "/".
-    if (m_folder->endsWith(QLatin1Char('/')))
-        return *m_folder + m_name;
-    return *m_folder + QLatin1Char('/') + m_name;
-}
-
-QDir PreviewFile::absoluteDir() const
-{
-    return QDir(*m_folder);
-}
 
 FilePreviewer::FilePreviewer(const QFileInfo &f)
     : filePtr(f)
 {}
 
-FilePreviewer::FilePreviewer(std::shared_ptr<const QString> folder, const QString &name)
-    : filePtr(std::move(folder), name)
+FilePreviewer::FilePreviewer(std::shared_ptr<const FolderNames> names, qsizetype index)
+    : filePtr(std::move(names), index)
 {}
 
 QSize FilePreviewer::thumbnailSize(const QSize &source, int width, int height)

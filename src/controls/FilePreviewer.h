@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/PreviewableObject.h"
+#include "platform/FolderNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,23 +10,24 @@
 
 #include <memory>
 
-// The image file of a grid item: its folder, shared by the items of one folder, and its name.
-// The path is put together only when asked, so that a grid of many items costs little more
-// than their names.
+// The image file of a grid item: a name in the list of its folder's names, which the items of
+// one folder share. Its name and path are made only when asked, so that a grid of many items
+// costs little more than one list of their names.
 class PreviewFile
 {
 public:
     explicit PreviewFile(const QFileInfo &file);
-    PreviewFile(std::shared_ptr<const QString> folder, const QString &name);
+    // Name index of the list.
+    PreviewFile(std::shared_ptr<const FolderNames> names, qsizetype index);
 
-    QString fileName() const { return m_name; }
-    QString absoluteFilePath() const;
-    QDir absoluteDir() const;
+    QString fileName() const { return m_names->name(m_index); }
+    QString absoluteFilePath() const { return m_names->path(m_index); }
+    QDir absoluteDir() const { return QDir(m_names->folder()); }
     QFileInfo info() const { return QFileInfo(absoluteFilePath()); }
 
 private:
-    std::shared_ptr<const QString> m_folder; // absolute, without a trailing "/"
-    QString m_name;
+    std::shared_ptr<const FolderNames> m_names;
+    qsizetype m_index = 0;
 };
 
 // A grid item for an image file: the picture scaled to the cell, its longer side fitted to the
@@ -36,8 +38,8 @@ class FilePreviewer : public PreviewableObject
 public:
     // Keeps the file; nothing is read until the first update().
     explicit FilePreviewer(const QFileInfo &f);
-    // The file of that name in the folder (an absolute path); nothing is read either.
-    FilePreviewer(std::shared_ptr<const QString> folder, const QString &name);
+    // The file of name index of the list; nothing is read either.
+    FilePreviewer(std::shared_ptr<const FolderNames> names, qsizetype index);
 
     void update(int width, int height) override;
     bool hit(int x, int y) const override;

@@ -43,14 +43,16 @@ private Q_SLOTS:
         QCOMPARE(item.filePtr.fileName(), QStringLiteral("a.png"));
     }
 
-    // An item made from a folder and a name names the same file as one made from the file,
+    // An item made from a folder's list of names names the same file as one made from the file,
     // and makes the same picture from it; the root folder's items too.
     void fileByFolderAndName()
     {
         const QString path = imagePath(QStringLiteral("b.png"), QSize(64, 48));
         const FilePreviewer byFile{QFileInfo(path)};
-        FilePreviewer byName(std::make_shared<const QString>(TestEnv::scratch()),
-                             QStringLiteral("b.png"));
+        auto names = std::make_shared<FolderNames>(TestEnv::scratch());
+        names->append(QStringLiteral("a.png"));
+        names->append(QStringLiteral("b.png"));
+        FilePreviewer byName(names, 1);
         QCOMPARE(byName.filePtr.fileName(), QStringLiteral("b.png"));
         QCOMPARE(byName.filePtr.absoluteFilePath(), byFile.filePtr.absoluteFilePath());
         QCOMPARE(byName.filePtr.absoluteFilePath(), QFileInfo(path).absoluteFilePath());

@@ -152,7 +152,10 @@ private Q_SLOTS:
                                    "notes.txt",
                                    "Sub folder"};
         QCOMPARE(ScreenshotStore::screenshotNames(album), expected);
-        QCOMPARE(ScreenshotStore::screenshotNames(album, store()), expected);
+        const FolderNames listing = ScreenshotStore::screenshotListing(album, store());
+        QCOMPARE(listing.toList(), expected);
+        QCOMPARE(listing.folder(), album);
+        QCOMPARE(listing.path(0), album + QStringLiteral("/2026010110.jpg"));
 
         // An album reached through a link inside the store lists the same.
         QVERIFY(QFile::link(album, store() + QStringLiteral("/Album link")));
@@ -166,7 +169,7 @@ private Q_SLOTS:
                         .isEmpty());
         QVERIFY(ScreenshotStore::screenshotNames(store() + QStringLiteral("/None")).isEmpty());
         QVERIFY(ScreenshotStore::screenshotNames(album + QStringLiteral("/b.jpg")).isEmpty());
-        QVERIFY(ScreenshotStore::screenshotNames(album, outside).isEmpty());
+        QCOMPARE(ScreenshotStore::screenshotListing(album, outside).size(), 0);
     }
 
     // A folder of many screenshots, whose names are sorted in parts, lists them all in the

@@ -27,10 +27,10 @@
 namespace {
 
 // The grid's names of an album folder, listed meanwhile on a thread of their own.
-std::future<QStringList> screenshotNamesLater(const QString &albumFolder)
+std::future<FolderNames> screenshotNamesLater(const QString &albumFolder)
 {
     const auto list = [albumFolder, store = ScreenshotStore::folder()] {
-        return ScreenshotStore::screenshotNames(albumFolder, store);
+        return ScreenshotStore::screenshotListing(albumFolder, store);
     };
     try {
         return std::async(std::launch::async, list);
@@ -111,14 +111,14 @@ std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
 
 void MovieBrowser::fillGridFromFolder(const QString &folder)
 {
-    fillGrid(folder, ScreenshotStore::screenshotNames(folder));
+    fillGrid(ScreenshotStore::screenshotListing(folder, ScreenshotStore::folder()));
 }
 
-void MovieBrowser::fillGrid(const QString &folder, const QStringList &names)
+void MovieBrowser::fillGrid(FolderNames &&names)
 {
-    const auto path = std::make_shared<const QString>(QDir(folder).absolutePath());
-    for (const QString &name : names)
-        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(path, name), false);
+    const auto shared = std::make_shared<const FolderNames>(std::move(names));
+    for (qsizetype k = 0; k < shared->size(); ++k)
+        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(shared, k), false);
     w.PreviewCanvas1->repaint(-1);
 }
 
@@ -137,10 +137,9 @@ void MovieBrowser::reloadMovies()
     // grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
     // The first album's screenshots are listed meanwhile.
-    const QString firstAlbum = withSizes ? w.Listbox1->Cell(0, 1) : QString();
-    std::future<QStringList> names;
+    std::future<FolderNames> names;
     if (withSizes)
-        names = screenshotNamesLater(firstAlbum);
+        names = screenshotNamesLater(w.Listbox1->Cell(0, 1));
     const auto ids = MovieRows::readIds();
     w.Listbox2->setRowSource(MovieRows::listed(
             ids,
@@ -149,7 +148,7 @@ void MovieBrowser::reloadMovies()
     w.Listbox2X->setRowSource(MovieRows::table(ids));
 
     if (withSizes)
-        fillGrid(firstAlbum, names.get());
+        fillGrid(names.get());
 }
 
 void MovieBrowser::createAlbum()

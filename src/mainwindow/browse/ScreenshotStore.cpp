@@ -34,10 +34,10 @@ QString folder()
     return DataFolder::paths().screenshotFolder;
 }
 
-bool nameLess(const QString &a, const QString &b)
+bool nameLess(QStringView a, QStringView b)
 {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.compare(b) < 0;
 }
 
 namespace {
@@ -48,21 +48,21 @@ namespace {
 struct SortKey
 {
     quint64 head[2] = {0, 0};
+    const QChar *name = nullptr;
+    quint32 length = 0;
     bool exact = false; // the whole name is in the key
     bool ascii = true;  // its first 16 characters are ASCII: the key may be compared
-    QString *name = nullptr;
+
+    QStringView view() const { return QStringView(name, length); }
 };
 
 const int kKeyCharacters = 16;
 
-SortKey sortKey(QString *name)
+void fold(SortKey &key)
 {
-    SortKey key;
-    key.name = name;
-    const qsizetype length = qMin<qsizetype>(name->size(), kKeyCharacters);
-    const QChar *c = name->constData();
+    const qsizetype length = qMin<qsizetype>(key.length, kKeyCharacters);
     for (qsizetype k = 0; k < length; ++k) {
-        char16_t unit = c[k].unicode();
+        char16_t unit = key.name[k].unicode();
         if (unit >= 0x80) {
             key.ascii = false;
             break;
@@ -73,8 +73,7 @@ SortKey sortKey(QString *name)
         // first, as a shorter name does.
         key.head[k / 8] |= quint64(unit) << (8 * (7 - k % 8));
     }
-    key.exact = key.ascii && name->size() <= kKeyCharacters;
-    return key;
+    key.exact = key.ascii && key.length <= kKeyCharacters;
 }
 
 bool keyLess(const SortKey &a, const SortKey &b)
@@ -85,27 +84,23 @@ bool keyLess(const SortKey &a, const SortKey &b)
         if (a.head[1] != b.head[1])
             return a.head[1] < b.head[1];
         if (a.exact && b.exact)
-            return *a.name < *b.name;
+            return a.view().compare(b.view()) < 0;
     }
-    return nameLess(*a.name, *b.name);
+    return nameLess(a.view(), b.view());
 }
 
-} // namespace
-
-void sortByName(QStringList &names)
+// Puts the keys of names in the store's name order. A long list is folded and sorted in
+// parts, on threads of their own, which are then merged.
+void sortKeys(std::vector<SortKey> &keys)
 {
-    // A long list is keyed and sorted in parts, on threads of their own, which are then
-    // merged.
-    const qsizetype count = names.size();
+    const qsizetype count = qsizetype(keys.size());
     const int parts = count < 8192 ? 1 : qBound(1, QThread::idealThreadCount(), 4);
-    QString *first = names.data();
-    std::vector<SortKey> keys(count);
     QList<qsizetype> bounds;
     for (int k = 0; k <= parts; ++k)
         bounds.append(count * k / parts);
-    const auto sortPart = [first, &keys, &bounds](int k) {
+    const auto sortPart = [&keys, &bounds](int k) {
         for (qsizetype i = bounds.at(k); i < bounds.at(k + 1); ++i)
-            keys[i] = sortKey(first + i);
+            fold(keys[i]);
         std::sort(keys.begin() + bounds.at(k), keys.begin() + bounds.at(k + 1), keyLess);
     };
     std::vector<std::future<void>> sorting;
@@ -124,12 +119,23 @@ void sortByName(QStringList &names)
                            keys.begin() + bounds.at(k),
                            keys.begin() + bounds.at(k + 1),
                            keyLess);
+}
 
+} // namespace
+
+void sortByName(QStringList &names)
+{
+    std::vector<SortKey> keys(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        keys[i].name = names.at(i).constData();
+        keys[i].length = quint32(names.at(i).size());
+    }
+    sortKeys(keys);
     QStringList sorted;
-    sorted.reserve(count);
+    sorted.reserve(names.size());
     for (const SortKey &key : keys)
-        sorted.append(std::move(*key.name));
-    names = std::move(sorted);
+        sorted.append(key.view().toString());
+    names = sorted;
 }
 
 QFileInfoList albumItems()
@@ -194,16 +200,20 @@ QString existingAlbumFolder(const QString &albumName)
     return usable ? path : QString();
 }
 
-QStringList screenshotNames(const QString &albumFolder, const QString &storeFolder)
+FolderNames screenshotListing(const QString &albumFolder, const QString &storeFolder)
 {
+    const QString folder = QDir(albumFolder).absolutePath();
     if (!insideStoreAt(albumFolder, storeFolder) || !QFileInfo(albumFolder).isDir())
-        return {};
+        return FolderNames(folder);
     DIR *dir = opendir(QFile::encodeName(albumFolder).constData());
     if (!dir)
-        return {};
+        return FolderNames(folder);
     const int dirFd = dirfd(dir);
-    const QString prefix = QDir(albumFolder).absolutePath() + QLatin1Char('/');
-    QStringList names;
+    const QString prefix = folder + QLatin1Char('/');
+    // The names as the file system gives them, each ended by a null character (which no
+    // name holds), to be made one text at once.
+    QByteArray given;
+    qsizetype count = 0;
     while (const dirent *entry = readdir(dir)) {
         // Hidden items, "." and ".." among them, are not shown.
         if (entry->d_name[0] == '.')
@@ -219,26 +229,40 @@ QStringList screenshotNames(const QString &albumFolder, const QString &storeFold
                    : S_ISLNK(item.st_mode) ? DT_LNK
                                            : DT_UNKNOWN;
         }
-        const QString name = QFile::decodeName(
-                QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name))));
         if (kind == DT_LNK) {
             if (fstatat(dirFd, entry->d_name, &item, 0) != 0 ||
                 !(S_ISREG(item.st_mode) || S_ISDIR(item.st_mode)) ||
-                !insideStoreAt(prefix + name, storeFolder))
+                !insideStoreAt(prefix + QFile::decodeName(entry->d_name), storeFolder))
                 continue;
         } else if (kind != DT_REG && kind != DT_DIR) {
             continue;
         }
-        names.append(name);
+        given.append(entry->d_name, qsizetype(std::strlen(entry->d_name)) + 1);
+        ++count;
     }
     closedir(dir);
-    sortByName(names);
-    return names;
+
+    // The names stay where they are in the text; only the places where they begin are sorted.
+    const QString text = QFile::decodeName(given);
+    std::vector<SortKey> keys(count);
+    qsizetype start = 0;
+    for (SortKey &key : keys) {
+        const qsizetype end = text.indexOf(QChar(0), start);
+        key.name = text.constData() + start;
+        key.length = quint32(end - start);
+        start = end + 1;
+    }
+    sortKeys(keys);
+    QList<qsizetype> starts;
+    starts.reserve(count);
+    for (const SortKey &key : keys)
+        starts.append(key.name - text.constData());
+    return FolderNames(folder, text, starts);
 }
 
 QStringList screenshotNames(const QString &albumFolder)
 {
-    return screenshotNames(albumFolder, folder());
+    return screenshotListing(albumFolder, folder()).toList();
 }
 
 } // namespace ScreenshotStore

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderNames.h"
+
 #include <QFileInfoList>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,8 @@ namespace ScreenshotStore {
 QString folder();
 
 // Whether name a comes before name b in the store's name order.
-bool nameLess(const QString &a, const QString &b);
-// Sorts names in the store's name order.
+bool nameLess(QStringView a, QStringView b);
+// Sorts names in the store's name order; a long list in parts, on threads of their own.
 void sortByName(QStringList &names);
 
 // The store's items as the album list shows them: in the store's name order, files and
@@ -34,9 +36,10 @@ QFileInfoList albumItems();
 // the store. Only links are looked at beyond the folder's own listing, so a folder of many
 // screenshots costs little more than their names.
 QStringList screenshotNames(const QString &albumFolder);
-// The same for the store at storeFolder (that of folder()). It reads nothing else, so it may
-// run on any thread.
-QStringList screenshotNames(const QString &albumFolder, const QString &storeFolder);
+// The same names as one list of the album folder's names (its folder the album folder's
+// absolute path), for the store at storeFolder (that of folder()). It reads nothing else, so
+// it may run on any thread.
+FolderNames screenshotListing(const QString &albumFolder, const QString &storeFolder);
 
 // The path of the album folder of that name: a direct child of the store. Empty when the
 // name could not name one (empty, "." or "..", or holding "/" or a null character).
