@@ -17,7 +17,7 @@ class PreviewFile
 {
 public:
     explicit PreviewFile(const QFileInfo &file);
-    // Name index of the list.
+    // The file named by entry index of names.
     PreviewFile(std::shared_ptr<const FolderNames> names, qsizetype index);
 
     QString fileName() const { return m_names->name(m_index); }
@@ -38,7 +38,7 @@ class FilePreviewer : public PreviewableObject
 public:
     // Keeps the file; nothing is read until the first update().
     explicit FilePreviewer(const QFileInfo &f);
-    // The file of name index of the list; nothing is read either.
+    // The file named by entry index of names; nothing is read either.
     FilePreviewer(std::shared_ptr<const FolderNames> names, qsizetype index);
 
     void update(int width, int height) override;
