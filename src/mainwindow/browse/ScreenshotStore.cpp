@@ -244,17 +244,18 @@ FolderNames screenshotListing(const QString &albumFolder, const QString &storeFo
 
     // The names stay where they are in the text; only the places where they begin are sorted.
     const QString text = QFile::decodeName(given);
-    std::vector<SortKey> keys(count);
-    qsizetype start = 0;
-    for (SortKey &key : keys) {
-        const qsizetype end = text.indexOf(QChar(0), start);
+    std::vector<SortKey> keys;
+    keys.reserve(count);
+    for (qsizetype start = 0, end = 0; (end = text.indexOf(QChar(0), start)) >= 0;
+         start = end + 1) {
+        SortKey key;
         key.name = text.constData() + start;
         key.length = quint32(end - start);
-        start = end + 1;
+        keys.push_back(key);
     }
     sortKeys(keys);
     QList<qsizetype> starts;
-    starts.reserve(count);
+    starts.reserve(qsizetype(keys.size()));
     for (const SortKey &key : keys)
         starts.append(key.name - text.constData());
     return FolderNames(folder, text, starts);
