@@ -207,9 +207,14 @@ int measureHere()
     const double ownStartUp = timer.nsecsElapsed() / 1e6;
     say(QStringLiteral("shown"));
 
+    // The lists read their rows from the catalogue as they need them: the last rows must
+    // be the last profile's.
     const int profiles = window->Listbox2X->ListCount();
+    const QString lastMovie = QStringLiteral("Movie %1.mp4").arg(profiles);
     if (window->Listbox2->ListCount() != profiles || window->Listbox1->ListCount() != 1 ||
-        window->PreviewCanvas1->ObjectCount() != profiles)
+        window->PreviewCanvas1->ObjectCount() != profiles ||
+        (profiles > 0 && (window->Listbox2->Cell(profiles - 1, 1) != lastMovie ||
+                          window->Listbox2X->Cell(profiles - 1, Catalog::MName) != lastMovie)))
         return 2;
 
     timer.restart();

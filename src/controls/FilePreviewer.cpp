@@ -10,8 +10,33 @@
 
 #include <algorithm>
 
+namespace {
+
+// The list of one file's name.
+std::shared_ptr<const FolderNames> namesOf(const QFileInfo &file)
+{
+    auto names = std::make_shared<FolderNames>(file.absolutePath());
+    names->append(file.fileName());
+    return names;
+}
+
+} // namespace
+
+PreviewFile::PreviewFile(const QFileInfo &file)
+    : m_names(namesOf(file))
+{}
+
+PreviewFile::PreviewFile(std::shared_ptr<const FolderNames> names, qsizetype index)
+    : m_names(std::move(names))
+    , m_index(index)
+{}
+
 FilePreviewer::FilePreviewer(const QFileInfo &f)
     : filePtr(f)
+{}
+
+FilePreviewer::FilePreviewer(std::shared_ptr<const FolderNames> names, qsizetype index)
+    : filePtr(std::move(names), index)
 {}
 
 QSize FilePreviewer::thumbnailSize(const QSize &source, int width, int height)

@@ -1,9 +1,34 @@
 #pragma once
 
 #include "controls/PreviewableObject.h"
+#include "platform/FolderNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSize>
+#include <QString>
+
+#include <memory>
+
+// The image file of a grid item: a name in the list of its folder's names, which the items of
+// one folder share. Its name and path are made only when asked, so that a grid of many items
+// costs little more than one list of their names.
+class PreviewFile
+{
+public:
+    explicit PreviewFile(const QFileInfo &file);
+    // The file named by entry index of names.
+    PreviewFile(std::shared_ptr<const FolderNames> names, qsizetype index);
+
+    QString fileName() const { return m_names->name(m_index); }
+    QString absoluteFilePath() const { return m_names->path(m_index); }
+    QDir absoluteDir() const { return QDir(m_names->folder()); }
+    QFileInfo info() const { return QFileInfo(absoluteFilePath()); }
+
+private:
+    std::shared_ptr<const FolderNames> m_names;
+    qsizetype m_index = 0;
+};
 
 // A grid item for an image file: the picture scaled to the cell, its longer side fitted to the
 // matching cell side less a margin of 4 pixels. A file that is no picture shows a 32 x 32
@@ -13,6 +38,8 @@ class FilePreviewer : public PreviewableObject
 public:
     // Keeps the file; nothing is read until the first update().
     explicit FilePreviewer(const QFileInfo &f);
+    // The file named by entry index of names; nothing is read either.
+    FilePreviewer(std::shared_ptr<const FolderNames> names, qsizetype index);
 
     void update(int width, int height) override;
     bool hit(int x, int y) const override;
@@ -33,7 +60,7 @@ public:
     static QImage cautionPicture();
 
     // The image file; read by the host to find the movie of a clicked thumbnail.
-    const QFileInfo filePtr;
+    const PreviewFile filePtr;
 
 protected:
     QImage preview;

@@ -1,6 +1,7 @@
 #include "core/Catalog.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlRecord>
 
 namespace Catalog {
@@ -278,6 +279,55 @@ ProfileTable profileTable(bool *ok)
     }
     if (ok)
         *ok = done;
+    return table;
+}
+
+QList<qint64> movieIds(bool *ok)
+{
+    QList<qint64> ids;
+    QSqlQuery query = newQuery();
+    query.setForwardOnly(true);
+    const bool done = exec(query, QStringLiteral("SELECT ID FROM Movies ORDER BY ID"));
+    while (done && query.next())
+        ids.append(query.value(0).toLongLong());
+    if (ok)
+        *ok = done;
+    return ids;
+}
+
+ProfileTable profilesWithIds(const QList<qint64> &ids, bool *ok)
+{
+    // SQLite takes at most 999 bound values in a statement before 3.32.
+    const qsizetype kChunk = 500;
+    QHash<qint64, QStringList> found;
+    found.reserve(ids.size());
+    bool done = true;
+    for (qsizetype first = 0; done && first < ids.size(); first += kChunk) {
+        const QList<qint64> chunk = ids.mid(first, kChunk);
+        const QString placeholders =
+                QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        QSqlQuery query = newQuery();
+        query.setForwardOnly(true);
+        done = exec(query,
+                    selectProfiles() + QStringLiteral(" WHERE ID IN (") + placeholders +
+                            QLatin1Char(')'),
+                    QVariantList(chunk.cbegin(), chunk.cend()));
+        while (done && query.next())
+            found.insert(query.value(0).toLongLong(), valuesAt(query));
+    }
+    if (ok)
+        *ok = done;
+    ProfileTable table;
+    if (!done)
+        return table;
+    for (qint64 id : ids) {
+        const auto row = found.constFind(id);
+        if (row == found.constEnd())
+            continue;
+        table.ids.append(id);
+        table.values.append(*row);
+        found.erase(row);
+    }
     return table;
 }
 

@@ -106,6 +106,14 @@ struct ProfileTable
 };
 ProfileTable profileTable(bool *ok = nullptr);
 
+// The row IDs of every profile, in the order the profiles were stored (that of profiles()).
+// Empty on a failure.
+QList<qint64> movieIds(bool *ok = nullptr);
+
+// The profiles with these row IDs, in the order of the IDs given; an ID without a row (or
+// given twice after the first time) is left out. Empty on a failure.
+ProfileTable profilesWithIds(const QList<qint64> &ids, bool *ok = nullptr);
+
 // The album lookup: the album name of the Albums row whose folder name (nkName) is this.
 // Nothing when there is no such row or the query fails.
 std::optional<QString> albumOfFolder(const QString &folderName);

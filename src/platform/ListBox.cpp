@@ -8,9 +8,26 @@
 
 #include <algorithm>
 
+QVariant ListBoxSource::tag(int row) const
+{
+    Q_UNUSED(row);
+    return QVariant();
+}
+
+namespace {
+
+// Rows are read from a source this many at a time, and this many pages are kept.
+const int kPageRows = 64;
+const int kKeptPages = 16;
+
+} // namespace
+
 // The rows of one list: a text list per row, and beside it the tags, pictures and
 // backgrounds of the rows that have them. Those side lists are empty until a row gets one,
 // and may be shorter than the rows: a row beyond them has none.
+//
+// Or the rows of a source: then nothing is held but the pages last read from it. A change
+// of a row first takes every row of the source into the lists above.
 class ListBoxRows : public QAbstractTableModel
 {
 public:
@@ -21,7 +38,7 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : int(m_cells.size());
+        return parent.isValid() ? 0 : rows();
     }
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
@@ -87,16 +104,22 @@ public:
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_dataColumns - 1);
     }
 
+    int rows() const { return m_source ? m_sourceRows : int(m_cells.size()); }
+
     QString cell(int row, int column) const
     {
-        if (row < 0 || row >= m_cells.size() || column < 0)
+        if (row < 0 || row >= rows() || column < 0)
             return QString();
+        // A source's cells beyond the kept columns are not kept, as AddRow does not keep them.
+        if (m_source)
+            return column < m_dataColumns ? sourced(row).cells.value(column) : QString();
         const QStringList &cells = m_cells.at(row);
         return column < cells.size() ? cells.at(column) : QString();
     }
 
     void setCell(int row, int column, const QString &text)
     {
+        takeSourcedRows();
         if (row < 0 || row >= m_cells.size() || column < 0)
             return;
         QStringList &cells = m_cells[row];
@@ -109,6 +132,7 @@ public:
 
     void appendRow(const QStringList &cells)
     {
+        takeSourcedRows();
         const int row = int(m_cells.size());
         beginInsertRows(QModelIndex(), row, row);
         m_cells.append(cells.size() > m_dataColumns ? cells.first(m_dataColumns) : cells);
@@ -117,6 +141,7 @@ public:
 
     void removeRow(int row)
     {
+        takeSourcedRows();
         if (row < 0 || row >= m_cells.size())
             return;
         beginRemoveRows(QModelIndex(), row, row);
@@ -133,6 +158,7 @@ public:
     void setRows(const QList<QStringList> &rows)
     {
         beginResetModel();
+        dropSource();
         // The rows are shared with the caller's list unless a row has cells beyond the kept
         // columns, which are dropped as AddRow drops them.
         m_cells = rows;
@@ -151,13 +177,41 @@ public:
         endResetModel();
     }
 
+    void setSource(std::shared_ptr<const ListBoxSource> source)
+    {
+        beginResetModel();
+        m_cells.clear();
+        m_tags.clear();
+        m_pictures.clear();
+        m_backgrounds.clear();
+        dropSource();
+        m_sourceRows = source ? qMax(0, source->rowCount()) : 0;
+        m_source = std::move(source);
+        endResetModel();
+    }
+
     QVariant tag(int row) const
     {
+        if (m_source)
+            return row >= 0 && row < m_sourceRows ? m_source->tag(row) : QVariant();
         return row >= 0 && row < m_tags.size() ? m_tags.at(row) : QVariant();
+    }
+
+    int rowWithTag(const QVariant &wanted) const
+    {
+        if (!wanted.isValid())
+            return -1;
+        const int count = m_source ? m_sourceRows : int(m_tags.size());
+        for (int row = 0; row < count; ++row) {
+            if (tag(row) == wanted)
+                return row;
+        }
+        return -1;
     }
 
     void setTag(int row, const QVariant &tag)
     {
+        takeSourcedRows();
         if (row < 0 || row >= m_cells.size())
             return;
         grow(m_tags, row);
@@ -167,6 +221,7 @@ public:
 
     void setTags(const QList<QVariant> &tags)
     {
+        takeSourcedRows();
         const qsizetype count = qMin(tags.size(), m_cells.size());
         if (count == 0)
             return;
@@ -179,6 +234,8 @@ public:
 
     int pictureOf(int row) const
     {
+        if (m_source)
+            return row >= 0 && row < m_sourceRows ? sourced(row).picture : -1;
         return row >= 0 && row < m_pictures.size() ? m_pictures.at(row) : -1;
     }
 
@@ -190,6 +247,7 @@ public:
 
     void setPicture(int row, const QPixmap &picture)
     {
+        takeSourcedRows();
         if (row < 0 || row >= m_cells.size())
             return;
         grow(m_pictures, row, -1);
@@ -199,6 +257,7 @@ public:
 
     void setPictures(const QPixmap &picture)
     {
+        takeSourcedRows();
         if (m_cells.isEmpty())
             return;
         m_pictures = QList<int>(m_cells.size(), pictureNumber(picture));
@@ -207,11 +266,14 @@ public:
 
     QColor background(int row) const
     {
+        if (m_source)
+            return row >= 0 && row < m_sourceRows ? sourced(row).background : QColor();
         return row >= 0 && row < m_backgrounds.size() ? m_backgrounds.at(row) : QColor();
     }
 
     void setBackground(int row, const QColor &colour)
     {
+        takeSourcedRows();
         if (row < 0 || row >= m_cells.size())
             return;
         grow(m_backgrounds, row);
@@ -221,6 +283,7 @@ public:
 
     void setBackgrounds(const QColor &colour)
     {
+        takeSourcedRows();
         if (m_cells.isEmpty())
             return;
         m_backgrounds = QList<QColor>(m_cells.size(), colour);
@@ -231,7 +294,7 @@ public:
     void setAlignment(int column, Qt::Alignment alignment)
     {
         m_alignments.insert(column, alignment);
-        if (!m_cells.isEmpty() && column >= 0 && column < m_dataColumns)
+        if (rows() > 0 && column >= 0 && column < m_dataColumns)
             Q_EMIT dataChanged(
                     index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
     }
@@ -239,6 +302,73 @@ public:
     void setRowHeight(int height) { m_rowHeight = height; }
 
 private:
+    // A row of a source as the list keeps it: its picture as an index into m_pixmaps.
+    struct SourcedRow
+    {
+        QStringList cells;
+        int picture = -1;
+        QColor background;
+    };
+
+    // Row row of the source (which has it), read with its page when the page is not kept.
+    const SourcedRow &sourced(int row) const
+    {
+        const int page = row / kPageRows;
+        auto kept = m_pages.find(page);
+        if (kept == m_pages.end()) {
+            if (m_pages.size() >= kKeptPages)
+                m_pages.remove(m_pageOrder.takeFirst());
+            const int first = page * kPageRows;
+            const int count = qMin(kPageRows, m_sourceRows - first);
+            const QList<ListBoxRow> read = m_source->rows(first, count);
+            QList<SourcedRow> taken(count);
+            for (int k = 0; k < count && k < read.size(); ++k) {
+                const ListBoxRow &given = read.at(k);
+                taken[k].cells = given.cells;
+                taken[k].picture = given.picture.isNull() ? -1 : pictureNumber(given.picture);
+                taken[k].background = given.background;
+            }
+            kept = m_pages.insert(page, taken);
+        } else {
+            m_pageOrder.removeOne(page);
+        }
+        m_pageOrder.append(page);
+        return kept->at(row - page * kPageRows);
+    }
+
+    // Before a row changes, the source's rows become the list's own.
+    void takeSourcedRows()
+    {
+        if (!m_source)
+            return;
+        QList<QStringList> cells;
+        QList<QVariant> tags;
+        QList<int> pictures;
+        QList<QColor> backgrounds;
+        cells.reserve(m_sourceRows);
+        for (int row = 0; row < m_sourceRows; ++row) {
+            const SourcedRow &read = sourced(row);
+            cells.append(read.cells.size() > m_dataColumns ? read.cells.first(m_dataColumns)
+                                                           : read.cells);
+            tags.append(m_source->tag(row));
+            pictures.append(read.picture);
+            backgrounds.append(read.background);
+        }
+        dropSource();
+        m_cells = cells;
+        m_tags = tags;
+        m_pictures = pictures;
+        m_backgrounds = backgrounds;
+    }
+
+    void dropSource()
+    {
+        m_source.reset();
+        m_sourceRows = 0;
+        m_pages.clear();
+        m_pageOrder.clear();
+    }
+
     template<typename T>
     static void grow(QList<T> &list, int row, const T &none = T())
     {
@@ -247,7 +377,7 @@ private:
     }
 
     // The rows share one icon per distinct picture.
-    int pictureNumber(const QPixmap &picture)
+    int pictureNumber(const QPixmap &picture) const
     {
         for (int k = 0; k < m_pixmaps.size(); ++k) {
             if (m_pixmaps.at(k).cacheKey() == picture.cacheKey())
@@ -263,8 +393,12 @@ private:
     QList<QVariant> m_tags;
     QList<int> m_pictures; // index into m_pixmaps and m_icons, -1 for none
     QList<QColor> m_backgrounds;
-    QList<QPixmap> m_pixmaps;
-    QList<QIcon> m_icons;
+    mutable QList<QPixmap> m_pixmaps;
+    mutable QList<QIcon> m_icons;
+    std::shared_ptr<const ListBoxSource> m_source;
+    int m_sourceRows = 0;
+    mutable QHash<int, QList<SourcedRow>> m_pages;
+    mutable QList<int> m_pageOrder; // the kept pages, the one read longest ago first
     QStringList m_headings;
     QHash<int, Qt::Alignment> m_alignments;
     int m_rowHeight = 0;
@@ -295,7 +429,7 @@ ListBox::~ListBox() = default;
 
 int ListBox::ListCount() const
 {
-    return m_rows->rowCount();
+    return m_rows->rows();
 }
 
 int ListBox::ListIndex() const
@@ -341,6 +475,13 @@ void ListBox::setRows(const QList<QStringList> &rows)
     m_lastIndex = ListCount() - 1;
 }
 
+void ListBox::setRowSource(std::shared_ptr<const ListBoxSource> source)
+{
+    selectionModel()->clear();
+    m_rows->setSource(std::move(source));
+    m_lastIndex = ListCount() - 1;
+}
+
 void ListBox::setRowTags(const QList<QVariant> &tags)
 {
     m_rows->setTags(tags);
@@ -364,6 +505,11 @@ void ListBox::setRowTag(int row, const QVariant &tag)
 QVariant ListBox::RowTag(int row) const
 {
     return m_rows->tag(row);
+}
+
+int ListBox::rowWithTag(const QVariant &tag) const
+{
+    return m_rows->rowWithTag(tag);
 }
 
 QString ListBox::Cell(int row, int column) const

@@ -7,7 +7,35 @@
 #include <QTreeView>
 #include <QVariant>
 
+#include <memory>
+
 class ListBoxRows;
+
+// A row as a row source gives it: its cells, and the picture (none when null) and the
+// background (none when invalid) it is drawn with.
+struct ListBoxRow
+{
+    QStringList cells;
+    QPixmap picture;
+    QColor background;
+};
+
+// Rows that a list reads when it needs them instead of holding them. The list asks for the
+// row count once, when it takes the source; for a row's tag whenever the tag is asked; and
+// for rows a page at a time when their cells are drawn or asked, keeping the last pages it
+// read until it is filled again.
+class ListBoxSource
+{
+public:
+    virtual ~ListBoxSource() = default;
+
+    virtual int rowCount() const = 0;
+    // Rows first to first + count - 1 in order, count of them; a row that cannot be read is
+    // given without cells.
+    virtual QList<ListBoxRow> rows(int first, int count) const = 0;
+    // The value kept with a row and never shown; none unless the source says.
+    virtual QVariant tag(int row) const;
+};
 
 // A list box: rows of text cells, optionally with a heading row and a picture at the
 // start of each row. It may hold more data columns than it shows. Setting the selected
@@ -37,6 +65,12 @@ public:
     // Replaces every row with these, as DeleteAllRows() and then AddRow() for each would, in
     // one step: the selection is cleared first (raising Change when a row was selected).
     void setRows(const QList<QStringList> &rows);
+    // Replaces every row with the source's, as setRows does: the selection is cleared first
+    // (raising Change when a row was selected). Cells, tags, pictures and backgrounds read
+    // through the list are the source's. A change of a row (AddRow, RemoveRow, setCell or
+    // another setter) first reads every row of the source into the list, which then holds
+    // them as setRows would have.
+    void setRowSource(std::shared_ptr<const ListBoxSource> source);
     // Row k's tag becomes tags[k], for the rows there are; the other rows keep theirs.
     void setRowTags(const QList<QVariant> &tags);
     // The same picture, or background, on every row there is.
@@ -50,6 +84,8 @@ public:
     // A value kept with a row and never shown (a catalogue row's ID).
     void setRowTag(int row, const QVariant &tag);
     QVariant RowTag(int row) const;
+    // The first row whose tag equals tag; -1 when there is none.
+    int rowWithTag(const QVariant &tag) const;
     void setRowBackground(int row, const QColor &colour);
     QColor RowBackground(int row) const; // invalid when the row has none
 

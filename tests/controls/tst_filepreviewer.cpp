@@ -43,6 +43,29 @@ private Q_SLOTS:
         QCOMPARE(item.filePtr.fileName(), QStringLiteral("a.png"));
     }
 
+    // An item made from a folder's list of names names the same file as one made from the file,
+    // and makes the same picture from it; the root folder's items too.
+    void fileByFolderAndName()
+    {
+        const QString path = imagePath(QStringLiteral("b.png"), QSize(64, 48));
+        const FilePreviewer byFile{QFileInfo(path)};
+        auto names = std::make_shared<FolderNames>(TestEnv::scratch());
+        names->append(QStringLiteral("a.png"));
+        names->append(QStringLiteral("b.png"));
+        FilePreviewer byName(names, 1);
+        QCOMPARE(byName.filePtr.fileName(), QStringLiteral("b.png"));
+        QCOMPARE(byName.filePtr.absoluteFilePath(), byFile.filePtr.absoluteFilePath());
+        QCOMPARE(byName.filePtr.absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(byName.filePtr.absoluteDir(), QFileInfo(path).absoluteDir());
+        QCOMPARE(byName.filePtr.info(), QFileInfo(path));
+        byName.update(160, 120);
+        QCOMPARE(byName.currentImage().size(), QSize(156, 117));
+
+        const FilePreviewer inRoot{QFileInfo(QStringLiteral("/etc"))};
+        QCOMPARE(inRoot.filePtr.absoluteFilePath(), QStringLiteral("/etc"));
+        QCOMPARE(inRoot.filePtr.absoluteDir().dirName(), QString());
+    }
+
     void scaling_data()
     {
         QTest::addColumn<QString>("fileName");

@@ -604,6 +604,78 @@ private Q_SLOTS:
         QVERIFY(table.ids.isEmpty());
         QVERIFY(table.values.isEmpty());
     }
+
+    // The IDs come in the order of storing, as profiles() gives the profiles; a failed
+    // reading gives none and says so.
+    void movieIdsInStoringOrder()
+    {
+        bool ok = false;
+        QVERIFY(Catalog::movieIds(&ok).isEmpty());
+        QVERIFY(ok);
+        for (int i = 0; i < 4; ++i) {
+            Catalog::Profile p = profile("A", QStringLiteral("m%1.mp4").arg(i), "s.jpg");
+            QVERIFY(Catalog::insertProfile(p));
+        }
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE mName = ?"), {"m2.mp4"}));
+        QVERIFY(Catalog::run(QStringLiteral("VACUUM")));
+
+        QList<qint64> expected;
+        for (const Catalog::Profile &p : Catalog::profiles())
+            expected.append(p.id);
+        QCOMPARE(Catalog::movieIds(&ok), expected);
+        QVERIFY(ok);
+
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
+        QVERIFY(Catalog::movieIds(&ok).isEmpty());
+        QVERIFY(!ok);
+    }
+
+    // Profiles by ID come in the order asked, whatever it is, with the texts profiles()
+    // gives; an ID without a row, or asked again, is left out. More IDs than one statement
+    // binds are read all the same.
+    void profilesWithIds()
+    {
+        bool ok = false;
+        QVERIFY(Catalog::profilesWithIds({}, &ok).ids.isEmpty());
+        QVERIFY(ok);
+
+        Catalog::Transaction transaction;
+        for (int i = 0; i < 1200; ++i) {
+            Catalog::Profile p = profile(i % 2 ? "Bob's" : "A",
+                                         QStringLiteral("m%1.mp4").arg(i),
+                                         QStringLiteral("s%1.jpg").arg(i));
+            QVERIFY(Catalog::insertProfile(p));
+        }
+        QVERIFY(transaction.commit());
+        const QList<Catalog::Profile> stored = Catalog::profiles();
+        QHash<qint64, QStringList> texts;
+        for (const Catalog::Profile &p : stored)
+            texts.insert(p.id, p.values());
+
+        const qint64 first = stored.first().id;
+        const qint64 missing = stored.last().id + 10;
+        const QList<qint64> asked{first + 5, first, missing, first + 1199, first, first + 2};
+        Catalog::ProfileTable table = Catalog::profilesWithIds(asked, &ok);
+        QVERIFY(ok);
+        QCOMPARE(table.ids, (QList<qint64>{first + 5, first, first + 1199, first + 2}));
+        QCOMPARE(table.values.size(), table.ids.size());
+        for (int k = 0; k < table.ids.size(); ++k)
+            QCOMPARE(table.values.at(k), texts.value(table.ids.at(k)));
+
+        QList<qint64> all;
+        for (const Catalog::Profile &p : stored)
+            all.prepend(p.id);
+        table = Catalog::profilesWithIds(all, &ok);
+        QVERIFY(ok);
+        QCOMPARE(table.ids, all);
+        QCOMPARE(table.values.last(), stored.first().values());
+
+        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
+        table = Catalog::profilesWithIds(asked, &ok);
+        QVERIFY(!ok);
+        QVERIFY(table.ids.isEmpty());
+        QVERIFY(table.values.isEmpty());
+    }
 };
 
 VX_CORE_TEST_MAIN(TestCatalog)

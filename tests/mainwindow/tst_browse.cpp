@@ -6,6 +6,7 @@
 #include "core/Catalog.h"
 #include "core/Startup.h"
 #include "editors/Window1a.h"
+#include "mainwindow/browse/ByteSizeText.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLayout.h"
@@ -271,6 +272,131 @@ private Q_SLOTS:
         QCOMPARE(window->Listbox2->Cell(2, 6), QStringLiteral("abc bytes"));
         QCOMPARE(window->Listbox2X->Cell(2, 8), QStringLiteral("4.jpg"));
         QVERIFY(!window->Listbox2->Heading(2).isEmpty());
+    }
+
+    // The lists read the catalogue: the hidden copy's rows are the profiles' texts with their
+    // IDs as tags, the movie list's rows their listed columns and size text with the picture,
+    // row for row, beyond the first page too.
+    void movieListsHoldTheCatalogue()
+    {
+        addAlbum(QStringLiteral("A"));
+        Catalog::Transaction transaction;
+        for (int i = 0; i < 150; ++i)
+            addMovie(QStringLiteral("A"),
+                     QStringLiteral("m%1.mp4").arg(i),
+                     QStringLiteral("%1.jpg").arg(i),
+                     QString::number(i * 1000),
+                     0);
+        QVERIFY(transaction.commit());
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE mName = ?"), {"m7.mp4"}));
+        refresh();
+
+        Window1 *window = Window1::instance();
+        const QList<Catalog::Profile> profiles = Catalog::profiles();
+        QCOMPARE(window->Listbox2->ListCount(), 149);
+        QCOMPARE(window->Listbox2X->ListCount(), 149);
+        const QImage favicon = window->Listbox2->RowPicture(0).toImage();
+        QVERIFY(!favicon.isNull());
+        for (int row = 148; row >= 0; --row) {
+            const QStringList values = profiles.at(row).values();
+            for (int c = 0; c < Catalog::MovieColumnCount; ++c)
+                QCOMPARE(window->Listbox2X->Cell(row, c), values.at(c));
+            QCOMPARE(window->Listbox2X->RowTag(row).toLongLong(), profiles.at(row).id);
+            const QStringList listed{values.at(Catalog::AName),
+                                     values.at(Catalog::MName),
+                                     values.at(Catalog::MWidth),
+                                     values.at(Catalog::MHeight),
+                                     values.at(Catalog::MDuration),
+                                     values.at(Catalog::MFps),
+                                     byteSizeText(values.at(Catalog::DSize))};
+            for (int c = 0; c < 7; ++c)
+                QCOMPARE(window->Listbox2->Cell(row, c), listed.at(c));
+            QVERIFY(!window->Listbox2->RowTag(row).isValid());
+            QCOMPARE(window->Listbox2->RowPicture(row).toImage(), favicon);
+        }
+    }
+
+    // The hidden copy is read from the catalogue as its rows are asked: a profile changed
+    // since the reload is read as it is then; one removed since keeps its row and ID, without
+    // texts, until the next reload.
+    void hiddenCopyReadsTheCatalogueAsItIs()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        addMovie(QStringLiteral("A"), QStringLiteral("b.mp4"), QStringLiteral("2.jpg"));
+        refresh();
+        Window1 *window = Window1::instance();
+        const QList<Catalog::Profile> profiles = Catalog::profiles();
+
+        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mName = ? WHERE ID = ?"),
+                             {QStringLiteral("renamed.mp4"), profiles.at(1).id}));
+        QVERIFY(Catalog::deleteProfile(profiles.at(0).id));
+        QCOMPARE(window->Listbox2X->ListCount(), 2);
+        QCOMPARE(window->Listbox2X->Cell(1, Catalog::MName), QStringLiteral("renamed.mp4"));
+        QCOMPARE(window->Listbox2X->RowTag(0).toLongLong(), profiles.at(0).id);
+        QCOMPARE(window->Listbox2X->Cell(0, Catalog::MName), QString());
+
+        refresh();
+        QCOMPARE(window->Listbox2X->ListCount(), 1);
+        QCOMPARE(window->Listbox2X->RowTag(0).toLongLong(), profiles.at(1).id);
+    }
+
+    // A thumbnail selects the row of the profile it found: the row whose screenshot and
+    // album are the thumbnail's, as a walk over the hidden copy finds it, on any page.
+    void thumbnailSelectsItsProfilesRow()
+    {
+        addAlbum(QStringLiteral("A"));
+        addAlbum(QStringLiteral("B"));
+        // The albums' screenshots share names, each album's own are distinct.
+        int numbered[2] = {0, 0};
+        for (int i = 0; i < 140; ++i) {
+            const int b = i % 3 ? 0 : 1;
+            addMovie(b ? QStringLiteral("B") : QStringLiteral("A"),
+                     QStringLiteral("m%1.mp4").arg(i),
+                     QStringLiteral("%1.jpg").arg(numbered[b]++),
+                     QStringLiteral("2048"),
+                     i % 7 ? 0 : 0xff2060a0);
+        }
+        refresh();
+        Window1 *window = Window1::instance();
+        PreviewCanvas *grid = window->PreviewCanvas1;
+        for (const QString album : {QStringLiteral("A"), QStringLiteral("B")}) {
+            window->Listbox1->setListIndex(albumRow(album));
+            QVERIFY(grid->ObjectCount() > 0);
+            for (int i = 0; i < grid->ObjectCount(); ++i) {
+                const QString shot = gridFiles().at(i);
+                int walked = -1;
+                for (int row = 0; row < window->Listbox2X->ListCount(); ++row) {
+                    if (window->Listbox2X->Cell(row, Catalog::SName) == shot &&
+                        window->Listbox2X->Cell(row, Catalog::AName) == album)
+                        walked = row;
+                }
+                QVERIFY(walked >= 0);
+                grid->ObjectHit(0, 0, grid->objectAt(i));
+                QCOMPARE(window->Listbox2->ListIndex(), walked);
+                QCOMPARE(window->ScrshotField->text(), shot);
+                QCOMPARE(window->AlbumField->text(), album);
+                QCOMPARE(window->recordID(), window->Listbox2X->RowTag(walked).toLongLong());
+            }
+        }
+    }
+
+    // Two profiles of one album naming one screenshot: the record and the selected row name
+    // the same profile, the first stored.
+    void thumbnailOfTwoProfiles()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("0.jpg"));
+        addMovie(QStringLiteral("A"), QStringLiteral("first.mp4"), QStringLiteral("1.jpg"));
+        addMovie(QStringLiteral("A"), QStringLiteral("second.mp4"), QStringLiteral("1.jpg"));
+        refresh();
+        Window1 *window = Window1::instance();
+        window->Listbox1->setListIndex(0);
+        clickThumbnail(1);
+        QCOMPARE(window->mNameField->text(), QStringLiteral("first.mp4"));
+        QCOMPARE(window->Listbox2->ListIndex(), 1);
+        QCOMPARE(window->recordID(), window->Listbox2X->RowTag(1).toLongLong());
+        QCOMPARE(window->selectedMovieRow(), std::optional<int>(1));
     }
 
     void movieListWithoutAlbums()

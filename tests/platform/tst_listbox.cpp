@@ -52,6 +52,54 @@ QImage viewImage(ListBox *list)
     return list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Rows given by a source, row k made from k when asked; the pages asked for are noted.
+class CountingSource : public ListBoxSource
+{
+public:
+    explicit CountingSource(int count, QList<ListBoxRow> table = {}, QList<QVariant> tags = {})
+        : m_count(count)
+        , m_table(std::move(table))
+        , m_tags(std::move(tags))
+    {}
+
+    int rowCount() const override { return m_count; }
+
+    QList<ListBoxRow> rows(int first, int count) const override
+    {
+        reads.append({first, count});
+        QList<ListBoxRow> given;
+        for (int row = first; row < first + count; ++row) {
+            given.append(row < m_table.size() ? m_table.at(row)
+                                              : ListBoxRow{{QStringLiteral("row %1").arg(row),
+                                                            QStringLiteral("second %1").arg(row)},
+                                                           {},
+                                                           {}});
+        }
+        return given;
+    }
+
+    QVariant tag(int row) const override
+    {
+        return row < m_tags.size() ? m_tags.at(row) : QVariant(qint64(row) * 10);
+    }
+
+    // How many rows were read, all pages together.
+    int rowsRead() const
+    {
+        int read = 0;
+        for (const QPair<int, int> &page : reads)
+            read += page.second;
+        return read;
+    }
+
+    mutable QList<QPair<int, int>> reads;
+
+private:
+    int m_count;
+    QList<ListBoxRow> m_table;
+    QList<QVariant> m_tags;
+};
+
 } // namespace
 
 class TestListBox : public QObject
@@ -319,6 +367,183 @@ private Q_SLOTS:
             QCOMPARE(b->RowBackground(row), a->RowBackground(row));
         }
         QCOMPARE(viewImage(b), viewImage(a));
+    }
+
+    // Rows from a source read through the list as the same rows held by it do: cells (none
+    // beyond the data columns), tags, pictures, backgrounds, count and last index, and they
+    // are drawn alike.
+    void sourcedRowsEqualHeldRows_data() { oneStepFillEqualsRowByRowFill_data(); }
+
+    void sourcedRowsEqualHeldRows()
+    {
+        QFETCH(QList<QStringList>, rows);
+        const QPixmap folder = picture(QColor(0x33, 0x66, 0xcc));
+        const QColor background(0xD6, 0xDD, 0xE5);
+        QList<ListBoxRow> table;
+        QList<QVariant> tags;
+        for (int i = 0; i < rows.size(); ++i) {
+            // Every other row without a picture or a background.
+            table.append({rows.at(i), i % 2 ? QPixmap() : folder, i % 2 ? QColor() : background});
+            tags.append(qint64(1000 + i));
+        }
+
+        ShownList held(2, 4);
+        ListBox *a = held.list;
+        a->setRows(rows);
+        for (int i = 0; i < rows.size(); i += 2) {
+            a->setRowPicture(i, folder);
+            a->setRowBackground(i, background);
+        }
+        a->setRowTags(tags);
+
+        ShownList sourced(2, 4);
+        ListBox *b = sourced.list;
+        addRows(b, 2);
+        b->setRowTag(1, QStringLiteral("old"));
+        b->setRowSource(std::make_shared<CountingSource>(int(rows.size()), table, tags));
+
+        QCOMPARE(b->ListCount(), a->ListCount());
+        QCOMPARE(b->LastIndex(), a->LastIndex());
+        QCOMPARE(b->ListIndex(), -1);
+        for (int row = -1; row < a->ListCount() + 1; ++row) {
+            for (int c = 0; c < 6; ++c)
+                QCOMPARE(b->Cell(row, c), a->Cell(row, c));
+            QCOMPARE(b->RowTag(row), a->RowTag(row));
+            QCOMPARE(b->RowPicture(row).toImage(), a->RowPicture(row).toImage());
+            QCOMPARE(b->RowBackground(row), a->RowBackground(row));
+        }
+        QCOMPARE(viewImage(b), viewImage(a));
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(b->rowWithTag(tags.at(i)), a->rowWithTag(tags.at(i)));
+    }
+
+    // Selection on a list of a source behaves as on held rows: Change at once, clicks, and a
+    // refill that lets the selected row go while the old rows are still there.
+    void sourcedRowsSelectAsHeldRows()
+    {
+        ShownList shown(2);
+        ListBox *list = shown.list;
+        list->setRowSource(std::make_shared<CountingSource>(3));
+        QList<QPair<int, int>> seen;
+        connect(list, &ListBox::Change, this, [&] {
+            seen.append({list->ListIndex(), list->ListCount()});
+        });
+
+        list->setListIndex(1);
+        QCOMPARE(seen, (QList<QPair<int, int>>{{1, 3}}));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOnRow(list, 2));
+        QCOMPARE(list->ListIndex(), 2);
+        QCOMPARE(seen.size(), 2);
+
+        list->setRowSource(std::make_shared<CountingSource>(5));
+        QCOMPARE(seen.last(), qMakePair(-1, 3));
+        QCOMPARE(list->ListCount(), 5);
+        QCOMPARE(list->LastIndex(), 4);
+        list->setListIndex(4);
+        QCOMPARE(list->Cell(list->ListIndex(), 0), QStringLiteral("row 4"));
+
+        list->setRows({{QStringLiteral("held")}});
+        QCOMPARE(seen.last(), qMakePair(-1, 5));
+        QCOMPARE(list->ListCount(), 1);
+        QCOMPARE(list->Cell(0, 0), QStringLiteral("held"));
+        QVERIFY(!list->RowTag(0).isValid());
+    }
+
+    // A long list of a source reads the rows it shows and those asked for, a page at a time,
+    // and keeps them; a tag is found without reading rows.
+    void sourceIsReadAsTheListNeedsIt()
+    {
+        ShownList shown(2);
+        ListBox *list = shown.list;
+        auto source = std::make_shared<CountingSource>(100000);
+        list->setRowSource(source);
+        QCOMPARE(list->ListCount(), 100000);
+        viewImage(list);
+        QVERIFY(source->rowsRead() > 0);
+        QVERIFY2(source->rowsRead() <= 256, qPrintable(QString::number(source->rowsRead())));
+
+        source->reads.clear();
+        QCOMPARE(list->Cell(99999, 1), QStringLiteral("second 99999"));
+        QCOMPARE(list->Cell(99998, 0), QStringLiteral("row 99998"));
+        QCOMPARE(source->reads.size(), 1);
+        QCOMPARE(source->reads.first().first + source->reads.first().second, 100000);
+
+        source->reads.clear();
+        QCOMPARE(list->rowWithTag(qint64(877770)), 87777);
+        QCOMPARE(list->RowTag(87777).toLongLong(), 877770);
+        QCOMPARE(list->rowWithTag(qint64(5)), -1);
+        QCOMPARE(list->rowWithTag(QVariant()), -1);
+        QVERIFY(source->reads.isEmpty());
+
+        list->setListIndex(50000);
+        QCOMPARE(list->ListIndex(), 50000);
+        viewImage(list);
+        QVERIFY(source->rowsRead() <= 256);
+    }
+
+    // Changing a row of a list of a source first takes every row of the source: the other
+    // rows stay as they were, and the source is not read again.
+    void changingSourcedRowsKeepsTheRest_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("cell") << 0;
+        QTest::newRow("row added") << 1;
+        QTest::newRow("row removed") << 2;
+        QTest::newRow("tag") << 3;
+        QTest::newRow("pictures") << 4;
+    }
+
+    void changingSourcedRowsKeepsTheRest()
+    {
+        QFETCH(int, change);
+        const QPixmap red = picture(Qt::red);
+        QList<ListBoxRow> table;
+        for (int i = 0; i < 150; ++i)
+            table.append({{QStringLiteral("r%1").arg(i), QStringLiteral("s%1").arg(i), "x", "y"},
+                          red,
+                          QColor(i, 0, 0)});
+        ListBox list(nullptr, 2, 3);
+        auto source = std::make_shared<CountingSource>(150, table);
+        list.setRowSource(source);
+
+        switch (change) {
+        case 0:
+            list.setCell(70, 1, QStringLiteral("changed"));
+            break;
+        case 1:
+            list.AddRow({QStringLiteral("added")});
+            break;
+        case 2:
+            list.RemoveRow(0);
+            table.removeFirst();
+            break;
+        case 3:
+            list.setRowTag(3, QStringLiteral("new"));
+            break;
+        case 4:
+            list.setRowPictures(QPixmap());
+            break;
+        }
+        source->reads.clear();
+        const int kept = change == 2 ? 149 : 150;
+        QCOMPARE(list.ListCount(), change == 1 ? 151 : kept);
+        for (int row = 0; row < kept; ++row) {
+            const int i = change == 2 ? row + 1 : row;
+            QCOMPARE(list.Cell(row, 0), table.at(row).cells.at(0));
+            QCOMPARE(list.Cell(row, 1),
+                     change == 0 && row == 70 ? QStringLiteral("changed")
+                                              : table.at(row).cells.at(1));
+            QCOMPARE(list.Cell(row, 2), QStringLiteral("x"));
+            QCOMPARE(list.Cell(row, 3), QString());
+            QCOMPARE(list.RowBackground(row), QColor(i, 0, 0));
+            QCOMPARE(list.RowPicture(row).isNull(), change == 4);
+            QCOMPARE(list.RowTag(row),
+                     change == 3 && row == 3 ? QVariant(QStringLiteral("new"))
+                                             : QVariant(qint64(i) * 10));
+        }
+        if (change == 1)
+            QCOMPARE(list.Cell(150, 0), QStringLiteral("added"));
+        QVERIFY(source->reads.isEmpty());
     }
 
     // Tags given for fewer rows than there are leave the other rows' tags; tags beyond the

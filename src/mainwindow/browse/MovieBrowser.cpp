@@ -5,7 +5,7 @@
 #include "controls/PreviewCanvas.h"
 #include "core/Catalog.h"
 #include "editors/Window1a.h"
-#include "mainwindow/browse/ByteSizeText.h"
+#include "mainwindow/browse/MovieRows.h"
 #include "mainwindow/browse/ScreenshotStore.h"
 #include "mainwindow/frame/Window1.h"
 #include "platform/Dialogs.h"
@@ -21,18 +21,26 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <future>
+#include <system_error>
+
 namespace {
 
-const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
+// The grid's names of an album folder, listed meanwhile on a thread of their own.
+std::future<FolderNames> screenshotNamesLater(const QString &albumFolder)
+{
+    const auto list = [albumFolder, store = ScreenshotStore::folder()] {
+        return ScreenshotStore::screenshotListing(albumFolder, store);
+    };
+    try {
+        return std::async(std::launch::async, list);
+    } catch (const std::system_error &) {
+        // No thread to be had: the names are listed when they are asked for.
+        return std::async(std::launch::deferred, list);
+    }
+}
 
-// The columns of a profile that the movie list shows, before its size.
-const Catalog::MovieColumn kListedColumns[] = {Catalog::AName,
-                                               Catalog::MName,
-                                               Catalog::MWidth,
-                                               Catalog::MHeight,
-                                               Catalog::MDuration,
-                                               Catalog::MFps};
-const int kSizeColumn = 6;
+const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
 
 } // namespace
 
@@ -103,9 +111,14 @@ std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
 
 void MovieBrowser::fillGridFromFolder(const QString &folder)
 {
-    const QFileInfoList items = ScreenshotStore::screenshotItems(folder);
-    for (const QFileInfo &item : items)
-        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(item), false);
+    fillGrid(ScreenshotStore::screenshotListing(folder, ScreenshotStore::folder()));
+}
+
+void MovieBrowser::fillGrid(FolderNames &&names)
+{
+    const auto shared = std::make_shared<const FolderNames>(std::move(names));
+    for (qsizetype k = 0; k < shared->size(); ++k)
+        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(shared, k), false);
     w.PreviewCanvas1->repaint(-1);
 }
 
@@ -118,31 +131,24 @@ void MovieBrowser::reloadMovies()
 {
     w.PreviewCanvas1->clear();
 
-    // Both lists come from one reading of the table, so row k of the visible list and
-    // row k of its hidden copy are the same movie. The size column is filled only when
-    // there is an album whose screenshots the grid then shows.
+    // Both lists stand on one reading of the profiles' IDs, so row k of the visible list and
+    // row k of its hidden copy are the same movie; their texts are read when the lists need
+    // them. The size column is filled only when there is an album whose screenshots the
+    // grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
-    const Catalog::ProfileTable profiles = Catalog::profileTable();
-    QList<QStringList> listed;
-    listed.reserve(profiles.values.size());
-    for (const QStringList &values : profiles.values) {
-        QStringList row;
-        row.reserve(kSizeColumn + 1);
-        for (Catalog::MovieColumn c : kListedColumns)
-            row.append(values.at(c));
-        if (withSizes)
-            row.append(byteSizeText(values.at(Catalog::DSize)));
-        listed.append(row);
-    }
-    const QList<QVariant> ids(profiles.ids.cbegin(), profiles.ids.cend());
-    w.Listbox2->setRows(listed);
-    w.Listbox2->setRowPictures(
-            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg")));
-    w.Listbox2X->setRows(profiles.values);
-    w.Listbox2X->setRowTags(ids);
+    // The first album's screenshots are listed meanwhile.
+    std::future<FolderNames> names;
+    if (withSizes)
+        names = screenshotNamesLater(w.Listbox1->Cell(0, 1));
+    const auto ids = MovieRows::readIds();
+    w.Listbox2->setRowSource(MovieRows::listed(
+            ids,
+            withSizes,
+            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"))));
+    w.Listbox2X->setRowSource(MovieRows::table(ids));
 
     if (withSizes)
-        fillGridFromFolder(w.Listbox1->Cell(0, 1));
+        fillGrid(names.get());
 }
 
 void MovieBrowser::createAlbum()
@@ -215,11 +221,11 @@ bool MovieBrowser::selectThumbnail(const std::shared_ptr<PreviewableObject> &ite
         return false;
     w.showProfile(*profile);
 
-    for (int i = 0; i < w.Listbox2X->ListCount(); ++i) {
-        if (w.Listbox2X->Cell(i, Catalog::SName) == lookup &&
-            (!albumName || w.Listbox2X->Cell(i, Catalog::AName) == *albumName))
-            w.Listbox2->setListIndex(i);
-    }
+    // The profile's own row, so the record and the selected row name the same profile. A
+    // profile stored since the lists were filled has none: the selection stays.
+    const int row = w.Listbox2X->rowWithTag(profile->id);
+    if (row >= 0)
+        w.Listbox2->setListIndex(row);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class FolderNames;
 class ListBox;
 class PreviewableObject;
 class QMimeData;
@@ -65,5 +66,8 @@ public:
     QString MyAlbum;
 
 private:
+    // The files of these names into the grid, then the whole grid drawn.
+    void fillGrid(FolderNames &&names);
+
     Window1 &w;
 };
