@@ -267,21 +267,6 @@ QList<Profile> profiles(bool *ok)
     return profilesOf(selectProfiles() + QStringLiteral(" ORDER BY ID"), {}, ok);
 }
 
-ProfileTable profileTable(bool *ok)
-{
-    ProfileTable table;
-    QSqlQuery query = newQuery();
-    query.setForwardOnly(true);
-    const bool done = exec(query, selectProfiles() + QStringLiteral(" ORDER BY ID"));
-    while (done && query.next()) {
-        table.ids.append(query.value(0).toLongLong());
-        table.values.append(valuesAt(query));
-    }
-    if (ok)
-        *ok = done;
-    return table;
-}
-
 QList<qint64> movieIds(bool *ok)
 {
     QList<qint64> ids;

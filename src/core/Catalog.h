@@ -97,14 +97,13 @@ QList<QStringList> albumRows(bool *ok = nullptr);
 // Every movie profile, in the order the profiles were stored. Empty on a failure.
 QList<Profile> profiles(bool *ok = nullptr);
 
-// The same profiles as texts: row k holds the thirteen texts of a profile in column order
-// and ids[k] its row ID. Cheaper than profiles() for a whole catalogue shown as rows.
+// Profiles as texts: row k holds the thirteen texts of a profile in column order and ids[k]
+// its row ID.
 struct ProfileTable
 {
     QList<qint64> ids;
     QList<QStringList> values;
 };
-ProfileTable profileTable(bool *ok = nullptr);
 
 // The row IDs of every profile, in the order the profiles were stored (that of profiles()).
 // Empty on a failure.

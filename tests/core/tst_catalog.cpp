@@ -562,49 +562,6 @@ private Q_SLOTS:
         QVERIFY(Catalog::profiles().isEmpty());
     }
 
-    // The table of texts holds what profiles() gives, row for row, with the same IDs; a
-    // failed reading gives an empty table and says so.
-    void profileTableMatchesProfiles()
-    {
-        bool ok = false;
-        Catalog::ProfileTable table = Catalog::profileTable(&ok);
-        QVERIFY(ok);
-        QVERIFY(table.ids.isEmpty());
-        QVERIFY(table.values.isEmpty());
-
-        for (int i = 0; i < 5; ++i) {
-            Catalog::Profile p = profile(i % 2 ? QStringLiteral("Bob's") : QStringLiteral("A"),
-                                         QStringLiteral("m%1.mp4").arg(i),
-                                         QStringLiteral("s%1.jpg").arg(i));
-            p.dSize = QString::number(1000 * i);
-            if (i == 3)
-                p.mFPS = QString();
-            QVERIFY(Catalog::insertProfile(p));
-        }
-        // Rows gone and a row moved about: the order stays the order of storing.
-        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE mName = ?"), {"m1.mp4"}));
-        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mDuration = ? WHERE mName = ?"),
-                             {QString(200, QLatin1Char('x')), QStringLiteral("m0.mp4")}));
-        QVERIFY(Catalog::run(QStringLiteral("VACUUM")));
-
-        const QList<Catalog::Profile> profiles = Catalog::profiles();
-        table = Catalog::profileTable(&ok);
-        QVERIFY(ok);
-        QCOMPARE(table.ids.size(), 4);
-        QCOMPARE(table.values.size(), 4);
-        for (int k = 0; k < profiles.size(); ++k) {
-            QCOMPARE(table.ids.at(k), profiles.at(k).id);
-            QCOMPARE(table.values.at(k), profiles.at(k).values());
-        }
-        QCOMPARE(table.values.at(2).at(Catalog::MFps), QStringLiteral(""));
-
-        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
-        table = Catalog::profileTable(&ok);
-        QVERIFY(!ok);
-        QVERIFY(table.ids.isEmpty());
-        QVERIFY(table.values.isEmpty());
-    }
-
     // The IDs come in the order of storing, as profiles() gives the profiles; a failed
     // reading gives none and says so.
     void movieIdsInStoringOrder()
