@@ -7,8 +7,8 @@
 double numberValue(const QString &text);
 
 // A number as the "#" patterns of the forms write it: grouped by thousands with commas and
-// exactly `decimals` decimals, taken to the nearest before grouping. With two decimals,
-// 1023.999 is written "1,024.00"; with none, 734003200 is written "734,003,200".
+// exactly `decimals` decimals, taken to the nearest before grouping. With two decimals the
+// number 1023.999 is written "1,024.00"; with none, 734003200 is written "734,003,200".
 QString groupedNumber(double value, int decimals);
 
 // A flag text is on when its number value equals 1 ("1", "1.0", " 1 ").
