@@ -20,6 +20,7 @@
 //
 // It runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "BenchFigures.h"
 #include "controls/PreviewCanvas.h"
 #include "core/Catalog.h"
 #include "core/Startup.h"
@@ -50,33 +51,6 @@ const int kProfiles = 50000;
 const QString kAlbum = QStringLiteral("Album");
 const double kStartUpTarget = 1.5;
 const double kOpeningTarget = 300.0;
-
-void say(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0.0;
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2.0;
-}
-
-QString ms(double value)
-{
-    return QString::number(value, 'f', 1).rightJustified(8) + QStringLiteral(" ms");
-}
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // A handful of small JPEG stills, written again and again under the profiles' names.
 QList<QByteArray> screenshotBytes()

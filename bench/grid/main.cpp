@@ -20,6 +20,7 @@
 //   --threads N  the renderer's threads (at most the number of cores; default: one per core)
 //   --rounds N   re-render rounds and bare-loop rounds, of which the median counts (default 3)
 
+#include "BenchFigures.h"
 #include "controls/FilePreviewer.h"
 #include "controls/PreviewCanvas.h"
 #include "controls/UpdatingThread.h"
@@ -109,19 +110,6 @@ QStringList makeScreenshots(const QString &folder, int count)
     if (failed)
         return {};
     return paths;
-}
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 // One clock for the GUI thread and the renderer's threads.

@@ -12,6 +12,7 @@
 //
 // It runs in a temporary HOME on the offscreen platform, so it never touches your catalogue.
 
+#include "BenchFigures.h"
 #include "core/App.h"
 #include "core/Catalog.h"
 #include "core/Startup.h"
@@ -38,26 +39,6 @@ namespace {
 
 const QString kAlbum = QStringLiteral("Benchmark");
 const int kShotSecond = 45;
-
-void say(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n == 0)
-        return 0.0;
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2.0;
-}
-
-QString ms(double value)
-{
-    return QString::number(value, 'f', 1).rightJustified(8) + QStringLiteral(" ms");
-}
 
 int movieCount()
 {
