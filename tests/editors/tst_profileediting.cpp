@@ -28,12 +28,6 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList itemsOf(const QString &folder)
-{
-    return QDir(folder).entryList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 QString trashFiles()
 {
     return Trash::homeTrash() + QStringLiteral("/files");
@@ -198,7 +192,8 @@ private Q_SLOTS:
         QVERIFY(outcome.saved());
         const QString newName = QStringLiteral("2026121335.png");
         QCOMPARE(outcome.screenshotFile, shotPath(QStringLiteral("Holidays"), newName));
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), QStringList{newName});
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+                 QStringList{newName});
         QCOMPARE(contentOf(outcome.screenshotFile), droppedContent);
         QCOMPARE(contentOf(m_dropped), droppedContent);
 
@@ -220,7 +215,8 @@ private Q_SLOTS:
     void changeMovie()
     {
         Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
-        const QStringList itemsBefore = itemsOf(albumFolder(QStringLiteral("Holidays")));
+        const QStringList itemsBefore =
+                TestEnv::folderItems(albumFolder(QStringLiteral("Holidays")));
         QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mDuration2 = '7' WHERE ID = ?"),
                              {p.id}));
 
@@ -237,7 +233,7 @@ private Q_SLOTS:
         expected.dSize = QStringLiteral("5000");
         expected.mDuration2 = QStringLiteral("0");
         QCOMPARE(stored(p.id).values(), expected.values());
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), itemsBefore);
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))), itemsBefore);
         QVERIFY(outcome.screenshotFile.isEmpty());
         QVERIFY(outcome.oldScreenshotFile.isEmpty());
         QVERIFY(!QDir(trashFiles()).exists());
@@ -255,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(row.mWidth, QStringLiteral("160"));
         QCOMPARE(row.sName, QStringLiteral("2026121335.png"));
         QCOMPARE(row.theTime, p.theTime);
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
                  QStringList{QStringLiteral("2026121335.png")});
         QVERIFY(outcome.oldScreenshot.moved());
     }
@@ -279,13 +275,14 @@ private Q_SLOTS:
 
         QVERIFY(outcome.saved());
         QCOMPARE(stored(a.id).values(), a.values());
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Alps"))), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Alps"))),
+                 QStringList{kImportedShot});
         QCOMPARE(contentOf(shotPath(QStringLiteral("Alps"), kImportedShot)), aShot);
 
         const Catalog::Profile row = stored(b.id);
         QCOMPARE(row.mAddress, m_otherMovie);
         QCOMPARE(row.sName, QStringLiteral("2026121279-1.jpg"));
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Beach"))),
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Beach"))),
                  QStringList{QStringLiteral("2026121279-1.jpg")});
         QCOMPARE(contentOf(shotPath(QStringLiteral("Beach"), row.sName)), contentOf(droppedJpeg));
         QCOMPARE(trashedFrom(outcome.oldScreenshot.pathInTrash),
@@ -299,11 +296,12 @@ private Q_SLOTS:
     {
         const Catalog::Profile neighbour = addProfile(QStringLiteral("Holidays"));
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"), QString());
-        const QStringList itemsBefore = itemsOf(albumFolder(QStringLiteral("Holidays")));
+        const QStringList itemsBefore =
+                TestEnv::folderItems(albumFolder(QStringLiteral("Holidays")));
 
         QVERIFY(ProfileEditing::save(movieEdit(p), kSaved).saved());
         QCOMPARE(stored(p.id).sName, QString());
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), itemsBefore);
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))), itemsBefore);
 
         const ProfileEditing::Outcome outcome =
                 ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
@@ -311,10 +309,10 @@ private Q_SLOTS:
         QVERIFY(outcome.oldScreenshotFile.isEmpty());
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
         QVERIFY(QFileInfo(albumFolder(QStringLiteral("Holidays"))).isDir());
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
                  QStringList({kImportedShot, QStringLiteral("2026121335.png")}));
         QCOMPARE(stored(neighbour.id).values(), neighbour.values());
-        QVERIFY(itemsOf(trashFiles()).isEmpty());
+        QVERIFY(TestEnv::folderItems(trashFiles()).isEmpty());
     }
 
     // The old screenshot goes to the Trash only when it is the profile's own file: a
@@ -365,7 +363,7 @@ private Q_SLOTS:
             p = addProfile(album, old, QSize());
         }
         QVERIFY(p.id > 0);
-        const QStringList itemsBefore = itemsOf(albumFolder(album));
+        const QStringList itemsBefore = TestEnv::folderItems(albumFolder(album));
         const QByteArray otherBefore = contentOf(otherShot);
         const QByteArray droppedBefore = contentOf(dropped);
 
@@ -377,11 +375,11 @@ private Q_SLOTS:
         QStringList expected = itemsBefore;
         expected.append(QStringLiteral("2026121335.") + ProfileEditing::GetExtension(dropped));
         expected.sort();
-        QCOMPARE(itemsOf(albumFolder(album)), expected);
+        QCOMPARE(TestEnv::folderItems(albumFolder(album)), expected);
         QCOMPARE(contentOf(otherShot), otherBefore);
         QCOMPARE(contentOf(dropped), droppedBefore);
         QVERIFY(QFileInfo::exists(linkTarget));
-        QVERIFY(itemsOf(trashFiles()).isEmpty());
+        QVERIFY(TestEnv::folderItems(trashFiles()).isEmpty());
         QCOMPARE(stored(p.id).sName,
                  expected.contains(QStringLiteral("2026121335.png"))
                          ? QStringLiteral("2026121335.png")
@@ -403,7 +401,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::DatabaseError);
         QCOMPARE(Catalog::lastError().databaseText(), QStringLiteral("profiles are frozen"));
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+                 QStringList{kImportedShot});
         QVERIFY(QFileInfo::exists(m_dropped));
         QVERIFY(!QDir(trashFiles()).exists());
     }
@@ -432,7 +431,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::NotFound);
         QCOMPARE(outcome.message,
                  QStringLiteral("An error has occured: The movie cannot be found."));
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+                 QStringList{kImportedShot});
         QVERIFY(!QDir(trashFiles()).exists());
         QCOMPARE(Catalog::profiles().size(), withId ? 0 : 1);
     }
@@ -487,7 +487,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.message, message);
         QCOMPARE(stored(p.id).values(), p.values());
         if (what != QLatin1String("folder gone"))
-            QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), QStringList{kImportedShot});
+            QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+                     QStringList{kImportedShot});
         QVERIFY(!QDir(trashFiles()).exists());
     }
 
@@ -503,7 +504,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::Refused);
         QCOMPARE(outcome.message, QStringLiteral("An error has occured. Error - 0001"));
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+                 QStringList{kImportedShot});
     }
 
     // An old screenshot the Trash cannot take stays where it is; the edit is stored and
@@ -521,7 +523,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.oldScreenshotFile, old);
         QCOMPARE(outcome.oldScreenshot.status, Trash::Status::Failed);
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
                  QStringList({kImportedShot, QStringLiteral("2026121335.png")}));
     }
 };

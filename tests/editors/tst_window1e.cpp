@@ -55,15 +55,9 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList itemsOf(const QString &folder)
-{
-    return QDir(folder).entryList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 QStringList trashed()
 {
-    return itemsOf(Trash::homeTrash() + QStringLiteral("/files"));
+    return TestEnv::folderItems(Trash::homeTrash() + QStringLiteral("/files"));
 }
 
 // The original path the Trash recorded for an item of the home Trash.
@@ -388,7 +382,7 @@ private Q_SLOTS:
         Catalog::Profile expected = p;
         expected.sName = newName;
         QCOMPARE(stored(p.id).values(), expected.values());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Beach")), QStringList{newName});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")), QStringList{newName});
         QCOMPARE(contentOf(shotPath(QStringLiteral("Beach"), newName)), droppedContent);
         QCOMPARE(contentOf(m_dropped), droppedContent);
         QCOMPARE(trashed(), QStringList{kImportedShot});
@@ -441,7 +435,8 @@ private Q_SLOTS:
         expected.mFPS = QStringLiteral("10.000");
         expected.dSize = QString::number(QFileInfo(m_otherMovie).size());
         QCOMPARE(stored(p.id).values(), expected.values());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Holidays")), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
         QCOMPARE(Window1::instance()->Listbox2->Cell(0, 1), QStringLiteral("second cut's.mov"));
     }
@@ -487,7 +482,8 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("An error has occured. Error - 0002")});
         QVERIFY(!editorGone() && editor->isVisible());
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Holidays")), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
         QVERIFY(QFileInfo::exists(m_dropped));
         QVERIFY(trashed().isEmpty());
         QVERIFY(QFile::rename(movie + QStringLiteral(".moved"), movie));
@@ -575,7 +571,8 @@ private Q_SLOTS:
         QTRY_VERIFY(editorGone());
 
         QCOMPARE(stored(a.id).values(), a.values());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Alps")), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Alps")),
+                 QStringList{kImportedShot});
         QCOMPARE(contentOf(shotPath(QStringLiteral("Alps"), kImportedShot)), alpsShot);
         const Catalog::Profile row = stored(b.id);
         QCOMPARE(row.mAddress, m_otherMovie);
@@ -602,7 +599,8 @@ private Q_SLOTS:
         QCOMPARE(stored(p.id).sName, QString());
         QCOMPARE(stored(p.id).mAddress, m_otherMovie);
         QVERIFY(QFileInfo(store() + QStringLiteral("/Holidays")).isDir());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Holidays")), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
         QCOMPARE(stored(neighbour.id).values(), neighbour.values());
         QVERIFY(trashed().isEmpty());
     }
@@ -644,7 +642,8 @@ private Q_SLOTS:
 
         QVERIFY(Dialogs::messages().isEmpty());
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Holidays")), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
         QCOMPARE(contentOf(shotPath(QStringLiteral("Holidays"), kImportedShot)), oldContent);
         QCOMPARE(contentOf(m_dropped), droppedContent);
         QVERIFY(trashed().isEmpty());
@@ -763,7 +762,8 @@ private Q_SLOTS:
                  qPrintable(messages.at(0)));
         QVERIFY(!editorGone() && editor->isVisible());
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Holidays")), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
     }
 
@@ -784,7 +784,8 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
         QTRY_VERIFY(editorGone());
-        QCOMPARE(itemsOf(store() + QStringLiteral("/Beach")), QStringList{kImportedShot});
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")),
+                 QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
         Window1 *window = Window1::instance();
         QCOMPARE(window->Listbox2->ListCount(), 1);

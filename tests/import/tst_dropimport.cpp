@@ -99,11 +99,6 @@ QByteArray fileHash(const QString &path)
 }
 
 // Every item of a folder, hidden ones too.
-QStringList folderItems(const QString &folder)
-{
-    return QDir(folder).entryList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 // Runs the real ffmpeg; empty on success, else its output.
 QString ffmpeg(const QStringList &arguments, const QString &output)
@@ -370,8 +365,9 @@ private Q_SLOTS:
         const QList<MovieRow> rows = movieRows();
         QCOMPARE(rows.size(), 1);
         verifyRow(rows.at(0), QStringLiteral("Zoo"), movie, QStringLiteral("1"), m_stamp + ".jpg");
-        QCOMPARE(folderItems(albumFolder(QStringLiteral("Zoo"))), QStringList{m_stamp + ".jpg"});
-        QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Zoo"))),
+                 QStringList{m_stamp + ".jpg"});
+        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
 
         // The lists are reloaded and the album is selected again.
         Window1 *w = window();
@@ -437,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(window()->IndexField->text(), QStringLiteral("5"));
         QVERIFY(window()->OutputField->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(folderItems(App::instance()->dFdr3).isEmpty());
+        QVERIFY(TestEnv::folderItems(App::instance()->dFdr3).isEmpty());
     }
 
     void severalAlbumsNoneSelected()
@@ -457,7 +453,7 @@ private Q_SLOTS:
         QVERIFY(window()->OutputField->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
         for (const QString &album : albums)
-            QVERIFY(folderItems(albumFolder(album)).isEmpty());
+            QVERIFY(TestEnv::folderItems(albumFolder(album)).isEmpty());
     }
 
     // The only album is the target when none is selected; none is selected afterwards.
@@ -494,7 +490,7 @@ private Q_SLOTS:
                   m_mp4,
                   QStringLiteral("1"),
                   m_stamp + ".jpg");
-        QCOMPARE(folderItems(albumFolder(QStringLiteral("Holidays"))).size(), 1);
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).size(), 1);
     }
 
     // The album's folder went away after the list was loaded: nothing is written anywhere.
@@ -508,7 +504,7 @@ private Q_SLOTS:
 
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("An error has occured - 0103")});
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(folderItems(App::instance()->dFdr3).isEmpty());
+        QVERIFY(TestEnv::folderItems(App::instance()->dFdr3).isEmpty());
     }
 
     // The handler called with a drag that carries no file: it stops without a word.
@@ -555,7 +551,7 @@ private Q_SLOTS:
 
         QCOMPARE(Dialogs::messages(), QStringList{message(QFileInfo(movie).fileName())});
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
         QCOMPARE(window()->Listbox2->ListCount(), 0);
     }
 
@@ -586,7 +582,7 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
         QVERIFY(window()->OutputField->toPlainText().isEmpty());
     }
 
@@ -741,9 +737,10 @@ private Q_SLOTS:
         for (const MovieRow &row : rows)
             verifyScreenshot(row, QSize(320, 240));
         QCOMPARE(fileHash(firstShot), firstBytes);
-        QCOMPARE(folderItems(folderA),
+        QCOMPARE(TestEnv::folderItems(folderA),
                  (QStringList{stamp + "-1.jpg", stamp + "-2.jpg", stamp + ".jpg"}));
-        QCOMPARE(folderItems(albumFolder(QStringLiteral("B"))), QStringList{stamp + ".jpg"});
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("B"))),
+                 QStringList{stamp + ".jpg"});
     }
 
     // A file the album folder holds under the stamp's name, put there by anyone, stays.
@@ -808,7 +805,7 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("Database Error: 1811\n\nno more movies today")});
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
 
         QVERIFY(Catalog::run(QStringLiteral("DROP TRIGGER no_more_movies")));
         Dialogs::clearHistory();

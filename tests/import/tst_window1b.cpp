@@ -47,12 +47,6 @@ QByteArray contentOf(const QString &path)
     return file.readAll();
 }
 
-QStringList itemsOf(const QString &folder)
-{
-    return QDir(folder).entryList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 QImage asImage(const QPixmap &pixmap)
 {
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -188,9 +182,9 @@ class TestWindow1b : public QObject
     static void verifyNothingStored(const QStringList &albums)
     {
         QVERIFY(Catalog::profiles().isEmpty());
-        QCOMPARE(itemsOf(App::instance()->dFdr3), albums);
+        QCOMPARE(TestEnv::folderItems(App::instance()->dFdr3), albums);
         for (const QString &album : albums)
-            QVERIFY2(itemsOf(albumFolder(album)).isEmpty(), qPrintable(album));
+            QVERIFY2(TestEnv::folderItems(albumFolder(album)).isEmpty(), qPrintable(album));
     }
 
 private Q_SLOTS:
@@ -452,10 +446,10 @@ private Q_SLOTS:
                               QString::number(QFileInfo(m_mp4).size()),
                               Clock::shortDate(m_moment),
                               Clock::longTime(m_moment)}));
-        QCOMPARE(itemsOf(albumFolder(QStringLiteral("Holidays"))), QStringList{sName});
+        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))), QStringList{sName});
         QCOMPARE(contentOf(QDir(albumFolder(QStringLiteral("Holidays"))).filePath(sName)), bytes);
         QCOMPARE(contentOf(source), bytes);
-        QVERIFY(itemsOf(albumFolder(QStringLiteral("Beach"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Beach"))).isEmpty());
 
         // The lists show the new profile, and the album is selected again.
         QCOMPARE(main()->Listbox1->ListIndex(), row);
@@ -867,7 +861,7 @@ private Q_SLOTS:
         QCOMPARE(Catalog::profiles().at(0).sName, sName);
         QStringList items{"NotAvailable.png", "mine.jpg", sName};
         items.sort();
-        QCOMPARE(itemsOf(folder.path()), items);
+        QCOMPARE(TestEnv::folderItems(folder.path()), items);
         QCOMPARE(contentOf(folder.filePath("NotAvailable.png")), own);
         QCOMPARE(contentOf(folder.filePath("mine.jpg")), mine);
         QCOMPARE(contentOf(folder.filePath(sName)), expected);
@@ -890,7 +884,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).sName, m_stamp + "-1.png");
         QCOMPARE(rows.at(0).mOrder, QStringLiteral("1"));
         QCOMPARE(rows.at(1).mOrder, QStringLiteral("2"));
-        QCOMPARE(itemsOf(albumFolder("Holidays")),
+        QCOMPARE(TestEnv::folderItems(albumFolder("Holidays")),
                  QStringList({m_stamp + "-1.png", m_stamp + ".png"}));
     }
 

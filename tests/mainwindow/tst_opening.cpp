@@ -47,23 +47,10 @@ QString exports()
     return TestEnv::scratch() + QStringLiteral("/exports");
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(content) == content.size();
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList itemsOf(const QString &folder)
-{
-    return QDir(folder).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A player that writes each of its arguments, ended by a null character, then runs on
@@ -72,16 +59,17 @@ void makeStandInPlayer()
 {
     QVERIFY(QDir().mkpath(resources()));
     const QString player = resources() + QStringLiteral("/mplayer");
-    QVERIFY(writeFile(player,
-                      "#!/bin/sh\n"
-                      "here=$(dirname \"$0\")\n"
-                      "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$here/arguments.part\"\n"
-                      "mv \"$here/arguments.part\" \"$here/arguments\"\n"
-                      "i=0\n"
-                      "while [ ! -e \"$here/release\" ] && [ $i -lt 300 ]; do\n"
-                      "    sleep 0.1; i=$((i + 1))\n"
-                      "done\n"
-                      ": > \"$here/ended\"\n"));
+    QVERIFY(TestEnv::writeFile(
+            player,
+            "#!/bin/sh\n"
+            "here=$(dirname \"$0\")\n"
+            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$here/arguments.part\"\n"
+            "mv \"$here/arguments.part\" \"$here/arguments\"\n"
+            "i=0\n"
+            "while [ ! -e \"$here/release\" ] && [ $i -lt 300 ]; do\n"
+            "    sleep 0.1; i=$((i + 1))\n"
+            "done\n"
+            ": > \"$here/ended\"\n"));
     QVERIFY(QFile::setPermissions(
             player, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
@@ -167,7 +155,7 @@ bool nothingHandedOn()
 {
     return Desktop::requests().isEmpty() &&
            !QFile::exists(resources() + QStringLiteral("/arguments")) &&
-           itemsOf(exports()).isEmpty();
+           TestEnv::folderItems(exports()).isEmpty();
 }
 
 } // namespace
@@ -195,7 +183,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        writeFile(resources() + QStringLiteral("/release"), QByteArray());
+        TestEnv::writeFile(resources() + QStringLiteral("/release"), QByteArray());
         Startup::shutDown();
     }
 
@@ -343,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(window->fMovie, movie);
         QVERIFY(Dialogs::messages().isEmpty());
 
-        QVERIFY(writeFile(resources() + QStringLiteral("/release"), QByteArray()));
+        QVERIFY(TestEnv::writeFile(resources() + QStringLiteral("/release"), QByteArray()));
         QTRY_VERIFY(QFile::exists(resources() + QStringLiteral("/ended")));
         // No shell read the name.
         QVERIFY(!QFile::exists(QStringLiteral("x")));
@@ -394,7 +382,7 @@ private Q_SLOTS:
         QCOMPARE(asked.first().suggested, QStringLiteral("Screenshot"));
         // The dialog asks nothing about the bare name, which is never written.
         QCOMPARE(asked.first().replaceQuestion, Dialogs::ReplaceQuestion::ByCaller);
-        QCOMPARE(itemsOf(exports()), QStringList{"shot.jpg"});
+        QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")),
                  readFile(store() + QStringLiteral("/A/2026121214.jpg")));
     }
@@ -403,10 +391,10 @@ private Q_SLOTS:
     void theBareNameIsNeverWritten()
     {
         oneSelectedMovie();
-        QVERIFY(writeFile(exports() + QStringLiteral("/shot"), "the user's own"));
+        QVERIFY(TestEnv::writeFile(exports() + QStringLiteral("/shot"), "the user's own"));
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
         Window1::instance()->push(QStringLiteral("ExportButton1"));
-        QCOMPARE(itemsOf(exports()), (QStringList{"shot", "shot.jpg"}));
+        QCOMPARE(TestEnv::folderItems(exports()), (QStringList{"shot", "shot.jpg"}));
         QCOMPARE(readFile(exports() + QStringLiteral("/shot")), QByteArray("the user's own"));
         QVERIFY(Dialogs::messages().isEmpty());
     }
@@ -424,7 +412,7 @@ private Q_SLOTS:
         QFETCH(Dialogs::Answer, answer);
         QFETCH(bool, replaced);
         oneSelectedMovie();
-        QVERIFY(writeFile(exports() + QStringLiteral("/shot.jpg"), "the user's own"));
+        QVERIFY(TestEnv::writeFile(exports() + QStringLiteral("/shot.jpg"), "the user's own"));
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
         Dialogs::queueAnswer(answer);
         Window1::instance()->push(QStringLiteral("ExportButton1"));
@@ -436,7 +424,7 @@ private Q_SLOTS:
                  QStringLiteral("Are you sure you want to replace the existing file (shot.jpg)?"));
         QCOMPARE(asked.at(1).actionCaption, QStringLiteral("Replace"));
         QCOMPARE(asked.at(1).cancelCaption, QStringLiteral("Cancel"));
-        QCOMPARE(itemsOf(exports()), QStringList{"shot.jpg"});
+        QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")),
                  replaced ? readFile(store() + QStringLiteral("/A/2026121214.jpg"))
                           : QByteArray("the user's own"));
@@ -449,7 +437,7 @@ private Q_SLOTS:
         Dialogs::queuePath(exports() + QStringLiteral("/shot.jpg"));
         Window1::instance()->push(QStringLiteral("ExportButton1"));
         QCOMPARE(Dialogs::messages(), QStringList{kNoExtension});
-        QVERIFY(itemsOf(exports()).isEmpty());
+        QVERIFY(TestEnv::folderItems(exports()).isEmpty());
     }
 
     void exportCancelled()
@@ -458,7 +446,7 @@ private Q_SLOTS:
         Dialogs::queuePath(QString());
         Window1::instance()->push(QStringLiteral("ExportButton1"));
         QCOMPARE(Dialogs::history().size(), 1);
-        QVERIFY(itemsOf(exports()).isEmpty());
+        QVERIFY(TestEnv::folderItems(exports()).isEmpty());
     }
 
     void exportOfAScreenshotWithoutExtension()
@@ -474,7 +462,7 @@ private Q_SLOTS:
         selectMovie(0);
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
         Window1::instance()->push(QStringLiteral("ExportButton1"));
-        QCOMPARE(itemsOf(exports()), QStringList{"shot."});
+        QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot."});
     }
 
     void exportWithoutTheScreenshot_data()
@@ -508,7 +496,7 @@ private Q_SLOTS:
         window->push(QStringLiteral("ExportButton1"));
         QCOMPARE(Dialogs::messages(), QStringList{message});
         QCOMPARE(Dialogs::history().size(), 1); // no save dialog
-        QVERIFY(itemsOf(exports()).isEmpty());
+        QVERIFY(TestEnv::folderItems(exports()).isEmpty());
     }
 
     void exportTakesTheSelectedRowsScreenshot()
@@ -536,13 +524,13 @@ private Q_SLOTS:
         Dialogs::queuePath(exports() + QStringLiteral("/again"));
         Window1::instance()->push(QStringLiteral("ExportButton1"));
         QCOMPARE(Dialogs::messages(), QStringList{kSelectMovie});
-        QCOMPARE(itemsOf(exports()), QStringList{"shot.png"});
+        QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.png"});
     }
 
     void aFailedExportIsReported()
     {
         oneSelectedMovie();
-        QVERIFY(writeFile(exports() + QStringLiteral("/shot.jpg"), "the user's own"));
+        QVERIFY(TestEnv::writeFile(exports() + QStringLiteral("/shot.jpg"), "the user's own"));
         const BoundFolder readOnly(exports(), true);
         if (!readOnly.isSet())
             QSKIP(qPrintable(readOnly.reason()));
@@ -555,7 +543,7 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("The screenshot cannot be saved as '") + name +
                                  QStringLiteral(".jpg'.")});
         }
-        QCOMPARE(itemsOf(exports()), QStringList{"shot.jpg"});
+        QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")), QByteArray("the user's own"));
     }
 };

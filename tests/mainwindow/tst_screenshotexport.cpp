@@ -15,13 +15,6 @@ Q_DECLARE_METATYPE(ScreenshotExport::Replace)
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(content) == content.size();
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -29,11 +22,6 @@ QByteArray readFile(const QString &path)
 }
 
 // Every item of a folder, hidden ones included.
-QStringList itemsOf(const QString &folder)
-{
-    return QDir(folder).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 } // namespace
 
@@ -160,7 +148,7 @@ private Q_SLOTS:
         // A folder under a screenshot's name, and a link to a file outside the store.
         QVERIFY(QDir().mkpath(m_paths.screenshotFolder + QStringLiteral("/Holidays/folder.jpg")));
         const QString outside = TestEnv::scratch() + QStringLiteral("/secret.jpg");
-        QVERIFY(writeFile(outside, "secret"));
+        QVERIFY(TestEnv::writeFile(outside, "secret"));
         QVERIFY(QFile::link(outside,
                             m_paths.screenshotFolder + QStringLiteral("/Holidays/link.jpg")));
         QCOMPARE(ScreenshotExport::screenshotOf(QStringLiteral("Holidays"),
@@ -179,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(ScreenshotExport::copy(m_shot, final, Replace::No), Outcome::Copied);
         QCOMPARE(readFile(final), m_data);
         QCOMPARE(QFileInfo(final).permissions(), QFileInfo(m_shot).permissions());
-        QCOMPARE(itemsOf(m_target), QStringList{"shot.jpg"});
+        QCOMPARE(TestEnv::folderItems(m_target), QStringList{"shot.jpg"});
         // The screenshot stays where it was.
         QCOMPARE(readFile(m_shot), m_data);
     }
@@ -187,10 +175,10 @@ private Q_SLOTS:
     void anExistingFileIsLeftAlone()
     {
         const QString final = m_target + QStringLiteral("/shot.jpg");
-        QVERIFY(writeFile(final, "the user's own"));
+        QVERIFY(TestEnv::writeFile(final, "the user's own"));
         QCOMPARE(ScreenshotExport::copy(m_shot, final, Replace::No), Outcome::Exists);
         QCOMPARE(readFile(final), QByteArray("the user's own"));
-        QCOMPARE(itemsOf(m_target), QStringList{"shot.jpg"});
+        QCOMPARE(TestEnv::folderItems(m_target), QStringList{"shot.jpg"});
 
         // A link there, even one to nothing, is an item there too.
         const QString dangling = m_target + QStringLiteral("/dangling.jpg");
@@ -202,17 +190,17 @@ private Q_SLOTS:
     void replacingAFile()
     {
         const QString final = m_target + QStringLiteral("/shot.jpg");
-        QVERIFY(writeFile(final, "the user's own"));
+        QVERIFY(TestEnv::writeFile(final, "the user's own"));
         QCOMPARE(ScreenshotExport::copy(m_shot, final, Replace::Yes), Outcome::Copied);
         QCOMPARE(readFile(final), m_data);
-        QCOMPARE(itemsOf(m_target), QStringList{"shot.jpg"});
+        QCOMPARE(TestEnv::folderItems(m_target), QStringList{"shot.jpg"});
     }
 
     void replacingALinkReplacesTheLinkOnly()
     {
         // The file the link leads to is not the one the user chose to replace.
         const QString elsewhere = TestEnv::scratch() + QStringLiteral("/elsewhere.jpg");
-        QVERIFY(writeFile(elsewhere, "elsewhere"));
+        QVERIFY(TestEnv::writeFile(elsewhere, "elsewhere"));
         const QString final = m_target + QStringLiteral("/shot.jpg");
         QVERIFY(QFile::link(elsewhere, final));
         QCOMPARE(ScreenshotExport::copy(m_shot, final, Replace::Yes), Outcome::Copied);
@@ -228,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(ScreenshotExport::copy(m_shot, final, Replace::No), Outcome::Failed);
         QCOMPARE(ScreenshotExport::copy(m_shot, final, Replace::Yes), Outcome::Failed);
         QVERIFY(QFileInfo(final).isDir());
-        QCOMPARE(itemsOf(m_target), QStringList{"shot.jpg"});
+        QCOMPARE(TestEnv::folderItems(m_target), QStringList{"shot.jpg"});
     }
 
     void failedCopiesLeaveNothing_data()
@@ -245,15 +233,15 @@ private Q_SLOTS:
         QFETCH(Replace, replace);
         const QString final = m_target + QStringLiteral("/shot.jpg");
         if (existing)
-            QVERIFY(writeFile(final, "the user's own"));
-        const QStringList before = itemsOf(m_target);
+            QVERIFY(TestEnv::writeFile(final, "the user's own"));
+        const QStringList before = TestEnv::folderItems(m_target);
         {
             const BoundFolder readOnly(m_target, true);
             if (!readOnly.isSet())
                 QSKIP(qPrintable(readOnly.reason()));
             QCOMPARE(ScreenshotExport::copy(m_shot, final, replace), Outcome::Failed);
         }
-        QCOMPARE(itemsOf(m_target), before);
+        QCOMPARE(TestEnv::folderItems(m_target), before);
         if (existing)
             QCOMPARE(readFile(final), QByteArray("the user's own"));
     }
@@ -263,7 +251,7 @@ private Q_SLOTS:
         const QString final = m_target + QStringLiteral("/shot.jpg");
         QCOMPARE(ScreenshotExport::copy(m_target + QStringLiteral("/none.jpg"), final, Replace::No),
                  Outcome::Failed);
-        QVERIFY(itemsOf(m_target).isEmpty());
+        QVERIFY(TestEnv::folderItems(m_target).isEmpty());
     }
 };
 

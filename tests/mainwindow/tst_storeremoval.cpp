@@ -44,13 +44,6 @@ QString outside()
     return TestEnv::scratch() + QStringLiteral("/outside");
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(content) == content.size();
-}
-
 void verifyOnly(const CatalogueSnapshot &expected)
 {
     const CatalogueSnapshot after = CatalogueSnapshot::take();
@@ -129,7 +122,7 @@ private Q_SLOTS:
         QDir(TestEnv::scratch()).removeRecursively();
         QVERIFY(QDir().mkpath(moviesFolder()));
         QVERIFY(QDir().mkpath(outside() + QStringLiteral("/inner")));
-        QVERIFY(writeFile(outside() + QStringLiteral("/keep.txt"), "outside"));
+        QVERIFY(TestEnv::writeFile(outside() + QStringLiteral("/keep.txt"), "outside"));
         QVERIFY(TestEnv::makeImage(outside() + QStringLiteral("/inner/deep.jpg"), QSize(32, 24)));
 
         m_paths = DataFolder::prepare(QStringLiteral("VidoriumX"));
@@ -253,7 +246,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(outside() + "/keep.txt", shot(album, shotName)));
         } else if (arrange == "folder") {
             QVERIFY(QDir().mkpath(shot(album, shotName)));
-            QVERIFY(writeFile(shot(album, shotName) + "/inside.jpg", "inside"));
+            QVERIFY(TestEnv::writeFile(shot(album, shotName) + "/inside.jpg", "inside"));
         } else if (arrange == "movie in the folder") {
             address = shot(album, shotName);
         } else if (arrange == "album folder linked to Tom's") {
@@ -359,8 +352,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, album);
         QVERIFY(QDir().mkpath(albumFolder(album) + "/sub/deeper"));
-        QVERIFY(writeFile(albumFolder(album) + "/sub/deeper/note.txt", "note"));
-        QVERIFY(writeFile(albumFolder(album) + "/.hidden", "hidden"));
+        QVERIFY(TestEnv::writeFile(albumFolder(album) + "/sub/deeper/note.txt", "note"));
+        QVERIFY(TestEnv::writeFile(albumFolder(album) + "/.hidden", "hidden"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
         const StoreRemoval::Outcome outcome = StoreRemoval::deleteAlbum(album);
@@ -430,7 +423,7 @@ private Q_SLOTS:
     void deleteStrayFolder()
     {
         QVERIFY(QDir().mkpath(albumFolder("Stray")));
-        QVERIFY(writeFile(albumFolder("Stray") + "/x.jpg", "x"));
+        QVERIFY(TestEnv::writeFile(albumFolder("Stray") + "/x.jpg", "x"));
         const qint64 orphan = addProfile("Stray", "orphan.mp4", "orphan.jpg");
         QVERIFY(orphan);
         const CatalogueSnapshot before = CatalogueSnapshot::take();
@@ -499,8 +492,8 @@ private Q_SLOTS:
     {
         QVERIFY(QDir().mkpath(albumFolder("Holidays") + "/sub"));
         const QString stuck = albumFolder("Holidays") + "/sub/stuck.jpg";
-        QVERIFY(writeFile(stuck, "stuck"));
-        QVERIFY(writeFile(albumFolder("Holidays") + "/sub/loose.jpg", "loose"));
+        QVERIFY(TestEnv::writeFile(stuck, "stuck"));
+        QVERIFY(TestEnv::writeFile(albumFolder("Holidays") + "/sub/loose.jpg", "loose"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         {
             ImmutableFile block(stuck);
@@ -522,7 +515,7 @@ private Q_SLOTS:
     {
         const QString mounted = albumFolder("Holidays") + "/mounted";
         QVERIFY(QDir().mkpath(mounted));
-        QVERIFY(writeFile(mounted + "/on the volume.jpg", "far"));
+        QVERIFY(TestEnv::writeFile(mounted + "/on the volume.jpg", "far"));
         BoundFolder volume(mounted, false);
         if (!volume.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume.reason()));
@@ -544,7 +537,7 @@ private Q_SLOTS:
     {
         const QString folder = albumFolder("Holidays");
         QVERIFY(QDir().mkpath(folder + "/a/b/c"));
-        QVERIFY(writeFile(folder + "/a/b/c/x.jpg", "x"));
+        QVERIFY(TestEnv::writeFile(folder + "/a/b/c/x.jpg", "x"));
         QVERIFY(QFile::link(outside(), store() + "/link to outside"));
         StoreRemoval::MovieFiles kept;
         const CatalogueSnapshot before = CatalogueSnapshot::take();

@@ -30,13 +30,6 @@ QString workingFolder()
     return TestEnv::scratch() + QStringLiteral("/working");
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(content) == content.size();
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -146,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         const QString folder = freshFolder(QStringLiteral("lands"));
         const QString path = folder + QLatin1Char('/') + name;
-        QVERIFY(writeFile(path, "movie bytes"));
+        QVERIFY(TestEnv::writeFile(path, "movie bytes"));
 
         const QDateTime before = toSeconds(QDateTime::currentDateTime());
         const Trash::Result result = Trash::moveToTrash(path);
@@ -178,8 +171,8 @@ private Q_SLOTS:
     {
         const QString one = freshFolder(QStringLiteral("clash/one"));
         const QString two = freshFolder(QStringLiteral("clash/two"));
-        QVERIFY(writeFile(one + QStringLiteral("/same.mov"), "first"));
-        QVERIFY(writeFile(two + QStringLiteral("/same.mov"), "second"));
+        QVERIFY(TestEnv::writeFile(one + QStringLiteral("/same.mov"), "first"));
+        QVERIFY(TestEnv::writeFile(two + QStringLiteral("/same.mov"), "second"));
 
         const Trash::Result first = Trash::moveToTrash(one + QStringLiteral("/same.mov"));
         const Trash::Result second = Trash::moveToTrash(two + QStringLiteral("/same.mov"));
@@ -202,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(QDir(dataHome()).removeRecursively());
         QVERIFY(!QFileInfo::exists(dataHome()));
         const QString path = freshFolder(QStringLiteral("nodata")) + QStringLiteral("/a.mov");
-        QVERIFY(writeFile(path, "bytes"));
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
 
         const Trash::Result result = Trash::moveToTrash(path);
         QCOMPARE(result.status, Trash::Status::Moved);
@@ -219,9 +212,9 @@ private Q_SLOTS:
     void dataFolderCannotBeMade()
     {
         QVERIFY(QDir(dataHome()).removeRecursively());
-        QVERIFY(writeFile(dataHome(), "a file where the folder should be"));
+        QVERIFY(TestEnv::writeFile(dataHome(), "a file where the folder should be"));
         const QString path = freshFolder(QStringLiteral("blocked")) + QStringLiteral("/a.mov");
-        QVERIFY(writeFile(path, "bytes"));
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
 
         const Trash::Result result = Trash::moveToTrash(path);
         QFile::remove(dataHome());
@@ -238,7 +231,7 @@ private Q_SLOTS:
     void strayMoveIsPutBack()
     {
         const QString path = freshFolder(QStringLiteral("stray")) + QStringLiteral("/a.mov");
-        QVERIFY(writeFile(path, "bytes"));
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
         bool qtMisplaced = false;
         Trash::setMover([&qtMisplaced](const QString &p, QString *where) {
             QDir(dataHome()).removeRecursively();
@@ -268,13 +261,13 @@ private Q_SLOTS:
     void strayMoveWithItsPlaceTaken()
     {
         const QString path = freshFolder(QStringLiteral("taken")) + QStringLiteral("/a.mov");
-        QVERIFY(writeFile(path, "trashed"));
+        QVERIFY(TestEnv::writeFile(path, "trashed"));
         const QString stray = workingFolder() + QStringLiteral("/files/a.mov");
         Trash::setMover([&stray](const QString &p, QString *where) {
             QDir().mkpath(workingFolder() + QStringLiteral("/files"));
             if (!QFile::rename(p, stray))
                 return false;
-            writeFile(p, "newcomer");
+            TestEnv::writeFile(p, "newcomer");
             *where = QStringLiteral("./files/a.mov");
             return true;
         });
@@ -300,9 +293,9 @@ private Q_SLOTS:
         const QString outside = freshFolder(QStringLiteral("outside"));
         const QString target = toFolder ? outside : outside + QStringLiteral("/target.mov");
         if (!toFolder)
-            QVERIFY(writeFile(target, "target bytes"));
+            QVERIFY(TestEnv::writeFile(target, "target bytes"));
         else
-            QVERIFY(writeFile(outside + QStringLiteral("/inside.mov"), "inside"));
+            QVERIFY(TestEnv::writeFile(outside + QStringLiteral("/inside.mov"), "inside"));
         const QString link = freshFolder(QStringLiteral("links")) + QStringLiteral("/link.mov");
         QVERIFY(QFile::link(target, link));
 
@@ -345,7 +338,7 @@ private Q_SLOTS:
         QFETCH(bool, readOnlyMount);
         const QString folder = freshFolder(QStringLiteral("stuck"));
         const QString path = folder + QStringLiteral("/stuck.mov");
-        QVERIFY(writeFile(path, "bytes"));
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
         const QStringList trashBefore = entries(::homeTrash() + QStringLiteral("/files"));
 
         Trash::Result result;
@@ -376,7 +369,7 @@ private Q_SLOTS:
     {
         const QString folder = freshFolder(QStringLiteral("volume"));
         const QString path = folder + QStringLiteral("/far.mov");
-        QVERIFY(writeFile(path, "far"));
+        QVERIFY(TestEnv::writeFile(path, "far"));
         BoundFolder volume(folder, false);
         if (!volume.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume.reason()));
@@ -417,8 +410,8 @@ private Q_SLOTS:
         if (!QFileInfo(TestEnv::scratch() + QStringLiteral("/aLink")).isSymLink())
             QVERIFY(QFile::link(TestEnv::scratch() + QStringLiteral("/aFolder"),
                                 TestEnv::scratch() + QStringLiteral("/aLink")));
-        QVERIFY(writeFile(workingFolder() + QStringLiteral("/relative.mov"), "here"));
-        QVERIFY(writeFile(TestEnv::scratch() + QStringLiteral("/relative.mov"), "there"));
+        QVERIFY(TestEnv::writeFile(workingFolder() + QStringLiteral("/relative.mov"), "here"));
+        QVERIFY(TestEnv::writeFile(TestEnv::scratch() + QStringLiteral("/relative.mov"), "there"));
         const QStringList trashBefore = entries(::homeTrash() + QStringLiteral("/files"));
 
         const Trash::Result result = Trash::moveToTrash(path);
@@ -439,7 +432,7 @@ private Q_SLOTS:
     {
         const QString folder = freshFolder(QStringLiteral("restore"));
         const QString path = folder + QStringLiteral("/50% back.mov");
-        QVERIFY(writeFile(path, "bytes"));
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
         const Trash::Result moved = Trash::moveToTrash(path);
         QVERIFY(moved.moved());
 
@@ -451,7 +444,7 @@ private Q_SLOTS:
 
         const Trash::Result again = Trash::moveToTrash(path);
         QVERIFY(again.moved());
-        QVERIFY(writeFile(path, "newcomer"));
+        QVERIFY(TestEnv::writeFile(path, "newcomer"));
         QVERIFY(!Trash::restore(again.pathInTrash, path));
         QCOMPARE(readFile(path), QByteArray("newcomer"));
         QCOMPARE(readFile(again.pathInTrash), QByteArray("bytes"));
@@ -459,7 +452,7 @@ private Q_SLOTS:
 
         // Only what lies in a Trash is put back.
         const QString loose = folder + QStringLiteral("/loose.mov");
-        QVERIFY(writeFile(loose, "loose"));
+        QVERIFY(TestEnv::writeFile(loose, "loose"));
         QVERIFY(!Trash::restore(loose, folder + QStringLiteral("/elsewhere.mov")));
         QCOMPARE(readFile(loose), QByteArray("loose"));
         QVERIFY(!itemExists(folder + QStringLiteral("/elsewhere.mov")));
@@ -484,10 +477,11 @@ private Q_SLOTS:
         for (const QString &trash : {::homeTrash(), workingFolder()}) {
             QVERIFY(QDir().mkpath(trash + QStringLiteral("/files")));
             QVERIFY(QDir().mkpath(trash + QStringLiteral("/info")));
-            QVERIFY(writeFile(trash + QStringLiteral("/files/x.mov"), "x"));
-            QVERIFY(writeFile(trash + QStringLiteral("/info/x.mov.trashinfo"), "[Trash Info]\n"));
+            QVERIFY(TestEnv::writeFile(trash + QStringLiteral("/files/x.mov"), "x"));
+            QVERIFY(TestEnv::writeFile(trash + QStringLiteral("/info/x.mov.trashinfo"),
+                                       "[Trash Info]\n"));
         }
-        QVERIFY(writeFile(::homeTrash() + QStringLiteral("/files/unrecorded.mov"), "u"));
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QStringLiteral("/files/unrecorded.mov"), "u"));
         QCOMPARE(Trash::isInTrash(path), inTrash);
         QFile::remove(::homeTrash() + QStringLiteral("/files/x.mov"));
         QFile::remove(::homeTrash() + QStringLiteral("/info/x.mov.trashinfo"));

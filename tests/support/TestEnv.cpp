@@ -148,6 +148,19 @@ QString makeMovieWithSound(const QString &path, int soundTracks, double seconds)
     return result.output.isEmpty() ? QStringLiteral("ffmpeg failed") : result.output;
 }
 
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+QStringList folderItems(const QString &folder)
+{
+    return QDir(folder).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 bool makeImage(const QString &path, const QSize &size, unsigned colour)
 {
     QImage image(size, QImage::Format_RGB32);

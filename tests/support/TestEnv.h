@@ -37,6 +37,12 @@ QString makeMovie(const QString &path,
 // success, else ffmpeg's output.
 QString makeMovieWithSound(const QString &path, int soundTracks, double seconds = 1.0);
 
+// Writes the file whole with these bytes; false when it cannot.
+bool writeFile(const QString &path, const QByteArray &content);
+
+// Every item of a folder by name, hidden and special ones included (no "." and "..").
+QStringList folderItems(const QString &folder);
+
 // A small real image file (its format follows the extension).
 bool makeImage(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
 
