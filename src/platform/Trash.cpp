@@ -142,7 +142,7 @@ std::optional<OpenTrash> openHomeTrash()
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
         return std::nullopt;
-    const Fd data(::open(encoded(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd data(::open(encoded(dataHome).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!data.isOpen())
         return std::nullopt;
     return openTrash(ownFolder(data.get(), "Trash"), Trash::homeTrash(), QString());
@@ -153,12 +153,13 @@ std::optional<OpenTrash> openHomeTrash()
 // as a real folder with the sticky bit, which keeps users from taking each other's folders.
 std::optional<OpenTrash> openVolumeTrash(const QString &topdir)
 {
-    const Fd top(::open(encoded(topdir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Only reached through, never listed: a top the user may not list still has a Trash.
+    const Fd top(::open(encoded(topdir).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!top.isOpen())
         return std::nullopt;
     const QByteArray uid = QByteArray::number(::getuid());
 
-    const Fd shared(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd shared(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (shared.isOpen() && ::fstat(shared.get(), &st) == 0 && (st.st_mode & S_ISVTX)) {
         std::optional<OpenTrash> trash =
