@@ -382,19 +382,6 @@ std::optional<Profile> profileWithId(qint64 id, bool *ok)
     return profileAt(query);
 }
 
-std::optional<bool>
-screenshotNamedByOther(const QString &screenshotName, const QString &albumName, qint64 exceptId)
-{
-    QSqlQuery query = newQuery();
-    if (!exec(query,
-              QStringLiteral("SELECT count(*) FROM Movies WHERE sName = ? AND aName = ? "
-                             "AND ID <> ?"),
-              {screenshotName, albumName, exceptId}) ||
-        !query.next())
-        return std::nullopt;
-    return query.value(0).toLongLong() > 0;
-}
-
 namespace {
 
 // Ends a rewrite that did not go through: its error noted, the transaction undone.

@@ -144,11 +144,6 @@ std::optional<Profile> profileOfScreenshot(const QString &screenshotName,
 // whether the query itself ran.
 std::optional<Profile> profileWithId(qint64 id, bool *ok = nullptr);
 
-// Whether a profile other than the one with exceptId names this screenshot in this album;
-// nothing when the query fails.
-std::optional<bool>
-screenshotNamedByOther(const QString &screenshotName, const QString &albumName, qint64 exceptId);
-
 // --- Writing -------------------------------------------------------------------------
 
 // Stores a new profile; its id is then the new row's.

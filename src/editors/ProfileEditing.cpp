@@ -3,6 +3,7 @@
 #include "import/FrameTool.h"
 #include "import/ScreenshotImage.h"
 #include "mainwindow/browse/ScreenshotStore.h"
+#include "mainwindow/browse/StoreRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,33 +24,24 @@ Outcome ended(Outcome::Result result, const QString &message = QString())
     return outcome;
 }
 
-// A text that names one item directly inside a folder.
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 // The profile's current screenshot when it may go to the Trash once the row names the new
-// one: a non-empty regular file (no link) directly inside the album folder, which is not
-// the image that replaces it and which no other profile of the album names. Empty
-// otherwise: such a file stays where it is.
+// one: by the rule Remove follows, and never the image that replaces it. The movie file the
+// edited row is about to name counts as a movie file too. Empty otherwise, also when the
+// catalogue cannot be read: such a file stays where it is.
 QString replacedScreenshot(const Catalog::Profile &stored,
-                           const QString &albumFolder,
+                           const Catalog::Profile &edited,
                            const QString &replacement)
 {
-    if (!isPlainName(stored.sName))
+    bool ok = false;
+    QList<Catalog::Profile> rows = Catalog::profiles(&ok);
+    if (!ok)
         return QString();
-    const QFileInfo old(QDir(albumFolder).filePath(stored.sName));
-    if (old.isSymLink() || !old.isFile() || old.size() <= 0)
+    rows.append(edited);
+    const QString old = StoreRemoval::ownScreenshot(stored, rows);
+    if (old.isEmpty() ||
+        QFileInfo(old).canonicalFilePath() == QFileInfo(replacement).canonicalFilePath())
         return QString();
-    if (old.canonicalFilePath() == QFileInfo(replacement).canonicalFilePath())
-        return QString();
-    const std::optional<bool> shared =
-            Catalog::screenshotNamedByOther(stored.sName, stored.aName, stored.id);
-    if (!shared || *shared)
-        return QString();
-    return old.absoluteFilePath();
+    return old;
 }
 
 } // namespace
@@ -114,7 +106,7 @@ Outcome save(const Edit &edit, const QDateTime &moment)
         if (folder.isEmpty())
             return ended(Outcome::Result::Refused, kMissingFile);
         // Judged before the copy, so the copy itself can never be taken for the old file.
-        oldScreenshot = replacedScreenshot(*stored, folder, edit.screenshot);
+        oldScreenshot = replacedScreenshot(*stored, profile, edit.screenshot);
 
         // The dropped image stays where it is; a copy of it takes a name no file of the
         // album has yet.
@@ -147,6 +139,9 @@ Outcome save(const Edit &edit, const QDateTime &moment)
     if (!oldScreenshot.isEmpty()) {
         outcome.oldScreenshotFile = oldScreenshot;
         outcome.oldScreenshot = Trash::moveToTrash(oldScreenshot);
+        // The edit is stored; the old file stays beside the new one, and the user is told.
+        if (outcome.oldScreenshot.status == Trash::Status::Failed)
+            outcome.message = StoreRemoval::screenshotNotMovedMessage();
     }
     return outcome;
 }

@@ -13,7 +13,8 @@
 // nothing else, so a profile stored in the same second or in another album is never
 // reached. A replaced screenshot is copied into the album folder first, the row follows,
 // and only then does the old screenshot go to the Trash; a row that cannot be written
-// takes the copy away again, so the edit is stored whole or not at all.
+// takes the copy away again, so the edit is stored whole or not at all. The old screenshot
+// goes to the Trash only by the rule Remove follows (StoreRemoval::ownScreenshot).
 namespace ProfileEditing {
 
 // The extension of a file's name: what follows its last period, in its own letter case;
@@ -46,7 +47,8 @@ struct Edit
 struct Outcome
 {
     enum class Result {
-        Saved,        // the row is rewritten, the new screenshot in place
+        Saved,        // the row is rewritten, the new screenshot in place; a message says
+                      // that the old screenshot could not go to the Trash and stays
         Refused,      // nothing was written; message says why, the edit may go on
         NotFound,     // the profile has no row any more; nothing was written
         DatabaseError // nothing was written; the catalogue's last error says why

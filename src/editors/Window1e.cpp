@@ -198,6 +198,8 @@ void Window1e::ChangeButton1_Action()
         Dialogs::message(outcome.message);
         break;
     case ProfileEditing::Outcome::Result::Saved:
+        if (!outcome.message.isEmpty())
+            Dialogs::message(outcome.message);
         break;
     }
     main->refreshAndReselectAlbum();

@@ -2,18 +2,27 @@
 
 #include <QString>
 
-#include <functional>
-
 // The user's Trash: the freedesktop one, where a trashed item lies in the files/ folder of a
 // Trash and its record (original path and deletion time) in info/<name>.trashinfo, so the
-// desktop's file manager shows it and can put it back. Items on the home volume go to the
-// home Trash ($XDG_DATA_HOME/Trash, normally ~/.local/share/Trash); an item on another
-// volume may go to that volume's own Trash (<top>/.Trash/<uid> or <top>/.Trash-<uid>).
+// desktop's file manager shows it and can put it back.
 //
-// A move counts only when the item really is in a Trash afterwards: the home Trash's
-// folders are made first (without them Qt 6.4 moves the file into a files/ folder under the
-// current folder and reports success), and an item that landed anywhere else is moved back
-// to where it was and the move reported as failed.
+// Which Trash takes an item:
+// - an item on the volume of the home Trash ($XDG_DATA_HOME/Trash, normally
+//   ~/.local/share/Trash) goes there, and nowhere else;
+// - an item on another volume goes to that volume's own Trash: <top>/.Trash/<uid> when
+//   <top>/.Trash is a real folder (not a link) with the sticky bit, else <top>/.Trash-<uid>;
+//   either only when it is a real folder the user owns (made for the user alone when
+//   missing), so that a folder another user made there never takes the user's files;
+// - when that volume has no such Trash, the item is copied into the home Trash and then
+//   removed, as file managers do; a copy that cannot be completed, or an original that
+//   cannot be removed, leaves the item where it was and no copy behind.
+//
+// The move never loops: the record is reserved first under a name no record has (the item's
+// own name, then the same with ".2", ".3"... before its extension, a bounded number of
+// them), each shortened to fit the file system when "<name>.trashinfo" would be too long;
+// the record holds the whole original path percent-encoded on one line. Only then is the
+// item moved into files/ under that name, never over anything; a move that fails takes its
+// record away again.
 class Trash
 {
 public:
@@ -21,7 +30,7 @@ public:
         Moved,    // the item is in a Trash, at pathInTrash
         Missing,  // nothing at the path (a link that leads nowhere counts as nothing)
         NotAFile, // a folder or another kind of item that is not a file or a link
-        Failed,   // not moved: the item is where it was, unless misplacedAt names a place
+        Failed,   // not moved: the item is where it was
     };
 
     struct Result
@@ -29,8 +38,6 @@ public:
         Status status = Status::Failed;
         // Where the item now lies inside a Trash's files/ folder; empty unless moved.
         QString pathInTrash;
-        // Set only when a move went astray and the item could not be put back: where it is.
-        QString misplacedAt;
 
         bool moved() const { return status == Status::Moved; }
     };
@@ -38,13 +45,14 @@ public:
     // Moves the file or symbolic link at path into the Trash. A link is trashed as the link
     // itself; its target stays where it is. path must be absolute and plain (no "." or ".."
     // parts, no trailing "/"), else Failed: it is never resolved against the current folder.
-    // Nothing is ever overwritten: a name already in the Trash gets a new one there.
+    // Nothing is ever overwritten. The home Trash's folders (and the data folder holding
+    // them) are made first when missing.
     static Result moveToTrash(const QString &path);
 
     // Puts an item this class moved to the Trash (at pathInTrash) back at originalPath and
-    // drops its record, for a command that cannot complete after the move. Never over an
-    // item that took the original place meanwhile: false then, and the item stays in the
-    // Trash.
+    // drops its record, for a command that cannot complete after the move. Only when the
+    // record names originalPath, and never over an item that took the original place
+    // meanwhile: false then, and the item stays in the Trash.
     static bool restore(const QString &pathInTrash, const QString &originalPath);
 
     // The home Trash folder: $XDG_DATA_HOME/Trash.
@@ -53,10 +61,4 @@ public:
     // Whether path names an item directly inside the files/ folder of the home Trash or of
     // the Trash of the volume it lies on, with its record in that Trash's info/ folder.
     static bool isInTrash(const QString &path);
-
-    // --- Test seam -----------------------------------------------------------------
-    // The move itself, QFile::moveToTrash unless a test puts its own in place (an empty
-    // function restores it). It returns true when it reports the item moved, with where.
-    using Mover = std::function<bool(const QString &path, QString *pathInTrash)>;
-    static void setMover(Mover mover);
 };

@@ -209,27 +209,6 @@ private Q_SLOTS:
         QVERIFY(!ok);
     }
 
-    // Only another profile of the same album holds a screenshot file by its name.
-    void screenshotNamedByOther()
-    {
-        Catalog::Profile a = profile("A", "a.mp4", "1.jpg");
-        Catalog::Profile b = profile("B", "b.mp4", "1.jpg");
-        QVERIFY(Catalog::insertProfile(a));
-        QVERIFY(Catalog::insertProfile(b));
-        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "A", a.id), std::optional<bool>(false));
-        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "B", b.id), std::optional<bool>(false));
-
-        Catalog::Profile a2 = profile("A", "a2.mp4", "1.jpg");
-        QVERIFY(Catalog::insertProfile(a2));
-        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "A", a.id), std::optional<bool>(true));
-        QCOMPARE(Catalog::screenshotNamedByOther("1.jpg", "A", a2.id), std::optional<bool>(true));
-        QCOMPARE(Catalog::screenshotNamedByOther("x' OR '1'='1", "A", 0),
-                 std::optional<bool>(false));
-
-        QVERIFY(Catalog::run(QStringLiteral("DROP TABLE Movies")));
-        QVERIFY(!Catalog::screenshotNamedByOther("1.jpg", "A", a.id).has_value());
-    }
-
     // The rewrite reaches the row with that ID and no other, even one stored in the same
     // second, and keeps the row's order number.
     void rewriteProfileById()

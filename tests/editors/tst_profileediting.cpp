@@ -315,25 +315,27 @@ private Q_SLOTS:
         QVERIFY(TestEnv::folderItems(trashFiles()).isEmpty());
     }
 
-    // The old screenshot goes to the Trash only when it is the profile's own file: a
-    // plain, non-empty file of the album folder that no other profile names and that is not
-    // the image replacing it. Otherwise it stays where it is.
+    // The old screenshot goes to the Trash only when it is the profile's own file, by the
+    // rule Remove follows: a plain file of the album's real folder that no other profile
+    // names, whatever album leads to it, that is no profile's movie file and not the image
+    // replacing it. Otherwise it stays where it is.
     void oldScreenshotKept_data()
     {
         QTest::addColumn<QString>("old");
         QTest::newRow("missing") << "missing";
-        QTest::newRow("empty file") << "empty";
         QTest::newRow("a folder") << "folder";
         QTest::newRow("a link") << "link";
         QTest::newRow("named by another profile") << "shared";
         QTest::newRow("the dropped image itself") << "dropped";
         QTest::newRow("a name leaving the folder") << "../Other/2026121279.jpg";
+        QTest::newRow("another album's, through a linked album folder") << "linked album";
+        QTest::newRow("its own movie file") << "own movie";
     }
 
     void oldScreenshotKept()
     {
         QFETCH(QString, old);
-        const QString album = QStringLiteral("Holidays");
+        QString album = QStringLiteral("Holidays");
         const QString otherShot = shotPath(QStringLiteral("Other"), kImportedShot);
         QVERIFY(QDir().mkpath(albumFolder(QStringLiteral("Other"))));
         QVERIFY(TestEnv::makeImage(otherShot, QSize(320, 240)));
@@ -344,9 +346,6 @@ private Q_SLOTS:
         QString dropped = m_dropped;
         if (old == QLatin1String("missing")) {
             p = addProfile(album, kImportedShot, QSize());
-        } else if (old == QLatin1String("empty")) {
-            p = addProfile(album, kImportedShot, QSize());
-            QFile(shotPath(album, kImportedShot)).open(QIODevice::WriteOnly);
         } else if (old == QLatin1String("folder")) {
             p = addProfile(album, kImportedShot, QSize());
             QVERIFY(QDir().mkpath(shotPath(album, kImportedShot)));
@@ -359,6 +358,17 @@ private Q_SLOTS:
         } else if (old == QLatin1String("dropped")) {
             p = addProfile(album);
             dropped = shotPath(album, kImportedShot);
+        } else if (old == QLatin1String("linked album")) {
+            // LinkIn's folder is Other's: the screenshot LinkIn names is Other's own.
+            album = QStringLiteral("LinkIn");
+            QVERIFY(QFile::link(albumFolder(QStringLiteral("Other")), albumFolder(album)));
+            addProfile(QStringLiteral("Other"), kImportedShot, QSize());
+            p = addProfile(album, kImportedShot, QSize());
+        } else if (old == QLatin1String("own movie")) {
+            p = addProfile(album, QStringLiteral("own.mp4"), QSize());
+            p.mAddress = shotPath(album, QStringLiteral("own.mp4"));
+            QVERIFY(QFile::copy(m_movie, p.mAddress));
+            QCOMPARE(Catalog::rewriteProfile(p), Catalog::Rewrite::Done);
         } else {
             p = addProfile(album, old, QSize());
         }
@@ -509,7 +519,7 @@ private Q_SLOTS:
     }
 
     // An old screenshot the Trash cannot take stays where it is; the edit is stored and
-    // says what became of it.
+    // says what became of it, with the message the user is shown.
     void oldScreenshotCannotBeTrashed()
     {
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
@@ -522,6 +532,8 @@ private Q_SLOTS:
         QVERIFY(outcome.saved());
         QCOMPARE(outcome.oldScreenshotFile, old);
         QCOMPARE(outcome.oldScreenshot.status, Trash::Status::Failed);
+        QCOMPARE(outcome.message,
+                 QStringLiteral("The screenshot file cannot be moved to the Trash."));
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
         QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
                  QStringList({kImportedShot, QStringLiteral("2026121335.png")}));

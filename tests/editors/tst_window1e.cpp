@@ -395,6 +395,33 @@ private Q_SLOTS:
         QCOMPARE(window->Listbox2X->Cell(1, Catalog::SName), newName);
     }
 
+    // A Trash that takes no record of the old screenshot: the edit is stored, the old file
+    // stays beside the new one, and the user is told so before the editor closes.
+    void oldScreenshotCannotBeTrashed()
+    {
+        addAlbum(QStringLiteral("Beach"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
+        const QString old = shotPath(QStringLiteral("Beach"), kImportedShot);
+        const QByteArray oldContent = contentOf(old);
+        QVERIFY(QDir().mkpath(Trash::homeTrash()));
+        QVERIFY(TestEnv::writeFile(Trash::homeTrash() + QStringLiteral("/info"), "not a folder"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        change(editor);
+
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The screenshot file cannot be moved to the Trash.")});
+        QTRY_VERIFY(editorGone());
+        const QString newName = kSavedShot + QStringLiteral(".png");
+        QCOMPARE(stored(p.id).sName, newName);
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")),
+                 (QStringList{kImportedShot, newName}));
+        QCOMPARE(contentOf(old), oldContent);
+        QVERIFY(trashed().isEmpty());
+    }
+
     // Another movie: the values of its own measurement, its name, path and size; the
     // screenshot name, the album and the import date and time stay.
     void changeMovie()

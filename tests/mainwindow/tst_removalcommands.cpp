@@ -193,6 +193,14 @@ private Q_SLOTS:
 
     void cleanup() { Startup::shutDown(); }
 
+    // The home Trash's info/ folder made a file: no record can be written there (even by
+    // root, whom a read-only folder does not stop).
+    static void blockTrashRecords()
+    {
+        QVERIFY(QDir().mkpath(homeTrash()));
+        QVERIFY(TestEnv::writeFile(homeTrash() + QStringLiteral("/info"), "not a folder"));
+    }
+
     // --- Confirmations -------------------------------------------------------------------
 
     // Each command asks first, with its own texts and "Cancel"; Cancel changes nothing.
@@ -329,36 +337,43 @@ private Q_SLOTS:
     }
 
     // What fails is said, and nothing changes: the database's own words, or the
-    // screenshot that would not move.
+    // screenshot that would not move, because the file system holds it or because the Trash
+    // takes no record of it.
     void removeFails_data()
     {
-        QTest::addColumn<bool>("databaseError");
-        QTest::newRow("database error") << true;
-        QTest::newRow("screenshot cannot be moved") << false;
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        const QString notMoved =
+                QStringLiteral("The screenshot file cannot be moved to the Trash.");
+        QTest::newRow("database error") << "database"
+                                        << "movies are kept";
+        QTest::newRow("screenshot cannot be moved") << "immutable" << notMoved;
+        QTest::newRow("the Trash takes no record") << "no record" << notMoved;
     }
 
     void removeFails()
     {
-        QFETCH(bool, databaseError);
-        if (databaseError)
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        if (failure == "database")
             QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Movies "
                                                 "BEGIN SELECT RAISE(ABORT, 'movies are kept'); "
                                                 "END")));
+        if (failure == "no record")
+            blockTrashRecords();
         selectMovie("Holidays", "2026121279.jpg");
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
         {
-            ImmutableFile block(shot("Holidays", "2026121279.jpg"));
-            if (!databaseError && !block.isSet())
-                QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block.reason()));
+            std::optional<ImmutableFile> block;
+            if (failure == "immutable") {
+                block.emplace(shot("Holidays", "2026121279.jpg"));
+                if (!block->isSet())
+                    QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block->reason()));
+            }
             QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
         }
-        QCOMPARE(Dialogs::messages(),
-                 QStringList{
-                         databaseError
-                                 ? QStringLiteral("movies are kept")
-                                 : QStringLiteral(
-                                           "The screenshot file cannot be moved to the Trash.")});
+        QCOMPARE(Dialogs::messages(), QStringList{message});
         verifyOnly(before);
         QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4", "c.mp4"}));
     }
@@ -511,6 +526,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("cannot be moved") << moviesFolder() + "/a.mp4"
                                          << "The movie file cannot be moved to the Trash.";
+        QTest::newRow("the Trash takes no record")
+                << moviesFolder() + "/" + QString(242, QLatin1Char('m')) + ".mp4"
+                << "The movie file cannot be moved to the Trash.";
         QTest::newRow("not absolute") << "movies/a.mp4"
                                       << "An error has occured. Error - 0001";
         QTest::newRow("a folder") << moviesFolder() << "The movie file cannot be found.";
@@ -520,6 +538,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(QString, message);
+        if (QTest::currentDataTag() == QLatin1String("the Trash takes no record")) {
+            QVERIFY(QFile::copy(moviesFolder() + "/a.mp4", address));
+            blockTrashRecords();
+        }
         QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
                              {address, m_a}));
         refresh();

@@ -232,6 +232,9 @@ private Q_SLOTS:
         QTest::newRow("no album folder") << "Gone"
                                          << "x.jpg"
                                          << "album without folder";
+        QTest::newRow("named through a linked album folder") << "Tom's"
+                                                             << "linked.jpg"
+                                                             << "named through a link";
     }
 
     void screenshotNotItsOwn()
@@ -254,6 +257,12 @@ private Q_SLOTS:
             QVERIFY(QFile::link(albumFolder("Tom's"), albumFolder(album)));
         } else if (arrange == "album without folder") {
             addAlbum(album, false);
+        } else if (arrange == "named through a link") {
+            // LinkIn's folder is Tom's: its row names Tom's file.
+            QVERIFY(TestEnv::makeImage(shot(album, shotName), QSize(320, 240)));
+            addAlbum("LinkIn", false);
+            QVERIFY(QFile::link(albumFolder(album), albumFolder("LinkIn")));
+            QVERIFY(addProfile("LinkIn", "linked.mp4", shotName, false));
         }
         const qint64 id = addProfile(album, "own.mp4", shotName, false, address);
         QVERIFY(id);
@@ -539,7 +548,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder + "/a/b/c"));
         QVERIFY(TestEnv::writeFile(folder + "/a/b/c/x.jpg", "x"));
         QVERIFY(QFile::link(outside(), store() + "/link to outside"));
-        StoreRemoval::MovieFiles kept;
+        StoreRemoval::FileSet kept;
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
         QVERIFY(!StoreRemoval::DeleteFilesFromFolder(store() + "/link to outside", kept));

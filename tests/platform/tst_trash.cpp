@@ -9,7 +9,13 @@
 #include <QMap>
 #include <QUrl>
 
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -57,13 +63,18 @@ QStringList entries(const QString &folder)
             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// The key=value lines of a Trash record, with its header line under "header".
-QMap<QString, QString> record(const QString &pathInTrash)
+// Where the record of an item in a Trash's files/ folder lies.
+QString recordOf(const QString &pathInTrash)
 {
     const QFileInfo item(pathInTrash);
     const QString trash = QFileInfo(item.absolutePath()).path();
-    const QString text = QString::fromUtf8(
-            readFile(trash + QStringLiteral("/info/") + item.fileName() + ".trashinfo"));
+    return trash + QStringLiteral("/info/") + item.fileName() + QStringLiteral(".trashinfo");
+}
+
+// The key=value lines of a Trash record, with its header line under "header".
+QMap<QString, QString> record(const QString &pathInTrash)
+{
+    const QString text = QString::fromUtf8(readFile(recordOf(pathInTrash)));
     QMap<QString, QString> values;
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!lines.isEmpty())
@@ -74,6 +85,21 @@ QMap<QString, QString> record(const QString &pathInTrash)
             values.insert(line.left(eq), line.mid(eq + 1));
     }
     return values;
+}
+
+// A move that never ends fails the test instead of hanging it: the move runs on a thread of
+// its own and is waited for this long at most (a thread that never ends is left to the
+// process's end).
+constexpr std::chrono::seconds kMoveLimit(20);
+
+std::optional<Trash::Result> moveWithinLimit(const QString &path)
+{
+    const auto promise = std::make_shared<std::promise<Trash::Result>>();
+    std::future<Trash::Result> moved = promise->get_future();
+    std::thread([promise, path] { promise->set_value(Trash::moveToTrash(path)); }).detach();
+    if (moved.wait_for(kMoveLimit) != std::future_status::ready)
+        return std::nullopt;
+    return moved.get();
 }
 
 QDateTime toSeconds(const QDateTime &moment)
@@ -110,7 +136,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Trash::setMover({});
         // Emptied, not removed: the process keeps running in it.
         for (const QString &entry : entries(workingFolder())) {
             const QString path = workingFolder() + QLatin1Char('/') + entry;
@@ -148,7 +173,6 @@ private Q_SLOTS:
         QCOMPARE(result.status, Trash::Status::Moved);
         QVERIFY(result.moved());
         QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/") + name);
-        QVERIFY(result.misplacedAt.isEmpty());
         QVERIFY(!itemExists(path));
         QCOMPARE(readFile(result.pathInTrash), QByteArray("movie bytes"));
         QVERIFY(Trash::isInTrash(result.pathInTrash));
@@ -220,63 +244,8 @@ private Q_SLOTS:
         QFile::remove(dataHome());
         QCOMPARE(result.status, Trash::Status::Failed);
         QVERIFY(result.pathInTrash.isEmpty());
-        QVERIFY(result.misplacedAt.isEmpty());
         QCOMPARE(readFile(path), QByteArray("bytes"));
         verifyNothingAstray();
-    }
-
-    // A move that reports success but leaves the file outside every Trash is undone: here
-    // the data folder disappears between the Trash being made and Qt's move, which then
-    // puts the file into files/ under the working folder.
-    void strayMoveIsPutBack()
-    {
-        const QString path = freshFolder(QStringLiteral("stray")) + QStringLiteral("/a.mov");
-        QVERIFY(TestEnv::writeFile(path, "bytes"));
-        bool qtMisplaced = false;
-        Trash::setMover([&qtMisplaced](const QString &p, QString *where) {
-            QDir(dataHome()).removeRecursively();
-            const bool moved = QFile::moveToTrash(p, where);
-            qtMisplaced = moved && !QFileInfo(*where).absoluteFilePath().startsWith(dataHome());
-            return moved;
-        });
-
-        const Trash::Result result = Trash::moveToTrash(path);
-        QCOMPARE(result.status, Trash::Status::Failed);
-        QVERIFY(result.pathInTrash.isEmpty());
-        QVERIFY(result.misplacedAt.isEmpty());
-        QCOMPARE(readFile(path), QByteArray("bytes"));
-        // Neither the file nor the record written for it are left behind; at most the two
-        // empty folders the stray move made.
-        for (const QString &folder : entries(workingFolder())) {
-            QVERIFY2(folder == QLatin1String("files") || folder == QLatin1String("info"),
-                     qPrintable(folder));
-            QVERIFY(entries(workingFolder() + QLatin1Char('/') + folder).isEmpty());
-        }
-        if (!qtMisplaced)
-            QSKIP("This Qt no longer misplaces the file, so the putting back was not needed");
-    }
-
-    // A stray move whose file cannot go back, because its place was taken meanwhile: the
-    // new file is kept, and the result says where the trashed one is.
-    void strayMoveWithItsPlaceTaken()
-    {
-        const QString path = freshFolder(QStringLiteral("taken")) + QStringLiteral("/a.mov");
-        QVERIFY(TestEnv::writeFile(path, "trashed"));
-        const QString stray = workingFolder() + QStringLiteral("/files/a.mov");
-        Trash::setMover([&stray](const QString &p, QString *where) {
-            QDir().mkpath(workingFolder() + QStringLiteral("/files"));
-            if (!QFile::rename(p, stray))
-                return false;
-            TestEnv::writeFile(p, "newcomer");
-            *where = QStringLiteral("./files/a.mov");
-            return true;
-        });
-
-        const Trash::Result result = Trash::moveToTrash(path);
-        QCOMPARE(result.status, Trash::Status::Failed);
-        QCOMPARE(result.misplacedAt, stray);
-        QCOMPARE(readFile(path), QByteArray("newcomer"));
-        QCOMPARE(readFile(stray), QByteArray("trashed"));
     }
 
     void symbolicLink_data()
@@ -381,8 +350,217 @@ private Q_SLOTS:
                          QStringLiteral("/files/far.mov"));
         QVERIFY(Trash::isInTrash(result.pathInTrash));
         QCOMPARE(readFile(result.pathInTrash), QByteArray("far"));
-        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")), path);
+        // A volume's own Trash records the path from the volume's top.
+        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")),
+                 QStringLiteral("far.mov"));
         QVERIFY(!itemExists(path));
+    }
+
+    void hostileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("245 bytes") << QString(241, QLatin1Char('a')) + QStringLiteral(".mp4");
+        QTest::newRow("246 bytes") << QString(242, QLatin1Char('a')) + QStringLiteral(".mp4");
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) + QStringLiteral(".mp4");
+        // Three bytes each: 250 bytes in all.
+        QTest::newRow("82 CJK characters") << QString(82, QChar(0x6620)) + QStringLiteral(".mp4");
+        QTest::newRow("line break") << QStringLiteral("summer\nholiday.mp4");
+    }
+
+    // Whatever its name, a file goes to the Trash, in bounded time, under a name whose record
+    // fits the file system: its own when it fits, else a shortened one that keeps its
+    // extension and whole characters. A second file of the same name gets a name of its own.
+    // Each record is three lines and holds the whole original path.
+    void hostileNames()
+    {
+        QFETCH(QString, name);
+        QStringList landed;
+        for (const QString &folderName : {QStringLiteral("first"), QStringLiteral("second")}) {
+            const QString path =
+                    freshFolder(QStringLiteral("hostile/") + folderName) + QLatin1Char('/') + name;
+            QVERIFY(TestEnv::writeFile(path, folderName.toUtf8()));
+
+            const std::optional<Trash::Result> result = moveWithinLimit(path);
+            QVERIFY2(result, "the move did not end");
+            QCOMPARE(result->status, Trash::Status::Moved);
+            QVERIFY(!itemExists(path));
+            QCOMPARE(readFile(result->pathInTrash), folderName.toUtf8());
+            const QFileInfo trashed(result->pathInTrash);
+            QCOMPARE(trashed.path(), ::homeTrash() + QStringLiteral("/files"));
+            const QByteArray nameBytes = QFile::encodeName(trashed.fileName());
+            QVERIFY2(nameBytes.size() + qsizetype(strlen(".trashinfo")) <= 255,
+                     qPrintable(QString::number(nameBytes.size())));
+            QCOMPARE(QString::fromUtf8(nameBytes).toUtf8(), nameBytes);
+            QVERIFY(trashed.fileName().endsWith(QStringLiteral(".mp4")));
+            if (landed.isEmpty() && QFile::encodeName(name).size() <= 245)
+                QCOMPARE(trashed.fileName(), name);
+
+            const QList<QByteArray> lines = readFile(recordOf(result->pathInTrash)).split('\n');
+            QCOMPARE(lines.size(), 4); // the last line ends the record
+            QCOMPARE(lines.at(0), QByteArray("[Trash Info]"));
+            QVERIFY(lines.at(1).startsWith("Path="));
+            QCOMPARE(QFile::decodeName(QByteArray::fromPercentEncoding(lines.at(1).mid(5))), path);
+            if (name.contains(QLatin1Char('\n')))
+                QVERIFY(lines.at(1).contains("%0A"));
+            QVERIFY(lines.at(2).startsWith("DeletionDate="));
+            QVERIFY(lines.at(3).isEmpty());
+            QVERIFY(Trash::isInTrash(result->pathInTrash));
+            landed << result->pathInTrash;
+        }
+        QVERIFY(landed.first() != landed.last());
+    }
+
+    void recordCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("info is a file") << "info";
+        QTest::newRow("files is a file") << "files";
+    }
+
+    // A home Trash that cannot take a record or a file: the move ends, in bounded time, as
+    // failed, and the file stays where it is.
+    void recordCannotBeWritten()
+    {
+        QFETCH(QString, blocked);
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash()));
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QLatin1Char('/') + blocked, "not a folder"));
+        const QString path = freshFolder(QStringLiteral("unrecorded")) + QStringLiteral("/") +
+                             QString(242, QLatin1Char('b')) + QStringLiteral(".mp4");
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY(QFile::remove(::homeTrash() + QLatin1Char('/') + blocked));
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        // At most the Trash's other folder, made and left empty.
+        for (const QString &folder : entries(::homeTrash()))
+            QVERIFY(entries(::homeTrash() + QLatin1Char('/') + folder).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void volumeTrash_data()
+    {
+        QTest::addColumn<QString>("arrange");
+        // Where the file lands: a Trash of the volume, the home Trash, or nowhere ("").
+        QTest::addColumn<QString>("trash");
+        const QString uid = QString::number(::getuid());
+        QTest::newRow("no Trash yet") << ""
+                                      << ".Trash-" + uid;
+        QTest::newRow("a shared .Trash") << "shared"
+                                         << ".Trash/" + uid;
+        QTest::newRow("a shared .Trash without the sticky bit") << "shared, not sticky"
+                                                                << ".Trash-" + uid;
+        QTest::newRow("a shared .Trash that is a link") << "shared link"
+                                                        << ".Trash-" + uid;
+        QTest::newRow("another user's folder in the shared .Trash") << "shared, foreign"
+                                                                    << ".Trash-" + uid;
+        QTest::newRow("another user's .Trash-<uid>") << "foreign"
+                                                     << "home";
+        QTest::newRow("a .Trash-<uid> that is a link") << "own link"
+                                                       << "home";
+        QTest::newRow("another user's .Trash-<uid>, the file immutable") << "foreign, immutable"
+                                                                         << "";
+    }
+
+    // A file on a volume every user writes in (as /tmp): it goes to that volume's Trash only
+    // when that Trash is a real folder the user owns, in a shared .Trash only when that is a
+    // real folder with the sticky bit; otherwise it is copied into the home Trash and then
+    // removed, or, when it cannot be removed, stays with no copy left behind. It can be put
+    // back from wherever it went.
+    void volumeTrash()
+    {
+        QFETCH(QString, arrange);
+        QFETCH(QString, trash);
+        const QString volume = freshFolder(QStringLiteral("shared volume"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        const QString uid = QString::number(::getuid());
+        const QByteArray foreignTrash = QFile::encodeName(
+                volume + (arrange.startsWith(QStringLiteral("shared")) ? "/.Trash/" + uid
+                                                                       : "/.Trash-" + uid));
+        const QString elsewhere = volume + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (arrange.startsWith(QStringLiteral("shared"))) {
+            const QString shared = arrange == QStringLiteral("shared link")
+                                           ? elsewhere
+                                           : volume + QStringLiteral("/.Trash");
+            QVERIFY(QDir().mkpath(shared));
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(),
+                             arrange == QStringLiteral("shared, not sticky") ? 0777 : 01777),
+                     0);
+            if (shared == elsewhere)
+                QVERIFY(QFile::link(elsewhere, volume + QStringLiteral("/.Trash")));
+        }
+        if (arrange.contains(QStringLiteral("foreign"))) {
+            QCOMPARE(::mkdir(foreignTrash.constData(), 0777), 0);
+            QCOMPARE(::chown(foreignTrash.constData(), 12345, 12345), 0);
+            QCOMPARE(::chmod(foreignTrash.constData(), 0777), 0);
+        } else if (arrange == QStringLiteral("own link")) {
+            QVERIFY(QFile::link(elsewhere, volume + QStringLiteral("/.Trash-") + uid));
+        }
+        const QString path = volume + QStringLiteral("/movies/a.mov");
+        QVERIFY(QDir().mkpath(volume + QStringLiteral("/movies")));
+        QVERIFY(TestEnv::writeFile(path, "shared bytes"));
+        const QStringList homeBefore = entries(::homeTrash() + QStringLiteral("/files"));
+
+        std::optional<Trash::Result> result;
+        {
+            std::optional<ImmutableFile> stuck;
+            if (arrange.endsWith(QStringLiteral("immutable"))) {
+                stuck.emplace(path);
+                if (!stuck->isSet())
+                    QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + stuck->reason()));
+            }
+            result = moveWithinLimit(path);
+        }
+        QVERIFY2(result, "the move did not end");
+
+        // Whatever happened, nothing went into another user's folder or through a link.
+        if (arrange.contains(QStringLiteral("foreign"))) {
+            struct stat st;
+            QCOMPARE(::lstat(foreignTrash.constData(), &st), 0);
+            QCOMPARE(st.st_uid, uid_t(12345));
+            QVERIFY(entries(QFile::decodeName(foreignTrash)).isEmpty());
+        }
+        QVERIFY(entries(elsewhere).isEmpty());
+
+        if (trash.isEmpty()) {
+            QCOMPARE(result->status, Trash::Status::Failed);
+            QCOMPARE(readFile(path), QByteArray("shared bytes"));
+            QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), homeBefore);
+            QVERIFY(!entries(::homeTrash() + QStringLiteral("/info"))
+                             .contains(QStringLiteral("a.mov.trashinfo")));
+            return;
+        }
+        QCOMPARE(result->status, Trash::Status::Moved);
+        QVERIFY(!itemExists(path));
+        QCOMPARE(readFile(result->pathInTrash), QByteArray("shared bytes"));
+        QVERIFY(Trash::isInTrash(result->pathInTrash));
+        if (trash == QStringLiteral("home")) {
+            QCOMPARE(QFileInfo(result->pathInTrash).path(),
+                     ::homeTrash() + QStringLiteral("/files"));
+            QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                     QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        } else {
+            const QString folder = volume + QLatin1Char('/') + trash;
+            QCOMPARE(result->pathInTrash, folder + QStringLiteral("/files/a.mov"));
+            QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                     QStringLiteral("movies/a.mov"));
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(st.st_uid, ::getuid());
+            QCOMPARE(st.st_mode & 077, mode_t(0));
+        }
+
+        QVERIFY(Trash::restore(result->pathInTrash, path));
+        QCOMPARE(readFile(path), QByteArray("shared bytes"));
+        QVERIFY(!itemExists(result->pathInTrash));
+        QVERIFY(!itemExists(recordOf(result->pathInTrash)));
     }
 
     void nothingToTrash_data()

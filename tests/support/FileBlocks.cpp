@@ -78,3 +78,23 @@ BoundFolder::~BoundFolder()
     if (::umount2(path.constData(), 0) != 0)
         ::umount2(path.constData(), MNT_DETACH);
 }
+
+SharedVolume::SharedVolume(const QString &folder)
+    : m_folder(folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mount("vidoriumx-test", path.constData(), "tmpfs", 0, "size=64m,mode=1777") != 0) {
+        m_reason = errorText("mounting a tmpfs");
+        return;
+    }
+    m_set = true;
+}
+
+SharedVolume::~SharedVolume()
+{
+    if (!m_set)
+        return;
+    const QByteArray path = QFile::encodeName(m_folder);
+    if (::umount2(path.constData(), 0) != 0)
+        ::umount2(path.constData(), MNT_DETACH);
+}

@@ -44,3 +44,23 @@ private:
     bool m_set = false;
     QString m_reason;
 };
+
+// A fresh tmpfs mounted on a folder: a volume of its own that every user may write in, as
+// /tmp is (mode 1777), for the Trash of another volume. Unmounted, with everything in it,
+// when the object goes.
+class SharedVolume
+{
+public:
+    explicit SharedVolume(const QString &folder);
+    ~SharedVolume();
+    SharedVolume(const SharedVolume &) = delete;
+    SharedVolume &operator=(const SharedVolume &) = delete;
+
+    bool isSet() const { return m_set; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_folder;
+    bool m_set = false;
+    QString m_reason;
+};

@@ -103,10 +103,10 @@ Item itemAtPath(const QString &path)
     return itemAt(AT_FDCWD, QFile::encodeName(path).constData());
 }
 
-bool removeItem(int parentFd, const QByteArray &name, const Item *within, const MovieFiles &kept);
+bool removeItem(int parentFd, const QByteArray &name, const Item *within, const FileSet &kept);
 
 // Deletes what the open folder holds, the last item first; true when it is empty then.
-bool emptyOpenFolder(int folderFd, const Item &folder, const MovieFiles &kept)
+bool emptyOpenFolder(int folderFd, const Item &folder, const FileSet &kept)
 {
     // The names first, so that the listing is not changed while it is read.
     const int listFd = ::dup(folderFd);
@@ -136,7 +136,7 @@ bool emptyOpenFolder(int folderFd, const Item &folder, const MovieFiles &kept)
 // Removes the item name of the open folder parentFd: a folder after emptying it, anything
 // else as itself. Within a folder (within), a folder mounted there is not entered: it is
 // another place, whatever its path says. True when the item is gone.
-bool removeItem(int parentFd, const QByteArray &name, const Item *within, const MovieFiles &kept)
+bool removeItem(int parentFd, const QByteArray &name, const Item *within, const FileSet &kept)
 {
     const Item item = itemAt(parentFd, name.constData());
     if (!item.found)
@@ -163,7 +163,7 @@ bool removeItem(int parentFd, const QByteArray &name, const Item *within, const 
 
 // The album's item in the store: its folder, emptied and removed, or a link or file
 // removed as itself.
-void removeAlbumItem(const QString &albumFolder, const MovieFiles &kept)
+void removeAlbumItem(const QString &albumFolder, const FileSet &kept)
 {
     const QFileInfo item(albumFolder);
     const int storeFd =
@@ -176,38 +176,9 @@ void removeAlbumItem(const QString &albumFolder, const MovieFiles &kept)
     ::close(storeFd);
 }
 
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
-// The profile's screenshot file when removing the profile may take it with it; empty
-// otherwise (see removeProfile).
-QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Profile> &rows)
-{
-    if (!isPlainName(profile.sName))
-        return QString();
-    const QString folder = ScreenshotStore::albumFolderPath(profile.aName);
-    if (folder.isEmpty() || !itemAtPath(folder).isFolder())
-        return QString();
-    const QString path = folder + QLatin1Char('/') + profile.sName;
-    const Item shot = itemAtPath(path);
-    if (!shot.found || !S_ISREG(shot.mode))
-        return QString();
-
-    MovieFiles movies;
-    for (const Catalog::Profile &row : rows) {
-        if (row.id != profile.id && row.aName == profile.aName && row.sName == profile.sName)
-            return QString();
-        movies.add(row.mAddress);
-    }
-    return movies.contains(shot.volume, shot.fileNumber) ? QString() : path;
-}
-
 } // namespace
 
-bool MovieFiles::readCatalogue()
+bool FileSet::addMovieFiles()
 {
     bool ok = false;
     const QList<Catalog::Profile> rows = Catalog::profiles(&ok);
@@ -216,7 +187,7 @@ bool MovieFiles::readCatalogue()
     return ok;
 }
 
-void MovieFiles::add(const QString &path)
+void FileSet::add(const QString &path)
 {
     if (path.isEmpty())
         return;
@@ -229,9 +200,32 @@ void MovieFiles::add(const QString &path)
         m_files.insert({quint64(st.st_dev), quint64(st.st_ino)});
 }
 
-bool MovieFiles::contains(quint64 volume, quint64 fileNumber) const
+bool FileSet::contains(quint64 volume, quint64 fileNumber) const
 {
     return m_files.contains({volume, fileNumber});
+}
+
+QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Profile> &rows)
+{
+    const QString path = ScreenshotStore::screenshotPath(profile.aName, profile.sName);
+    if (path.isEmpty() || !itemAtPath(ScreenshotStore::albumFolderPath(profile.aName)).isFolder())
+        return QString();
+    const Item shot = itemAtPath(path);
+    if (!shot.found || !S_ISREG(shot.mode))
+        return QString();
+
+    FileSet named;
+    for (const Catalog::Profile &row : rows) {
+        named.add(row.mAddress);
+        if (row.id != profile.id)
+            named.add(ScreenshotStore::screenshotPath(row.aName, row.sName));
+    }
+    return named.contains(shot.volume, shot.fileNumber) ? QString() : path;
+}
+
+QString screenshotNotMovedMessage()
+{
+    return kScreenshotNotMoved;
 }
 
 Outcome removeProfile(qint64 id)
@@ -278,8 +272,8 @@ Outcome deleteAlbum(const QString &albumName)
         return refused(kAlbumFolderMissing);
 
     // Read before the album's rows go: its own movies may lie in its folder too.
-    MovieFiles kept;
-    if (!kept.readCatalogue())
+    FileSet kept;
+    if (!kept.addMovieFiles())
         return databaseError();
 
     switch (Catalog::deleteAlbum(albumName)) {
@@ -295,7 +289,7 @@ Outcome deleteAlbum(const QString &albumName)
     return done();
 }
 
-bool DeleteFilesFromFolder(const QString &folder, const MovieFiles &kept)
+bool DeleteFilesFromFolder(const QString &folder, const FileSet &kept)
 {
     const int folderFd = ::open(QFile::encodeName(folder).constData(),
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

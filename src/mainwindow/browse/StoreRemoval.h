@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Catalog.h"
+
+#include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -30,14 +33,15 @@ struct Outcome
     bool done() const { return result == Result::Done; }
 };
 
-// The files that catalogued movies are (each Movies.mAddress): the item at the path and,
-// for a link, the file it leads to. They are known by volume and file number, so another
-// name of the same file (a link to it, a second hard link) is known as well.
-class MovieFiles
+// Files known by volume and file number, so that another name of the same file (a link to
+// it, a second hard link, a path through an album folder that links to another) is known
+// as the same file. For a path: the item there and, for a link, the file it leads to.
+class FileSet
 {
 public:
-    // Every profile's movie file; false when the catalogue cannot be read.
-    bool readCatalogue();
+    // Adds every profile's movie file (Movies.mAddress); false when the catalogue cannot be
+    // read.
+    bool addMovieFiles();
     void add(const QString &path);
     bool contains(quint64 volume, quint64 fileNumber) const;
 
@@ -45,11 +49,21 @@ private:
     QSet<QPair<quint64, quint64>> m_files;
 };
 
-// Removes the profile with this row ID. Its screenshot goes to the Trash only when it is a
-// regular file directly inside the profile's own album folder (a real folder of the store,
-// not a link), when no other profile names it as its screenshot and no profile names it as
-// its movie file; a screenshot already gone is no failure. Refused, with the row kept, when
-// the screenshot cannot be moved or the row is not there; a database error keeps both (a
+// The one rule for a screenshot file going to the Trash, which Remove and the profile
+// editor's replacement of a screenshot both follow. Given every row of the catalogue, the
+// profile's screenshot file may go when it is a regular file directly inside the profile's
+// own album folder, that folder a real folder of the store (not a link to another album's);
+// when no other row names that file as its screenshot (the same file on disk, whatever
+// album or name leads to it); and when no row names it as its movie file. Its path then;
+// empty otherwise, and the file stays where it is.
+QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Profile> &rows);
+
+// What a command says when a screenshot file it should move to the Trash stays.
+QString screenshotNotMovedMessage();
+
+// Removes the profile with this row ID. Its screenshot goes to the Trash when ownScreenshot
+// allows; a screenshot already gone is no failure. Refused, with the row kept, when the
+// screenshot cannot be moved or the row is not there; a database error keeps both (a
 // screenshot already moved is put back from the Trash).
 Outcome removeProfile(qint64 id);
 
@@ -65,7 +79,7 @@ Outcome deleteAlbum(const QString &albumName);
 // follows a symbolic link (a link is removed as a link, its target untouched), never
 // enters a folder mounted inside it, and skips the movie files in kept. True when the
 // folder is empty afterwards; false too when the folder is a link or not there.
-bool DeleteFilesFromFolder(const QString &folder, const MovieFiles &kept);
+bool DeleteFilesFromFolder(const QString &folder, const FileSet &kept);
 
 // Moves the movie file at this absolute path to the Trash; a link goes as the link.
 // Refused with "An error has occured. Error - 0001" for a path that is not absolute and
