@@ -129,9 +129,12 @@ public:
         }
         opj_dparameters_t parameters;
         opj_set_default_decoder_parameters(&parameters);
+        // A picture has at most four components, colour and transparency; more would be
+        // decoded for nothing, each as large as the picture.
         if (!opj_setup_decoder(m_codec, &parameters) ||
             !opj_read_header(m_stream, m_codec, &m_image) || !m_image ||
-            m_image->x1 <= m_image->x0 || m_image->y1 <= m_image->y0 || m_image->numcomps < 1) {
+            m_image->x1 <= m_image->x0 || m_image->y1 <= m_image->y0 || m_image->numcomps < 1 ||
+            m_image->numcomps > 4) {
             failure = Failure::Damaged;
             return;
         }
