@@ -80,7 +80,8 @@ public:
     // cell size, and the grid drawn again when it is there. Nothing is asked twice: not an item
     // asked for already, nor one the running pass makes anyway.
     void requestPicture(int index, const std::shared_ptr<PreviewableObject> &item);
-    // The grid's list was emptied: nothing of the pass is left to make.
+    // The grid's list was emptied: nothing of the pass is left to make, nor any picture asked
+    // for and not yet begun.
     void listCleared();
 
 Q_SIGNALS:
