@@ -3,8 +3,9 @@
 // Builds a 590 x 350 grid (the main window's) over N generated 1280 x 720 JPEG screenshots,
 // N = 20 and 2,000, and prints:
 //  - the number of cores and of the renderer's threads;
-//  - the time from filling the grid to the first paint with every visible cell drawn, and the
-//    time at which the last visible cell had its picture, for both N;
+//  - the time from filling the grid to the first paint with every visible cell drawn with its
+//    picture, and the time at which the last visible cell had its picture, for both N; and the
+//    time the first paint itself took, which draws placeholders and decodes nothing;
 //  - the time of a full background re-render of 2,000 items after a cell-size change from 160
 //    to 240, and when the cells in view were done, next to a bare loop that decodes the same
 //    files at the same size with QImageReader::setScaledSize on one thread (the practical
@@ -182,6 +183,7 @@ struct Album
 
 struct FirstPaint
 {
+    double placeholdersMs = 0;
     double paintMs = 0;
     double lastVisibleCellMs = 0;
 };
@@ -191,8 +193,9 @@ struct FirstPaint
 const int cellsInViewAt160 = 9;
 const int cellsInViewAt240 = 4;
 
-// Fills the grid as the main window shows an album (clear, add without refresh, draw), and
-// paints it on the screen.
+// Fills the grid as the main window shows an album (clear, add without refresh, draw), paints
+// it on the screen, and waits until the renderer has brought the pictures of the cells in view
+// and the grid has shown them.
 FirstPaint fillAndPaint(PreviewCanvas &grid, const QStringList &paths, int count, Album &album)
 {
     const qint64 start = benchClock.nsecsElapsed();
@@ -206,7 +209,11 @@ FirstPaint fillAndPaint(PreviewCanvas &grid, const QStringList &paths, int count
     }
     grid.repaint(-1);
     grid.QWidget::repaint();
-    return {msSince(start), album.lastMadeMs(start, cellsInViewAt160)};
+    const double placeholders = msSince(start);
+    while (grid.renderer()->picturesAskedFor() > 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    grid.QWidget::repaint();
+    return {placeholders, msSince(start), album.lastMadeMs(start, cellsInViewAt160)};
 }
 
 bool visibleCellsDrawn(const Album &album, int count)
@@ -325,6 +332,7 @@ int main(int argc, char *argv[])
     double firstPaint[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
         const int count = albumSizes[k];
+        std::vector<double> placeholders;
         std::vector<double> paints;
         std::vector<double> lastCells;
         for (int run = 0; run < 5; ++run) {
@@ -333,15 +341,17 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "bench_grid: a visible cell was not drawn\n");
                 return 1;
             }
+            placeholders.push_back(result.placeholdersMs);
             paints.push_back(result.paintMs);
             lastCells.push_back(result.lastVisibleCellMs);
         }
         firstPaint[k] = median(paints);
-        std::printf("first paint, %5d items: %8.2f ms; last visible cell at %8.2f ms (medians of "
-                    "5)\n",
+        std::printf("first paint, %5d items: %8.2f ms; last visible cell at %8.2f ms; "
+                    "placeholders shown at %6.2f ms (medians of 5)\n",
                     count,
                     firstPaint[k],
-                    median(lastCells));
+                    median(lastCells),
+                    median(placeholders));
     }
     std::printf("  ratio 2000 / 20: %.2f (target <= 1.5)\n", firstPaint[1] / firstPaint[0]);
 

@@ -1,10 +1,10 @@
 #include "controls/FilePreviewer.h"
 
 #include "core/NumberText.h"
+#include "platform/PictureReader.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 
@@ -53,28 +53,12 @@ QSize FilePreviewer::thumbnailSize(const QSize &source, int width, int height)
 
 QImage FilePreviewer::thumbnail(const QString &path, int width, int height)
 {
-    QImageReader reader(path);
-    const QSize source = reader.size();
-    if (!source.isValid() || source.isEmpty()) {
-        // A format that tells its size only by decoding the whole picture.
-        const QImage full = reader.read();
-        if (full.isNull())
-            return QImage();
-        return full.scaled(thumbnailSize(full.size(), width, height),
-                           Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
-    }
-    const QSize target = thumbnailSize(source, width, height);
-    // Decoding straight to the target size lets the JPEG decoder skip most of the work and
-    // never holds the full-size picture in memory.
-    reader.setScaledSize(target);
-    reader.setQuality(75); // the decoder's smooth downscaling
-    QImage picture = reader.read();
-    if (picture.isNull())
+    // Decoding straight to the target size lets the decoder skip most of the work and never
+    // holds the full-size picture in memory; a picture over the reader's budget is not decoded.
+    PictureReader reader(path);
+    if (reader.failure() != PictureReader::Failure::None)
         return QImage();
-    if (picture.size() != target)
-        picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return picture;
+    return reader.read(thumbnailSize(reader.size(), width, height));
 }
 
 QImage FilePreviewer::cautionPicture()

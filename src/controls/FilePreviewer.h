@@ -31,8 +31,8 @@ private:
 };
 
 // A grid item for an image file: the picture scaled to the cell, its longer side fitted to the
-// matching cell side less a margin of 4 pixels. A file that is no picture shows a 32 x 32
-// caution picture instead.
+// matching cell side less a margin of 4 pixels. A file that is no picture, or whose picture is
+// too large to be decoded (PictureReader), shows a 32 x 32 caution picture instead.
 class FilePreviewer : public PreviewableObject
 {
 public:
@@ -52,8 +52,8 @@ public:
     // The size of the thumbnail of a source picture for a cell of width x height: each side at
     // least one pixel, so that a tiny cell or a very thin picture still gives a picture.
     static QSize thumbnailSize(const QSize &source, int width, int height);
-    // The thumbnail of the image file at path, decoded straight to its size; a null image when
-    // the file is no picture. Safe on any thread.
+    // The thumbnail of the image file at path, decoded straight to its size by the picture
+    // reader; a null image when the file holds no picture it decodes. Safe on any thread.
     static QImage thumbnail(const QString &path, int width, int height);
     // The picture shown for a file that is no picture: the style's warning icon, 32 x 32, on a
     // transparent ground. GUI thread only.

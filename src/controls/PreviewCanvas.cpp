@@ -22,6 +22,8 @@ namespace {
 const QColor groundColour(0xD5, 0xD5, 0xD5);
 const QColor selectionColour(0x41, 0x8C, 0xE5);
 const QColor edgeColour(0xBB, 0xBB, 0xBB);
+// A cell whose picture is still being made.
+const QColor placeholderColour(0xC8, 0xC8, 0xC8);
 
 // The arrow keys as the grid's key texts know them.
 const QChar leftArrow(28);
@@ -354,15 +356,22 @@ void PreviewCanvas::drawCell(
         QPainter &g, int i, float x0, float y0, int halfW, int halfH, int offset, bool fullPass)
 {
     const std::shared_ptr<PreviewableObject> item = objects.at(i);
-    QImage pic = item->currentImage();
+    const QImage pic = item->currentImage();
     if (pic.isNull()) {
-        item->update(gridWidth, gridHeight);
-        pic = item->currentImage();
-        lastUpdated.insert(i);
-        updater->itemMade(i, item);
-    }
-    if (pic.isNull())
+        // Painting never decodes: the cell keeps its place for the picture the renderer makes.
+        const int pw = gridWidth - 4;
+        const int ph = gridHeight - 4;
+        const QRect place(toInt((double(x0) + halfW) - pw / 2.0),
+                          toInt(((double(y0) + halfH) - offset) - ph / 2.0),
+                          pw,
+                          ph);
+        if (pw > 0 && ph > 0) {
+            g.fillRect(place, placeholderColour);
+            m_dirty |= place;
+        }
+        updater->requestPicture(i, item);
         return;
+    }
 
     const float s = pic.height() < pic.width() ? float((gridWidth - 4) / double(pic.width()))
                                                : float((gridHeight - 4) / double(pic.height()));

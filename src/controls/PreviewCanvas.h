@@ -27,7 +27,11 @@ class UpdatingThread;
 //
 // Drawing: every drawing request (repaint(index)) draws at once into the control's own surface
 // and schedules the screen to show it; the paint event only shows that surface (and draws the
-// whole view when the control's size has changed). Everything runs on the GUI thread.
+// whole view when the control's size has changed). Everything runs on the GUI thread, and no
+// drawing ever decodes a picture: a cell whose item has none yet shows a grey placeholder of the
+// cell's size less 4 pixels, and the renderer makes the item's picture on its own threads and
+// draws the view again when it is there. A placeholder is not a picture: a press on it selects
+// nothing, and a drag from it carries no picture.
 //
 // Opening: the host binds its handlers, then calls Event_Open() (or the control opens itself
 // when it is first shown). Opening asks setOriginalGridRatio for the cell aspect ratio and

@@ -37,6 +37,7 @@ UpdatingThread::~UpdatingThread()
         std::lock_guard lock(m_mutex);
         m_quit = true;
         ++m_pass;
+        m_requestQueue.clear();
     }
     m_pool.waitForDone();
 }
@@ -67,26 +68,29 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
         }
     }
 
-    int pass = 0;
     {
         std::lock_guard lock(m_mutex);
-        pass = ++m_pass;
+        const int pass = ++m_pass;
         m_busy = 0;
         m_tasks.swap(tasks);
         m_pending.swap(pending);
         m_queue.assign(visibles.cbegin(), visibles.cend());
         m_cursor = 0;
-        m_results.clear();
+        m_left = toMake;
+        m_passOpen = true;
+        dropPassResultsLocked();
+        // A pass with nothing to make ends as soon as the GUI thread looks.
+        if (toMake == 0) {
+            m_passOpen = false;
+            m_passDone = pass;
+            notifyLocked();
+        }
     }
     // The old tasks (if any) go here, after the lock is released.
     tasks.clear();
 
     running = true;
-    // One worker per thread, fewer for a short list; one at least, which notes the end of a
-    // pass with nothing to make.
-    const int workers = std::clamp(toMake, 1, m_pool.maxThreadCount());
-    for (int k = 0; k < workers; ++k)
-        m_pool.start([this, pass] { work(pass); });
+    startWorkers();
     drawWorking();
     m_busyTimer.start();
 }
@@ -96,24 +100,29 @@ bool UpdatingThread::isRunning() const
     return running;
 }
 
+int UpdatingThread::picturesAskedFor() const
+{
+    return int(m_requests.size());
+}
+
 void UpdatingThread::abort()
 {
     if (!running)
         return;
-    std::vector<Result> dropped;
     std::vector<std::function<QImage()>> notMade;
     {
         std::lock_guard lock(m_mutex);
         // Pictures in the making belong to a pass that no longer exists: the workers drop them
-        // when they are ready and take nothing more.
+        // when they are ready. The pictures the grid asked for are still wanted.
         ++m_pass;
         m_busy = 0;
-        dropped.swap(m_results);
+        m_left = 0;
+        m_passOpen = false;
+        dropPassResultsLocked();
         notMade.swap(m_tasks);
         m_pending.clear();
         m_queue.clear();
     }
-    dropped.clear();
     notMade.clear();
     finish();
     owner->repaint(-1);
@@ -132,29 +141,97 @@ int UpdatingThread::maxThreadCount() const
 
 void UpdatingThread::setVisibleQueue(const QList<int> &visibles)
 {
-    if (!running)
-        return;
     std::lock_guard lock(m_mutex);
-    m_queue.assign(visibles.cbegin(), visibles.cend());
+    m_inView.assign(visibles.cbegin(), visibles.cend());
+    if (running)
+        m_queue.assign(visibles.cbegin(), visibles.cend());
 }
 
-void UpdatingThread::itemMade(int index, const std::shared_ptr<PreviewableObject> &item)
+void UpdatingThread::requestPicture(int index, const std::shared_ptr<PreviewableObject> &item)
 {
-    if (!running || index < 0 || size_t(index) >= m_items.size() ||
-        m_items[size_t(index)].lock() != item)
+    if (!item || m_requested.count(item) > 0)
         return;
-    std::lock_guard lock(m_mutex);
-    if (size_t(index) < m_pending.size())
-        m_pending[size_t(index)] = 0;
+    // The running pass makes it anyway, the cells in view first.
+    if (running && index >= 0 && size_t(index) < m_items.size() &&
+        m_items[size_t(index)].lock() == item)
+        return;
+
+    const int width = owner->previewWidth();
+    const int height = owner->previewHeight();
+    const int request = m_nextRequest++;
+    m_requests.emplace(request, Request{item, index, width, height});
+    m_requested.insert(item);
+    std::function<QImage()> task = item->pictureTask(width, height);
+    {
+        std::lock_guard lock(m_mutex);
+        if (task) {
+            m_requestQueue.push_back({request, index, std::move(task)});
+        } else {
+            // An item without such work is updated on the GUI thread, though not while painting.
+            Result result;
+            result.request = request;
+            result.onGuiThread = true;
+            m_results.push_back(std::move(result));
+            notifyLocked();
+        }
+    }
+    startWorkers();
 }
 
 void UpdatingThread::listCleared()
 {
-    if (!running)
-        return;
-    std::lock_guard lock(m_mutex);
-    std::fill(m_pending.begin(), m_pending.end(), 0);
-    m_queue.clear();
+    std::deque<RequestTask> notMade;
+    {
+        std::lock_guard lock(m_mutex);
+        // Pictures asked for and not yet begun are no longer wanted; those in the making are
+        // dropped when they are ready.
+        notMade.swap(m_requestQueue);
+        if (running) {
+            std::fill(m_pending.begin(), m_pending.end(), 0);
+            m_queue.clear();
+            m_left = 0;
+            notePassEndLocked();
+        }
+    }
+    for (const RequestTask &request : notMade) {
+        const auto found = m_requests.find(request.request);
+        if (found != m_requests.end()) {
+            m_requested.erase(found->second.item);
+            m_requests.erase(found);
+        }
+    }
+    // The pass's items are no longer the grid's: none stands for an item there now.
+    if (running)
+        m_items.clear();
+}
+
+void UpdatingThread::startWorkers()
+{
+    int start = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const qint64 work = qint64(m_requestQueue.size()) + (m_passOpen ? m_left : 0);
+        const int wanted = int(std::min<qint64>(work, m_pool.maxThreadCount()));
+        start = std::max(0, wanted - m_workers);
+        m_workers += start;
+    }
+    for (int k = 0; k < start; ++k)
+        m_pool.start([this] { work(); });
+}
+
+bool UpdatingThread::takeRequestLocked(RequestTask &taken)
+{
+    if (m_requestQueue.empty())
+        return false;
+    // The cells in view first; the grid may have scrolled since it asked.
+    auto chosen = std::find_if(m_requestQueue.begin(), m_requestQueue.end(), [&](const auto &r) {
+        return std::find(m_inView.cbegin(), m_inView.cend(), r.index) != m_inView.cend();
+    });
+    if (chosen == m_requestQueue.end())
+        chosen = m_requestQueue.begin();
+    taken = std::move(*chosen);
+    m_requestQueue.erase(chosen);
+    return true;
 }
 
 int UpdatingThread::takeNextLocked()
@@ -164,6 +241,7 @@ int UpdatingThread::takeNextLocked()
         m_queue.pop_front();
         if (index >= 0 && size_t(index) < m_pending.size() && m_pending[size_t(index)]) {
             m_pending[size_t(index)] = 0;
+            --m_left;
             return index;
         }
     }
@@ -171,10 +249,20 @@ int UpdatingThread::takeNextLocked()
         const size_t index = m_cursor++;
         if (m_pending[index]) {
             m_pending[index] = 0;
+            --m_left;
             return int(index);
         }
     }
     return -1;
+}
+
+void UpdatingThread::notePassEndLocked()
+{
+    if (!m_passOpen || m_left > 0 || m_busy > 0)
+        return;
+    m_passOpen = false;
+    m_passDone = m_pass;
+    notifyLocked();
 }
 
 void UpdatingThread::notifyLocked()
@@ -185,38 +273,57 @@ void UpdatingThread::notifyLocked()
     QMetaObject::invokeMethod(this, &UpdatingThread::deliver, Qt::QueuedConnection);
 }
 
-void UpdatingThread::work(int pass)
+void UpdatingThread::dropPassResultsLocked()
+{
+    m_results.erase(std::remove_if(m_results.begin(),
+                                   m_results.end(),
+                                   [](const Result &result) { return result.request < 0; }),
+                    m_results.end());
+}
+
+void UpdatingThread::work()
 {
     std::unique_lock lock(m_mutex);
-    while (!m_quit && pass == m_pass) {
-        const int index = takeNextLocked();
-        if (index < 0) {
-            // The last worker out notes the end of the pass.
-            if (m_busy == 0) {
-                m_passDone = pass;
-                notifyLocked();
-            }
-            return;
-        }
+    while (!m_quit) {
         Result result;
-        result.pass = pass;
-        result.index = index;
-        std::function<QImage()> task = std::move(m_tasks[size_t(index)]);
-        if (task) {
-            ++m_busy;
-            lock.unlock();
-            result.picture = task();
-            task = nullptr;
-            lock.lock();
-            if (pass != m_pass)
-                return;
-            --m_busy;
+        std::function<QImage()> task;
+        RequestTask asked;
+        if (takeRequestLocked(asked)) {
+            result.request = asked.request;
+            task = std::move(asked.task);
         } else {
-            result.onGuiThread = true;
+            const int index = m_passOpen ? takeNextLocked() : -1;
+            if (index < 0)
+                break;
+            result.pass = m_pass;
+            result.index = index;
+            task = std::move(m_tasks[size_t(index)]);
+            if (!task) {
+                result.onGuiThread = true;
+                m_results.push_back(std::move(result));
+                notePassEndLocked();
+                notifyLocked();
+                continue;
+            }
+            ++m_busy;
         }
+        lock.unlock();
+        result.picture = task();
+        task = nullptr;
+        lock.lock();
+        const bool ofAPass = result.request < 0;
+        // A pass that is over took its counts with it; its picture is dropped.
+        if (ofAPass && result.pass != m_pass)
+            continue;
+        if (ofAPass)
+            --m_busy;
         m_results.push_back(std::move(result));
+        if (ofAPass)
+            notePassEndLocked();
         notifyLocked();
     }
+    // Still under the lock that found no work: whoever adds work next sees this worker gone.
+    --m_workers;
 }
 
 void UpdatingThread::deliver()
@@ -231,44 +338,84 @@ void UpdatingThread::deliver()
         pass = m_pass;
         done = m_passDone == m_pass;
     }
+    bool arrivedInView = false;
     for (const Result &result : results) {
+        if (result.request >= 0) {
+            arrivedInView = adoptRequested(result) || arrivedInView;
+            continue;
+        }
         // Drawing a cell may reach the host, which may stop this pass or start another; only
         // this thread changes m_pass, so it is read here without the lock.
         if (result.pass != pass || m_pass != pass || !running)
-            return;
-        adopt(result);
+            continue;
+        arrivedInView = adopt(result) || arrivedInView;
     }
-    if (done && running && m_pass == pass) {
+    const bool ended = done && running && m_pass == pass;
+    if (ended)
         finish();
-        // The busy mark goes with the pass: the whole view is drawn once more.
+    // A cell that showed a placeholder gets its shadows with its picture: the whole view is
+    // drawn; so it is at the end of a pass, which takes the busy mark away.
+    if (ended || arrivedInView)
         owner->repaint(-1);
+    if (ended)
         Q_EMIT passFinished(false);
-    }
 }
 
-void UpdatingThread::adopt(const Result &result)
+bool UpdatingThread::adopt(const Result &result)
 {
     const size_t at = size_t(result.index);
     if (at >= m_items.size() || !m_objects)
-        return;
+        return false;
     const std::shared_ptr<PreviewableObject> item = m_items[at].lock();
     if (!item)
-        return;
+        return false;
     const bool inPlace = result.index < m_objects->size() && m_objects->at(result.index) == item;
     // An item that has left the list keeps what it has; one that only moved (an item before it
     // was removed) takes its picture, but the memory and the drawing go by index.
     if (!inPlace && !m_objects->contains(item))
-        return;
+        return false;
     if (inPlace && lastUpdated.contains(result.index))
-        return;
+        return false;
+    const bool placeholder = item->currentImage().isNull();
     if (result.onGuiThread)
         item->update(m_width, m_height);
     else
         item->adoptPicture(m_width, m_height, result.picture);
     if (!inPlace)
-        return;
+        return false;
     lastUpdated.insert(result.index);
+    if (placeholder)
+        return owner->cellInView(result.index);
     owner->repaint(result.index);
+    return false;
+}
+
+bool UpdatingThread::adoptRequested(const Result &result)
+{
+    const auto found = m_requests.find(result.request);
+    if (found == m_requests.end())
+        return false;
+    const Request request = found->second;
+    m_requests.erase(found);
+    m_requested.erase(request.item);
+    const std::shared_ptr<PreviewableObject> item = request.item.lock();
+    // An item gone from the grid, or given its picture by a pass meanwhile, needs none.
+    if (!item || !item->currentImage().isNull())
+        return false;
+    const QList<std::shared_ptr<PreviewableObject>> &objects = owner->objects;
+    int index = request.index;
+    if (index < 0 || index >= objects.size() || objects.at(index) != item)
+        index = int(objects.indexOf(item));
+    if (index < 0)
+        return false;
+    if (result.onGuiThread)
+        item->update(request.width, request.height);
+    else
+        item->adoptPicture(request.width, request.height, result.picture);
+    // Made for another cell size, the picture is drawn scaled until a pass makes it again.
+    if (request.width == owner->previewWidth() && request.height == owner->previewHeight())
+        lastUpdated.insert(index);
+    return owner->cellInView(index);
 }
 
 void UpdatingThread::finish()

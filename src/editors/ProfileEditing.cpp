@@ -100,8 +100,9 @@ Outcome save(const Edit &edit, const QDateTime &moment)
     if (!edit.screenshot.isEmpty()) {
         if (!QFileInfo(edit.screenshot).isFile())
             return ended(Outcome::Result::Refused, kMissingFile);
-        if (!ScreenshotImage::acceptable(edit.screenshot))
-            return ended(Outcome::Result::Refused, ScreenshotImage::refusalMessage());
+        const QString refusal = ScreenshotImage::refusal(edit.screenshot);
+        if (!refusal.isEmpty())
+            return ended(Outcome::Result::Refused, refusal);
         const QString folder = ScreenshotStore::existingAlbumFolder(profile.aName);
         if (folder.isEmpty())
             return ended(Outcome::Result::Refused, kMissingFile);

@@ -253,18 +253,16 @@ void Window1e::ScreenDrop_DropObject(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    // An image that cannot be read, or has no size, is refused like one that is too small.
     const QString dropped = paths.first();
-    const QImage thumbnail =
-            ScreenshotImage::acceptable(dropped) ? ScreenshotImage::thumbnail(dropped) : QImage();
-    if (thumbnail.isNull()) {
-        Dialogs::message(ScreenshotImage::refusalMessage());
+    const ScreenshotImage::Taken taken = ScreenshotImage::take(dropped);
+    if (!taken.refusal.isEmpty()) {
+        Dialogs::message(taken.refusal);
         return;
     }
     const QFileInfo file(dropped);
     s = file.absoluteFilePath();
     s2NameField->setText(file.fileName());
-    ScreenDrop->setBackdrop(QPixmap::fromImage(thumbnail));
+    ScreenDrop->setBackdrop(QPixmap::fromImage(taken.thumbnail));
 }
 
 void Window1e::Event_Open()

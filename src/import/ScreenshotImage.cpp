@@ -1,58 +1,62 @@
 #include "import/ScreenshotImage.h"
 
+#include "platform/PictureReader.h"
+
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace ScreenshotImage {
 
-QString refusalMessage()
+namespace {
+
+// The file as the desktop shows it, between single quotes, as the import names a movie.
+QString quotedName(const QString &path)
 {
-    return QStringLiteral(
-            "A screenshot must have at least 140 pixels in width and 100 pixels in height.");
+    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
 }
 
-QSize pictureSize(const QString &path)
+QString judged(const PictureReader &reader, const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    switch (reader.failure()) {
+    case PictureReader::Failure::None:
+        break;
+    case PictureReader::Failure::TooLarge:
+        return QStringLiteral("%1 is too large a picture to be read: it has %2 x %3 pixels.")
+                .arg(quotedName(path))
+                .arg(reader.size().width())
+                .arg(reader.size().height());
+    default:
+        return quotedName(path) + QStringLiteral(" cannot be decoded as a picture.");
+    }
     const QSize size = reader.size();
-    if (size.isValid())
-        return size;
-    // A format whose header does not state the size is read to learn it.
-    return reader.canRead() ? reader.read().size() : QSize();
+    if (size.width() < MinWidth || size.height() < MinHeight)
+        return refusalMessage();
+    return QString();
 }
 
-bool acceptable(const QString &path)
+QImage thumbnailOf(PictureReader &reader)
 {
-    const QSize size = pictureSize(path);
-    return size.isValid() && size.width() >= MinWidth && size.height() >= MinHeight;
-}
-
-QImage thumbnail(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+    const double w = reader.size().width();
+    const double h = reader.size().height();
+    if (reader.failure() != PictureReader::Failure::None || w <= 0 || h <= 0)
         return {};
-
-    const double w = picture.width();
-    const double h = picture.height();
     QSize drawn(ThumbnailSide, ThumbnailSide);
     if (h / ThumbnailSide < w / ThumbnailSide)
-        drawn.setHeight(int(h * (ThumbnailSide / w)));
+        drawn.setHeight(std::max(1, int(h * (ThumbnailSide / w))));
     else if (w / ThumbnailSide < h / ThumbnailSide)
-        drawn.setWidth(int(w * (ThumbnailSide / h)));
+        drawn.setWidth(std::max(1, int(w * (ThumbnailSide / h))));
+    // Decoded straight to the drawn size: a large picture never exists whole in memory.
+    const QImage picture = reader.read(drawn);
+    if (picture.isNull())
+        return {};
 
     QImage thumb(ThumbnailSide, ThumbnailSide, QImage::Format_ARGB32);
     thumb.fill(Qt::white);
     {
         QPainter p(&thumb);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint(0, 0), drawn), picture);
+        p.drawImage(QPoint(0, 0), picture);
     }
     // White counts as transparent: the uncovered strip and white in the image alike.
     for (int y = 0; y < thumb.height(); ++y) {
@@ -63,6 +67,38 @@ QImage thumbnail(const QString &path)
         }
     }
     return thumb;
+}
+
+} // namespace
+
+QString refusalMessage()
+{
+    return QStringLiteral(
+            "A screenshot must have at least 140 pixels in width and 100 pixels in height.");
+}
+
+QString refusal(const QString &path)
+{
+    return judged(PictureReader(path), path);
+}
+
+Taken take(const QString &path)
+{
+    PictureReader reader(path);
+    Taken taken;
+    taken.refusal = judged(reader, path);
+    if (!taken.refusal.isEmpty())
+        return taken;
+    taken.thumbnail = thumbnailOf(reader);
+    if (taken.thumbnail.isNull())
+        taken.refusal = judged(reader, path);
+    return taken;
+}
+
+QImage thumbnail(const QString &path)
+{
+    PictureReader reader(path);
+    return thumbnailOf(reader);
 }
 
 } // namespace ScreenshotImage

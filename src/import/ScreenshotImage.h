@@ -1,31 +1,41 @@
 #pragma once
 
 #include <QImage>
-#include <QSize>
 #include <QString>
 
-// A screenshot the user gives a profile (the import window, the profile editor): what is
-// taken, and the small picture that stands for it on a 64 x 64 drop zone.
+// A screenshot the user gives a profile (the import window, the profile editor): which files
+// are taken, and the small picture that stands for one on a 64 x 64 drop zone. Pictures are
+// read by the one picture reader (PictureReader): measured from their headers, and decoded
+// only to the thumbnail's size.
 namespace ScreenshotImage {
 
 constexpr int MinWidth = 140;
 constexpr int MinHeight = 100;
 constexpr int ThumbnailSide = 64;
 
-// The message for a file that is refused.
+// The message for a picture below MinWidth x MinHeight.
 QString refusalMessage();
 
-// The picture's size as its file states it, without decoding the picture; invalid when
-// the path is no regular file or holds no picture this build can read.
-QSize pictureSize(const QString &path);
+// Why the file at path is not taken as a screenshot, as a message to show; empty when it is
+// taken. A picture too small gets refusalMessage(); a file that no reader decodes, and a
+// picture too large to be decoded at all, get messages that say so. Reads the header only.
+QString refusal(const QString &path);
 
-// True for a regular file holding a picture of at least MinWidth x MinHeight.
-bool acceptable(const QString &path);
+// A file given as a screenshot, judged and, when taken, with its thumbnail.
+struct Taken
+{
+    QString refusal; // empty when the file is taken
+    QImage thumbnail;
+};
+
+// Judges the file as refusal() does and makes its thumbnail; a picture whose header reads but
+// whose pixels do not decode is refused then.
+Taken take(const QString &path);
 
 // The thumbnail: a ThumbnailSide-square picture holding the whole image scaled into its
-// top-left corner with its proportions kept, the longer side filling the square; the
-// strip the image leaves, and every pure white pixel, transparent. Null when the file
-// holds no picture.
+// top-left corner with its proportions kept, the longer side filling the square; the strip
+// the image leaves, and every pure white pixel, transparent. Null when the file holds no
+// picture that can be decoded.
 QImage thumbnail(const QString &path);
 
 } // namespace ScreenshotImage

@@ -257,16 +257,14 @@ void Window1b::ScreenDrop_Open()
 
 void Window1b::ScreenDrop_DropObject(const QStringList &paths)
 {
-    // A file that is no picture, or one that cannot be drawn, is refused like a small one.
     const QString picture = paths.value(0);
-    const QImage thumbnail =
-            ScreenshotImage::acceptable(picture) ? ScreenshotImage::thumbnail(picture) : QImage();
-    if (thumbnail.isNull()) {
-        Dialogs::message(ScreenshotImage::refusalMessage());
+    const ScreenshotImage::Taken taken = ScreenshotImage::take(picture);
+    if (!taken.refusal.isEmpty()) {
+        Dialogs::message(taken.refusal);
         return;
     }
     s = QFileInfo(picture).absoluteFilePath();
-    ScreenDrop->setBackdrop(QPixmap::fromImage(thumbnail));
+    ScreenDrop->setBackdrop(QPixmap::fromImage(taken.thumbnail));
 }
 
 void Window1b::Event_Open()

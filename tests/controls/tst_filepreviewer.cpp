@@ -136,15 +136,22 @@ private Q_SLOTS:
 
     void fileThatIsNoPicture_data()
     {
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("text file named .jpg") << true;
-        QTest::newRow("missing file") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file named .jpg") << "text";
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("PNG announcing 20000 x 20000, not decoded") << "bomb";
     }
 
     void fileThatIsNoPicture()
     {
-        QFETCH(bool, exists);
-        const QString path = exists ? textFile() : TestEnv::scratch() + QStringLiteral("/none.png");
+        QFETCH(QString, kind);
+        QString path = TestEnv::scratch() + QStringLiteral("/none.png");
+        if (kind == QLatin1String("text")) {
+            path = textFile();
+        } else if (kind == QLatin1String("bomb")) {
+            path = TestEnv::scratch() + QStringLiteral("/bomb.png");
+            QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(20000, 20000)));
+        }
         FilePreviewer item{QFileInfo(path)};
         item.update(160, 120);
         const QImage caution = item.currentImage();

@@ -161,8 +161,10 @@ class TestPreviewCanvas : public QObject
         return m_canvas.get();
     }
 
-    // Items over pictures of the given kind, added without refresh, then the whole view drawn.
-    void fill(int count, bool screenshots = false)
+    // Items over pictures of the given kind, added without refresh, then the whole view drawn;
+    // and, unless told not to, the pictures of the cells in view made. False when they are not
+    // there within 20 s.
+    bool fill(int count, bool screenshots = false, bool waitForPictures = true)
     {
         m_canvas->clear();
         m_items.clear();
@@ -173,6 +175,14 @@ class TestPreviewCanvas : public QObject
             m_canvas->addObject(item, false);
         }
         m_canvas->repaint(-1);
+        return !waitForPictures || picturesShown();
+    }
+
+    // Waits until the pictures the grid asked for have reached their items and been drawn.
+    bool picturesShown()
+    {
+        return QTest::qWaitFor([this] { return m_canvas->renderer()->picturesAskedFor() == 0; },
+                               20000);
     }
 
     QImage shown() { return m_canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -349,8 +359,9 @@ private Q_SLOTS:
         QSignalSpy rangeSpy(canvas, &PreviewCanvas::maxScrollValue);
         canvas->setGridSize(cell);
         QSignalSpy scrolled(canvas, &PreviewCanvas::scrollValueChanged);
-        fill(count);
+        QVERIFY(fill(count));
         canvas->setScrollValue(scroll);
+        QVERIFY(picturesShown());
 
         QCOMPARE(canvas->hcnt, columns);
         QCOMPARE(canvas->vcnt, rows);
@@ -384,8 +395,9 @@ private Q_SLOTS:
         ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
         QVERIFY(canvas);
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
-        fill(9);
+        QVERIFY(fill(9, false, false));
         QCOMPARE(background.count(), 2); // clear, then the whole view
+        QVERIFY(picturesShown());
         QCOMPARE(m_items.at(0)->place, QPoint(32, 22));
         canvas->setSelectedIndex(0);
         canvas->repaint(-1);
@@ -443,7 +455,7 @@ private Q_SLOTS:
         QFETCH(QSize, drawn);
         ProbeCanvas *canvas = makeCanvas(QSize(700, 500));
         QVERIFY(canvas);
-        fill(1);
+        QVERIFY(fill(1));
         QCOMPARE(m_items.at(0)->currentImage().size(), QSize(156, 116));
         canvas->setGridSize(cell);
         // No file is read again: the item keeps its picture, drawn scaled.
@@ -460,7 +472,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(3);
+        QVERIFY(fill(3));
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
         canvas->setGridSize(240);
         QCOMPARE(QSize(canvas->previewWidth(), canvas->previewHeight()), QSize(240, 180));
@@ -479,7 +491,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(3);
+        QVERIFY(fill(3));
         QSignalSpy maxSize(canvas, &PreviewCanvas::maxSizeChanged);
         QSignalSpy range(canvas, &PreviewCanvas::maxScrollValue);
         canvas->resize(600, 300);
@@ -495,7 +507,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(6);
+        QVERIFY(fill(6));
         QSignalSpy scrolled(canvas, &PreviewCanvas::scrollValueChanged);
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
 
@@ -506,12 +518,16 @@ private Q_SLOTS:
         QCOMPARE(scrolled.at(0).at(0).toInt(), 175);
         QCOMPARE(canvas->yScrollValue, 175);
 
-        // Already at the maximum: no scroll event, but the new cell is still drawn, alone.
+        // Already at the maximum: no scroll event, but the new cell is still drawn, alone: its
+        // placeholder at once, and its picture, with the whole view, once it is made.
         auto eighth = std::make_shared<ProbeItem>(cellPicture(7), 7, &m_log);
         canvas->addObject(eighth, true);
         QCOMPARE(scrolled.count(), 1);
-        QCOMPARE(eighth->placed, 1);
         QCOMPARE(background.count(), 0);
+        QVERIFY(canvas->renderer()->picturesAskedFor() >= 1);
+        QVERIFY(picturesShown());
+        QVERIFY(eighth->placed >= 1);
+        QCOMPARE(scrolled.count(), 1);
 
         // Without refresh nothing is drawn.
         auto ninth = std::make_shared<ProbeItem>(cellPicture(8), 8, &m_log);
@@ -532,7 +548,7 @@ private Q_SLOTS:
         QFETCH(int, value);
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(7);
+        QVERIFY(fill(7));
         QSignalSpy scrolled(canvas, &PreviewCanvas::scrollValueChanged);
         canvas->setScrollValue(value);
         QCOMPARE(canvas->yScrollValue, value);
@@ -545,7 +561,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(7);
+        QVERIFY(fill(7));
         const QPoint on4 = m_items.at(4)->place + QPoint(20, 20);
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
         QTest::mouseClick(canvas, Qt::LeftButton, {}, on4);
@@ -572,7 +588,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(3);
+        QVERIFY(fill(3));
         canvas->ObjectHit = [](int, int, const std::shared_ptr<PreviewableObject> &) {
             return true;
         };
@@ -614,7 +630,7 @@ private Q_SLOTS:
         QFETCH(bool, drags);
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(3);
+        QVERIFY(fill(3));
         QSignalSpy dragged(canvas, &PreviewCanvas::MouseDrag);
         const QPoint start = onItem ? m_items.at(1)->place + QPoint(30, 30) : QPoint(8, 8);
         QTest::mousePress(canvas, Qt::LeftButton, {}, start);
@@ -659,7 +675,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(count);
+        QVERIFY(fill(count));
         canvas->setSelectedIndex(start);
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -680,7 +696,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(30);
+        QVERIFY(fill(30));
         QSignalSpy scrolled(canvas, &PreviewCanvas::scrollValueChanged);
         canvas->setSelectedIndex(4);
         // Row 2 starts at 350, below the view: it becomes the view's top row.
@@ -715,7 +731,7 @@ private Q_SLOTS:
         QFETCH(bool, reachesParent);
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(3);
+        QVERIFY(fill(3));
         QStringList keys;
         if (handler) {
             canvas->KeyDown = [&keys](const QString &key) {
@@ -734,10 +750,10 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(7);
+        QVERIFY(fill(7));
         QTest::mouseClick(canvas, Qt::LeftButton, {}, m_items.at(4)->place + QPoint(10, 10));
         QCOMPARE(canvas->selectedIndex(), 4);
-        fill(7); // clear, then a new album
+        QVERIFY(fill(7)); // clear, then a new album
         QCOMPARE(canvas->selectedIndex(), -1);
         QVERIFY(!canvas->selectedItem());
         const QImage picture = shown();
@@ -766,7 +782,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(7);
+        QVERIFY(fill(7));
         canvas->setSelectedIndex(4);
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
         PreviewableObject *selectedBefore = canvas->selectedItem().get();
@@ -778,6 +794,62 @@ private Q_SLOTS:
             QCOMPARE(canvas->selectedItem().get(), selectedBefore);
     }
 
+    // Painting never decodes: with every picture's work held on the renderer's threads, the
+    // grid is drawn and shown at once, its cells in view as placeholders; once the work goes on,
+    // the pictures arrive and the whole view is drawn with them.
+    void paintingNeverDecodes()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
+        QVERIFY(canvas);
+        canvas->clear();
+        for (int i = 0; i < 12; ++i) {
+            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
+            item->gate = &m_gate;
+            item->work = &m_work;
+            m_items.push_back(item);
+            canvas->addObject(item, false);
+        }
+        QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
+        QElapsedTimer clock;
+        clock.start();
+        canvas->repaint(-1);
+        canvas->QWidget::repaint(); // the paint event, at once
+        // Each held work waits up to 20 s: a drawing that decoded would not be back by now.
+        QVERIFY2(clock.elapsed() < 10000, "the drawing waited for a picture");
+        QCOMPARE(background.count(), 1);
+        for (const auto &item : m_items)
+            QVERIFY(item->currentImage().isNull());
+        QCOMPARE(canvas->renderer()->picturesAskedFor(), 9); // the cells in view
+        QVERIFY(!canvas->renderer()->isRunning());
+        // The placeholder: the cell's size less 4 pixels, centred in the cell.
+        QImage picture = shown();
+        QCOMPARE(QColor(picture.pixel(32 + 78, 22 + 58)).name(), QStringLiteral("#c8c8c8"));
+        QCOMPARE(QColor(picture.pixel(32, 22)).name(), QStringLiteral("#c8c8c8"));
+        QCOMPARE(QColor(picture.pixel(32 + 155, 22 + 115)).name(), QStringLiteral("#c8c8c8"));
+        QCOMPARE(QColor(picture.pixel(31, 22)).name(), QStringLiteral("#d5d5d5"));
+        QTRY_VERIFY(!m_work.startedSoFar().isEmpty());
+        {
+            QMutexLocker locked(&m_work.mutex);
+            QVERIFY(!m_work.threads.contains(QThread::currentThread()));
+        }
+
+        m_gate.release(12);
+        QVERIFY(picturesShown());
+        picture = shown();
+        QCOMPARE(picture.pixel(32 + 78, 22 + 58), QImage(cellPicture(0)).pixel(78, 58));
+        QCOMPARE(m_items.at(0)->place, QPoint(32, 22));
+        // Its shadow is drawn with it, and nothing of the placeholder is left.
+        QVERIFY(QColor(picture.pixel(32 + 156, 80)).lightness() <
+                QColor(0xD5, 0xD5, 0xD5).lightness());
+        QCOMPARE(picture.pixel(32 + 155, 22 + 115), QImage(cellPicture(0)).pixel(155, 115));
+        QCOMPARE(m_work.startedSoFar().size(), 9);
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(canvas->lastUpdated.contains(i));
+        // Out of view, nothing was asked for.
+        for (int i = 9; i < 12; ++i)
+            QVERIFY(m_items.at(size_t(i))->currentImage().isNull());
+    }
+
     // A change of cell size draws at once with the old pictures; update() makes them again, the
     // cells in view first, and ends with every item at the new size. With one thread, the
     // pictures come back in the order they are made.
@@ -786,7 +858,7 @@ private Q_SLOTS:
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
         canvas->renderer()->setMaxThreadCount(1);
-        fill(30, true);
+        QVERIFY(fill(30, true));
         QCOMPARE(m_log, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
         m_log.clear();
 
@@ -827,7 +899,7 @@ private Q_SLOTS:
         QVERIFY(canvas);
         // One thread: holding one item's work holds the whole pass.
         canvas->renderer()->setMaxThreadCount(1);
-        fill(40, true);
+        QVERIFY(fill(40, true));
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
         canvas->setGridSize(240);
@@ -852,7 +924,7 @@ private Q_SLOTS:
         QVERIFY(canvas);
         // One thread: holding one item's work holds the whole pass.
         canvas->renderer()->setMaxThreadCount(1);
-        fill(40, true);
+        QVERIFY(fill(40, true));
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
         canvas->setGridSize(240);
@@ -890,7 +962,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(20, true);
+        QVERIFY(fill(20, true));
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
         canvas->setGridSize(240);
@@ -911,7 +983,7 @@ private Q_SLOTS:
         QVERIFY(canvas);
         // One thread: holding one item's work holds the whole pass.
         canvas->renderer()->setMaxThreadCount(1);
-        fill(40, true);
+        QVERIFY(fill(40, true));
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
         canvas->setGridSize(240);
@@ -924,10 +996,11 @@ private Q_SLOTS:
         // The list goes while the renderer is inside item 6, then a shorter album comes.
         const QSet<int> recorded = canvas->lastUpdated;
         const ItemList old = m_items;
-        fill(3, true);
+        QVERIFY(fill(3, true, false));
         m_gate.release();
         QVERIFY(waitForPass(finished));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(picturesShown());
         QTest::qWait(100);
         // Nothing was recorded or drawn for the old album past the new list.
         for (const int index : canvas->lastUpdated)
@@ -948,7 +1021,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(40, true);
+        QVERIFY(fill(40, true));
         QVERIFY(renderAllAt160());
         const int threads = canvas->renderer()->maxThreadCount();
         QVERIFY(threads >= 1);
@@ -1006,7 +1079,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(40, true);
+        QVERIFY(fill(40, true));
         QVERIFY(renderAllAt160());
         for (const auto &item : m_items) {
             item->work = &m_work;
@@ -1045,7 +1118,7 @@ private Q_SLOTS:
         QFETCH(bool, stopped);
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(40, true);
+        QVERIFY(fill(40, true));
         QVERIFY(renderAllAt160());
         const int held = std::min(canvas->renderer()->maxThreadCount(), 40);
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
@@ -1063,7 +1136,7 @@ private Q_SLOTS:
                 [&] { return m_work.startedSoFar().size() == std::min(2 * held, 40); }));
 
         const ItemList old = m_items;
-        fill(3, true);
+        QVERIFY(fill(3, true, false));
         if (stopped) {
             canvas->setGridSize(200);
             QCOMPARE(finished.count(), 1);
@@ -1074,6 +1147,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_work.endedSoFar(), std::min(2 * held, 40));
         QVERIFY(waitForPass(finished));
         QCOMPARE(finished.at(0).at(0).toBool(), stopped);
+        QVERIFY(picturesShown());
         QTest::qWait(100); // room for a stray picture to arrive
 
         for (size_t i = 0; i < old.size(); ++i)
@@ -1081,7 +1155,7 @@ private Q_SLOTS:
         for (const int index : std::as_const(canvas->lastUpdated))
             QVERIFY(index < 3);
         QCOMPARE(canvas->ObjectCount(), 3);
-        // The new album's cells were made when first drawn, at 240.
+        // The new album's cells were asked for when first drawn, and made at 240.
         for (const auto &item : m_items)
             QCOMPARE(item->pictureWidth(), 236);
 
@@ -1097,7 +1171,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(20, true);
+        QVERIFY(fill(20, true));
         QVERIFY(renderAllAt160());
         canvas->setGridSize(240);
         m_items.at(0)->gate = &m_gate;
@@ -1128,7 +1202,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(20, true);
+        QVERIFY(fill(20, true));
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
         canvas->setGridSize(240);
@@ -1151,7 +1225,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
-        fill(0);
+        QVERIFY(fill(0));
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
         canvas->setGridSize(240);
@@ -1182,7 +1256,7 @@ private Q_SLOTS:
         }
         ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
         QVERIFY(canvas);
-        fill(3);
+        QVERIFY(fill(3));
         const QImage picture = shown();
         QCOMPARE(QColor(picture.pixel(32 + 156, 80)).name(), QStringLiteral("#d5d5d5"));
         QCOMPARE(QColor(picture.pixel(100, 22 + 116)).name(), QStringLiteral("#d5d5d5"));

@@ -104,6 +104,27 @@ Catalog::Profile stored(qint64 id)
     return Catalog::profileWithId(id).value_or(Catalog::Profile());
 }
 
+// A fresh picture in the scratch folder, of the kind its name says: a JPEG 2000 made by
+// ffmpeg, a PDF page of size points, a PNG announcing size ("bomb.png"), or an image Qt writes;
+// with no valid size, a file that only starts like a PNG.
+QString makePicture(const QString &name, const QSize &size)
+{
+    const QString path = TestEnv::scratch() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    bool made = false;
+    if (!size.isValid())
+        made = TestEnv::writeFile(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'x'));
+    else if (name == QLatin1String("bomb.png"))
+        made = TestEnv::makeAnnouncingPng(path, size);
+    else if (name.endsWith(QLatin1String(".jp2")))
+        made = TestEnv::makeJpeg2000(path, size, 0xff22aa44).isEmpty();
+    else if (name.endsWith(QLatin1String(".pdf")))
+        made = TestEnv::makePdf(path, size, 0xff22aa44);
+    else
+        made = TestEnv::makeImage(path, size, 0xff22aa44);
+    return made ? path : QString();
+}
+
 } // namespace
 
 class TestWindow1e : public QObject
@@ -355,36 +376,50 @@ private Q_SLOTS:
 
     // Replacing the screenshot: the row names a copy of the dropped image under the stamp
     // of the save, the old screenshot is in the Trash, the dropped image is where it was,
-    // and the main window shows the album it showed before.
+    // and the main window shows the album it showed before. A JPEG 2000 or a PDF is stored as
+    // it was dropped, byte for byte.
+    void replaceScreenshot_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "dropped.png";
+        QTest::newRow("JPEG 2000") << "dropped.jp2";
+        QTest::newRow("PDF") << "dropped.pdf";
+    }
+
     void replaceScreenshot()
     {
+        QFETCH(QString, name);
+        const QString dropped = name == QLatin1String("dropped.png")
+                                        ? m_dropped
+                                        : makePicture(name, QSize(640, 480));
+        QVERIFY(!dropped.isEmpty());
         addAlbum(QStringLiteral("Alps"));
         addAlbum(QStringLiteral("Beach"));
         addProfile(QStringLiteral("Alps"));
         const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
         const QString old = shotPath(QStringLiteral("Beach"), kImportedShot);
         const QByteArray oldContent = contentOf(old);
-        const QByteArray droppedContent = contentOf(m_dropped);
+        const QByteArray droppedContent = contentOf(dropped);
         Window1e *editor = edit(p);
         QVERIFY(editor);
         const int albumRow = Window1::instance()->Listbox1->ListIndex();
         QCOMPARE(albumRow, rowOf(Window1::instance()->Listbox1, QStringLiteral("Beach")));
 
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
-        QCOMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
-        QCOMPARE(editor->s, m_dropped);
-        QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(m_dropped));
+        QVERIFY(editor->ScreenDrop->dropFiles({dropped}));
+        QCOMPARE(editor->s2NameField->text(), name);
+        QCOMPARE(editor->s, dropped);
+        QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(dropped));
         change(editor);
 
         QVERIFY(Dialogs::messages().isEmpty());
         QTRY_VERIFY(editorGone());
-        const QString newName = kSavedShot + QStringLiteral(".png");
+        const QString newName = kSavedShot + QLatin1Char('.') + QFileInfo(name).suffix();
         Catalog::Profile expected = p;
         expected.sName = newName;
         QCOMPARE(stored(p.id).values(), expected.values());
         QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")), QStringList{newName});
         QCOMPARE(contentOf(shotPath(QStringLiteral("Beach"), newName)), droppedContent);
-        QCOMPARE(contentOf(m_dropped), droppedContent);
+        QCOMPARE(contentOf(dropped), droppedContent);
         QCOMPARE(trashed(), QStringList{kImportedShot});
         QCOMPARE(contentOf(Trash::homeTrash() + QStringLiteral("/files/") + kImportedShot),
                  oldContent);
@@ -702,41 +737,52 @@ private Q_SLOTS:
         QVERIFY(!editor->Event_KeyDown(QStringLiteral("a")));
     }
 
-    // The size limits, and images that cannot be read, on the screenshot drop.
+    // The size limits on every kind of picture, large pictures, and files that cannot be read,
+    // on the screenshot drop; each refusal says why.
     void screenshotDrops_data()
     {
-        QTest::addColumn<QSize>("size"); // invalid: a file that holds no picture
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("140 x 100") << QSize(140, 100) << true;
-        QTest::newRow("139 x 1000") << QSize(139, 1000) << false;
-        QTest::newRow("1000 x 99") << QSize(1000, 99) << false;
-        QTest::newRow("not a picture") << QSize() << false;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");      // invalid: a file that holds no picture
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        QTest::newRow("140 x 100") << "candidate.png" << QSize(140, 100) << QString();
+        QTest::newRow("139 x 1000") << "candidate.png" << QSize(139, 1000) << kTooSmall;
+        QTest::newRow("1000 x 99") << "candidate.png" << QSize(1000, 99) << kTooSmall;
+        QTest::newRow("not a picture")
+                << "candidate.png" << QSize() << "'candidate.png' cannot be decoded as a picture.";
+        QTest::newRow("JPEG 7000 x 5000") << "candidate.jpg" << QSize(7000, 5000) << QString();
+        QTest::newRow("JPEG 8000 x 6000") << "candidate.jpg" << QSize(8000, 6000) << QString();
+        QTest::newRow("JPEG 2000 200 x 150") << "candidate.jp2" << QSize(200, 150) << QString();
+        QTest::newRow("JPEG 2000 139 x 150") << "candidate.jp2" << QSize(139, 150) << kTooSmall;
+        QTest::newRow("PDF page 200 x 150 pt") << "candidate.pdf" << QSize(200, 150) << QString();
+        QTest::newRow("PDF page 200 x 99 pt") << "candidate.pdf" << QSize(200, 99) << kTooSmall;
+        QTest::newRow("PNG announcing 20000 x 20000")
+                << "bomb.png" << QSize(20000, 20000)
+                << "'bomb.png' is too large a picture to be read: it has 20000 x 20000 pixels.";
     }
 
     void screenshotDrops()
     {
+        QFETCH(QString, name);
         QFETCH(QSize, size);
-        QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
         addAlbum(QStringLiteral("Holidays"));
         Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
         QVERIFY(editor);
         const QImage before = backdropOf(editor);
-        const QString image = TestEnv::scratch() + QStringLiteral("/candidate.png");
-        if (size.isValid()) {
-            QVERIFY(TestEnv::makeImage(image, size));
-        } else {
-            QFile file(image);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'x'));
-        }
+        const QString image = makePicture(name, size);
+        QVERIFY(!image.isEmpty());
         QVERIFY(editor->ScreenDrop->dropFiles({image}));
-        if (accepted) {
+        if (refusal.isEmpty()) {
             QVERIFY(Dialogs::messages().isEmpty());
             QCOMPARE(editor->s, image);
-            QCOMPARE(editor->s2NameField->text(), QStringLiteral("candidate.png"));
-            QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(image));
+            QCOMPARE(editor->s2NameField->text(), name);
+            const QImage shown = backdropOf(editor);
+            QCOMPARE(shown, ScreenshotImage::thumbnail(image));
+            // The picture's colour in its corner of the thumbnail.
+            QCOMPARE(qAlpha(shown.pixel(30, 5)), 255);
+            QVERIFY(qAbs(qGreen(shown.pixel(30, 5)) - 0xaa) < 8);
         } else {
-            QCOMPARE(Dialogs::messages(), QStringList{kTooSmall});
+            QCOMPARE(Dialogs::messages(), QStringList{refusal});
             QCOMPARE(editor->s, shotPath(QStringLiteral("Holidays"), kImportedShot));
             QVERIFY(editor->s2NameField->text().isEmpty());
             QCOMPARE(backdropOf(editor), before);

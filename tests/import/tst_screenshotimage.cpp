@@ -49,25 +49,116 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         const QString path = imagePath(QStringLiteral("limit.png"));
         QVERIFY(TestEnv::makeImage(path, size));
-        QCOMPARE(ScreenshotImage::pictureSize(path), size);
-        QCOMPARE(ScreenshotImage::acceptable(path), taken);
+        QCOMPARE(ScreenshotImage::refusal(path),
+                 taken ? QString() : ScreenshotImage::refusalMessage());
+        const ScreenshotImage::Taken judged = ScreenshotImage::take(path);
+        QCOMPARE(judged.refusal, ScreenshotImage::refusal(path));
+        QCOMPARE(judged.thumbnail.isNull(), !taken);
     }
 
-    // Files named like pictures that hold none are refused like small ones.
-    void notPictures()
+    // Every kind the drop zones take, large pictures too, measured and drawn; a JPEG 2000 or a
+    // PDF below the limits is refused by its size, as any picture is.
+    void kinds_data()
     {
-        const QString text = imagePath(QStringLiteral("notes.png"));
-        QFile file(text);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
-        file.close();
-        const QString folder = imagePath(QStringLiteral("folder.jpg"));
-        QVERIFY(QDir().mkpath(folder));
-        for (const QString &path : {text, folder, imagePath(QStringLiteral("gone.png"))}) {
-            QVERIFY(!ScreenshotImage::pictureSize(path).isValid());
-            QVERIFY(!ScreenshotImage::acceptable(path));
-            QVERIFY(ScreenshotImage::thumbnail(path).isNull());
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("covered"); // empty: refused for its size
+        QTest::newRow("JPEG 7000 x 5000")
+                << "image"
+                << "large.jpg" << QSize(7000, 5000) << QRect(0, 0, 64, 45);
+        QTest::newRow("JPEG 8000 x 6000")
+                << "image"
+                << "larger.jpg" << QSize(8000, 6000) << QRect(0, 0, 64, 48);
+        QTest::newRow("JPEG 2000 200 x 150")
+                << "jp2"
+                << "shot.jp2" << QSize(200, 150) << QRect(0, 0, 64, 48);
+        QTest::newRow("PDF page 150 x 200 pt")
+                << "pdf"
+                << "shot.pdf" << QSize(150, 200) << QRect(0, 0, 48, 64);
+        QTest::newRow("JPEG 2000 139 x 150") << "jp2"
+                                             << "narrow.jp2" << QSize(139, 150) << QRect();
+        QTest::newRow("PDF page 200 x 99 pt") << "pdf"
+                                              << "low.pdf" << QSize(200, 99) << QRect();
+    }
+
+    void kinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QRect, covered);
+        const QString path = imagePath(name);
+        if (kind == QLatin1String("jp2"))
+            QCOMPARE(TestEnv::makeJpeg2000(path, size), QString());
+        else if (kind == QLatin1String("pdf"))
+            QVERIFY(TestEnv::makePdf(path, size));
+        else
+            QVERIFY(TestEnv::makeImage(path, size));
+
+        const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
+        if (covered.isEmpty()) {
+            QCOMPARE(taken.refusal, ScreenshotImage::refusalMessage());
+            QVERIFY(taken.thumbnail.isNull());
+            return;
         }
+        QCOMPARE(taken.refusal, QString());
+        QCOMPARE(taken.thumbnail.size(), QSize(64, 64));
+        QCOMPARE(coveredArea(taken.thumbnail), covered);
+        QCOMPARE(ScreenshotImage::thumbnail(path), taken.thumbnail);
+    }
+
+    // Files that hold no picture a reader decodes, and a picture too large to be decoded, get
+    // messages that say so, never the size message.
+    void notTaken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a text named like a picture")
+                << "notes.png"
+                << "'notes.png' cannot be decoded as a picture.";
+        QTest::newRow("a folder named like a picture")
+                << "folder.jpg"
+                << "'folder.jpg' cannot be decoded as a picture.";
+        QTest::newRow("a missing file") << "gone.png"
+                                        << "'gone.png' cannot be decoded as a picture.";
+        QTest::newRow("a damaged PDF") << "broken.pdf"
+                                       << "'broken.pdf' cannot be decoded as a picture.";
+        QTest::newRow("a PNG announcing 20000 x 20000")
+                << "bomb.png"
+                << "'bomb.png' is too large a picture to be read: it has 20000 x "
+                   "20000 pixels.";
+    }
+
+    void notTaken()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const QString path = imagePath(name);
+        if (name == QLatin1String("notes.png"))
+            QVERIFY(TestEnv::writeFile(path, "not a picture"));
+        else if (name == QLatin1String("folder.jpg"))
+            QVERIFY(QDir().mkpath(path));
+        else if (name == QLatin1String("broken.pdf"))
+            QVERIFY(TestEnv::writeFile(path, "%PDF-1.4\nnothing follows\n"));
+        else if (name == QLatin1String("bomb.png"))
+            QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(20000, 20000)));
+        QCOMPARE(ScreenshotImage::refusal(path), message);
+        const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
+        QCOMPARE(taken.refusal, message);
+        QVERIFY(taken.thumbnail.isNull());
+        QVERIFY(ScreenshotImage::thumbnail(path).isNull());
+    }
+
+    // A picture whose header reads but whose pixels do not is refused when its thumbnail is
+    // made.
+    void pixelsThatDoNotDecode()
+    {
+        const QString path = imagePath(QStringLiteral("budget.png"));
+        QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(1000, 1000)));
+        QCOMPARE(ScreenshotImage::refusal(path), QString());
+        QCOMPARE(ScreenshotImage::take(path).refusal,
+                 QStringLiteral("'budget.png' cannot be decoded as a picture."));
     }
 
     // The picture fills the thumbnail from its top-left corner along its longer side.

@@ -148,12 +148,20 @@ class TestWindow1b : public QObject
         QTest::mouseClick(importWindow()->SelectButton1, Qt::LeftButton);
     }
 
-    // A fresh image in the scratch folder.
+    // A fresh picture in the scratch folder, of the kind its extension names: JPEG 2000 made by
+    // ffmpeg, a PDF page of size points, or an image Qt writes.
     static QString image(const QString &name, const QSize &size, unsigned colour = 0xff3366cc)
     {
         const QString path = TestEnv::scratch() + QLatin1Char('/') + name;
         QFile::remove(path);
-        return TestEnv::makeImage(path, size, colour) ? path : QString();
+        bool made = false;
+        if (name.endsWith(QLatin1String(".jp2")))
+            made = TestEnv::makeJpeg2000(path, size, colour).isEmpty();
+        else if (name.endsWith(QLatin1String(".pdf")))
+            made = TestEnv::makePdf(path, size, colour);
+        else
+            made = TestEnv::makeImage(path, size, colour);
+        return made ? path : QString();
     }
 
     static QString copyOf(const QString &source, const QString &name)
@@ -394,6 +402,8 @@ private Q_SLOTS:
         QTest::newRow("a PNG screenshot") << "shot.png" << m_stamp + ".png";
         QTest::newRow("a JPEG screenshot keeps .jpeg") << "shot.jpeg" << m_stamp + ".jpeg";
         QTest::newRow("a BMP screenshot") << "shot.bmp" << m_stamp + ".bmp";
+        QTest::newRow("a JPEG 2000 screenshot") << "shot.jp2" << m_stamp + ".jp2";
+        QTest::newRow("a PDF screenshot") << "shot.pdf" << m_stamp + ".pdf";
     }
 
     void dropAndImport()
@@ -747,54 +757,89 @@ private Q_SLOTS:
 
     void screenshotLimits_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("139 x 1000") << QSize(139, 1000) << false;
-        QTest::newRow("1000 x 99") << QSize(1000, 99) << false;
-        QTest::newRow("140 x 100") << QSize(140, 100) << true;
+        QTest::newRow("139 x 1000") << "limit.png" << QSize(139, 1000) << false;
+        QTest::newRow("1000 x 99") << "limit.png" << QSize(1000, 99) << false;
+        QTest::newRow("140 x 100") << "limit.png" << QSize(140, 100) << true;
+        QTest::newRow("JPEG 2000 139 x 150") << "limit.jp2" << QSize(139, 150) << false;
+        QTest::newRow("JPEG 2000 140 x 100") << "limit.jp2" << QSize(140, 100) << true;
+        QTest::newRow("PDF page 200 x 99 pt") << "limit.pdf" << QSize(200, 99) << false;
+        QTest::newRow("PDF page 140 x 100 pt") << "limit.pdf" << QSize(140, 100) << true;
     }
 
     void screenshotLimits()
     {
+        QFETCH(QString, name);
         QFETCH(QSize, size);
         QFETCH(bool, taken);
         startWithAlbums({});
         Window1b *w = Window1b::instance();
         const QImage before = asImage(w->ScreenDrop->backdrop());
-        const QString path = image(QStringLiteral("limit.png"), size);
+        const QString path = image(name, size);
+        QVERIFY(!path.isEmpty());
         QVERIFY(dropScreenshot(path));
         QCOMPARE(Dialogs::messages(), taken ? QStringList() : QStringList{kTooSmall});
         QCOMPARE(w->pendingScreenshot(), taken ? path : QString());
         QCOMPARE(asImage(w->ScreenDrop->backdrop()) == before, !taken);
     }
 
-    // The zone shows the thumbnail: the picture scaled into the top-left corner, the
-    // strip it leaves transparent.
-    void screenshotThumbnail()
+    // The zone shows the thumbnail of every kind and size it takes: the picture scaled into
+    // the top-left corner, the strip it leaves transparent.
+    void screenshotThumbnail_data()
     {
-        startWithAlbums({});
-        Window1b *w = Window1b::instance();
-        const QString path = image(QStringLiteral("wide.jpg"), QSize(1920, 1080));
-        QVERIFY(dropScreenshot(path));
-        const QImage shown = asImage(w->ScreenDrop->backdrop());
-        QCOMPARE(shown, ScreenshotImage::thumbnail(path).convertToFormat(QImage::Format_ARGB32));
-        QCOMPARE(qAlpha(shown.pixel(10, 20)), 255);
-        QCOMPARE(qAlpha(shown.pixel(10, 40)), 0);
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("height"); // of the picture in the thumbnail
+        QTest::newRow("JPEG 1920 x 1080") << "wide.jpg" << QSize(1920, 1080) << 36;
+        QTest::newRow("JPEG 7000 x 5000") << "large.jpg" << QSize(7000, 5000) << 45;
+        QTest::newRow("JPEG 8000 x 6000") << "larger.jpg" << QSize(8000, 6000) << 48;
+        QTest::newRow("JPEG 2000 200 x 150") << "shot.jp2" << QSize(200, 150) << 48;
+        QTest::newRow("PDF page 200 x 150 pt") << "shot.pdf" << QSize(200, 150) << 48;
     }
 
-    // A refused drop leaves the picture taken before, and its thumbnail.
+    void screenshotThumbnail()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(int, height);
+        startWithAlbums({});
+        Window1b *w = Window1b::instance();
+        const QString path = image(name, size, 0xff3366cc);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(dropScreenshot(path));
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(w->pendingScreenshot(), path);
+        const QImage shown = asImage(w->ScreenDrop->backdrop());
+        QCOMPARE(shown, ScreenshotImage::thumbnail(path).convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(qAlpha(shown.pixel(50, 10)), 255);
+        QVERIFY(qAbs(qBlue(shown.pixel(50, 10)) - 0xcc) < 8);
+        QCOMPARE(qAlpha(shown.pixel(10, height - 1)), 255);
+        QCOMPARE(qAlpha(shown.pixel(10, height)), 0);
+    }
+
+    // A refused drop leaves the picture taken before, and its thumbnail. The message says why.
     void refusedScreenshotKeepsTheFirst_data()
     {
         QTest::addColumn<QString>("second");
-        QTest::newRow("too small") << "small.png";
-        QTest::newRow("a text named like a picture") << "notes.png";
-        QTest::newRow("a folder named like a picture") << "folder.png";
-        QTest::newRow("a damaged picture") << "damaged.png";
+        QTest::addColumn<QString>("message"); // empty: refused by the zone itself, silently
+        QTest::newRow("too small") << "small.png" << kTooSmall;
+        QTest::newRow("a text named like a picture")
+                << "notes.png"
+                << "'notes.png' cannot be decoded as a picture.";
+        QTest::newRow("a folder named like a picture") << "folder.png" << QString();
+        QTest::newRow("a damaged picture") << "damaged.png"
+                                           << "'damaged.png' cannot be decoded as a picture.";
+        QTest::newRow("a PNG announcing 20000 x 20000")
+                << "bomb.png"
+                << "'bomb.png' is too large a picture to be read: it has 20000 x 20000 pixels.";
     }
 
     void refusedScreenshotKeepsTheFirst()
     {
         QFETCH(QString, second);
+        QFETCH(QString, message);
         const QString scratch = TestEnv::scratch() + QLatin1Char('/');
         image(QStringLiteral("small.png"), QSize(100, 100));
         QFile notes(scratch + QStringLiteral("notes.png"));
@@ -808,6 +853,8 @@ private Q_SLOTS:
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write(whole.left(40));
         damaged.close();
+        QVERIFY(TestEnv::makeAnnouncingPng(scratch + QStringLiteral("bomb.png"),
+                                           QSize(20000, 20000)));
 
         startWithAlbums({});
         Window1b *w = Window1b::instance();
@@ -818,7 +865,7 @@ private Q_SLOTS:
         // A folder named like a picture is refused by the zone itself, silently.
         const bool folder = QFileInfo(scratch + second).isDir();
         QCOMPARE(dropScreenshot(scratch + second), !folder);
-        QCOMPARE(Dialogs::messages(), folder ? QStringList() : QStringList{kTooSmall});
+        QCOMPARE(Dialogs::messages(), folder ? QStringList() : QStringList{message});
         QCOMPARE(w->pendingScreenshot(), first);
         QCOMPARE(asImage(w->ScreenDrop->backdrop()), thumbnail);
     }

@@ -95,7 +95,8 @@ QStringList gridFiles()
 QPoint pointOn(int index)
 {
     PreviewCanvas *grid = Window1::instance()->PreviewCanvas1;
-    grid->repaint(-1);
+    if (!TestEnv::showGridPictures(grid))
+        return QPoint(-1, -1);
     for (int y = 0; y < grid->height(); y += 3) {
         for (int x = 0; x < grid->width(); x += 3) {
             if (grid->objectAt(index)->hit(x, y))
@@ -564,7 +565,7 @@ private Q_SLOTS:
         Window1 *window = Window1::instance();
         PreviewCanvas *grid = window->PreviewCanvas1;
         QCOMPARE(grid->ObjectCount(), 2);
-        grid->repaint(-1);
+        QVERIFY(TestEnv::showGridPictures(grid));
         QSignalSpy finished(grid->renderer(), &UpdatingThread::passFinished);
         auto pictureWidths = [grid] {
             QList<int> widths;
@@ -605,6 +606,42 @@ private Q_SLOTS:
         QCOMPARE(grid->previewWidth(), 165);
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(pictureWidths(), madeForTheCells());
+    }
+
+    // A JPEG 2000 and a PDF screenshot show in the grid like any picture, and are clicked like
+    // any; an album of decompression bombs shows each as the caution picture, none decoded.
+    void everyKindShowsInTheGrid()
+    {
+        addAlbum(QStringLiteral("Kinds"));
+        addMovie(QStringLiteral("Kinds"), QStringLiteral("a.mp4"), QStringLiteral("1.jp2"), {}, 0);
+        addMovie(QStringLiteral("Kinds"), QStringLiteral("b.mp4"), QStringLiteral("2.pdf"), {}, 0);
+        const QString folder = store() + QStringLiteral("/Kinds/");
+        QCOMPARE(TestEnv::makeJpeg2000(folder + QStringLiteral("1.jp2"), QSize(200, 150)),
+                 QString());
+        QVERIFY(TestEnv::makePdf(folder + QStringLiteral("2.pdf"), QSizeF(200, 150)));
+        for (int i = 1; i <= 7; ++i) {
+            QVERIFY(TestEnv::makeAnnouncingPng(folder + QStringLiteral("bomb%1.png").arg(i),
+                                               QSize(20000, 20000)));
+        }
+        refresh();
+        Window1 *window = Window1::instance();
+        window->Listbox1->setListIndex(albumRow(QStringLiteral("Kinds")));
+        PreviewCanvas *grid = window->PreviewCanvas1;
+        QCOMPARE(grid->ObjectCount(), 9);
+        QVERIFY(TestEnv::showGridPictures(grid));
+
+        for (int i = 0; i < 2; ++i) {
+            const QImage picture = grid->objectAt(i)->currentImage();
+            QCOMPARE(picture.size(),
+                     FilePreviewer::thumbnailSize(
+                             QSize(200, 150), grid->previewWidth(), grid->previewHeight()));
+            QVERIFY(qAbs(qBlue(picture.pixel(70, 50)) - 0xcc) < 8);
+        }
+        for (int i = 2; i < 9; ++i)
+            QCOMPARE(grid->objectAt(i)->currentImage().size(), QSize(32, 32));
+        clickThumbnail(1);
+        QCOMPARE(window->mNameField->text(), QStringLiteral("b.mp4"));
+        QCOMPARE(window->ScrshotField->text(), QStringLiteral("2.pdf"));
     }
 
     void scrollRangeAndSliderFollowTheGrid_data()

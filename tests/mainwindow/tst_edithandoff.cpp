@@ -264,6 +264,44 @@ private Q_SLOTS:
         }
     }
 
+    // Screenshots of every kind the drop zones take, large ones too, give their thumbnail.
+    void opensWithAScreenshotOfEveryKind_data()
+    {
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("JPEG 8000 x 6000") << "2.jpg" << QSize(8000, 6000);
+        QTest::newRow("JPEG 2000") << "2.jp2" << QSize(200, 150);
+        QTest::newRow("PDF page") << "2.pdf" << QSize(200, 150);
+    }
+
+    void opensWithAScreenshotOfEveryKind()
+    {
+        QFETCH(QString, shot);
+        QFETCH(QSize, size);
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        const Catalog::Profile p =
+                addProfile(QStringLiteral("Beach"), QStringLiteral("b.mp4"), shot, QSize());
+        const QString path = shotPath(QStringLiteral("Beach"), shot);
+        if (shot.endsWith(QLatin1String(".jp2")))
+            QCOMPARE(TestEnv::makeJpeg2000(path, size), QString());
+        else if (shot.endsWith(QLatin1String(".pdf")))
+            QVERIFY(TestEnv::makePdf(path, size));
+        else
+            QVERIFY(TestEnv::makeImage(path, size));
+        selectProfile(p);
+
+        Window1::instance()->push(QStringLiteral("EditButton1"));
+
+        QCOMPARE(Beep::count(), 0);
+        QVERIFY(Window1e::exists());
+        const QImage thumbnail = backdropOf(Window1e::instance());
+        QCOMPARE(thumbnail, ScreenshotImage::thumbnail(path));
+        QCOMPARE(qAlpha(thumbnail.pixel(50, 10)), 255);
+        QVERIFY(qAbs(qBlue(thumbnail.pixel(50, 10)) - 0xcc) < 8);
+        QCOMPARE(qAlpha(thumbnail.pixel(32, 47)), 255);
+        QCOMPARE(qAlpha(thumbnail.pixel(32, 48)), 0);
+    }
+
     // A screenshot that cannot be shown: a beep, and the editor open with the drop
     // picture; the path and what could be named are filled in.
     void screenshotNotShown_data()
@@ -277,6 +315,8 @@ private Q_SLOTS:
                                        << "text" << true;
         QTest::newRow("no size") << "2026121279.png"
                                  << "empty" << true;
+        QTest::newRow("too large to be decoded") << "2026121279.png"
+                                                 << "bomb" << true;
         QTest::newRow("a link out of the store") << "2026121279.jpg"
                                                  << "link out" << true;
         QTest::newRow("no screenshot name") << ""
@@ -303,6 +343,8 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("empty")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("bomb")) {
+            QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(20000, 20000)));
         } else if (kind == QLatin1String("link out")) {
             const QString outside = TestEnv::scratch() + QStringLiteral("/outside.jpg");
             QVERIFY(TestEnv::makeImage(outside, QSize(320, 240)));

@@ -124,7 +124,7 @@ void selectMovie(int index)
     window->Listbox1->setListIndex(0);
     PreviewCanvas *grid = window->PreviewCanvas1;
     QVERIFY2(index < grid->ObjectCount(), "the screenshot is in the grid");
-    grid->repaint(-1);
+    QVERIFY(TestEnv::showGridPictures(grid));
     for (int y = 0; y < grid->height(); y += 3) {
         for (int x = 0; x < grid->width(); x += 3) {
             if (grid->objectAt(index)->hit(x, y)) {
@@ -385,6 +385,37 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")),
                  readFile(store() + QStringLiteral("/A/2026121214.jpg")));
+    }
+
+    // A JPEG 2000 or PDF screenshot, shown in the grid like any, is exported as it is stored,
+    // byte for byte, under its own extension.
+    void exportOfEveryKind_data()
+    {
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("JPEG 2000") << "2026121214.jp2";
+        QTest::newRow("PDF") << "2026121214.pdf";
+    }
+
+    void exportOfEveryKind()
+    {
+        QFETCH(QString, shot);
+        addAlbum(QStringLiteral("A"));
+        const QString movie = movies() + QStringLiteral("/a.mp4");
+        QVERIFY(TestEnv::makeMovie(movie, 1.0).isEmpty());
+        addMovie(QStringLiteral("A"), movie, shot, 0);
+        const QString stored = store() + QStringLiteral("/A/") + shot;
+        if (shot.endsWith(QLatin1String(".jp2")))
+            QCOMPARE(TestEnv::makeJpeg2000(stored, QSize(320, 240)), QString());
+        else
+            QVERIFY(TestEnv::makePdf(stored, QSizeF(320, 240)));
+        refresh();
+        selectMovie(0);
+        Dialogs::queuePath(exports() + QStringLiteral("/shot"));
+        Window1::instance()->push(QStringLiteral("ExportButton1"));
+        const QString exported = QStringLiteral("shot.") + QFileInfo(shot).suffix();
+        QCOMPARE(TestEnv::folderItems(exports()), QStringList{exported});
+        QCOMPARE(readFile(exports() + QLatin1Char('/') + exported), readFile(stored));
+        QVERIFY(Dialogs::messages().isEmpty());
     }
 
     // A file the user has under the bare name is not the export's: it stays as it was.

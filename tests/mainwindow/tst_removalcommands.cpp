@@ -97,7 +97,7 @@ void selectMovie(const QString &album, const QString &screenshot)
     const int index = gridFiles().indexOf(screenshot);
     QVERIFY2(index >= 0, qPrintable(gridFiles().join(QLatin1Char(' '))));
     PreviewCanvas *grid = window()->PreviewCanvas1;
-    grid->repaint(-1);
+    QVERIFY(TestEnv::showGridPictures(grid));
     for (int y = 0; y < grid->height(); y += 3) {
         for (int x = 0; x < grid->width(); x += 3) {
             if (grid->objectAt(index)->hit(x, y)) {

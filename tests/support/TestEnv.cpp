@@ -2,6 +2,8 @@
 
 #include "platform/ToolRunner.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -170,6 +172,104 @@ bool makeImage(const QString &path, const QSize &size, unsigned colour)
     p.drawLine(0, 0, size.width() - 1, size.height() - 1);
     p.end();
     return image.save(path);
+}
+
+QString makeJpeg2000(const QString &path, const QSize &size, unsigned colour, bool subsampled)
+{
+    const QString source = QStringLiteral("color=c=0x%1:size=%2x%3")
+                                   .arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                                   .arg(size.width())
+                                   .arg(size.height());
+    const ToolRunner::Result result =
+            ToolRunner::runTool(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-nostdin"),
+                                 QStringLiteral("-y"),
+                                 QStringLiteral("-loglevel"),
+                                 QStringLiteral("error"),
+                                 QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"),
+                                 source,
+                                 QStringLiteral("-frames:v"),
+                                 QStringLiteral("1"),
+                                 QStringLiteral("-pix_fmt"),
+                                 subsampled ? QStringLiteral("yuv420p") : QStringLiteral("rgb24"),
+                                 QStringLiteral("-c:v"),
+                                 QStringLiteral("jpeg2000"),
+                                 QStringLiteral("-f"),
+                                 QStringLiteral("image2"),
+                                 path});
+    if (result.finished && result.exitCode == 0 && QFile::exists(path))
+        return QString();
+    return result.output.isEmpty() ? QStringLiteral("ffmpeg failed") : result.output;
+}
+
+bool makePdf(const QString &path, const QSizeF &size, unsigned colour)
+{
+    const QColor fill = QColor::fromRgba(colour);
+    const QByteArray page =
+            QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height());
+    const QByteArray content = QByteArray::number(fill.redF()) + ' ' +
+                               QByteArray::number(fill.greenF()) + ' ' +
+                               QByteArray::number(fill.blueF()) + " rg 0 0 " + page + " re f\n";
+    const QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + page +
+                                            "] /Contents 4 0 R /Resources << >> >>",
+                                    "<< /Length " + QByteArray::number(content.size()) +
+                                            " >>\nstream\n" + content + "endstream"};
+    QByteArray pdf("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (qsizetype k = 0; k < objects.size(); ++k) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(k + 1) + " 0 obj\n" + objects.at(k) + "\nendobj\n";
+    }
+    const qsizetype table = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return writeFile(path, pdf);
+}
+
+namespace {
+
+// The CRC of a PNG chunk, over its type and data.
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void putBigEndian(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int k = 0; k < 4; ++k)
+        bytes[at + k] = char(value >> (24 - 8 * k));
+}
+
+} // namespace
+
+bool makeAnnouncingPng(const QString &path, const QSize &announced)
+{
+    QImage image(200, 150, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    // The signature (8 bytes), then the IHDR chunk: length, type, width and height, ..., CRC.
+    if (png.size() < 33 || png.mid(12, 4) != "IHDR")
+        return false;
+    putBigEndian(png, 16, quint32(announced.width()));
+    putBigEndian(png, 20, quint32(announced.height()));
+    putBigEndian(png, 29, pngCrc(png.mid(12, 17)));
+    return writeFile(path, png);
 }
 
 } // namespace TestEnv

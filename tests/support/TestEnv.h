@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,22 @@ QStringList folderItems(const QString &folder);
 
 // A small real image file (its format follows the extension).
 bool makeImage(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
+
+// A JPEG 2000 file (JP2) of one colour, written by the real ffmpeg in RGB, or subsampled in
+// YCbCr (as ffmpeg writes a movie's frame; its colours then shift a little, ffmpeg's video
+// range being written as the full one). Empty on success, else ffmpeg's output.
+QString makeJpeg2000(const QString &path,
+                     const QSize &size,
+                     unsigned colour = 0xff3366cc,
+                     bool subsampled = false);
+
+// A one-page PDF whose page is size points (pixels at 72 dpi) filled with one colour, written
+// as the PDF's own text.
+bool makePdf(const QString &path, const QSizeF &size, unsigned colour = 0xff3366cc);
+
+// A small PNG file whose header announces a picture of the given size, as a decompression bomb
+// does: its pixels are those of a 200 x 150 picture, so it never decodes at that size.
+bool makeAnnouncingPng(const QString &path, const QSize &announced);
 
 } // namespace TestEnv
 

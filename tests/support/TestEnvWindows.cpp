@@ -1,5 +1,7 @@
 #include "support/TestWindows.h"
 
+#include "controls/PreviewCanvas.h"
+#include "controls/UpdatingThread.h"
 #include "mainwindow/frame/VersionCheck.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -12,6 +14,12 @@ void prepareApplication()
     Desktop::setRecording(true);
     // No test reaches the maker's server: a check at start-up goes to a closed local port.
     VersionCheck::setBase(QStringLiteral("http://127.0.0.1:9"));
+}
+
+bool showGridPictures(PreviewCanvas *grid)
+{
+    grid->repaint(-1);
+    return QTest::qWaitFor([grid] { return grid->renderer()->picturesAskedFor() == 0; }, 20000);
 }
 
 } // namespace TestEnv

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTest>
 
+class PreviewCanvas;
+
 // The environment of a test that opens windows: the core test environment, and once the
 // application exists, dialogs answered through the dialog seam, desktop hand-offs
 // recorded, and no update check reaching the maker's server.
@@ -12,6 +14,10 @@ namespace TestEnv {
 
 // Called by VX_TEST_MAIN once the QApplication exists.
 void prepareApplication();
+
+// Draws the whole grid and waits until every cell in view shows its picture, which the grid's
+// renderer makes on its own threads after the drawing; false when that takes over 20 s.
+bool showGridPictures(PreviewCanvas *grid);
 
 } // namespace TestEnv
 
