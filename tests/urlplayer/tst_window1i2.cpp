@@ -30,6 +30,7 @@ namespace {
 
 const QString kHalfTooNarrow =
         QStringLiteral("The width of a movie must have at least 320 pixels.");
+const QString kNoFrame = QStringLiteral("There is no frame of the movie to copy.");
 
 // Records the window states a window passes through.
 class StateWatcher : public QObject
@@ -924,7 +925,8 @@ private Q_SLOTS:
         }
     }
 
-    // A movie without picture copies nothing, and nothing older goes to the viewer.
+    // A movie without picture copies nothing: the clipboard keeps what it held, nothing
+    // older goes to the viewer, and a message says why.
     void screenshotWithoutPicture()
     {
         Window1i2 *player = openPlayer(QStringLiteral("sound.m4a"));
@@ -936,6 +938,7 @@ private Q_SLOTS:
         choose(player, "MovieTakeScreenshot");
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(8, 8));
         QVERIFY(Desktop::requests().isEmpty());
+        QCOMPARE(Dialogs::messages(), QStringList{kNoFrame});
     }
 
     // The inert items answer False and change nothing.
