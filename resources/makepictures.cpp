@@ -429,6 +429,11 @@ QImage notAvailable()
 
 // The player's bottom bar: wide enough for any window, since the bar stretches with it and
 // its picture is drawn unscaled from the left.
+// The bar under the URL player's movie. Its two resolution labels stand at its left, one
+// above the other, and need opposite grounds: the normal resolution's light grey (179) reads
+// on the dark bar, the current resolution's mid grey (102) on no dark ground at all. So the
+// bar stays dark and carries a light plate in its lower left corner, under the current
+// resolution's label (5, 29, 120 x 20 in the bar): both read at better than 4.5:1.
 QImage playerBar()
 {
     QImage image = canvas(4096, 50);
@@ -439,6 +444,11 @@ QImage playerBar()
     p.fillRect(image.rect(), g);
     p.setPen(QColor(0x5a, 0x5d, 0x62));
     p.drawLine(0, 0, image.width() - 1, 0);
+
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x0c, 0x0d, 0x0e), 1));
+    p.setBrush(QColor(0xee, 0xf0, 0xf2));
+    p.drawRoundedRect(QRectF(2.5, 27.5, 126, 22), 3, 3);
     return image;
 }
 

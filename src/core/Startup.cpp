@@ -7,10 +7,27 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <csignal>
+
 namespace Startup {
+namespace {
+
+// A write past the process's file-size limit (ulimit -f, prlimit --fsize) would end the
+// application with SIGXFSZ. Ignored, the write fails (EFBIG) and the command that wrote
+// reports it as the failed write it is.
+void ignoreFileSizeSignal()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+} // namespace
 
 bool start()
 {
+    ignoreFileSizeSignal();
     FileTypes::_Initialize();
     auto *app = new App;
     Window1::instance();

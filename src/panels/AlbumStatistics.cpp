@@ -89,15 +89,15 @@ QString countLine(qint64 inAlbum, qint64 inCatalogue)
             .arg(inCatalogue);
 }
 
-qint64 totalSize(const QStringList &storedSizes)
+double totalSize(const QStringList &storedSizes)
 {
-    qint64 total = 0;
+    double total = 0.0;
     for (const QString &size : storedSizes)
-        total += static_cast<qint64>(numberValue(size));
+        total += numberValue(size);
     return total;
 }
 
-QString totalSizeLine(qint64 total)
+QString totalSizeLine(double total)
 {
     // Beyond the largest unit the line says only that.
     if (!byteSizeFits(total))

@@ -41,11 +41,13 @@ const std::array<Extreme, 6> &extremes();
 QString albumLine(const QString &folderName);
 // "No. of movies: 5 out of 12 movies in total".
 QString countLine(qint64 inAlbum, qint64 inCatalogue);
-// The sum of the number values of the movies' stored sizes (dSize texts).
-qint64 totalSize(const QStringList &storedSizes);
+// The sum of the number values of the movies' stored sizes (dSize texts). It is summed as
+// a double, the kind of value each size is, so stored sizes of any magnitude (a text edited
+// by hand to "1e19") add up to a larger number and never wrap round to a negative one.
+double totalSize(const QStringList &storedSizes);
 // "Total data size in this album: " and the byte-size text of the total; "N/A" alone from
 // 1024 terabytes on.
-QString totalSizeLine(qint64 total);
+QString totalSizeLine(double total);
 // The line of an extreme for the movie that has it: the label, the value (a width or
 // height as stored, a size as the number value of its text grouped by thousands), the
 // unit, the movie's name and ")".

@@ -166,6 +166,11 @@ QPoint TranslucentPanel::besideMainWindow(int above)
     return FormLayout::placeBesideMainWindow(kBesideGap, above);
 }
 
+QPoint TranslucentPanel::wholeOnScreen(const QPoint &place) const
+{
+    return FormLayout::keepOnMainScreen(place, FormLayout::frameSizeOf(this));
+}
+
 void TranslucentPanel::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);

@@ -104,6 +104,9 @@ protected:
     // main window's right edge.
     static QPoint overMainWindow(int ownWidth, int above);
     static QPoint besideMainWindow(int above);
+    // The place, or, when the panel would stand partly off the screen that holds the main
+    // window, the nearest place where it stands whole on it.
+    QPoint wholeOnScreen(const QPoint &place) const;
 
     void closeEvent(QCloseEvent *event) override;
 

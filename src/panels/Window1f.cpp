@@ -189,7 +189,7 @@ void Window1f::createControls()
 
 QPoint Window1f::placement() const
 {
-    return besideMainWindow(kAbove);
+    return wholeOnScreen(besideMainWindow(kAbove));
 }
 
 void Window1f::fillContent()

@@ -7,7 +7,8 @@ class ListBox;
 class QLabel;
 class QPlainTextEdit;
 
-// The movie information panel beside the main window: for the movie selected there, its
+// The movie information panel beside the main window (moved in as far as it must to stand
+// whole on the screen): for the movie selected there, its
 // file's data size, the duration, video bit rate, dimensions and frame rate from the
 // media-information report, and the track counts the Info command has just made. Its info
 // button opens the full report (Window1f1). The content is gathered once, when the panel

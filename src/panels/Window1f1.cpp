@@ -78,7 +78,7 @@ void Window1f1::createControls()
 
 QPoint Window1f1::placement() const
 {
-    return m_at;
+    return wholeOnScreen(m_at);
 }
 
 void Window1f1::fillContent()

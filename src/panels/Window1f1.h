@@ -13,7 +13,8 @@ class Window1f1 : public TranslucentPanel
 
 public:
     // Opens a new panel under the information panel, 22 pixels below its height, level
-    // with its left edge; an open panel is brought forward as it is.
+    // with its left edge (moved in as far as it must to stand whole on the screen); an open
+    // panel is brought forward as it is.
     static Window1f1 *showUnder(const QWidget *infoPanel);
     static bool exists();
 

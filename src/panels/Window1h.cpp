@@ -81,7 +81,7 @@ void Window1h::createControls()
 
 QPoint Window1h::placement() const
 {
-    return besideMainWindow(0);
+    return wholeOnScreen(besideMainWindow(0));
 }
 
 void Window1h::Timer1_Action()

@@ -6,7 +6,8 @@ class QLabel;
 class QTimer;
 
 // The trash notice: one line naming the movie file just moved to the Trash, in a small
-// floating panel level with the main window's top and beside its right edge. It shows at
+// floating panel level with the main window's top and beside its right edge (moved in as far
+// as it must to stand whole on the screen). It shows at
 // full opacity and closes itself at the first tick of its timer, two seconds after it was
 // created; a notice that is still open is reused by the next trash, keeping its place and
 // its timer.

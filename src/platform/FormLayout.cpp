@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace FormLayout {
 namespace {
 
@@ -207,6 +209,33 @@ QPoint placeBesideMainWindow(int gap, int above)
     if (!main)
         return {};
     return {main->x() + main->width() + gap, main->y() - above};
+}
+
+QPoint keepOnMainScreen(const QPoint &place, const QSize &frameSize)
+{
+    const QWidget *main = mainWindow();
+    const QScreen *screen = main ? main->screen() : nullptr;
+    if (!screen)
+        return place;
+    const QRect area = screen->availableGeometry();
+    if (area.contains(QRect(place, frameSize)))
+        return place;
+    // In from the right and bottom edges first, then never past the left and top ones.
+    const int left =
+            std::max(std::min(place.x(), area.x() + area.width() - frameSize.width()), area.x());
+    const int top =
+            std::max(std::min(place.y(), area.y() + area.height() - frameSize.height()), area.y());
+    return {left, top};
+}
+
+QSize frameSizeOf(const QWidget *window)
+{
+    if (window->isVisible())
+        return window->frameGeometry().size();
+    const QWidget *main = mainWindow();
+    if (!main || !main->isVisible())
+        return window->size();
+    return window->size() + (main->frameGeometry().size() - main->size());
 }
 
 void setColours(QWidget *w, const QColor &text, const QColor &background)

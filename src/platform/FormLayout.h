@@ -54,6 +54,15 @@ QPoint placeOverMainWindow(int ownWidth, int above = 56);
 // the main window's top.
 QPoint placeBesideMainWindow(int gap, int above);
 
+// Where a window whose frame is frameSize big stands whole on the screen that holds the main
+// window (its available area): at `place`, its frame's top-left, when it stands whole there;
+// otherwise moved in from the edges it crosses just as far as that takes. A window larger
+// than the area keeps its top-left corner on it, where its title bar is.
+QPoint keepOnMainScreen(const QPoint &place, const QSize &frameSize);
+// The size of a window with its frame. A window not yet shown has no frame yet: its frame is
+// taken to be as thick as the main window's.
+QSize frameSizeOf(const QWidget *window);
+
 // A control's text colour and, when given, its ground (for text fields).
 void setColours(QWidget *w, const QColor &text, const QColor &background = QColor());
 

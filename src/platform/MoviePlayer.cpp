@@ -9,7 +9,6 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
-#include <QWindow>
 
 #include <cmath>
 
@@ -23,6 +22,7 @@ constexpr qint64 kEndMarginMs = 1;
 MoviePlayer::MoviePlayer(QWidget *parent)
     : QFrame(parent)
     , m_video(new QVideoWidget(this))
+    , m_frames(new QVideoSink(this))
 {
     m_video->setObjectName(QStringLiteral("MoviePlayerVideo"));
     // The picture fills the control, whatever its proportions.
@@ -32,6 +32,12 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_video);
     setBorder(m_border);
+    // Our sink never gets a graphics context, so the movie's video output is never rebuilt
+    // under a paused movie; the picture gets every frame from it.
+    connect(m_frames,
+            &QVideoSink::videoFrameChanged,
+            m_video->videoSink(),
+            &QVideoSink::setVideoFrame);
 }
 
 MoviePlayer::~MoviePlayer()
@@ -49,59 +55,28 @@ void MoviePlayer::setMovie(const std::shared_ptr<Movie> &movie)
         old->setVideoOutput(nullptr);
     }
     m_movie = movie;
-    m_firstFramePending = false;
-    if (m_movie) {
-        m_movie->mediaPlayer()->setVideoOutput(m_video);
-        m_firstFramePending = true;
-        showFirstFrame();
-    }
-}
-
-// On X11 a movie paused before its window is on the screen never delivers a frame, not
-// even after a seek; so the first frame is asked for once the window is exposed.
-void MoviePlayer::showFirstFrame()
-{
-    QWindow *shown = window()->windowHandle();
-    if (!m_firstFramePending || !m_movie || !shown)
+    // The frame of the movie shown before is no frame of this one.
+    m_frames->setVideoFrame(QVideoFrame());
+    if (!m_movie)
         return;
-    if (!shown->isExposed()) {
-        shown->removeEventFilter(this);
-        shown->installEventFilter(this);
-        return;
-    }
-    m_firstFramePending = false;
     QMediaPlayer *player = m_movie->mediaPlayer();
+    player->setVideoOutput(m_frames);
+    // Paused, the movie delivers the frame where it stands; one that is paused already
+    // delivered it to no output, and a seek to where it stands sends it again.
     if (player->playbackState() == QMediaPlayer::StoppedState)
         player->pause();
-    // A pipeline that prerolled before the picture had a place to go keeps its frame:
-    // a seek to where it stands sends that frame again, now to the window.
-    if (player->playbackState() == QMediaPlayer::PausedState)
+    else if (player->playbackState() == QMediaPlayer::PausedState)
         player->setPosition(player->position());
-}
-
-void MoviePlayer::showEvent(QShowEvent *event)
-{
-    QFrame::showEvent(event);
-    showFirstFrame();
-}
-
-bool MoviePlayer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Expose && watched == window()->windowHandle())
-        QMetaObject::invokeMethod(this, &MoviePlayer::showFirstFrame, Qt::QueuedConnection);
-    return QFrame::eventFilter(watched, event);
 }
 
 void MoviePlayer::Play()
 {
-    m_firstFramePending = false;
     if (m_movie)
         m_movie->mediaPlayer()->play();
 }
 
 void MoviePlayer::Stop()
 {
-    m_firstFramePending = false;
     if (m_movie)
         m_movie->mediaPlayer()->pause();
 }
@@ -172,7 +147,7 @@ QSize MoviePlayer::currentSize() const
 
 QImage MoviePlayer::currentFrame() const
 {
-    const QVideoFrame frame = m_video->videoSink()->videoFrame();
+    const QVideoFrame frame = m_frames->videoFrame();
     return frame.isValid() ? frame.toImage() : QImage();
 }
 

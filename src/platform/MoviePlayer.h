@@ -7,6 +7,7 @@
 #include <memory>
 
 class Movie;
+class QVideoSink;
 class QVideoWidget;
 
 // The movie player control: shows a Movie's picture scaled to the control, and plays,
@@ -21,6 +22,11 @@ class QVideoWidget;
 //   play backwards (see reversePlaySupported()).
 // - A movie is shown paused at its first frame as soon as it is set, as the framework's
 //   player shows an opened movie.
+// - The movie's frames go to a video sink of the control's own, which hands each on to the
+//   picture. Given straight to the picture's sink, a frame could be lost: on a screen drawn
+//   with OpenGL that sink gets its graphics context only once the picture's window is first
+//   drawn, and Qt Multimedia then rebuilds the movie's video output, dropping the frame a
+//   paused movie had already delivered, so the picture stayed black until Play.
 // - The border is a plain frame line; no controller bar is drawn, whatever its kind.
 class MoviePlayer : public QFrame
 {
@@ -71,18 +77,12 @@ public:
 
     QVideoWidget *videoWidget() const { return m_video; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void showFirstFrame();
-
     QVideoWidget *m_video;
+    QVideoSink *m_frames;
     std::shared_ptr<Movie> m_movie;
     bool m_editingEnabled = false;
     bool m_border = false;
     int m_controller = 0;
     int m_playerType = 0;
-    bool m_firstFramePending = false;
 };

@@ -42,6 +42,8 @@ constexpr int kShowLabelLimit = 340;
 
 const QString kHalfTooNarrow =
         QStringLiteral("The width of a movie must have at least 320 pixels.");
+// Take Single Screenshot when the player has no frame to copy (a movie without picture).
+const QString kNoFrame = QStringLiteral("There is no frame of the movie to copy.");
 
 // Puts a control at its place of the form, given in content coordinates as the form table
 // gives it, whatever its parent. Unlike FormLayout::place it does not hold the control
@@ -524,10 +526,13 @@ bool Window1i2::_MovieGotoBeginning_Action()
 bool Window1i2::_MovieTakeScreenshot_Action()
 {
     MoviePlayer1->setEditingEnabled(true);
-    const bool copied = MoviePlayer1->Copy();
-    // Only the frame just copied goes to the viewer, never an older picture that a failed
-    // copy left on the clipboard.
-    if (copied && WindowP::instance()->EditFieldD->text() == QLatin1String("1"))
+    // Without a frame the clipboard keeps what it holds, nothing older goes to the viewer,
+    // and the user is told why nothing was copied.
+    if (!MoviePlayer1->Copy()) {
+        Dialogs::message(kNoFrame);
+        return false;
+    }
+    if (WindowP::instance()->EditFieldD->text() == QLatin1String("1"))
         ImageViewer::showClipboardPicture();
     return false;
 }

@@ -2,6 +2,8 @@
 #include "mainwindow/browse/ByteSizeText.h"
 #include "support/TestEnv.h"
 
+#include <limits>
+
 class TestByteSizeText : public QObject
 {
     Q_OBJECT
@@ -57,24 +59,28 @@ private Q_SLOTS:
     // below 1024; whether it has a text of its own is told apart from "N/A".
     void bytes_data()
     {
-        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<double>("bytes");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("0") << qint64(0) << "0 bytes" << true;
-        QTest::newRow("1023") << qint64(1023) << "1023 bytes" << true;
-        QTest::newRow("1024") << qint64(1024) << "1.00 KB" << true;
-        QTest::newRow("1536") << qint64(1536) << "1.50 KB" << true;
-        QTest::newRow("1048575") << qint64(1048575) << "1,024.00 KB" << true;
-        QTest::newRow("3 GiB") << qint64(3) * 1024 * 1024 * 1024 << "3.00 GB" << true;
-        QTest::newRow("4 GiB") << qint64(4294967296) << "4.00 GB" << true;
-        QTest::newRow("2^40") << (qint64(1) << 40) << "1.00 TB" << true;
-        QTest::newRow("2^50 - 1") << (qint64(1) << 50) - 1 << "1,024.00 TB" << true;
-        QTest::newRow("2^50") << (qint64(1) << 50) << "N/A" << false;
+        QTest::newRow("0") << 0.0 << "0 bytes" << true;
+        QTest::newRow("1023") << 1023.0 << "1023 bytes" << true;
+        QTest::newRow("a fraction below 1024") << 1023.5 << "1023.5 bytes" << true;
+        QTest::newRow("1024") << 1024.0 << "1.00 KB" << true;
+        QTest::newRow("1536") << 1536.0 << "1.50 KB" << true;
+        QTest::newRow("1048575") << 1048575.0 << "1,024.00 KB" << true;
+        QTest::newRow("3 GiB") << double(qint64(3) * 1024 * 1024 * 1024) << "3.00 GB" << true;
+        QTest::newRow("4 GiB") << 4294967296.0 << "4.00 GB" << true;
+        QTest::newRow("2^40") << double(qint64(1) << 40) << "1.00 TB" << true;
+        QTest::newRow("2^50 - 1") << double((qint64(1) << 50) - 1) << "1,024.00 TB" << true;
+        QTest::newRow("2^50") << double(qint64(1) << 50) << "N/A" << false;
+        QTest::newRow("largest 64-bit length")
+                << double(std::numeric_limits<qint64>::max()) << "N/A" << false;
+        QTest::newRow("past the 64-bit range") << 1e19 << "N/A" << false;
     }
 
     void bytes()
     {
-        QFETCH(qint64, bytes);
+        QFETCH(double, bytes);
         QFETCH(QString, shown);
         QFETCH(bool, fits);
         QCOMPARE(byteSizeText(bytes), shown);

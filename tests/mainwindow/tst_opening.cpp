@@ -577,6 +577,27 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")), QByteArray("the user's own"));
     }
+
+    // Under a file-size limit smaller than the screenshot the copy cannot be written: the
+    // application lives on (the limit's signal would end it) and says the export failed,
+    // leaving nothing behind.
+    void anExportPastTheFileSizeLimitIsReported()
+    {
+        oneSelectedMovie();
+        const qint64 shotSize = QFileInfo(store() + QStringLiteral("/A/2026121214.jpg")).size();
+        QVERIFY(shotSize > 1024);
+        Dialogs::clearHistory();
+        Dialogs::queuePath(exports() + QStringLiteral("/shot"));
+        {
+            const FileSizeLimit limit(shotSize / 2);
+            if (!limit.isSet())
+                QSKIP(qPrintable(limit.reason()));
+            Window1::instance()->push(QStringLiteral("ExportButton1"));
+        }
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The screenshot cannot be saved as 'shot.jpg'.")});
+        QVERIFY(TestEnv::folderItems(exports()).isEmpty());
+    }
 };
 
 VX_TEST_MAIN(TestOpening)

@@ -10,6 +10,7 @@
 #include "platform/FormLayout.h"
 #include "platform/ListBox.h"
 #include "platform/StaticText.h"
+#include "support/Contrast.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestWindows.h"
 
@@ -20,8 +21,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVideoWidget>
-
-#include <cmath>
 
 namespace {
 
@@ -38,40 +37,6 @@ void restart(const QStringList &settings)
     TestEnv::writeSettings(settings);
     Dialogs::clearHistory();
     QVERIFY(Startup::start());
-}
-
-// The contrast ratio of two colours, as accessibility guidelines measure it (1 to 21).
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour most pixels of the picture have: the ground a text is drawn on.
-QColor groundOf(const QImage &picture)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            ++counts[picture.pixel(x, y)];
-    }
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            most = it.key();
-        }
-    }
-    return QColor::fromRgb(most);
 }
 
 } // namespace
@@ -120,7 +85,7 @@ private Q_SLOTS:
         const QImage shown = w->centralWidget()->grab(where).toImage();
         const QColor ink = text->palette().color(text->foregroundRole());
         QCOMPARE(ink, QColor(Qt::white));
-        const double ratio = contrast(ink, groundOf(shown));
+        const double ratio = Contrast::ratio(ink, Contrast::groundOf(shown));
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 

@@ -53,6 +53,13 @@ private Q_SLOTS:
         QTest::newRow("text that is no number counts 0")
                 << QStringList{"abc", "", "2048 bytes"} << "Total data size in this album: 2.00 KB";
         QTest::newRow("1024 terabytes") << QStringList{"1125899906842623", "1"} << "N/A";
+        // Sizes edited by hand past the 64-bit range: the sum grows, it never wraps round to
+        // a negative or a small number.
+        QTest::newRow("a size edited to 1e19") << QStringList{"1e19"} << "N/A";
+        QTest::newRow("two sizes whose sum passes 2^63")
+                << QStringList{"9000000000000000000", "9000000000000000000"} << "N/A";
+        QTest::newRow("2^64 and a kilobyte")
+                << QStringList{"18446744073709551616", "1024"} << "N/A";
     }
 
     void totalSize()

@@ -198,6 +198,22 @@ private Q_SLOTS:
                                "Min height: 1080 px (a.mov)",
                                "Max size: 1,073,741,824 byes (a.mov)",
                                "Min size: 1,073,741,824 byes (a.mov)"};
+        // Sizes edited by hand past the 64-bit range: the total says it is beyond the
+        // largest unit rather than wrapping round to a negative number.
+        QTest::newRow("sizes past the 64-bit range")
+                << "Edited"
+                << QStringList{"a.mp4|320|240|9000000000000000000",
+                               "b.mp4|320|240|9000000000000000000"}
+                << 0
+                << QStringList{"Album: Edited",
+                               "No. of movies: 2 out of 2 movies in total",
+                               "N/A",
+                               "Max width: 320 px (a.mp4)",
+                               "Max height: 240 px (a.mp4)",
+                               "Min width: 320 px (a.mp4)",
+                               "Min height: 240 px (a.mp4)",
+                               "Max size: 9,000,000,000,000,000,000 byes (a.mp4)",
+                               "Min size: 9,000,000,000,000,000,000 byes (a.mp4)"};
         QTest::newRow("a name that would match every album")
                 << "x' OR '1'='1" << QStringList{"q.mp4|100|50|10"} << 4
                 << QStringList{"Album: x' OR '1'='1",

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
 
 namespace {
@@ -321,18 +322,18 @@ private Q_SLOTS:
         QCOMPARE(Window1::instance()->sTrackNum, 2);
     }
 
+    // Where the panel fits on the 1600 x 1200 screen: 56 pixels above the main window's
+    // top, 6 pixels right of its right edge; the full report 22 pixels below the information
+    // panel's height, level with its left edge.
     void placement_data()
     {
         QTest::addColumn<QPoint>("mainAt");
         QTest::addColumn<int>("mainWidth");
         QTest::addColumn<QPoint>("panelAt");
-        QTest::newRow("settings' default place") << QPoint(480, 360) << 816 << QPoint(1302, 304);
         QTest::newRow("elsewhere") << QPoint(100, 300) << 816 << QPoint(922, 244);
         QTest::newRow("wider") << QPoint(0, 56) << 1000 << QPoint(1006, 0);
     }
 
-    // 56 pixels above the main window's top, 6 pixels right of its right edge; the full
-    // report 22 pixels below the information panel's height, level with its left edge.
     void placement()
     {
         QFETCH(QPoint, mainAt);
@@ -350,6 +351,31 @@ private Q_SLOTS:
         panel->move(panelAt.x(), 100);
         Window1f1 *report = Window1f1::showUnder(panel);
         QCOMPARE(report->pos(), QPoint(panelAt.x(), 100 + panel->height() + 22));
+    }
+
+    // With the main window at the settings' default place, 480,360, the information panel's
+    // place would put its right edge, close box included, off the screen, and the report's
+    // place below it its bottom: each is moved in just as far as it must to stand whole on
+    // the screen, and no further.
+    void placementMovedInToStandWhole()
+    {
+        selectMovie(moviePath("sound.mp4"));
+        Window1 *main = Window1::instance();
+        main->resize(816, main->height());
+        main->move(480, 360);
+        QTRY_COMPARE(main->width(), 816);
+        const QRect screen = main->screen()->availableGeometry();
+        QCOMPARE(screen, QRect(0, 0, 1600, 1200));
+
+        Window1f *panel = showInfo();
+        const QRect info = panel->frameGeometry();
+        QVERIFY(QRect(QPoint(1302, 304), info.size()).right() > screen.right());
+        QCOMPARE(info.topRight(), QPoint(screen.right(), 304));
+
+        Window1f1 *report = Window1f1::showUnder(panel);
+        const QRect full = report->frameGeometry();
+        QVERIFY(info.y() + panel->height() + 22 + full.height() - 1 > screen.bottom());
+        QCOMPARE(full.bottomLeft(), QPoint(info.x(), screen.bottom()));
     }
 
     void form()

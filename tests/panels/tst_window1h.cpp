@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -148,6 +149,24 @@ private Q_SLOTS:
 
         main->move(mainAt + QPoint(50, 70));
         QCOMPARE(Window1h::showTrashed(QStringLiteral("b.mov"))->pos(), noticeAt);
+    }
+
+    // A notice whose place would put its right edge off the screen (the main window at
+    // 480,360 grown to 1000 pixels on the 1600 x 1200 screen) is moved in just as far as it
+    // must to stand whole on it, still level with the main window's top.
+    void placementMovedInToStandWhole()
+    {
+        Window1 *main = Window1::instance();
+        main->resize(1000, main->height());
+        main->move(480, 360);
+        QTRY_COMPARE(main->width(), 1000);
+        const QRect screen = main->screen()->availableGeometry();
+        QCOMPARE(screen, QRect(0, 0, 1600, 1200));
+
+        Window1h *notice = Window1h::showTrashed(QStringLiteral("a.mov"));
+        const QRect frame = notice->frameGeometry();
+        QVERIFY(QRect(QPoint(1486, 360), frame.size()).right() > screen.right());
+        QCOMPARE(frame.topRight(), QPoint(screen.right(), 360));
     }
 
     // The tick dims the notice to the floor and closes it; the closed notice is destroyed.

@@ -8,6 +8,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -97,4 +98,30 @@ SharedVolume::~SharedVolume()
     const QByteArray path = QFile::encodeName(m_folder);
     if (::umount2(path.constData(), 0) != 0)
         ::umount2(path.constData(), MNT_DETACH);
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        m_reason = errorText("getrlimit");
+        return;
+    }
+    m_before = qint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        m_reason = errorText("setrlimit");
+        return;
+    }
+    m_set = true;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!m_set)
+        return;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_before);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }

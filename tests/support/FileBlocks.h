@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
-// Ways to make a file system refuse a move, for the failure paths of commands that move or
-// trash files. The tests run as root, whom a read-only folder does not stop; these stop root
-// too. Each is lifted again when its object goes. When the machine does not allow one,
-// isSet() is false and reason() says why, for QSKIP.
+// Ways to make a file system refuse a move or a write, for the failure paths of commands
+// that move, trash or write files. The tests run as root, whom a read-only folder does not stop;
+// these stop root too. Each is lifted again when its object goes. When the machine does not allow
+// one, isSet() is false and reason() says why, for QSKIP.
 
 // The file's immutable attribute (as chattr +i): it can be neither renamed nor removed.
 class ImmutableFile
@@ -61,6 +62,26 @@ public:
 
 private:
     QString m_folder;
+    bool m_set = false;
+    QString m_reason;
+};
+
+// A file-size limit on this process, as `ulimit -f` or `prlimit --fsize` sets it: a write
+// that would make a file larger fails, and raises SIGXFSZ, which ends a process that does not
+// ignore it. Only the soft limit is set, so it is lifted again when the object goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool isSet() const { return m_set; }
+    QString reason() const { return m_reason; }
+
+private:
+    qint64 m_before = 0;
     bool m_set = false;
     QString m_reason;
 };

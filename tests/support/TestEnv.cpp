@@ -41,6 +41,15 @@ void prepareProcess()
     QDir().mkpath(h + QStringLiteral("/scratch"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    // The offscreen platform's screen is the size of the desktop the windows are laid out
+    // for, 1600 x 1200, rather than the platform's own small default.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = h + QStringLiteral("/offscreen.json");
+        writeFile(config,
+                  "{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, "
+                  "\"width\": 1600, \"height\": 1200}]}");
+        setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + config);
+    }
     // No session bus in tests: the file manager is never asked.
     setEnv("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("disabled:"));
 }

@@ -13,14 +13,24 @@
 #include "urlplayer/Window1i2.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
+#include <QTimer>
 #include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -39,6 +49,46 @@ bool gone()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return !Window1i::exists();
+}
+
+// Runs the event loop as the running application does, its thread never paused between
+// events (QTRY_VERIFY's waits pause it), until the condition holds or the time is up.
+bool runUntil(const std::function<bool()> &done, int milliseconds = 5000)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// Whether the player shows a frame of the movie: the control holds one and has handed it to
+// its picture, and on a real screen the picture is not black (the movie is a test pattern).
+bool showsPicture(MoviePlayer *control)
+{
+    if (control->currentFrame().isNull() ||
+        !control->videoWidget()->videoSink()->videoFrame().isValid())
+        return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    QWidget *picture = control->videoWidget();
+    const QPoint at = picture->mapToGlobal(QPoint(0, 0));
+    const QImage shown =
+            picture->screen()
+                    ->grabWindow(0, at.x(), at.y(), picture->width(), picture->height())
+                    .toImage()
+                    .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int brightest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+    }
+    return brightest > 64;
 }
 
 } // namespace
@@ -266,6 +316,36 @@ private Q_SLOTS:
         QCOMPARE(player->centralWidget()->size(), QSize(640, 546));
         QCOMPARE(control->geometry(), QRect(0, 0, 640, 496));
         QTRY_VERIFY(!control->currentFrame().isNull());
+    }
+
+    // Opened the user's way again and again in one session (the command, the address typed,
+    // Return), every player shows the movie's first frame before Play, and Take Single
+    // Screenshot copies that frame. Under a real X server the picture on the screen is
+    // looked at too: there the picture's renderer is set up only once its window is drawn.
+    void firstFrameOnEveryOpen()
+    {
+        for (int open = 1; open <= 6; ++open) {
+            const QByteArray round = "open " + QByteArray::number(open);
+            Window1i *dialog = openWith(movieAddress());
+            // The key comes while the event loop runs, as the user's key does.
+            QLineEdit *field = dialog->URLField;
+            QTimer::singleShot(0, field, [field] { QTest::keyClick(field, Qt::Key_Return); });
+            QVERIFY2(runUntil([] { return Window1i2::exists(); }), round);
+            Window1i2 *player = Window1i2::instance();
+            MoviePlayer *control = player->MoviePlayer1;
+            QVERIFY2(runUntil([control] { return showsPicture(control); }), round);
+            QVERIFY(!control->isPlaying());
+
+            QGuiApplication::clipboard()->clear();
+            MenuBar1::updateMenus(player);
+            MenuBar1::item(player, QStringLiteral("MovieTakeScreenshot"))->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
+            QVERIFY2(Dialogs::history().isEmpty(), round);
+
+            MenuBar1::updateMenus(player);
+            MenuBar1::item(player, QStringLiteral("FileClose"))->trigger();
+            QTRY_VERIFY2(gone() && !Window1i2::exists(), round);
+        }
     }
 
     // An address from which no movie opens leaves the dialog as it is, without a message.

@@ -9,6 +9,7 @@
 #include "platform/MoviePlayer.h"
 #include "platform/Pictures.h"
 #include "preferences/WindowP.h"
+#include "support/Contrast.h"
 #include "support/MovieHttpServer.h"
 #include "support/SoundMovie.h"
 #include "support/TestWindows.h"
@@ -30,6 +31,7 @@ namespace {
 
 const QString kHalfTooNarrow =
         QStringLiteral("The width of a movie must have at least 320 pixels.");
+const QString kNoFrame = QStringLiteral("There is no frame of the movie to copy.");
 
 // Records the window states a window passes through.
 class StateWatcher : public QObject
@@ -395,6 +397,42 @@ private Q_SLOTS:
         QCOMPARE(player->Dimensions1->text(), text);
         // Set whether the label shows or not.
         QVERIFY(!player->Dimensions1->isVisibleTo(player));
+    }
+
+    // Both resolution labels, in the greys the form gives them, read on the bar drawn
+    // behind them, at the movie's size and in a grown window.
+    void resolutionLabelsReadOnTheBar_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QSize>("windowSize");
+        for (const char *label : {"Dimensions1", "Dimensions2"}) {
+            QTest::newRow(label) << label << QSize(640, 546);
+            QTest::newRow(QByteArray(label) + " grown") << label << QSize(1100, 800);
+        }
+    }
+
+    void resolutionLabelsReadOnTheBar()
+    {
+        QFETCH(QString, label);
+        QFETCH(QSize, windowSize);
+
+        Window1i2 *player = openPlayer();
+        QVERIFY(player);
+        player->push(QStringLiteral("ProportionButton2"));
+        player->setContentSize(windowSize);
+        choose(player, "NormalResolutionShow");
+        choose(player, "CurrentResolutionShow");
+        auto *text = player->findChild<QLabel *>(label);
+        QVERIFY(text);
+        QVERIFY(text->isVisible());
+        QVERIFY(text->text().endsWith(QLatin1String(" px")));
+
+        QWidget *content = player->centralWidget();
+        const QRect where(text->mapTo(content, QPoint(0, 0)), text->size());
+        const QImage shown = content->grab(where).toImage();
+        const QColor ink = text->palette().color(text->foregroundRole());
+        const double ratio = Contrast::ratio(ink, Contrast::groundOf(shown));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 
     void currentResolutionLabel_data()
@@ -924,7 +962,8 @@ private Q_SLOTS:
         }
     }
 
-    // A movie without picture copies nothing, and nothing older goes to the viewer.
+    // A movie without picture copies nothing: the clipboard keeps what it held, nothing
+    // older goes to the viewer, and a message says why.
     void screenshotWithoutPicture()
     {
         Window1i2 *player = openPlayer(QStringLiteral("sound.m4a"));
@@ -936,6 +975,7 @@ private Q_SLOTS:
         choose(player, "MovieTakeScreenshot");
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(8, 8));
         QVERIFY(Desktop::requests().isEmpty());
+        QCOMPARE(Dialogs::messages(), QStringList{kNoFrame});
     }
 
     // The inert items answer False and change nothing.

@@ -2,6 +2,8 @@
 
 #include "core/NumberText.h"
 
+#include <QLocale>
+
 #include <array>
 
 namespace {
@@ -9,15 +11,13 @@ namespace {
 // From 1024 terabytes on a size has no text of its own.
 constexpr double kLimit = 1125899906842624.0;
 
-} // namespace
-
-QString byteSizeText(const QString &storedSize)
+// The steps on the value; below one kilobyte the value's own text is shown.
+QString sizeText(double value, const QString &bytesText)
 {
     static const std::array<const char *, 4> units{" KB", " MB", " GB", " TB"};
 
-    const double value = numberValue(storedSize);
     if (value < 1024.0)
-        return storedSize + QLatin1String(" bytes");
+        return bytesText + QLatin1String(" bytes");
 
     // The unit is chosen on the value itself; the shown number is divided by 1024 once
     // per step, one division after the other.
@@ -32,12 +32,20 @@ QString byteSizeText(const QString &storedSize)
     return QStringLiteral("N/A");
 }
 
-QString byteSizeText(qint64 bytes)
+} // namespace
+
+QString byteSizeText(const QString &storedSize)
 {
-    return byteSizeText(QString::number(bytes));
+    return sizeText(numberValue(storedSize), storedSize);
 }
 
-bool byteSizeFits(qint64 bytes)
+QString byteSizeText(double bytes)
 {
-    return double(bytes) < kLimit;
+    // The shortest form: a whole number below 1024 is its digits, a fraction keeps it.
+    return sizeText(bytes, QString::number(bytes, 'g', QLocale::FloatingPointShortest));
+}
+
+bool byteSizeFits(double bytes)
+{
+    return bytes < kLimit;
 }

@@ -10,9 +10,10 @@
 QString byteSizeText(const QString &storedSize);
 
 // The same text for a number of bytes (an album's total, a file's length): below 1024 its
-// decimal digits.
-QString byteSizeText(qint64 bytes);
+// decimal digits. The number is a double, as the text's own value is: a total of sizes
+// beyond the 64-bit range still reads as the large number it is, never as a wrapped one.
+QString byteSizeText(double bytes);
 
 // Whether a number of bytes has a size text of its own: below 1024 terabytes. From there
 // on the text is "N/A".
-bool byteSizeFits(qint64 bytes);
+bool byteSizeFits(double bytes);
