@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "gui/app/Startup.h"
 
 #include <QApplication>
 

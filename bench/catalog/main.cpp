@@ -21,12 +21,12 @@
 // It runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "BenchFigures.h"
-#include "controls/PreviewCanvas.h"
-#include "core/Catalog.h"
-#include "core/Startup.h"
-#include "import/FrameTool.h"
-#include "mainwindow/frame/Window1.h"
-#include "platform/ListBox.h"
+#include "core/catalogue/Catalog.h"
+#include "core/import/FrameTool.h"
+#include "gui/app/Startup.h"
+#include "gui/controls/PreviewCanvas.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/ListBox.h"
 #include "support/TestWindows.h"
 
 #include <QApplication>

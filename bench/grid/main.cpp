@@ -22,9 +22,9 @@
 //   --rounds N   re-render rounds and bare-loop rounds, of which the median counts (default 3)
 
 #include "BenchFigures.h"
-#include "controls/FilePreviewer.h"
-#include "controls/PreviewCanvas.h"
-#include "controls/UpdatingThread.h"
+#include "gui/controls/FilePreviewer.h"
+#include "gui/controls/PreviewCanvas.h"
+#include "gui/controls/UpdatingThread.h"
 
 #include <QApplication>
 #include <QDir>

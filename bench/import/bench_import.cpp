@@ -13,16 +13,16 @@
 // It runs in a temporary HOME on the offscreen platform, so it never touches your catalogue.
 
 #include "BenchFigures.h"
-#include "core/App.h"
-#include "core/Catalog.h"
-#include "core/Startup.h"
-#include "import/DropCanvas.h"
-#include "mainwindow/frame/Window1.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/ListBox.h"
-#include "platform/ToolRunner.h"
-#include "preferences/WindowP.h"
+#include "core/catalogue/Catalog.h"
+#include "core/platform/Clock.h"
+#include "core/platform/ToolRunner.h"
+#include "gui/app/App.h"
+#include "gui/app/Startup.h"
+#include "gui/import/DropCanvas.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
+#include "gui/preferences/WindowP.h"
 #include "support/TestWindows.h"
 
 #include <QApplication>

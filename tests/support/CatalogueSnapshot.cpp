@@ -1,6 +1,6 @@
 #include "support/CatalogueSnapshot.h"
 
-#include "core/Catalog.h"
+#include "core/catalogue/Catalog.h"
 #include "support/TestEnv.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "support/SoundMovie.h"
 
-#include "platform/ToolRunner.h"
+#include "core/platform/ToolRunner.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "support/TestEnv.h"
 
-#include "platform/ToolRunner.h"
+#include "core/platform/ToolRunner.h"
 
 #include <QBuffer>
 #include <QColor>

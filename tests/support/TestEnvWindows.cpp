@@ -1,10 +1,10 @@
 #include "support/TestWindows.h"
 
-#include "controls/PreviewCanvas.h"
-#include "controls/UpdatingThread.h"
-#include "mainwindow/frame/VersionCheck.h"
-#include "platform/Desktop.h"
-#include "platform/Dialogs.h"
+#include "core/web/VersionCheck.h"
+#include "gui/controls/PreviewCanvas.h"
+#include "gui/controls/UpdatingThread.h"
+#include "gui/platform/Desktop.h"
+#include "gui/platform/Dialogs.h"
 
 namespace TestEnv {
 

@@ -1,0 +1,104 @@
+#include "core/import/ScreenshotImage.h"
+
+#include "core/media/PictureReader.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace ScreenshotImage {
+
+namespace {
+
+// The file as the desktop shows it, between single quotes, as the import names a movie.
+QString quotedName(const QString &path)
+{
+    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
+}
+
+QString judged(const PictureReader &reader, const QString &path)
+{
+    switch (reader.failure()) {
+    case PictureReader::Failure::None:
+        break;
+    case PictureReader::Failure::TooLarge:
+        return QStringLiteral("%1 is too large a picture to be read: it has %2 x %3 pixels.")
+                .arg(quotedName(path))
+                .arg(reader.size().width())
+                .arg(reader.size().height());
+    default:
+        return quotedName(path) + QStringLiteral(" cannot be decoded as a picture.");
+    }
+    const QSize size = reader.size();
+    if (size.width() < MinWidth || size.height() < MinHeight)
+        return refusalMessage();
+    return QString();
+}
+
+QImage thumbnailOf(PictureReader &reader)
+{
+    const double w = reader.size().width();
+    const double h = reader.size().height();
+    if (reader.failure() != PictureReader::Failure::None || w <= 0 || h <= 0)
+        return {};
+    QSize drawn(ThumbnailSide, ThumbnailSide);
+    if (h / ThumbnailSide < w / ThumbnailSide)
+        drawn.setHeight(std::max(1, int(h * (ThumbnailSide / w))));
+    else if (w / ThumbnailSide < h / ThumbnailSide)
+        drawn.setWidth(std::max(1, int(w * (ThumbnailSide / h))));
+    // Decoded straight to the drawn size: a large picture never exists whole in memory.
+    const QImage picture = reader.read(drawn);
+    if (picture.isNull())
+        return {};
+
+    QImage thumb(ThumbnailSide, ThumbnailSide, QImage::Format_ARGB32);
+    thumb.fill(Qt::white);
+    {
+        QPainter p(&thumb);
+        p.drawImage(QPoint(0, 0), picture);
+    }
+    // White counts as transparent: the uncovered strip and white in the image alike.
+    for (int y = 0; y < thumb.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(thumb.scanLine(y));
+        for (int x = 0; x < thumb.width(); ++x) {
+            if ((line[x] & 0x00FFFFFF) == 0x00FFFFFF)
+                line[x] = 0;
+        }
+    }
+    return thumb;
+}
+
+} // namespace
+
+QString refusalMessage()
+{
+    return QStringLiteral(
+            "A screenshot must have at least 140 pixels in width and 100 pixels in height.");
+}
+
+QString refusal(const QString &path)
+{
+    return judged(PictureReader(path), path);
+}
+
+Taken take(const QString &path)
+{
+    PictureReader reader(path);
+    Taken taken;
+    taken.refusal = judged(reader, path);
+    if (!taken.refusal.isEmpty())
+        return taken;
+    taken.thumbnail = thumbnailOf(reader);
+    if (taken.thumbnail.isNull())
+        taken.refusal = judged(reader, path);
+    return taken;
+}
+
+QImage thumbnail(const QString &path)
+{
+    PictureReader reader(path);
+    return thumbnailOf(reader);
+}
+
+} // namespace ScreenshotImage

@@ -1,0 +1,530 @@
+#include "core/platform/Trash.h"
+
+#include "core/platform/Clock.h"
+#include "core/platform/FileSystemRef.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// How many names an item may try in one Trash: its own and numbered ones. A Trash that
+// already holds this many items of one name is taken as one that takes no more.
+constexpr int kNameTries = 1000;
+// What follows a trashed item's name in its record's name.
+const QByteArray kRecordEnding = QByteArrayLiteral(".trashinfo");
+// When a name is numbered or shortened, what follows its last period stays at its end, if
+// it is no longer than this; a longer one is taken as part of the name.
+constexpr qsizetype kLongestExtension = 32;
+// A record larger than this is none of ours.
+constexpr qint64 kLargestRecord = 64 * 1024;
+constexpr size_t kCopyChunk = 1 << 20;
+
+// An open file or folder, closed when it goes.
+class Fd
+{
+public:
+    Fd() = default;
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {}
+    ~Fd() { close(); }
+    Fd(Fd &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // False when the system reports that what was written did not get through.
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// An absolute path without "." or ".." parts and without a trailing "/", so that it names
+// one item whatever the current folder and whatever links lie on the way (a trailing "/"
+// would name what a link points to instead of the link).
+bool isPlainAbsolute(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
+        return false;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+// The folder a path lies in, with every link resolved; empty when it is not there.
+QString realFolderOf(const QString &path)
+{
+    return QFileInfo(QFileInfo(path).path()).canonicalFilePath();
+}
+
+// A folder of a Trash that the user's files may go into: a real folder (not a link) that
+// the user owns. Made when missing, for the user alone.
+Fd ownFolder(int parentFd, const QByteArray &name)
+{
+    if (::mkdirat(parentFd, name.constData(), 0700) != 0 && errno != EEXIST)
+        return Fd();
+    Fd folder(
+            ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!folder.isOpen() || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::getuid())
+        return Fd();
+    return folder;
+}
+
+// A Trash ready to take items: its files/ and info/ folders open.
+struct OpenTrash
+{
+    QString folder;
+    // The top of the volume whose Trash it is, which its records' paths are relative to;
+    // empty for the home Trash, whose records hold absolute paths.
+    QString topdir;
+    Fd files;
+    Fd info;
+};
+
+std::optional<OpenTrash> openTrash(const Fd &trash, const QString &folder, const QString &topdir)
+{
+    if (!trash.isOpen())
+        return std::nullopt;
+    OpenTrash opened{
+            folder, topdir, ownFolder(trash.get(), "files"), ownFolder(trash.get(), "info")};
+    if (!opened.files.isOpen() || !opened.info.isOpen())
+        return std::nullopt;
+    return std::optional<OpenTrash>(std::move(opened));
+}
+
+// The home Trash, made when missing. Without its data folder (~/.local/share) there is no
+// Trash for the desktop to show, so that is made too.
+std::optional<OpenTrash> openHomeTrash()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+        return std::nullopt;
+    const Fd data(::open(encoded(dataHome).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!data.isOpen())
+        return std::nullopt;
+    return openTrash(ownFolder(data.get(), "Trash"), Trash::homeTrash(), QString());
+}
+
+// The Trash of the volume whose top folder is topdir: the user's folder in an
+// administrator's shared .Trash, or the user's own .Trash-<uid>. A shared .Trash counts only
+// as a real folder with the sticky bit, which keeps users from taking each other's folders.
+std::optional<OpenTrash> openVolumeTrash(const QString &topdir)
+{
+    // Only reached through, never listed: a top the user may not list still has a Trash.
+    const Fd top(::open(encoded(topdir).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!top.isOpen())
+        return std::nullopt;
+    const QByteArray uid = QByteArray::number(::getuid());
+
+    const Fd shared(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (shared.isOpen() && ::fstat(shared.get(), &st) == 0 && (st.st_mode & S_ISVTX)) {
+        std::optional<OpenTrash> trash =
+                openTrash(ownFolder(shared.get(), uid),
+                          joined(topdir, QStringLiteral(".Trash/") + QString::fromLatin1(uid)),
+                          topdir);
+        if (trash)
+            return trash;
+    }
+    const QByteArray own = QByteArrayLiteral(".Trash-") + uid;
+    return openTrash(ownFolder(top.get(), own), joined(topdir, QString::fromLatin1(own)), topdir);
+}
+
+// The name an item takes in files/ at its try number (1 for its own name): its name, then
+// the same with ".2", ".3"... before its extension. Shortened, at a character boundary,
+// when its record's name would be longer than the file system allows: the record keeps the
+// whole path. Empty when no name fits.
+QByteArray nameInTrash(const QByteArray &name, int number, qsizetype longestName)
+{
+    const qsizetype room = longestName - kRecordEnding.size();
+    if (number == 1 && name.size() <= room)
+        return name;
+    QByteArray stem = name;
+    QByteArray extension;
+    const qsizetype period = name.lastIndexOf('.');
+    if (period > 0 && period < name.size() - 1 && name.size() - period <= kLongestExtension) {
+        stem = name.left(period);
+        extension = name.mid(period);
+    }
+    const QByteArray counter = number > 1 ? '.' + QByteArray::number(number) : QByteArray();
+    qsizetype cut = qMin(stem.size(), room - counter.size() - extension.size());
+    // A UTF-8 character's later bytes are 10xxxxxx: never cut before one.
+    while (cut > 0 && cut < stem.size() && (uchar(stem.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    if (cut <= 0)
+        return QByteArray();
+    return stem.left(cut) + counter + extension;
+}
+
+QByteArray recordText(const QString &recordedPath)
+{
+    return QByteArrayLiteral("[Trash Info]\nPath=") + encoded(recordedPath).toPercentEncoding("/") +
+           QByteArrayLiteral("\nDeletionDate=") +
+           Clock::now().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1() + '\n';
+}
+
+bool writeAll(int fd, const char *bytes, size_t size)
+{
+    // Every turn writes at least one byte or ends.
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// Renames, never over anything: where the file system cannot refuse to replace, it looks
+// first. -1 with errno set on a failure (EEXIST when something is there).
+int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
+{
+    if (::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return -1;
+    struct stat st;
+    if (::fstatat(toFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromFd, from.constData(), toFd, to.constData());
+}
+
+// Copies the item (a file, or a link as the link) to a new item to in toFd; never over
+// anything (EEXIST). A copy that cannot be completed is taken away again.
+int copyItem(
+        int fromFd, const QByteArray &from, const struct stat &item, int toFd, const QByteArray &to)
+{
+    if (S_ISLNK(item.st_mode)) {
+        QByteArray target(qsizetype(item.st_size) + 1, '\0');
+        const ssize_t length = ::readlinkat(fromFd, from.constData(), target.data(), target.size());
+        if (length < 0 || length >= target.size()) {
+            errno = length < 0 ? errno : ESTALE;
+            return -1;
+        }
+        target.truncate(length);
+        return ::symlinkat(target.constData(), toFd, to.constData());
+    }
+
+    const Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened;
+    if (!in.isOpen() || ::fstat(in.get(), &opened) != 0)
+        return -1;
+    if (opened.st_dev != item.st_dev || opened.st_ino != item.st_ino) {
+        errno = ESTALE; // not the item that was looked at
+        return -1;
+    }
+    Fd out(::openat(
+            toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.isOpen())
+        return -1;
+    QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
+    bool copied = true;
+    // Every turn reads at least one byte or ends.
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), kCopyChunk);
+        if (got == 0)
+            break;
+        if (got < 0 || !writeAll(out.get(), buffer.constData(), size_t(got))) {
+            copied = false;
+            break;
+        }
+    }
+    if (copied) {
+        const struct timespec times[2] = {opened.st_atim, opened.st_mtim};
+        ::fchmod(out.get(), opened.st_mode & 07777);
+        ::futimens(out.get(), times);
+        copied = out.close();
+    }
+    if (!copied) {
+        const int error = errno;
+        ::unlinkat(toFd, to.constData(), 0);
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+// The copy, then the original removed; when the original stays, so does nothing else.
+int copyThenRemove(
+        int fromFd, const QByteArray &from, const struct stat &item, int toFd, const QByteArray &to)
+{
+    if (copyItem(fromFd, from, item, toFd, to) != 0)
+        return -1;
+    if (::unlinkat(fromFd, from.constData(), 0) == 0)
+        return 0;
+    const int error = errno;
+    ::unlinkat(toFd, to.constData(), 0);
+    errno = error;
+    return -1;
+}
+
+// The item to trash: the folder it lies in, open, and its name and kind there.
+struct Item
+{
+    Fd folder;
+    QByteArray name;
+    struct stat st = {};
+};
+
+enum class Landing {
+    Moved,
+    TrashUnusable, // this Trash could not take it; another may
+    ItemRefused,   // the item could not be moved out of its folder
+};
+
+Landing moveInto(const OpenTrash &trash,
+                 const Item &item,
+                 const QString &recordedPath,
+                 bool byCopy,
+                 QString *landed)
+{
+    const long limit = ::fpathconf(trash.info.get(), _PC_NAME_MAX);
+    const qsizetype longestName = limit > 0 ? qsizetype(limit) : NAME_MAX;
+    const QByteArray record = recordText(recordedPath);
+    for (int number = 1; number <= kNameTries; ++number) {
+        const QByteArray name = nameInTrash(item.name, number, longestName);
+        if (name.isEmpty())
+            return Landing::TrashUnusable;
+        // The record is made first, only where there is none: it holds the name in files/
+        // against every other program that trashes by the same rules.
+        const QByteArray recordName = name + kRecordEnding;
+        Fd recordFile(::openat(trash.info.get(),
+                               recordName.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               0600));
+        if (!recordFile.isOpen()) {
+            if (errno == EEXIST)
+                continue;
+            return Landing::TrashUnusable;
+        }
+        if (!writeAll(recordFile.get(), record.constData(), size_t(record.size())) ||
+            !recordFile.close()) {
+            ::unlinkat(trash.info.get(), recordName.constData(), 0);
+            return Landing::TrashUnusable;
+        }
+
+        const int moved =
+                byCopy ? copyThenRemove(
+                                 item.folder.get(), item.name, item.st, trash.files.get(), name)
+                       : renameNoReplace(item.folder.get(), item.name, trash.files.get(), name);
+        if (moved == 0) {
+            *landed = joined(trash.folder, QStringLiteral("files/") + QFile::decodeName(name));
+            return Landing::Moved;
+        }
+        const int error = errno;
+        ::unlinkat(trash.info.get(), recordName.constData(), 0);
+        // An item of that name in files/ without a record: the next name.
+        if (error == EEXIST)
+            continue;
+        return error == EXDEV || error == ENOSPC || error == EDQUOT ? Landing::TrashUnusable
+                                                                    : Landing::ItemRefused;
+    }
+    return Landing::TrashUnusable;
+}
+
+// Where a trashed item lies: its Trash, the top of that Trash's volume (empty for the home
+// Trash) and its name in files/.
+struct TrashSpot
+{
+    QString folder;
+    QString topdir;
+    QString name;
+};
+
+std::optional<TrashSpot> spotOf(const QString &path)
+{
+    struct stat st;
+    if (!QDir::isAbsolutePath(path) || ::lstat(encoded(path).constData(), &st) != 0)
+        return std::nullopt;
+    const QString files = realFolderOf(path);
+    if (files.isEmpty())
+        return std::nullopt;
+    const QString name = QFileInfo(path).fileName();
+    const QString topdir = FSRef::volumeRoot(files).path();
+    const QString uid = QString::number(::getuid());
+    QList<TrashSpot> trashes{{Trash::homeTrash(), QString(), name}};
+    if (!topdir.isEmpty())
+        trashes << TrashSpot{joined(topdir, QStringLiteral(".Trash/") + uid), topdir, name}
+                << TrashSpot{joined(topdir, QStringLiteral(".Trash-") + uid), topdir, name};
+    for (const TrashSpot &trash : trashes) {
+        if (QFileInfo(trash.folder + QStringLiteral("/files")).canonicalFilePath() != files)
+            continue;
+        const QByteArray record =
+                encoded(trash.folder + QStringLiteral("/info/") + name) + kRecordEnding;
+        if (::lstat(record.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return std::nullopt;
+        return trash;
+    }
+    return std::nullopt;
+}
+
+// The absolute path a trashed item's record names; empty when it names none.
+QString recordedPath(const TrashSpot &spot)
+{
+    QFile record(spot.folder + QStringLiteral("/info/") + spot.name +
+                 QString::fromLatin1(kRecordEnding));
+    if (record.size() > kLargestRecord || !record.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : record.readAll().split('\n')) {
+        if (!line.startsWith("Path="))
+            continue;
+        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
+        if (path.startsWith(QLatin1Char('/')))
+            return path;
+        return spot.topdir.isEmpty() || path.isEmpty() ? QString() : joined(spot.topdir, path);
+    }
+    return QString();
+}
+
+} // namespace
+
+Trash::Result Trash::moveToTrash(const QString &path)
+{
+    Result result;
+    if (!isPlainAbsolute(path))
+        return result;
+    const QFileInfo pathInfo(path);
+    Item item;
+    item.name = encoded(pathInfo.fileName());
+    // A folder the user may write in but not list still lets the item go.
+    item.folder =
+            Fd(::open(encoded(pathInfo.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!item.folder.isOpen() ||
+        ::fstatat(item.folder.get(), item.name.constData(), &item.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            result.status = Status::Missing;
+        return result;
+    }
+    if (S_ISLNK(item.st.st_mode)) {
+        struct stat target;
+        if (::fstatat(item.folder.get(), item.name.constData(), &target, 0) != 0) {
+            result.status = Status::Missing;
+            return result;
+        }
+    } else if (!S_ISREG(item.st.st_mode)) {
+        result.status = Status::NotAFile;
+        return result;
+    }
+
+    const QString folder = realFolderOf(path);
+    const QString topdir = FSRef::volumeRoot(folder).path();
+    if (folder.isEmpty() || topdir.isEmpty())
+        return result;
+    const std::optional<OpenTrash> home = openHomeTrash();
+    const QString homeVolume = FSRef::volumeRoot(home ? home->folder : QDir::homePath()).path();
+
+    QString landed;
+    Landing landing = Landing::TrashUnusable;
+    if (topdir == homeVolume) {
+        if (home)
+            landing = moveInto(*home, item, path, false, &landed);
+    } else {
+        // The volume's own Trash records the path from its top, so that the volume may be
+        // mounted elsewhere.
+        const std::optional<OpenTrash> own = openVolumeTrash(topdir);
+        if (own) {
+            const QString fromTop = joined(folder, pathInfo.fileName()).mid(topdir.size());
+            landing = moveInto(*own,
+                               item,
+                               fromTop.startsWith(QLatin1Char('/')) ? fromTop.mid(1) : fromTop,
+                               false,
+                               &landed);
+        }
+        // A copy is made only when the original can then be removed.
+        if (landing == Landing::TrashUnusable && home &&
+            ::faccessat(item.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0)
+            landing = moveInto(*home, item, path, true, &landed);
+    }
+    if (landing != Landing::Moved)
+        return result;
+    result.status = Status::Moved;
+    result.pathInTrash = landed;
+    return result;
+}
+
+bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
+{
+    if (!isPlainAbsolute(originalPath))
+        return false;
+    const std::optional<TrashSpot> spot = spotOf(pathInTrash);
+    if (!spot)
+        return false;
+    const QFileInfo original(originalPath);
+    const QString recorded = recordedPath(*spot);
+    if (recorded.isEmpty() || (recorded != originalPath &&
+                               recorded != joined(realFolderOf(originalPath), original.fileName())))
+        return false;
+
+    const Fd files(::open(encoded(spot->folder + QStringLiteral("/files")).constData(),
+                          O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const Fd place(::open(encoded(original.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray name = encoded(spot->name);
+    struct stat st;
+    if (!files.isOpen() || !place.isOpen() ||
+        ::fstatat(files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const QByteArray originalName = encoded(original.fileName());
+    if (renameNoReplace(files.get(), name, place.get(), originalName) != 0 &&
+        (errno != EXDEV || copyThenRemove(files.get(), name, st, place.get(), originalName) != 0))
+        return false;
+    QFile::remove(spot->folder + QStringLiteral("/info/") + spot->name +
+                  QString::fromLatin1(kRecordEnding));
+    return true;
+}
+
+QString Trash::homeTrash()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Trash");
+}
+
+bool Trash::isInTrash(const QString &path)
+{
+    return spotOf(path).has_value();
+}

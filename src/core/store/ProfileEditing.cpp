@@ -1,0 +1,150 @@
+#include "core/store/ProfileEditing.h"
+
+#include "core/import/FrameTool.h"
+#include "core/import/ScreenshotImage.h"
+#include "core/store/ScreenshotStore.h"
+#include "core/store/StoreRemoval.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ProfileEditing {
+
+namespace {
+
+const QString kNoFileObject = QStringLiteral("An error has occured. Error - 0001");
+const QString kMissingFile = QStringLiteral("An error has occured. Error - 0002");
+
+Outcome ended(Outcome::Result result, const QString &message = QString())
+{
+    Outcome outcome;
+    outcome.result = result;
+    outcome.message = message;
+    return outcome;
+}
+
+// The profile's current screenshot when it may go to the Trash once the row names the new
+// one: by the rule Remove follows, and never the image that replaces it. The movie file the
+// edited row is about to name counts as a movie file too. Empty otherwise, also when the
+// catalogue cannot be read: such a file stays where it is.
+QString replacedScreenshot(const Catalog::Profile &stored,
+                           const Catalog::Profile &edited,
+                           const QString &replacement)
+{
+    bool ok = false;
+    QList<Catalog::Profile> rows = Catalog::profiles(&ok);
+    if (!ok)
+        return QString();
+    rows.append(edited);
+    const QString old = StoreRemoval::ownScreenshot(stored, rows);
+    if (old.isEmpty() ||
+        QFileInfo(old).canonicalFilePath() == QFileInfo(replacement).canonicalFilePath())
+        return QString();
+    return old;
+}
+
+} // namespace
+
+QString GetExtension(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype period = name.lastIndexOf(QLatin1Char('.'));
+    return period < 0 ? QString() : name.mid(period + 1);
+}
+
+QString notFoundMessage()
+{
+    return QStringLiteral("An error has occured: The movie cannot be found.");
+}
+
+Outcome save(const Edit &edit, const QDateTime &moment)
+{
+    // The movie the profile will point at must be there, changed or not.
+    if (!edit.moviePath.isEmpty()) {
+        const QFileInfo movie(edit.moviePath);
+        if (!movie.isAbsolute() || edit.moviePath.contains(QChar(0)))
+            return ended(Outcome::Result::Refused, kNoFileObject);
+        if (!movie.exists())
+            return ended(Outcome::Result::Refused, kMissingFile);
+    }
+
+    bool queried = false;
+    const std::optional<Catalog::Profile> stored =
+            edit.profileId > 0 ? Catalog::profileWithId(edit.profileId, &queried)
+                               : std::optional<Catalog::Profile>();
+    if (!stored) {
+        if (edit.profileId > 0 && !queried)
+            return ended(Outcome::Result::DatabaseError);
+        return ended(Outcome::Result::NotFound, notFoundMessage());
+    }
+
+    // The row keeps its album, its order and its import date and time.
+    Catalog::Profile profile = *stored;
+    if (edit.movie) {
+        const QFileInfo movie(edit.movie->path);
+        profile.mName = movie.fileName();
+        profile.mAddress = movie.absoluteFilePath();
+        profile.mWidth = edit.movie->width;
+        profile.mHeight = edit.movie->height;
+        profile.mDuration = edit.movie->duration;
+        profile.mFPS = edit.movie->frameRate;
+        profile.dSize = edit.movie->dataSize;
+    }
+    profile.mDuration2 = QStringLiteral("0");
+
+    QString newScreenshot;
+    QString oldScreenshot;
+    if (!edit.screenshot.isEmpty()) {
+        if (!QFileInfo(edit.screenshot).isFile())
+            return ended(Outcome::Result::Refused, kMissingFile);
+        const QString refusal = ScreenshotImage::refusal(edit.screenshot);
+        if (!refusal.isEmpty())
+            return ended(Outcome::Result::Refused, refusal);
+        const QString folder = ScreenshotStore::existingAlbumFolder(profile.aName);
+        if (folder.isEmpty())
+            return ended(Outcome::Result::Refused, kMissingFile);
+        // Judged before the copy, so the copy itself can never be taken for the old file.
+        oldScreenshot = replacedScreenshot(*stored, profile, edit.screenshot);
+
+        // The dropped image stays where it is; a copy of it takes a name no file of the
+        // album has yet.
+        const QString name =
+                FrameTool::freeScreenshotName(folder,
+                                              FrameTool::ScreenshotStamp(moment),
+                                              QLatin1Char('.') + GetExtension(edit.screenshot));
+        newScreenshot = QDir(folder).absoluteFilePath(name);
+        if (!QFile::copy(edit.screenshot, newScreenshot))
+            return ended(Outcome::Result::Refused, kNoFileObject);
+        profile.sName = name;
+    }
+
+    switch (Catalog::rewriteProfile(profile)) {
+    case Catalog::Rewrite::Done:
+        break;
+    case Catalog::Rewrite::NotFound:
+        if (!newScreenshot.isEmpty())
+            QFile::remove(newScreenshot);
+        return ended(Outcome::Result::NotFound, notFoundMessage());
+    case Catalog::Rewrite::Failed:
+        if (!newScreenshot.isEmpty())
+            QFile::remove(newScreenshot);
+        return ended(Outcome::Result::DatabaseError);
+    }
+
+    Outcome outcome = ended(Outcome::Result::Saved);
+    outcome.profile = profile;
+    outcome.screenshotFile = newScreenshot;
+    if (!oldScreenshot.isEmpty()) {
+        outcome.oldScreenshotFile = oldScreenshot;
+        outcome.oldScreenshot = Trash::moveToTrash(oldScreenshot);
+        // The edit is stored; the old file stays beside the new one, and the user is told.
+        if (outcome.oldScreenshot.status == Trash::Status::Failed)
+            outcome.message = StoreRemoval::screenshotNotMovedMessage();
+    }
+    return outcome;
+}
+
+} // namespace ProfileEditing

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/catalogue/Catalog.h"
+#include "core/platform/Trash.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Stores an edit of one movie profile: another movie file, another screenshot, or both.
+// It touches no window. The profile is its catalogue row, found by its row ID and by
+// nothing else, so a profile stored in the same second or in another album is never
+// reached. A replaced screenshot is copied into the album folder first, the row follows,
+// and only then does the old screenshot go to the Trash; a row that cannot be written
+// takes the copy away again, so the edit is stored whole or not at all. The old screenshot
+// goes to the Trash only by the rule Remove follows (StoreRemoval::ownScreenshot).
+namespace ProfileEditing {
+
+// The extension of a file's name: what follows its last period, in its own letter case;
+// empty for an empty path, a name without a period, or a name that ends in one
+// ("shot.png" -> "png", ".hidden" -> "hidden", "name." -> "").
+QString GetExtension(const QString &path);
+
+// A movie file chosen for the profile and measured.
+struct ChosenMovie
+{
+    QString path; // its absolute path
+    QString width;
+    QString height;
+    QString duration;
+    QString frameRate;
+    QString dataSize; // its length in bytes when it was chosen, as decimal text
+};
+
+struct Edit
+{
+    qint64 profileId = 0;
+    // The movie path the editor shows: the chosen file's, or the profile's own.
+    QString moviePath;
+    // Set when another movie file was chosen; the profile then takes its values.
+    std::optional<ChosenMovie> movie;
+    // The image that replaces the screenshot; empty when the screenshot stays.
+    QString screenshot;
+};
+
+struct Outcome
+{
+    enum class Result {
+        Saved,        // the row is rewritten, the new screenshot in place; a message says
+                      // that the old screenshot could not go to the Trash and stays
+        Refused,      // nothing was written; message says why, the edit may go on
+        NotFound,     // the profile has no row any more; nothing was written
+        DatabaseError // nothing was written; the catalogue's last error says why
+    };
+    Result result = Result::Refused;
+    QString message;
+    Catalog::Profile profile;    // the row as saved
+    QString screenshotFile;      // the new screenshot's path, when it was replaced
+    QString oldScreenshotFile;   // the old screenshot that was to go to the Trash, if any
+    Trash::Result oldScreenshot; // what became of it
+
+    bool saved() const { return result == Result::Saved; }
+};
+
+QString notFoundMessage();
+
+// Stores the edit; moment names a replaced screenshot (take it from Clock::now() once).
+Outcome save(const Edit &edit, const QDateTime &moment);
+
+} // namespace ProfileEditing

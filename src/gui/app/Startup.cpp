@@ -1,0 +1,68 @@
+#include "gui/app/Startup.h"
+
+#include "core/media/FileTypes.h"
+#include "gui/app/App.h"
+#include "gui/mainwindow/frame/Window1.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <csignal>
+
+namespace Startup {
+namespace {
+
+// A write past the process's file-size limit (ulimit -f, prlimit --fsize) would end the
+// application with SIGXFSZ. Ignored, the write fails (EFBIG) and the command that wrote
+// reports it as the failed write it is.
+void ignoreFileSizeSignal()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+} // namespace
+
+bool start()
+{
+    ignoreFileSizeSignal();
+    FileTypes::_Initialize();
+    auto *app = new App;
+    Window1::instance();
+    app->Event_Open();
+    if (app->quitRequested())
+        return false;
+    Window1::instance()->open();
+    return true;
+}
+
+int run()
+{
+    if (!start()) {
+        const int code = App::instance()->exitCode();
+        shutDown();
+        return code;
+    }
+    const int code = QApplication::exec();
+    shutDown();
+    return code;
+}
+
+void shutDown()
+{
+    // Top-level windows first (they read the application object while closing).
+    // Deleting one window may take others with it (menus it owns), so each is
+    // checked before it goes.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows.append(widget);
+    for (const QPointer<QWidget> &widget : windows) {
+        if (widget && !widget->parentWidget())
+            delete widget.data();
+    }
+    delete App::instance();
+}
+
+} // namespace Startup

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "gui/controls/PreviewableObject.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class PreviewCanvas;
+
+// The grid's background renderer. After a change of cell size it makes every item's picture
+// again: the cells in view first, each drawn as soon as it is ready, then the rest in index
+// order without drawing. While a pass runs, a small rotating mark of four grey dots turns in
+// the grid's lower-right corner; the whole grid is drawn again when the pass ends, aborted or
+// not, which takes the mark away.
+//
+// It also makes the first picture of an item that the grid drew without one: the grid never
+// decodes a picture while it paints, it shows a placeholder and asks here (requestPicture).
+// Such a picture is made ahead of any pass's items, at the cell size of the moment, and the
+// whole grid is drawn again once it is there; it survives the stop of a pass, since an item
+// is better shown with a picture made for another cell size (the grid scales it) than with none.
+//
+// Threads: the item list, the items, the rendered-size memory and all drawing belong to the
+// GUI thread. The renderer's own pool of threads (never the application's global pool) only
+// runs the items' picture tasks (PreviewableObject::pictureTask), which decode image files into
+// QImages and touch nothing else. The pool has at most one thread per core, and its threads
+// take the work one item at a time: first the pictures the grid asked for (those of cells in
+// view before the others), then the pass's items, the cells in view (as the grid's latest
+// drawing found them) before the rest, the rest by index. The pictures come back to the GUI
+// thread, which hands each to its item, records it and draws it, in the order they are ready.
+// Items without such a task are updated on the GUI thread in their turn. A pass is tied to the
+// items it was started with: a result for an item no longer in the list is dropped, and
+// nothing ever reads past the list.
+//
+// Every function here is called on the GUI thread.
+class UpdatingThread : public QObject
+{
+    Q_OBJECT
+
+public:
+    UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated);
+    // Waits for the pictures still in the making and drops them, without drawing.
+    ~UpdatingThread() override;
+
+    // Starts a pass over objects at the grid's current cell size, the items of visibles (the
+    // grid's queue of cells in view) first. Items recorded in the rendered-size memory are
+    // skipped. A pass still running is stopped first. Returns at once.
+    void Update(const QList<std::shared_ptr<PreviewableObject>> &objects,
+                const QList<int> &visibles);
+    // Whether a pass is running (started and not yet ended).
+    bool isRunning() const;
+    // How many pictures the grid asked for have not reached their items yet.
+    int picturesAskedFor() const;
+    // Stops a pass: pictures not yet handed to their items are dropped, those in the making are
+    // dropped when they are ready, and the whole grid is drawn again. Returns at once, never
+    // waiting for a picture; returns at once too when no pass runs.
+    void abort();
+
+    // How many pictures are made at once: the pool's threads. At least one and at most the
+    // number of cores (QThread::idealThreadCount()), which is also the default.
+    void setMaxThreadCount(int count);
+    int maxThreadCount() const;
+
+    // The grid's side of the protocol.
+    // The grid rebuilt its queue of cells in view: those cells go first from now on.
+    void setVisibleQueue(const QList<int> &visibles);
+    // The grid drew the item at index without a picture: its picture is made at the current
+    // cell size, and the grid drawn again when it is there. Nothing is asked twice: not an item
+    // asked for already, nor one the running pass makes anyway.
+    void requestPicture(int index, const std::shared_ptr<PreviewableObject> &item);
+    // The grid's list was emptied: nothing of the pass is left to make, nor any picture asked
+    // for and not yet begun.
+    void listCleared();
+
+Q_SIGNALS:
+    // A pass ended: aborted, or after its last item.
+    void passFinished(bool aborted);
+
+protected:
+    // One frame of the busy mark, at most one every 6 ticks (a tenth of a second).
+    void drawWorking();
+
+private:
+    struct Result
+    {
+        int pass = 0;
+        int index = 0;
+        int request = -1; // a picture the grid asked for, by number; -1 for a pass's
+        bool onGuiThread = false;
+        QImage picture;
+    };
+
+    // A picture the grid asked for: the item, where it was, and the cell size it is made for.
+    struct Request
+    {
+        std::weak_ptr<PreviewableObject> item;
+        int index = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    struct RequestTask
+    {
+        int request = 0;
+        int index = 0;
+        std::function<QImage()> task;
+    };
+
+    // One of the pool's workers: takes the pictures asked for, then the current pass's items,
+    // until there is none left.
+    void work();
+    // Starts as many workers as there is work for, at most one per thread of the pool.
+    void startWorkers();
+    bool takeRequestLocked(RequestTask &taken);
+    int takeNextLocked();
+    // Notes the end of the current pass once every item of it has been taken and made.
+    void notePassEndLocked();
+    void notifyLocked();
+    // Keeps the pictures asked for, dropping those of passes that are over.
+    void dropPassResultsLocked();
+    void deliver();
+    // Hands a pass's picture to its item and draws its cell; true when that cell showed a
+    // placeholder and is in view, for the whole view to be drawn instead.
+    bool adopt(const Result &result);
+    // Hands a picture asked for to its item; true when its cell is in view.
+    bool adoptRequested(const Result &result);
+    void finish();
+    static qint64 ticks();
+
+    PreviewCanvas *owner;
+    QSet<int> &lastUpdated;
+    bool running = false;
+    QList<QColor> colTable;
+    int colIdx = 0;
+    qint64 lastTicks = 0;
+
+    // GUI thread only.
+    const QList<std::shared_ptr<PreviewableObject>> *m_objects = nullptr;
+    std::vector<std::weak_ptr<PreviewableObject>> m_items;
+    int m_width = 0;
+    int m_height = 0;
+    QTimer m_busyTimer;
+    std::map<int, Request> m_requests;
+    std::set<std::weak_ptr<PreviewableObject>, std::owner_less<>> m_requested;
+    int m_nextRequest = 0;
+
+    // Shared with the pool's threads, under m_mutex (a standard mutex, which thread checkers
+    // see through).
+    std::mutex m_mutex;
+    int m_pass = 0;          // the current pass; a new number at every start and stop
+    bool m_passOpen = false; // the current pass has items to make or in the making
+    int m_left = 0;          // the current pass's items not yet taken
+    int m_busy = 0;          // the current pass's pictures in the making
+    int m_passDone = 0;      // the pass whose every item has been taken and made
+    int m_workers = 0;       // workers started and not yet ended
+    std::vector<std::function<QImage()>> m_tasks;
+    std::vector<char> m_pending;
+    std::deque<int> m_queue;
+    size_t m_cursor = 0;
+    std::deque<RequestTask> m_requestQueue;
+    std::vector<int> m_inView; // the cells in view, for the order of the pictures asked for
+    std::vector<Result> m_results;
+    bool m_notified = false;
+    bool m_quit = false;
+
+    // Last, so that it is gone (its threads done) before anything they use.
+    QThreadPool m_pool;
+};

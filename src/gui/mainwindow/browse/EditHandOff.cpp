@@ -1,0 +1,76 @@
+#include "gui/mainwindow/browse/EditHandOff.h"
+
+#include "core/catalogue/Catalog.h"
+#include "core/import/ScreenshotImage.h"
+#include "core/store/ScreenshotStore.h"
+#include "core/text/NumberText.h"
+#include "gui/editors/Window1e.h"
+#include "gui/import/DropCanvas.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/Beep.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace {
+
+const QString kSelectAMovie = QStringLiteral("Select a movie.");
+const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
+
+} // namespace
+
+EditHandOff::EditHandOff(Window1 &window)
+    : w(window)
+{}
+
+void EditHandOff::run()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    // The editor rewrites the record's profile: a selected row whose movie is not in the
+    // record is no selected movie.
+    if (!w.selectedMovieRow()) {
+        Dialogs::message(kSelectAMovie);
+        return;
+    }
+    w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
+    const std::optional<QString> album =
+            Catalog::albumOfFolder(w.Listbox1->Cell(w.Listbox1->ListIndex(), 0));
+    if (!album) {
+        Dialogs::message(kAlbumNotFound);
+        return;
+    }
+
+    // From here on the editor is open, whatever becomes of the screenshot.
+    Window1e *editor = Window1e::instance();
+    editor->TextField1->setText(w.mAddressField->text());
+
+    const QString name = w.ScrshotField->text();
+    const QString screenshot = ScreenshotStore::screenshotPath(*album, name);
+    if (screenshot.isEmpty()) {
+        Beep::sound();
+        return;
+    }
+    editor->s = screenshot;
+    editor->s1NameField->setText(name);
+    if (!QFileInfo::exists(editor->s)) {
+        Beep::sound();
+        return;
+    }
+    // A file that leads out of the store, or that holds no picture, is shown as none.
+    const QImage thumbnail = ScreenshotStore::insideStore(editor->s)
+                                     ? ScreenshotImage::thumbnail(editor->s)
+                                     : QImage();
+    if (thumbnail.isNull()) {
+        Beep::sound();
+        return;
+    }
+    editor->ScreenDrop->setBackdrop(QPixmap::fromImage(thumbnail));
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}

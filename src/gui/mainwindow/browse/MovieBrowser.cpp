@@ -1,0 +1,261 @@
+#include "gui/mainwindow/browse/MovieBrowser.h"
+
+#include "core/catalogue/Catalog.h"
+#include "core/store/ScreenshotStore.h"
+#include "gui/controls/FilePreviewer.h"
+#include "gui/controls/MacIcon.h"
+#include "gui/controls/PreviewCanvas.h"
+#include "gui/editors/Window1a.h"
+#include "gui/mainwindow/browse/MovieRows.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/FormLayout.h"
+#include "gui/platform/ListBox.h"
+#include "gui/platform/Pictures.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include <future>
+#include <system_error>
+
+namespace {
+
+// The grid's names of an album folder, listed meanwhile on a thread of their own.
+std::future<FolderNames> screenshotNamesLater(const QString &albumFolder)
+{
+    const auto list = [albumFolder, store = ScreenshotStore::folder()] {
+        return ScreenshotStore::screenshotListing(albumFolder, store);
+    };
+    try {
+        return std::async(std::launch::async, list);
+    } catch (const std::system_error &) {
+        // No thread to be had: the names are listed when they are asked for.
+        return std::async(std::launch::deferred, list);
+    }
+}
+
+const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
+
+} // namespace
+
+MovieBrowser::MovieBrowser(Window1 &window)
+    : w(window)
+{}
+
+void MovieBrowser::reloadAlbums()
+{
+    const QFileInfoList items = ScreenshotStore::albumItems();
+    QList<QStringList> rows;
+    rows.reserve(items.size());
+    for (const QFileInfo &item : items) {
+        rows.append({item.fileName(), item.absoluteFilePath()});
+        w.Icon = MacIcon::NewIconFromFolderItem(item);
+    }
+    w.Listbox1->setRows(rows);
+    w.Listbox1->setRowPictures(Pictures::pixmap(QStringLiteral("MovieFolder.png"),
+                                                QStringLiteral("MovieFolder_mask.jpg")));
+    w.Listbox1->setRowBackgrounds(QColor(0xD6, 0xDD, 0xE5));
+    populateListBox(w.Listbox1X, Catalog::albumRows());
+}
+
+void MovieBrowser::changeAlbum()
+{
+    // Every field but the second duration, which no selection sets.
+    for (QLineEdit *field : {w.AlbumField,
+                             w.mNameField,
+                             w.mAddressField,
+                             w.DateField,
+                             w.TimeField,
+                             w.WidthField,
+                             w.HeightField,
+                             w.DurationField,
+                             w.FPSField,
+                             w.dSizeField,
+                             w.mOrderField,
+                             w.ScrshotField})
+        field->setText(QString());
+    w.setRecordID(0);
+    w.PreviewCanvas1->clear();
+
+    // A reload that emptied the list leaves no album to look up.
+    const int row = w.Listbox1->ListIndex();
+    if (row < 0)
+        return;
+
+    const std::optional<QString> album = lookUpAlbum(w.Listbox1);
+    if (!album)
+        return;
+    MyAlbum = *album;
+    w.AlbumField->setText(MyAlbum);
+
+    if (w.Listbox1->ListCount() > 0)
+        fillGridFromFolder(w.Listbox1->Cell(row, 1));
+}
+
+std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
+{
+    const int row = albumList->ListIndex();
+    if (row < 0)
+        return QString();
+    const std::optional<QString> album = Catalog::albumOfFolder(albumList->Cell(row, 0));
+    if (!album)
+        Dialogs::message(kAlbumNotFound);
+    return album;
+}
+
+void MovieBrowser::fillGridFromFolder(const QString &folder)
+{
+    fillGrid(ScreenshotStore::screenshotListing(folder, ScreenshotStore::folder()));
+}
+
+void MovieBrowser::fillGrid(FolderNames &&names)
+{
+    const auto shared = std::make_shared<const FolderNames>(std::move(names));
+    for (qsizetype k = 0; k < shared->size(); ++k)
+        w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(shared, k), false);
+    w.PreviewCanvas1->repaint(-1);
+}
+
+void MovieBrowser::populateListBox(ListBox *list, const QList<QStringList> &records)
+{
+    list->setRows(records);
+}
+
+void MovieBrowser::reloadMovies()
+{
+    w.PreviewCanvas1->clear();
+
+    // Both lists stand on one reading of the profiles' IDs, so row k of the visible list and
+    // row k of its hidden copy are the same movie; their texts are read when the lists need
+    // them. The size column is filled only when there is an album whose screenshots the
+    // grid then shows.
+    const bool withSizes = w.Listbox1->ListCount() > 0;
+    // The first album's screenshots are listed meanwhile.
+    std::future<FolderNames> names;
+    if (withSizes)
+        names = screenshotNamesLater(w.Listbox1->Cell(0, 1));
+    const auto ids = MovieRows::readIds();
+    w.Listbox2->setRowSource(MovieRows::listed(
+            ids,
+            withSizes,
+            Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"))));
+    w.Listbox2X->setRowSource(MovieRows::table(ids));
+
+    if (withSizes)
+        fillGrid(names.get());
+}
+
+void MovieBrowser::createAlbum()
+{
+    Window1a *dialog = Window1a::instance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    w.push(QStringLiteral("UpdateButton1"));
+}
+
+void MovieBrowser::prepareMovieList()
+{
+    w.Listbox2->setColumnAlignment(2, Qt::AlignCenter);
+    w.Listbox2->setColumnAlignment(3, Qt::AlignCenter);
+    w.Listbox2->setSortingEnabled(false);
+    w.Listbox2->header()->setSectionsClickable(false);
+}
+
+void MovieBrowser::selectListedMovie()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    if (w.Listbox2->ListIndex() < 0)
+        return;
+    // A movie row is acted on only while a movie is selected.
+    if (w.mNameField->text().isEmpty())
+        return;
+
+    const int row = w.Listbox2->ListIndex();
+    const QString albumName = w.Listbox2X->Cell(row, Catalog::AName);
+    QString folderName;
+    for (int i = 0; i < w.Listbox1X->ListCount(); ++i) {
+        if (w.Listbox1X->Cell(i, 0) == albumName)
+            folderName = w.Listbox1X->Cell(i, 1);
+    }
+    for (int i = 0; i < w.Listbox1->ListCount(); ++i) {
+        if (w.Listbox1->Cell(i, 0) == folderName)
+            w.Listbox1->setListIndex(i);
+    }
+
+    QStringList values;
+    for (int c = 0; c < Catalog::MovieColumnCount; ++c)
+        values.append(w.Listbox2X->Cell(row, c));
+    w.showProfile(Catalog::Profile::fromValues(values, w.Listbox2X->RowTag(row).toLongLong()));
+}
+
+bool MovieBrowser::selectThumbnail(const std::shared_ptr<PreviewableObject> &item)
+{
+    auto *file = dynamic_cast<FilePreviewer *>(item.get());
+    if (!file)
+        return false;
+
+    // A file the desktop shows with a leading "." is looked up by its name less four characters.
+    const QString name = file->filePtr.fileName();
+    const QString lookup = name.startsWith(QLatin1Char('.')) ? name.left(name.size() - 4) : name;
+
+    // Screenshots of two albums may share a name: the album is the one whose folder holds
+    // the file.
+    const QString folderName = file->filePtr.absoluteDir().dirName();
+    std::optional<QString> albumName;
+    for (int i = 0; i < w.Listbox1X->ListCount(); ++i) {
+        if (w.Listbox1X->Cell(i, 1) == folderName)
+            albumName = w.Listbox1X->Cell(i, 0);
+    }
+
+    // A screenshot without a profile selects nothing.
+    const std::optional<Catalog::Profile> profile = Catalog::profileOfScreenshot(lookup, albumName);
+    if (!profile)
+        return false;
+    w.showProfile(*profile);
+
+    // The profile's own row, so the record and the selected row name the same profile. A
+    // profile stored since the lists were filled has none: the selection stays.
+    const int row = w.Listbox2X->rowWithTag(profile->id);
+    if (row >= 0)
+        w.Listbox2->setListIndex(row);
+    return true;
+}
+
+QMimeData *MovieBrowser::thumbnailDragData(const std::shared_ptr<PreviewableObject> &item)
+{
+    auto *data = new QMimeData;
+    if (auto *file = dynamic_cast<FilePreviewer *>(item.get()))
+        data->setUrls({QUrl::fromLocalFile(file->filePtr.absoluteFilePath())});
+    return data;
+}
+
+void MovieBrowser::dragThumbnail(int x, int y, const std::shared_ptr<PreviewableObject> &item)
+{
+    if (!item)
+        return;
+    const int width = w.PreviewCanvas1->previewWidth();
+    const int height = w.PreviewCanvas1->previewHeight();
+    const QRect grid = FormLayout::windowRect(w.PreviewCanvas1);
+    const int left = int(x - width / 2.0 + grid.left());
+    const int top = int(y - height / 2.0 + grid.top());
+
+    auto *drag = new QDrag(&w);
+    drag->setMimeData(thumbnailDragData(item));
+    const QImage picture = item->currentImage();
+    if (!picture.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(picture));
+        // The picture sits centred on the mouse, as the rectangle (left, top, w, h) is.
+        const QPoint mouse = QPoint(x, y) + grid.topLeft();
+        drag->setHotSpot(mouse - QPoint(left, top) -
+                         QPoint((width - picture.width()) / 2, (height - picture.height()) / 2));
+    }
+    drag->exec(Qt::CopyAction);
+}

@@ -1,0 +1,139 @@
+#include "gui/mainwindow/browse/OpeningCommands.h"
+
+#include "core/catalogue/Catalog.h"
+#include "core/media/MovieFile.h"
+#include "core/media/PlayerTool.h"
+#include "core/store/ScreenshotExport.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/Desktop.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+const QString kSelectMovie = QStringLiteral("Select a movie.");
+const QString kNoFileObject = QStringLiteral("An error has occured. Error - 0001");
+const QString kMissingFile = QStringLiteral("An error has occured. Error - 0002");
+const QString kSelectedMovieNotFound = QStringLiteral("The selected movie file cannot be found.");
+const QString kMovieNotFound = QStringLiteral("The movie file cannot be found.");
+const QString kNoExtension = QStringLiteral("No file extension is required.");
+
+QString quotedName(const QString &path)
+{
+    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
+}
+
+} // namespace
+
+OpeningCommands::OpeningCommands(Window1 &window)
+    : w(window)
+{}
+
+std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage) const
+{
+    const std::optional<QString> path = MovieFile::lookUp(w.mAddressField->text());
+    if (!path) {
+        Dialogs::message(kNoFileObject);
+        return std::nullopt;
+    }
+    if (!MovieFile::exists(*path)) {
+        Dialogs::message(notFoundMessage);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void OpeningCommands::launch()
+{
+    if (!w.selectedMovieRow()) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+        Desktop::launch(*file);
+}
+
+void OpeningCommands::locate()
+{
+    if (!w.selectedMovieRow()) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+        Desktop::reveal(*file);
+}
+
+void OpeningCommands::play()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    if (!w.selectedMovieRow()) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+    w.fMovie = MovieFile::lookUp(w.mAddressField->text()).value_or(QString());
+    const std::optional<QString> file = movieFile(kMovieNotFound);
+    if (!file)
+        return;
+    if (!PlayerTool::play(*file))
+        Dialogs::message(QStringLiteral("The movie cannot be played: ") +
+                         quotedName(PlayerTool::program()) + QStringLiteral(" cannot be started."));
+}
+
+void OpeningCommands::exportScreenshot()
+{
+    if (w.Listbox2->ListCount() == 0)
+        return;
+    const std::optional<int> row = w.selectedMovieRow();
+    if (!row) {
+        Dialogs::message(kSelectMovie);
+        return;
+    }
+
+    const ScreenshotExport::Screenshot shot = ScreenshotExport::screenshotOf(
+            w.Listbox2X->Cell(*row, Catalog::AName), w.Listbox2X->Cell(*row, Catalog::SName));
+    const QString extension = ScreenshotExport::GetExtension(shot.path);
+    if (shot.status == ScreenshotExport::Screenshot::Status::NoFile) {
+        Dialogs::message(kNoFileObject);
+        return;
+    }
+    if (shot.status == ScreenshotExport::Screenshot::Status::Missing) {
+        Dialogs::message(kMissingFile);
+        return;
+    }
+
+    // The dialog's own question would be about the bare name, which is never written.
+    const QString chosen = Dialogs::saveFile(QStringLiteral("Export Screenshot"),
+                                             QStringLiteral("Screenshot"),
+                                             QString(),
+                                             Dialogs::ReplaceQuestion::ByCaller);
+    if (chosen.isEmpty())
+        return;
+    if (ScreenshotExport::namesAnExtension(chosen)) {
+        Dialogs::message(kNoExtension);
+        return;
+    }
+
+    const QString target = ScreenshotExport::finalPath(chosen, extension);
+    ScreenshotExport::Outcome outcome =
+            ScreenshotExport::copy(shot.path, target, ScreenshotExport::Replace::No);
+    if (outcome == ScreenshotExport::Outcome::Exists) {
+        const Dialogs::Answer answer =
+                Dialogs::question(QStringLiteral("Are you sure you want to replace the existing "
+                                                 "file (") +
+                                          QFileInfo(target).fileName() + QStringLiteral(")?"),
+                                  QStringLiteral("Once replaced, you cannot recover the data."),
+                                  QStringLiteral("Replace"),
+                                  QStringLiteral("Cancel"));
+        if (answer != Dialogs::Answer::Action)
+            return;
+        outcome = ScreenshotExport::copy(shot.path, target, ScreenshotExport::Replace::Yes);
+    }
+    if (outcome == ScreenshotExport::Outcome::Failed)
+        Dialogs::message(QStringLiteral("The screenshot cannot be saved as ") + quotedName(target) +
+                         QLatin1Char('.'));
+}

@@ -1,0 +1,59 @@
+#include "gui/mainwindow/browse/PanelCommands.h"
+
+#include "core/media/MovieFile.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/panels/Window1d.h"
+#include "gui/panels/Window1f.h"
+#include "gui/platform/BusyCursor.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
+
+#include <QLineEdit>
+
+PanelCommands::PanelCommands(Window1 &window)
+    : w(window)
+{}
+
+QString PanelCommands::selectMovieMessage()
+{
+    return QStringLiteral("Select a movie.");
+}
+
+void PanelCommands::showStatistics()
+{
+    if (w.Listbox1->ListCount() == 0)
+        return;
+    Window1d::showStatistics();
+}
+
+void PanelCommands::showMovieInfo()
+{
+    if (w.Listbox1->ListCount() == 0)
+        return;
+    if (w.mNameField->text().isEmpty()) {
+        Dialogs::message(selectMovieMessage());
+        return;
+    }
+    // The panel shows the counts as they stand when it opens.
+    w.push(QStringLiteral("VideoButton1"));
+    w.push(QStringLiteral("AudioButton1"));
+    Window1f::showInfo();
+}
+
+void PanelCommands::countVideoTracks()
+{
+    countTracks(TrackCounts::Kind::Video, w.vTrackNum);
+}
+
+void PanelCommands::countSoundTracks()
+{
+    countTracks(TrackCounts::Kind::Sound, w.sTrackNum);
+}
+
+void PanelCommands::countTracks(TrackCounts::Kind kind, qint32 &count)
+{
+    const QString recorded = w.mAddressField->text();
+    w.fMovie = MovieFile::lookUp(recorded).value_or(QString());
+    BusyCursor busy;
+    count = TrackCounts::count(recorded, kind);
+}

@@ -1,0 +1,132 @@
+#include "gui/platform/Movie.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QLibrary>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+int &timeoutSetting()
+{
+    static int milliseconds = Movie::DefaultOpenTimeoutMs;
+    return milliseconds;
+}
+
+// GStreamer's web source runs on libsoup 3, or on libsoup 2 when that one is loaded first.
+// With libsoup 3 (3.2 on Debian 12) tearing down a player that read from a web server
+// crashes now and then in libsoup's own thread; with libsoup 2 it does not.
+void preferLibsoup2()
+{
+    static const bool loaded = QLibrary(QStringLiteral("soup-2.4"), 1).load();
+    Q_UNUSED(loaded)
+}
+
+QSize resolutionOf(const QMediaMetaData &data)
+{
+    const QVariant value = data.value(QMediaMetaData::Resolution);
+    return value.isValid() ? value.toSize() : QSize();
+}
+
+} // namespace
+
+Movie::Movie(const QString &address)
+    : m_address(address)
+    , m_player((preferLibsoup2(), new QMediaPlayer(this)))
+{
+    // Without an audio output the framework plays no sound at all.
+    m_player->setAudioOutput(new QAudioOutput(m_player));
+}
+
+Movie::~Movie()
+{
+    m_player->stop();
+}
+
+int Movie::openTimeout()
+{
+    return timeoutSetting();
+}
+
+void Movie::setOpenTimeout(int milliseconds)
+{
+    timeoutSetting() = milliseconds;
+}
+
+std::shared_ptr<Movie> Movie::OpenURL(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.isEmpty())
+        return nullptr;
+    std::shared_ptr<Movie> movie(new Movie(address));
+    if (!movie->load())
+        return nullptr;
+    return movie;
+}
+
+// The player reports buffering before the movie's facts are known, and a source may report
+// itself loaded before it fails (an RTSP address with no server behind it does); so a
+// movie counts as loaded once it has been reported loaded and has a picture or sound.
+Movie::Load Movie::loadState() const
+{
+    if (m_player->error() != QMediaPlayer::NoError ||
+        m_player->mediaStatus() == QMediaPlayer::InvalidMedia)
+        return Load::Failed;
+    if (m_reportedLoaded && (m_player->hasVideo() || m_player->hasAudio()))
+        return Load::Loaded;
+    return Load::Pending;
+}
+
+bool Movie::load()
+{
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    // A coarse timer may end the wait a little before its time.
+    limit.setTimerType(Qt::PreciseTimer);
+    const auto decide = [this, &loop] {
+        if (m_player->mediaStatus() == QMediaPlayer::LoadedMedia)
+            m_reportedLoaded = true;
+        if (loadState() != Load::Pending)
+            loop.quit();
+    };
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop, decide);
+    connect(m_player, &QMediaPlayer::errorOccurred, &loop, decide);
+    connect(m_player, &QMediaPlayer::hasVideoChanged, &loop, decide);
+    connect(m_player, &QMediaPlayer::hasAudioChanged, &loop, decide);
+
+    m_player->setSource(QUrl(m_address));
+    m_reportedLoaded = m_player->mediaStatus() == QMediaPlayer::LoadedMedia;
+    if (loadState() == Load::Pending) {
+        limit.start(openTimeout());
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (loadState() != Load::Loaded) {
+        // Stop whatever the source is still waiting for.
+        m_player->setSource(QUrl());
+        return false;
+    }
+
+    if (m_player->hasVideo()) {
+        m_baseSize = resolutionOf(m_player->metaData());
+        if (!m_baseSize.isValid() && !m_player->videoTracks().isEmpty())
+            m_baseSize = resolutionOf(m_player->videoTracks().constFirst());
+    }
+    if (!m_baseSize.isValid() || m_baseSize.isEmpty())
+        m_baseSize = QSize(0, 0);
+    return true;
+}
+
+bool Movie::hasPicture() const
+{
+    return !m_baseSize.isEmpty();
+}
+
+double Movie::Duration() const
+{
+    return double(m_player->duration()) / 1000.0;
+}

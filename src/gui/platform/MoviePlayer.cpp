@@ -1,0 +1,163 @@
+#include "gui/platform/MoviePlayer.h"
+
+#include "gui/platform/Movie.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMediaPlayer>
+#include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+#include <cmath>
+
+namespace {
+
+// The latest position a movie is sent to, before its end.
+constexpr qint64 kEndMarginMs = 1;
+
+} // namespace
+
+MoviePlayer::MoviePlayer(QWidget *parent)
+    : QFrame(parent)
+    , m_video(new QVideoWidget(this))
+    , m_frames(new QVideoSink(this))
+{
+    m_video->setObjectName(QStringLiteral("MoviePlayerVideo"));
+    // The picture fills the control, whatever its proportions.
+    m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    m_video->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_video);
+    setBorder(m_border);
+    // Our sink never gets a graphics context, so the movie's video output is never rebuilt
+    // under a paused movie; the picture gets every frame from it.
+    connect(m_frames,
+            &QVideoSink::videoFrameChanged,
+            m_video->videoSink(),
+            &QVideoSink::setVideoFrame);
+}
+
+MoviePlayer::~MoviePlayer()
+{
+    setMovie(nullptr);
+}
+
+void MoviePlayer::setMovie(const std::shared_ptr<Movie> &movie)
+{
+    if (movie == m_movie)
+        return;
+    if (m_movie) {
+        QMediaPlayer *old = m_movie->mediaPlayer();
+        old->pause();
+        old->setVideoOutput(nullptr);
+    }
+    m_movie = movie;
+    // The frame of the movie shown before is no frame of this one.
+    m_frames->setVideoFrame(QVideoFrame());
+    if (!m_movie)
+        return;
+    QMediaPlayer *player = m_movie->mediaPlayer();
+    player->setVideoOutput(m_frames);
+    // Paused, the movie delivers the frame where it stands; one that is paused already
+    // delivered it to no output, and a seek to where it stands sends it again.
+    if (player->playbackState() == QMediaPlayer::StoppedState)
+        player->pause();
+    else if (player->playbackState() == QMediaPlayer::PausedState)
+        player->setPosition(player->position());
+}
+
+void MoviePlayer::Play()
+{
+    if (m_movie)
+        m_movie->mediaPlayer()->play();
+}
+
+void MoviePlayer::Stop()
+{
+    if (m_movie)
+        m_movie->mediaPlayer()->pause();
+}
+
+bool MoviePlayer::isPlaying() const
+{
+    return m_movie && m_movie->mediaPlayer()->playbackState() == QMediaPlayer::PlayingState;
+}
+
+double MoviePlayer::Position() const
+{
+    return m_movie ? double(m_movie->mediaPlayer()->position()) / 1000.0 : 0.0;
+}
+
+void MoviePlayer::setPosition(double seconds)
+{
+    if (!m_movie || !std::isfinite(seconds))
+        return;
+    QMediaPlayer *player = m_movie->mediaPlayer();
+    qint64 ms = std::llround(seconds * 1000.0);
+    // A live stream has no length to hold the position to.
+    if (player->duration() > 0)
+        ms = qMin(ms, player->duration() - kEndMarginMs);
+    player->setPosition(qMax<qint64>(0, ms));
+}
+
+double MoviePlayer::Duration() const
+{
+    return m_movie ? m_movie->Duration() : 0.0;
+}
+
+bool MoviePlayer::setRate(double rate)
+{
+    if (!m_movie || !std::isfinite(rate) || rate == 0.0)
+        return false;
+    if (rate < 0.0 && !reversePlaySupported())
+        return false;
+    m_movie->mediaPlayer()->setPlaybackRate(rate);
+    return true;
+}
+
+double MoviePlayer::Rate() const
+{
+    return m_movie ? m_movie->mediaPlayer()->playbackRate() : 1.0;
+}
+
+bool MoviePlayer::reversePlaySupported()
+{
+    // Qt 6.4 has one backend on Linux, GStreamer, and it takes a negative rate without
+    // complaint but goes on playing forwards (from a web server) or stands still (from a
+    // file). A rate it cannot honour is better refused.
+    return false;
+}
+
+void MoviePlayer::setBorder(bool on)
+{
+    m_border = on;
+    setFrameStyle(on ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    setLineWidth(1);
+}
+
+QSize MoviePlayer::currentSize() const
+{
+    if (!m_movie || !m_movie->hasPicture())
+        return QSize(0, 0);
+    return contentsRect().size();
+}
+
+QImage MoviePlayer::currentFrame() const
+{
+    const QVideoFrame frame = m_frames->videoFrame();
+    return frame.isValid() ? frame.toImage() : QImage();
+}
+
+bool MoviePlayer::Copy()
+{
+    if (!m_movie)
+        return false;
+    const QImage frame = currentFrame();
+    if (frame.isNull())
+        return false;
+    QGuiApplication::clipboard()->setImage(frame);
+    return true;
+}

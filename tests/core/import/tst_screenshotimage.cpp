@@ -1,0 +1,204 @@
+// A screenshot given by hand: which files are taken, and the thumbnail drawn for them.
+
+#include "core/import/ScreenshotImage.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString imagePath(const QString &name)
+{
+    return TestEnv::scratch() + QLatin1Char('/') + name;
+}
+
+// The columns and rows of the thumbnail that something was drawn on.
+QRect coveredArea(const QImage &thumb)
+{
+    QRect covered;
+    for (int y = 0; y < thumb.height(); ++y) {
+        for (int x = 0; x < thumb.width(); ++x) {
+            if (qAlpha(thumb.pixel(x, y)) != 0)
+                covered |= QRect(x, y, 1, 1);
+        }
+    }
+    return covered;
+}
+
+} // namespace
+
+class TestScreenshotImage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void limits_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("139 x 1000") << QSize(139, 1000) << false;
+        QTest::newRow("1000 x 99") << QSize(1000, 99) << false;
+        QTest::newRow("140 x 100") << QSize(140, 100) << true;
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << true;
+    }
+
+    void limits()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, taken);
+        const QString path = imagePath(QStringLiteral("limit.png"));
+        QVERIFY(TestEnv::makeImage(path, size));
+        QCOMPARE(ScreenshotImage::refusal(path),
+                 taken ? QString() : ScreenshotImage::refusalMessage());
+        const ScreenshotImage::Taken judged = ScreenshotImage::take(path);
+        QCOMPARE(judged.refusal, ScreenshotImage::refusal(path));
+        QCOMPARE(judged.thumbnail.isNull(), !taken);
+    }
+
+    // Every kind the drop zones take, large pictures too, measured and drawn; a JPEG 2000 or a
+    // PDF below the limits is refused by its size, as any picture is.
+    void kinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("covered"); // empty: refused for its size
+        QTest::newRow("JPEG 7000 x 5000")
+                << "image"
+                << "large.jpg" << QSize(7000, 5000) << QRect(0, 0, 64, 45);
+        QTest::newRow("JPEG 8000 x 6000")
+                << "image"
+                << "larger.jpg" << QSize(8000, 6000) << QRect(0, 0, 64, 48);
+        QTest::newRow("JPEG 2000 200 x 150")
+                << "jp2"
+                << "shot.jp2" << QSize(200, 150) << QRect(0, 0, 64, 48);
+        QTest::newRow("PDF page 150 x 200 pt")
+                << "pdf"
+                << "shot.pdf" << QSize(150, 200) << QRect(0, 0, 48, 64);
+        QTest::newRow("JPEG 2000 139 x 150") << "jp2"
+                                             << "narrow.jp2" << QSize(139, 150) << QRect();
+        QTest::newRow("PDF page 200 x 99 pt") << "pdf"
+                                              << "low.pdf" << QSize(200, 99) << QRect();
+    }
+
+    void kinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QRect, covered);
+        const QString path = imagePath(name);
+        if (kind == QLatin1String("jp2"))
+            QCOMPARE(TestEnv::makeJpeg2000(path, size), QString());
+        else if (kind == QLatin1String("pdf"))
+            QVERIFY(TestEnv::makePdf(path, size));
+        else
+            QVERIFY(TestEnv::makeImage(path, size));
+
+        const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
+        if (covered.isEmpty()) {
+            QCOMPARE(taken.refusal, ScreenshotImage::refusalMessage());
+            QVERIFY(taken.thumbnail.isNull());
+            return;
+        }
+        QCOMPARE(taken.refusal, QString());
+        QCOMPARE(taken.thumbnail.size(), QSize(64, 64));
+        QCOMPARE(coveredArea(taken.thumbnail), covered);
+        QCOMPARE(ScreenshotImage::thumbnail(path), taken.thumbnail);
+    }
+
+    // Files that hold no picture a reader decodes, and a picture too large to be decoded, get
+    // messages that say so, never the size message.
+    void notTaken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a text named like a picture")
+                << "notes.png"
+                << "'notes.png' cannot be decoded as a picture.";
+        QTest::newRow("a folder named like a picture")
+                << "folder.jpg"
+                << "'folder.jpg' cannot be decoded as a picture.";
+        QTest::newRow("a missing file") << "gone.png"
+                                        << "'gone.png' cannot be decoded as a picture.";
+        QTest::newRow("a damaged PDF") << "broken.pdf"
+                                       << "'broken.pdf' cannot be decoded as a picture.";
+        QTest::newRow("a PNG announcing 20000 x 20000")
+                << "bomb.png"
+                << "'bomb.png' is too large a picture to be read: it has 20000 x "
+                   "20000 pixels.";
+    }
+
+    void notTaken()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const QString path = imagePath(name);
+        if (name == QLatin1String("notes.png"))
+            QVERIFY(TestEnv::writeFile(path, "not a picture"));
+        else if (name == QLatin1String("folder.jpg"))
+            QVERIFY(QDir().mkpath(path));
+        else if (name == QLatin1String("broken.pdf"))
+            QVERIFY(TestEnv::writeFile(path, "%PDF-1.4\nnothing follows\n"));
+        else if (name == QLatin1String("bomb.png"))
+            QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(20000, 20000)));
+        QCOMPARE(ScreenshotImage::refusal(path), message);
+        const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
+        QCOMPARE(taken.refusal, message);
+        QVERIFY(taken.thumbnail.isNull());
+        QVERIFY(ScreenshotImage::thumbnail(path).isNull());
+    }
+
+    // A picture whose header reads but whose pixels do not is refused when its thumbnail is
+    // made.
+    void pixelsThatDoNotDecode()
+    {
+        const QString path = imagePath(QStringLiteral("budget.png"));
+        QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(1000, 1000)));
+        QCOMPARE(ScreenshotImage::refusal(path), QString());
+        QCOMPARE(ScreenshotImage::take(path).refusal,
+                 QStringLiteral("'budget.png' cannot be decoded as a picture."));
+    }
+
+    // The picture fills the thumbnail from its top-left corner along its longer side.
+    void thumbnailShape_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("covered");
+        QTest::newRow("wide") << QSize(1920, 1080) << QRect(0, 0, 64, 36);
+        QTest::newRow("tall") << QSize(1080, 1920) << QRect(0, 0, 36, 64);
+        QTest::newRow("square") << QSize(600, 600) << QRect(0, 0, 64, 64);
+        QTest::newRow("640 x 480") << QSize(640, 480) << QRect(0, 0, 64, 48);
+    }
+
+    void thumbnailShape()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, covered);
+        const QString path = imagePath(QStringLiteral("shape.jpg"));
+        QVERIFY(TestEnv::makeImage(path, size, 0xff3366cc));
+        const QImage thumb = ScreenshotImage::thumbnail(path);
+        QCOMPARE(thumb.size(), QSize(64, 64));
+        QCOMPARE(coveredArea(thumb), covered);
+    }
+
+    // White in the picture lets the ground show through as well.
+    void whiteIsTransparent()
+    {
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x)
+                picture.setPixel(x, y, qRgb(0x10, 0x20, 0x30));
+        }
+        const QString path = imagePath(QStringLiteral("half.png"));
+        QVERIFY(picture.save(path));
+        const QImage thumb = ScreenshotImage::thumbnail(path);
+        QCOMPARE(qAlpha(thumb.pixel(10, 10)), 255);
+        QCOMPARE(qAlpha(thumb.pixel(10, 50)), 0);
+    }
+};
+
+VX_CORE_TEST_MAIN(TestScreenshotImage)
+#include "tst_screenshotimage.moc"

@@ -1,0 +1,671 @@
+#include "core/platform/Trash.h"
+#include "support/FileBlocks.h"
+#include "support/TestEnv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QUrl>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QString dataHome()
+{
+    return TestEnv::home() + QStringLiteral("/.local/share");
+}
+
+QString homeTrash()
+{
+    return dataHome() + QStringLiteral("/Trash");
+}
+
+// The folder the test process runs in; a move that went astray lands under it.
+QString workingFolder()
+{
+    return TestEnv::scratch() + QStringLiteral("/working");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A fresh folder for one test's own files, outside the Trash.
+QString freshFolder(const QString &name)
+{
+    const QString folder = TestEnv::scratch() + QLatin1Char('/') + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool itemExists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Where the record of an item in a Trash's files/ folder lies.
+QString recordOf(const QString &pathInTrash)
+{
+    const QFileInfo item(pathInTrash);
+    const QString trash = QFileInfo(item.absolutePath()).path();
+    return trash + QStringLiteral("/info/") + item.fileName() + QStringLiteral(".trashinfo");
+}
+
+// The key=value lines of a Trash record, with its header line under "header".
+QMap<QString, QString> record(const QString &pathInTrash)
+{
+    const QString text = QString::fromUtf8(readFile(recordOf(pathInTrash)));
+    QMap<QString, QString> values;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty())
+        values.insert(QStringLiteral("header"), lines.first());
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}
+
+// A move that never ends fails the test instead of hanging it: the move runs on a thread of
+// its own and is waited for this long at most (a thread that never ends is left to the
+// process's end).
+constexpr std::chrono::seconds kMoveLimit(20);
+
+std::optional<Trash::Result> moveWithinLimit(const QString &path)
+{
+    const auto promise = std::make_shared<std::promise<Trash::Result>>();
+    std::future<Trash::Result> moved = promise->get_future();
+    std::thread([promise, path] { promise->set_value(Trash::moveToTrash(path)); }).detach();
+    if (moved.wait_for(kMoveLimit) != std::future_status::ready)
+        return std::nullopt;
+    return moved.get();
+}
+
+QDateTime toSeconds(const QDateTime &moment)
+{
+    QDateTime t = moment;
+    t.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    return t;
+}
+
+} // namespace
+
+class TestTrash : public QObject
+{
+    Q_OBJECT
+
+    QString m_startFolder;
+
+    // Nothing of a move may be left in the working folder.
+    static void verifyNothingAstray()
+    {
+        QVERIFY2(entries(workingFolder()).isEmpty(),
+                 qPrintable(entries(workingFolder()).join(QLatin1Char(' '))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_startFolder = QDir::currentPath();
+        QVERIFY(QDir().mkpath(workingFolder()));
+        QVERIFY(QDir::setCurrent(workingFolder()));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_startFolder); }
+
+    void cleanup()
+    {
+        // Emptied, not removed: the process keeps running in it.
+        for (const QString &entry : entries(workingFolder())) {
+            const QString path = workingFolder() + QLatin1Char('/') + entry;
+            if (!QDir(path).removeRecursively())
+                QFile::remove(path);
+        }
+    }
+
+    void homeTrash() { QCOMPARE(Trash::homeTrash(), ::homeTrash()); }
+
+    void lands_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "a.mov";
+        QTest::newRow("blanks") << "My Holiday 2026.mp4";
+        QTest::newRow("accents") << QString::fromUtf8("été à Zürich.mkv");
+        QTest::newRow("percent") << "50%25 off #1.avi";
+        QTest::newRow("hidden") << ".hidden.mov";
+        QTest::newRow("quotes") << "Tom's \"best\".m4v";
+    }
+
+    // The file lies in the home Trash's files/ folder under its own name, with a record
+    // that holds its original path, URL-escaped, and the moment it was trashed.
+    void lands()
+    {
+        QFETCH(QString, name);
+        const QString folder = freshFolder(QStringLiteral("lands"));
+        const QString path = folder + QLatin1Char('/') + name;
+        QVERIFY(TestEnv::writeFile(path, "movie bytes"));
+
+        const QDateTime before = toSeconds(QDateTime::currentDateTime());
+        const Trash::Result result = Trash::moveToTrash(path);
+        const QDateTime after = QDateTime::currentDateTime();
+
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QVERIFY(result.moved());
+        QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/") + name);
+        QVERIFY(!itemExists(path));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("movie bytes"));
+        QVERIFY(Trash::isInTrash(result.pathInTrash));
+
+        const QMap<QString, QString> info = record(result.pathInTrash);
+        QCOMPARE(info.value(QStringLiteral("header")), QStringLiteral("[Trash Info]"));
+        QCOMPARE(info.value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        QCOMPARE(QUrl::fromPercentEncoding(info.value(QStringLiteral("Path")).toLatin1()), path);
+        const QDateTime deleted = QDateTime::fromString(info.value(QStringLiteral("DeletionDate")),
+                                                        QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        QVERIFY2(deleted.isValid(), qPrintable(info.value(QStringLiteral("DeletionDate"))));
+        QVERIFY(deleted >= before && deleted <= after);
+        verifyNothingAstray();
+    }
+
+    // Two files of the same name: the second gets a name of its own in the Trash, and the
+    // first one's entry and record stay as they were.
+    void nameClash()
+    {
+        const QString one = freshFolder(QStringLiteral("clash/one"));
+        const QString two = freshFolder(QStringLiteral("clash/two"));
+        QVERIFY(TestEnv::writeFile(one + QStringLiteral("/same.mov"), "first"));
+        QVERIFY(TestEnv::writeFile(two + QStringLiteral("/same.mov"), "second"));
+
+        const Trash::Result first = Trash::moveToTrash(one + QStringLiteral("/same.mov"));
+        const Trash::Result second = Trash::moveToTrash(two + QStringLiteral("/same.mov"));
+        QVERIFY(first.moved());
+        QVERIFY(second.moved());
+        QVERIFY(first.pathInTrash != second.pathInTrash);
+        QCOMPARE(QFileInfo(second.pathInTrash).absolutePath(), ::homeTrash() + "/files");
+        QCOMPARE(readFile(first.pathInTrash), QByteArray("first"));
+        QCOMPARE(readFile(second.pathInTrash), QByteArray("second"));
+        QCOMPARE(record(first.pathInTrash).value(QStringLiteral("Path")),
+                 one + QStringLiteral("/same.mov"));
+        QCOMPARE(record(second.pathInTrash).value(QStringLiteral("Path")),
+                 two + QStringLiteral("/same.mov"));
+    }
+
+    // Without the data folder (~/.local/share) the Trash is made first, and the file goes
+    // into it, not into a files/ folder under the working folder.
+    void missingDataFolder()
+    {
+        QVERIFY(QDir(dataHome()).removeRecursively());
+        QVERIFY(!QFileInfo::exists(dataHome()));
+        const QString path = freshFolder(QStringLiteral("nodata")) + QStringLiteral("/a.mov");
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("bytes"));
+        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")), path);
+        QCOMPARE(QFileInfo(::homeTrash()).permissions() & (QFile::ReadGroup | QFile::WriteGroup |
+                                                           QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        verifyNothingAstray();
+    }
+
+    // When the data folder cannot be made the file stays where it is.
+    void dataFolderCannotBeMade()
+    {
+        QVERIFY(QDir(dataHome()).removeRecursively());
+        QVERIFY(TestEnv::writeFile(dataHome(), "a file where the folder should be"));
+        const QString path = freshFolder(QStringLiteral("blocked")) + QStringLiteral("/a.mov");
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QFile::remove(dataHome());
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QVERIFY(result.pathInTrash.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        verifyNothingAstray();
+    }
+
+    void symbolicLink_data()
+    {
+        QTest::addColumn<bool>("toFolder");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("link to a folder") << true;
+    }
+
+    // Trashing a link trashes the link; what it points to stays where it is, untouched.
+    void symbolicLink()
+    {
+        QFETCH(bool, toFolder);
+        const QString outside = freshFolder(QStringLiteral("outside"));
+        const QString target = toFolder ? outside : outside + QStringLiteral("/target.mov");
+        if (!toFolder)
+            QVERIFY(TestEnv::writeFile(target, "target bytes"));
+        else
+            QVERIFY(TestEnv::writeFile(outside + QStringLiteral("/inside.mov"), "inside"));
+        const QString link = freshFolder(QStringLiteral("links")) + QStringLiteral("/link.mov");
+        QVERIFY(QFile::link(target, link));
+
+        const Trash::Result result = Trash::moveToTrash(link);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QVERIFY(!itemExists(link));
+        const QFileInfo trashed(result.pathInTrash);
+        QVERIFY(trashed.isSymLink());
+        QCOMPARE(trashed.symLinkTarget(), target);
+        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")), link);
+        if (toFolder) {
+            QCOMPARE(entries(outside), QStringList{QStringLiteral("inside.mov")});
+            QCOMPARE(readFile(outside + QStringLiteral("/inside.mov")), QByteArray("inside"));
+        } else {
+            QCOMPARE(readFile(target), QByteArray("target bytes"));
+            QVERIFY(!QFileInfo(target).isSymLink());
+        }
+    }
+
+    // A link whose target is gone names no file.
+    void danglingLink()
+    {
+        const QString link = freshFolder(QStringLiteral("dangling")) + QStringLiteral("/l.mov");
+        QVERIFY(QFile::link(TestEnv::scratch() + QStringLiteral("/nowhere.mov"), link));
+        QCOMPARE(Trash::moveToTrash(link).status, Trash::Status::Missing);
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    void cannotBeMoved_data()
+    {
+        QTest::addColumn<bool>("readOnlyMount");
+        QTest::newRow("immutable file") << false;
+        QTest::newRow("read-only volume") << true;
+    }
+
+    // A file the file system refuses to move stays where it is, and the Trash holds
+    // neither it nor a record of it.
+    void cannotBeMoved()
+    {
+        QFETCH(bool, readOnlyMount);
+        const QString folder = freshFolder(QStringLiteral("stuck"));
+        const QString path = folder + QStringLiteral("/stuck.mov");
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
+        const QStringList trashBefore = entries(::homeTrash() + QStringLiteral("/files"));
+
+        Trash::Result result;
+        if (readOnlyMount) {
+            BoundFolder block(folder, true);
+            if (!block.isSet())
+                QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
+            result = Trash::moveToTrash(path);
+            QCOMPARE(readFile(path), QByteArray("bytes"));
+        } else {
+            ImmutableFile block(path);
+            if (!block.isSet())
+                QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block.reason()));
+            result = Trash::moveToTrash(path);
+        }
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QVERIFY(result.pathInTrash.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), trashBefore);
+        QVERIFY(!entries(::homeTrash() + QStringLiteral("/info"))
+                         .contains(QStringLiteral("stuck.mov.trashinfo")));
+        QVERIFY(!itemExists(folder + QStringLiteral("/.Trash-") + QString::number(::getuid())));
+        verifyNothingAstray();
+    }
+
+    // A file on a volume of its own goes to that volume's Trash, which counts as a Trash.
+    void otherVolume()
+    {
+        const QString folder = freshFolder(QStringLiteral("volume"));
+        const QString path = folder + QStringLiteral("/far.mov");
+        QVERIFY(TestEnv::writeFile(path, "far"));
+        BoundFolder volume(folder, false);
+        if (!volume.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume.reason()));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash,
+                 folder + QStringLiteral("/.Trash-") + QString::number(::getuid()) +
+                         QStringLiteral("/files/far.mov"));
+        QVERIFY(Trash::isInTrash(result.pathInTrash));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("far"));
+        // A volume's own Trash records the path from the volume's top.
+        QCOMPARE(record(result.pathInTrash).value(QStringLiteral("Path")),
+                 QStringLiteral("far.mov"));
+        QVERIFY(!itemExists(path));
+    }
+
+    void hostileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("245 bytes") << QString(241, QLatin1Char('a')) + QStringLiteral(".mp4");
+        QTest::newRow("246 bytes") << QString(242, QLatin1Char('a')) + QStringLiteral(".mp4");
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) + QStringLiteral(".mp4");
+        // Three bytes each: 250 bytes in all.
+        QTest::newRow("82 CJK characters") << QString(82, QChar(0x6620)) + QStringLiteral(".mp4");
+        QTest::newRow("line break") << QStringLiteral("summer\nholiday.mp4");
+    }
+
+    // Whatever its name, a file goes to the Trash, in bounded time, under a name whose record
+    // fits the file system: its own when it fits, else a shortened one that keeps its
+    // extension and whole characters. A second file of the same name gets a name of its own.
+    // Each record is three lines and holds the whole original path.
+    void hostileNames()
+    {
+        QFETCH(QString, name);
+        QStringList landed;
+        for (const QString &folderName : {QStringLiteral("first"), QStringLiteral("second")}) {
+            const QString path =
+                    freshFolder(QStringLiteral("hostile/") + folderName) + QLatin1Char('/') + name;
+            QVERIFY(TestEnv::writeFile(path, folderName.toUtf8()));
+
+            const std::optional<Trash::Result> result = moveWithinLimit(path);
+            QVERIFY2(result, "the move did not end");
+            QCOMPARE(result->status, Trash::Status::Moved);
+            QVERIFY(!itemExists(path));
+            QCOMPARE(readFile(result->pathInTrash), folderName.toUtf8());
+            const QFileInfo trashed(result->pathInTrash);
+            QCOMPARE(trashed.path(), ::homeTrash() + QStringLiteral("/files"));
+            const QByteArray nameBytes = QFile::encodeName(trashed.fileName());
+            QVERIFY2(nameBytes.size() + qsizetype(strlen(".trashinfo")) <= 255,
+                     qPrintable(QString::number(nameBytes.size())));
+            QCOMPARE(QString::fromUtf8(nameBytes).toUtf8(), nameBytes);
+            QVERIFY(trashed.fileName().endsWith(QStringLiteral(".mp4")));
+            if (landed.isEmpty() && QFile::encodeName(name).size() <= 245)
+                QCOMPARE(trashed.fileName(), name);
+
+            const QList<QByteArray> lines = readFile(recordOf(result->pathInTrash)).split('\n');
+            QCOMPARE(lines.size(), 4); // the last line ends the record
+            QCOMPARE(lines.at(0), QByteArray("[Trash Info]"));
+            QVERIFY(lines.at(1).startsWith("Path="));
+            QCOMPARE(QFile::decodeName(QByteArray::fromPercentEncoding(lines.at(1).mid(5))), path);
+            if (name.contains(QLatin1Char('\n')))
+                QVERIFY(lines.at(1).contains("%0A"));
+            QVERIFY(lines.at(2).startsWith("DeletionDate="));
+            QVERIFY(lines.at(3).isEmpty());
+            QVERIFY(Trash::isInTrash(result->pathInTrash));
+            landed << result->pathInTrash;
+        }
+        QVERIFY(landed.first() != landed.last());
+    }
+
+    void recordCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("info is a file") << "info";
+        QTest::newRow("files is a file") << "files";
+    }
+
+    // A home Trash that cannot take a record or a file: the move ends, in bounded time, as
+    // failed, and the file stays where it is.
+    void recordCannotBeWritten()
+    {
+        QFETCH(QString, blocked);
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash()));
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QLatin1Char('/') + blocked, "not a folder"));
+        const QString path = freshFolder(QStringLiteral("unrecorded")) + QStringLiteral("/") +
+                             QString(242, QLatin1Char('b')) + QStringLiteral(".mp4");
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY(QFile::remove(::homeTrash() + QLatin1Char('/') + blocked));
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        // At most the Trash's other folder, made and left empty.
+        for (const QString &folder : entries(::homeTrash()))
+            QVERIFY(entries(::homeTrash() + QLatin1Char('/') + folder).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void volumeTrash_data()
+    {
+        QTest::addColumn<QString>("arrange");
+        // Where the file lands: a Trash of the volume, the home Trash, or nowhere ("").
+        QTest::addColumn<QString>("trash");
+        const QString uid = QString::number(::getuid());
+        QTest::newRow("no Trash yet") << ""
+                                      << ".Trash-" + uid;
+        QTest::newRow("a shared .Trash") << "shared"
+                                         << ".Trash/" + uid;
+        QTest::newRow("a shared .Trash without the sticky bit") << "shared, not sticky"
+                                                                << ".Trash-" + uid;
+        QTest::newRow("a shared .Trash that is a link") << "shared link"
+                                                        << ".Trash-" + uid;
+        QTest::newRow("another user's folder in the shared .Trash") << "shared, foreign"
+                                                                    << ".Trash-" + uid;
+        QTest::newRow("another user's .Trash-<uid>") << "foreign"
+                                                     << "home";
+        QTest::newRow("a .Trash-<uid> that is a link") << "own link"
+                                                       << "home";
+        QTest::newRow("another user's .Trash-<uid>, the file immutable") << "foreign, immutable"
+                                                                         << "";
+    }
+
+    // A file on a volume every user writes in (as /tmp): it goes to that volume's Trash only
+    // when that Trash is a real folder the user owns, in a shared .Trash only when that is a
+    // real folder with the sticky bit; otherwise it is copied into the home Trash and then
+    // removed, or, when it cannot be removed, stays with no copy left behind. It can be put
+    // back from wherever it went.
+    void volumeTrash()
+    {
+        QFETCH(QString, arrange);
+        QFETCH(QString, trash);
+        const QString volume = freshFolder(QStringLiteral("shared volume"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        const QString uid = QString::number(::getuid());
+        const QByteArray foreignTrash = QFile::encodeName(
+                volume + (arrange.startsWith(QStringLiteral("shared")) ? "/.Trash/" + uid
+                                                                       : "/.Trash-" + uid));
+        const QString elsewhere = volume + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (arrange.startsWith(QStringLiteral("shared"))) {
+            const QString shared = arrange == QStringLiteral("shared link")
+                                           ? elsewhere
+                                           : volume + QStringLiteral("/.Trash");
+            QVERIFY(QDir().mkpath(shared));
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(),
+                             arrange == QStringLiteral("shared, not sticky") ? 0777 : 01777),
+                     0);
+            if (shared == elsewhere)
+                QVERIFY(QFile::link(elsewhere, volume + QStringLiteral("/.Trash")));
+        }
+        if (arrange.contains(QStringLiteral("foreign"))) {
+            QCOMPARE(::mkdir(foreignTrash.constData(), 0777), 0);
+            QCOMPARE(::chown(foreignTrash.constData(), 12345, 12345), 0);
+            QCOMPARE(::chmod(foreignTrash.constData(), 0777), 0);
+        } else if (arrange == QStringLiteral("own link")) {
+            QVERIFY(QFile::link(elsewhere, volume + QStringLiteral("/.Trash-") + uid));
+        }
+        const QString path = volume + QStringLiteral("/movies/a.mov");
+        QVERIFY(QDir().mkpath(volume + QStringLiteral("/movies")));
+        QVERIFY(TestEnv::writeFile(path, "shared bytes"));
+        const QStringList homeBefore = entries(::homeTrash() + QStringLiteral("/files"));
+
+        std::optional<Trash::Result> result;
+        {
+            std::optional<ImmutableFile> stuck;
+            if (arrange.endsWith(QStringLiteral("immutable"))) {
+                stuck.emplace(path);
+                if (!stuck->isSet())
+                    QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + stuck->reason()));
+            }
+            result = moveWithinLimit(path);
+        }
+        QVERIFY2(result, "the move did not end");
+
+        // Whatever happened, nothing went into another user's folder or through a link.
+        if (arrange.contains(QStringLiteral("foreign"))) {
+            struct stat st;
+            QCOMPARE(::lstat(foreignTrash.constData(), &st), 0);
+            QCOMPARE(st.st_uid, uid_t(12345));
+            QVERIFY(entries(QFile::decodeName(foreignTrash)).isEmpty());
+        }
+        QVERIFY(entries(elsewhere).isEmpty());
+
+        if (trash.isEmpty()) {
+            QCOMPARE(result->status, Trash::Status::Failed);
+            QCOMPARE(readFile(path), QByteArray("shared bytes"));
+            QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), homeBefore);
+            QVERIFY(!entries(::homeTrash() + QStringLiteral("/info"))
+                             .contains(QStringLiteral("a.mov.trashinfo")));
+            return;
+        }
+        QCOMPARE(result->status, Trash::Status::Moved);
+        QVERIFY(!itemExists(path));
+        QCOMPARE(readFile(result->pathInTrash), QByteArray("shared bytes"));
+        QVERIFY(Trash::isInTrash(result->pathInTrash));
+        if (trash == QStringLiteral("home")) {
+            QCOMPARE(QFileInfo(result->pathInTrash).path(),
+                     ::homeTrash() + QStringLiteral("/files"));
+            QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                     QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        } else {
+            const QString folder = volume + QLatin1Char('/') + trash;
+            QCOMPARE(result->pathInTrash, folder + QStringLiteral("/files/a.mov"));
+            QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                     QStringLiteral("movies/a.mov"));
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(st.st_uid, ::getuid());
+            QCOMPARE(st.st_mode & 077, mode_t(0));
+        }
+
+        QVERIFY(Trash::restore(result->pathInTrash, path));
+        QCOMPARE(readFile(path), QByteArray("shared bytes"));
+        QVERIFY(!itemExists(result->pathInTrash));
+        QVERIFY(!itemExists(recordOf(result->pathInTrash)));
+    }
+
+    void nothingToTrash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Trash::Status>("status");
+        const QString scratch = TestEnv::scratch();
+        QTest::newRow("no such file") << scratch + "/never.mov" << Trash::Status::Missing;
+        QTest::newRow("no such folder") << scratch + "/never/a.mov" << Trash::Status::Missing;
+        QTest::newRow("a folder") << scratch + "/aFolder" << Trash::Status::NotAFile;
+        QTest::newRow("empty") << QString() << Trash::Status::Failed;
+        QTest::newRow("relative") << "relative.mov" << Trash::Status::Failed;
+        QTest::newRow("dot-dot part")
+                << scratch + "/aFolder/../relative.mov" << Trash::Status::Failed;
+        QTest::newRow("trailing slash on a link to a folder")
+                << scratch + "/aLink/" << Trash::Status::Failed;
+    }
+
+    // Nothing is moved, and whatever is there stays.
+    void nothingToTrash()
+    {
+        QFETCH(QString, path);
+        QFETCH(Trash::Status, status);
+        QVERIFY(QDir().mkpath(TestEnv::scratch() + QStringLiteral("/aFolder")));
+        if (!QFileInfo(TestEnv::scratch() + QStringLiteral("/aLink")).isSymLink())
+            QVERIFY(QFile::link(TestEnv::scratch() + QStringLiteral("/aFolder"),
+                                TestEnv::scratch() + QStringLiteral("/aLink")));
+        QVERIFY(TestEnv::writeFile(workingFolder() + QStringLiteral("/relative.mov"), "here"));
+        QVERIFY(TestEnv::writeFile(TestEnv::scratch() + QStringLiteral("/relative.mov"), "there"));
+        const QStringList trashBefore = entries(::homeTrash() + QStringLiteral("/files"));
+
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, status);
+        QVERIFY(!result.moved());
+        QVERIFY(result.pathInTrash.isEmpty());
+        QVERIFY(QFileInfo(TestEnv::scratch() + QStringLiteral("/aFolder")).isDir());
+        QVERIFY(QFileInfo(TestEnv::scratch() + QStringLiteral("/aLink")).isSymLink());
+        QCOMPARE(readFile(workingFolder() + QStringLiteral("/relative.mov")), QByteArray("here"));
+        QCOMPARE(readFile(TestEnv::scratch() + QStringLiteral("/relative.mov")),
+                 QByteArray("there"));
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), trashBefore);
+    }
+
+    // A trashed file put back: at its place with its bytes, and neither it nor its record
+    // left in the Trash. Never over a file that took its place meanwhile.
+    void restore()
+    {
+        const QString folder = freshFolder(QStringLiteral("restore"));
+        const QString path = folder + QStringLiteral("/50% back.mov");
+        QVERIFY(TestEnv::writeFile(path, "bytes"));
+        const Trash::Result moved = Trash::moveToTrash(path);
+        QVERIFY(moved.moved());
+
+        QVERIFY(Trash::restore(moved.pathInTrash, path));
+        QCOMPARE(readFile(path), QByteArray("bytes"));
+        QVERIFY(!itemExists(moved.pathInTrash));
+        QVERIFY(!entries(::homeTrash() + QStringLiteral("/info"))
+                         .contains(QStringLiteral("50% back.mov.trashinfo")));
+
+        const Trash::Result again = Trash::moveToTrash(path);
+        QVERIFY(again.moved());
+        QVERIFY(TestEnv::writeFile(path, "newcomer"));
+        QVERIFY(!Trash::restore(again.pathInTrash, path));
+        QCOMPARE(readFile(path), QByteArray("newcomer"));
+        QCOMPARE(readFile(again.pathInTrash), QByteArray("bytes"));
+        QVERIFY(Trash::isInTrash(again.pathInTrash));
+
+        // Only what lies in a Trash is put back.
+        const QString loose = folder + QStringLiteral("/loose.mov");
+        QVERIFY(TestEnv::writeFile(loose, "loose"));
+        QVERIFY(!Trash::restore(loose, folder + QStringLiteral("/elsewhere.mov")));
+        QCOMPARE(readFile(loose), QByteArray("loose"));
+        QVERIFY(!itemExists(folder + QStringLiteral("/elsewhere.mov")));
+    }
+
+    void isInTrash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inTrash");
+        QTest::newRow("files folder itself") << ::homeTrash() + "/files" << false;
+        QTest::newRow("record") << ::homeTrash() + "/info/x.mov.trashinfo" << false;
+        QTest::newRow("no record") << ::homeTrash() + "/files/unrecorded.mov" << false;
+        QTest::newRow("files folder elsewhere") << workingFolder() + "/files/x.mov" << false;
+        QTest::newRow("relative") << "files/x.mov" << false;
+        QTest::newRow("recorded") << ::homeTrash() + "/files/x.mov" << true;
+    }
+
+    void isInTrash()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inTrash);
+        for (const QString &trash : {::homeTrash(), workingFolder()}) {
+            QVERIFY(QDir().mkpath(trash + QStringLiteral("/files")));
+            QVERIFY(QDir().mkpath(trash + QStringLiteral("/info")));
+            QVERIFY(TestEnv::writeFile(trash + QStringLiteral("/files/x.mov"), "x"));
+            QVERIFY(TestEnv::writeFile(trash + QStringLiteral("/info/x.mov.trashinfo"),
+                                       "[Trash Info]\n"));
+        }
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QStringLiteral("/files/unrecorded.mov"), "u"));
+        QCOMPARE(Trash::isInTrash(path), inTrash);
+        QFile::remove(::homeTrash() + QStringLiteral("/files/x.mov"));
+        QFile::remove(::homeTrash() + QStringLiteral("/info/x.mov.trashinfo"));
+        QFile::remove(::homeTrash() + QStringLiteral("/files/unrecorded.mov"));
+    }
+};
+
+VX_CORE_TEST_MAIN(TestTrash)
+#include "tst_trash.moc"

@@ -1,0 +1,227 @@
+#include "gui/controls/FilePreviewer.h"
+#include "support/TestWindows.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <thread>
+
+// A file item whose protected place can be read back.
+class ProbeFilePreviewer : public FilePreviewer
+{
+public:
+    using FilePreviewer::FilePreviewer;
+    QPoint place() const { return QPoint(x, y); }
+};
+
+class TestFilePreviewer : public QObject
+{
+    Q_OBJECT
+
+    static QString imagePath(const QString &name, const QSize &size)
+    {
+        const QString path = TestEnv::scratch() + QLatin1Char('/') + name;
+        if (!QFile::exists(path))
+            TestEnv::makeImage(path, size);
+        return path;
+    }
+
+    static QString textFile()
+    {
+        const QString path = TestEnv::scratch() + QStringLiteral("/notes.jpg");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write("this is no picture at all\n");
+        return path;
+    }
+
+private Q_SLOTS:
+    void noPictureBeforeTheFirstUpdate()
+    {
+        FilePreviewer item(QFileInfo(imagePath(QStringLiteral("a.png"), QSize(64, 48))));
+        QVERIFY(item.currentImage().isNull());
+        QCOMPARE(item.filePtr.fileName(), QStringLiteral("a.png"));
+    }
+
+    // An item made from a folder's list of names names the same file as one made from the file,
+    // and makes the same picture from it; the root folder's items too.
+    void fileByFolderAndName()
+    {
+        const QString path = imagePath(QStringLiteral("b.png"), QSize(64, 48));
+        const FilePreviewer byFile{QFileInfo(path)};
+        auto names = std::make_shared<FolderNames>(TestEnv::scratch());
+        names->append(QStringLiteral("a.png"));
+        names->append(QStringLiteral("b.png"));
+        FilePreviewer byName(names, 1);
+        QCOMPARE(byName.filePtr.fileName(), QStringLiteral("b.png"));
+        QCOMPARE(byName.filePtr.absoluteFilePath(), byFile.filePtr.absoluteFilePath());
+        QCOMPARE(byName.filePtr.absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(byName.filePtr.absoluteDir(), QFileInfo(path).absoluteDir());
+        QCOMPARE(byName.filePtr.info(), QFileInfo(path));
+        byName.update(160, 120);
+        QCOMPARE(byName.currentImage().size(), QSize(156, 117));
+
+        const FilePreviewer inRoot{QFileInfo(QStringLiteral("/etc"))};
+        QCOMPARE(inRoot.filePtr.absoluteFilePath(), QStringLiteral("/etc"));
+        QCOMPARE(inRoot.filePtr.absoluteDir().dirName(), QString());
+    }
+
+    void scaling_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("cell");
+        QTest::addColumn<QSize>("expected");
+
+        const QSize cell(160, 120);
+        // The width governs; the height comes out above the cell height less 4.
+        QTest::newRow("landscape 640x480")
+                << "l640.png" << QSize(640, 480) << cell << QSize(156, 117);
+        QTest::newRow("portrait 232x464")
+                << "p232.png" << QSize(232, 464) << cell << QSize(58, 116);
+        QTest::newRow("square fitted by its height")
+                << "s464.png" << QSize(464, 464) << cell << QSize(116, 116);
+        QTest::newRow("small picture enlarged")
+                << "l40.png" << QSize(40, 30) << cell << QSize(156, 117);
+        QTest::newRow("screenshot jpeg 1280x720")
+                << "shot.jpg" << QSize(1280, 720) << cell << QSize(156, 87);
+        QTest::newRow("screenshot jpeg at 240x180")
+                << "shot.jpg" << QSize(1280, 720) << QSize(240, 180) << QSize(236, 132);
+        QTest::newRow("cell of 4 pixels keeps a picture")
+                << "l640.png" << QSize(640, 480) << QSize(4, 3) << QSize(1, 1);
+        QTest::newRow("very thin picture keeps a row")
+                << "thin.png" << QSize(2000, 2) << cell << QSize(156, 1);
+    }
+
+    void scaling()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QSize, source);
+        QFETCH(QSize, cell);
+        QFETCH(QSize, expected);
+
+        FilePreviewer item(QFileInfo(imagePath(fileName, source)));
+        item.update(cell.width(), cell.height());
+        QCOMPARE(item.currentImage().size(), expected);
+        QCOMPARE(FilePreviewer::thumbnailSize(source, cell.width(), cell.height()), expected);
+    }
+
+    void sameWidthKeepsThePictureWithoutReadingTheFile()
+    {
+        const QString path = TestEnv::scratch() + QStringLiteral("/gone.png");
+        QVERIFY(TestEnv::makeImage(path, QSize(640, 480)));
+        FilePreviewer item{QFileInfo(path)};
+        item.update(160, 120);
+        const QImage first = item.currentImage();
+        QCOMPARE(first.size(), QSize(156, 117));
+
+        // With the file gone, a read would give the caution picture.
+        QVERIFY(QFile::remove(path));
+        item.update(160, 90);
+        QCOMPARE(item.currentImage().cacheKey(), first.cacheKey());
+
+        item.update(240, 180);
+        QCOMPARE(item.currentImage().size(), QSize(32, 32));
+    }
+
+    void aHandedOutPictureStaysAsItWas()
+    {
+        FilePreviewer item(QFileInfo(imagePath(QStringLiteral("l640.png"), QSize(640, 480))));
+        item.update(160, 120);
+        const QImage handedOut = item.currentImage();
+        item.update(240, 180);
+        QCOMPARE(handedOut.size(), QSize(156, 117));
+        QCOMPARE(item.currentImage().size(), QSize(236, 177));
+    }
+
+    void fileThatIsNoPicture_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file named .jpg") << "text";
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("PNG announcing 20000 x 20000, not decoded") << "bomb";
+    }
+
+    void fileThatIsNoPicture()
+    {
+        QFETCH(QString, kind);
+        QString path = TestEnv::scratch() + QStringLiteral("/none.png");
+        if (kind == QLatin1String("text")) {
+            path = textFile();
+        } else if (kind == QLatin1String("bomb")) {
+            path = TestEnv::scratch() + QStringLiteral("/bomb.png");
+            QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(20000, 20000)));
+        }
+        FilePreviewer item{QFileInfo(path)};
+        item.update(160, 120);
+        const QImage caution = item.currentImage();
+        QCOMPARE(caution.size(), QSize(32, 32));
+        QVERIFY(caution.hasAlphaChannel());
+        // Not a blank square: the warning sign is drawn into it.
+        bool drawn = false;
+        for (int y = 0; y < 32 && !drawn; ++y) {
+            for (int x = 0; x < 32 && !drawn; ++x)
+                drawn = qAlpha(caution.pixel(x, y)) > 0;
+        }
+        QVERIFY(drawn);
+
+        item.update(80, 60);
+        QCOMPARE(item.currentImage().size(), QSize(32, 32));
+    }
+
+    void hit_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("top-left corner") << QPoint(10, 20) << true;
+        QTest::newRow("one past the lower right (inclusive)") << QPoint(110, 70) << true;
+        QTest::newRow("inside") << QPoint(60, 45) << true;
+        QTest::newRow("right of it") << QPoint(111, 70) << false;
+        QTest::newRow("below it") << QPoint(110, 71) << false;
+        QTest::newRow("left of it") << QPoint(9, 20) << false;
+        QTest::newRow("above it") << QPoint(10, 19) << false;
+    }
+
+    void hit()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(bool, expected);
+        // A 100 x 50 picture: a 200 x 100 source in a 104-wide cell.
+        ProbeFilePreviewer item(QFileInfo(imagePath(QStringLiteral("h200.png"), QSize(200, 100))));
+        item.update(104, 78);
+        QCOMPARE(item.currentImage().size(), QSize(100, 50));
+        item.setXY(10, 20);
+        QCOMPARE(item.place(), QPoint(10, 20));
+        QCOMPARE(item.hit(point.x(), point.y()), expected);
+    }
+
+    void pictureTaskRunsOnAnotherThread()
+    {
+        FilePreviewer item(QFileInfo(imagePath(QStringLiteral("shot.jpg"), QSize(1280, 720))));
+        std::function<QImage()> task = item.pictureTask(160, 120);
+        QVERIFY(bool(task));
+        QImage made;
+        std::thread worker([&] { made = task(); });
+        worker.join();
+        QCOMPARE(made.size(), QSize(156, 87));
+        QVERIFY(item.currentImage().isNull());
+
+        item.adoptPicture(160, 120, made);
+        QCOMPARE(item.currentImage().cacheKey(), made.cacheKey());
+        // Nothing left to make at this width.
+        QVERIFY(!item.pictureTask(160, 90));
+
+        // A task for a file that is no picture makes nothing; the item shows the caution picture.
+        FilePreviewer broken{QFileInfo(textFile())};
+        std::function<QImage()> brokenTask = broken.pictureTask(160, 120);
+        QImage none;
+        std::thread other([&] { none = brokenTask(); });
+        other.join();
+        QVERIFY(none.isNull());
+        broken.adoptPicture(160, 120, none);
+        QCOMPARE(broken.currentImage().size(), QSize(32, 32));
+    }
+};
+
+VX_TEST_MAIN(TestFilePreviewer)
+#include "tst_filepreviewer.moc"

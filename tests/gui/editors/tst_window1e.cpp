@@ -1,0 +1,870 @@
+// The profile editor in the running application, opened by the main window's Edit
+// command on real movies made by ffmpeg and measured by the real mediainfo, real images,
+// the real catalogue, and the real Trash under the test's home.
+
+#include "core/catalogue/Catalog.h"
+#include "core/import/ScreenshotImage.h"
+#include "core/media/FileTypes.h"
+#include "core/media/MediaInfo.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Trash.h"
+#include "gui/app/App.h"
+#include "gui/app/MenuBar1.h"
+#include "gui/app/Startup.h"
+#include "gui/editors/Window1e.h"
+#include "gui/import/DropCanvas.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/Beep.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
+#include "gui/platform/Pictures.h"
+#include "support/TestWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+const QString kNoChange = QStringLiteral("No change has been made to the selected movie profile.");
+const QString kTooSmall = QStringLiteral(
+        "A screenshot must have at least 140 pixels in width and 100 pixels in height.");
+const QString kImportedShot = QStringLiteral("2026121279.jpg");
+// Edits are saved at 16:03:05 on 13 December 2026: new screenshots are "2026121335.*".
+const QDateTime kSaved(QDate(2026, 12, 13), QTime(16, 3, 5));
+const QString kSavedShot = QStringLiteral("2026121335");
+
+QString store()
+{
+    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
+}
+
+QString shotPath(const QString &album, const QString &name)
+{
+    return store() + QLatin1Char('/') + album + QLatin1Char('/') + name;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList trashed()
+{
+    return TestEnv::folderItems(Trash::homeTrash() + QStringLiteral("/files"));
+}
+
+// The original path the Trash recorded for an item of the home Trash.
+QString trashedFrom(const QString &name)
+{
+    const QString info =
+            Trash::homeTrash() + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
+    const QStringList lines = QString::fromUtf8(contentOf(info)).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("Path=")))
+            return QUrl::fromPercentEncoding(line.mid(5).toUtf8());
+    }
+    return QString();
+}
+
+int rowOf(const ListBox *list, const QString &text)
+{
+    for (int i = 0; i < list->ListCount(); ++i) {
+        if (list->Cell(i, 0) == text)
+            return i;
+    }
+    return -1;
+}
+
+QStringList listRows(const ListBox *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->ListCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->Cell(i, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QImage backdropOf(const Window1e *editor)
+{
+    return editor->ScreenDrop->backdrop().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+Catalog::Profile stored(qint64 id)
+{
+    return Catalog::profileWithId(id).value_or(Catalog::Profile());
+}
+
+// A fresh picture in the scratch folder, of the kind its name says: a JPEG 2000 made by
+// ffmpeg, a PDF page of size points, a PNG announcing size ("bomb.png"), or an image Qt writes;
+// with no valid size, a file that only starts like a PNG.
+QString makePicture(const QString &name, const QSize &size)
+{
+    const QString path = TestEnv::scratch() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    bool made = false;
+    if (!size.isValid())
+        made = TestEnv::writeFile(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'x'));
+    else if (name == QLatin1String("bomb.png"))
+        made = TestEnv::makeAnnouncingPng(path, size);
+    else if (name.endsWith(QLatin1String(".jp2")))
+        made = TestEnv::makeJpeg2000(path, size, 0xff22aa44).isEmpty();
+    else if (name.endsWith(QLatin1String(".pdf")))
+        made = TestEnv::makePdf(path, size, 0xff22aa44);
+    else
+        made = TestEnv::makeImage(path, size, 0xff22aa44);
+    return made ? path : QString();
+}
+
+} // namespace
+
+class TestWindow1e : public QObject
+{
+    Q_OBJECT
+
+    QString m_movie;      // the profiles' movie: 320 x 240, 25 fps, 3 s
+    QString m_otherMovie; // another one: 160 x 120, 10 fps, 2 s
+    QString m_dropped;    // a 640 x 480 PNG outside the store
+    MediaInfo::Report m_otherReport;
+
+    // An album with its row and folder.
+    static void addAlbum(const QString &name)
+    {
+        QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, "
+                                            "theTime) VALUES (?, ?, '', '12/12/26', '14:00:00')"),
+                             {name, name}));
+        QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+    }
+
+    // A profile as the import stored it at 14:07:09, with its screenshot file.
+    Catalog::Profile addProfile(const QString &album, const QString &shot = kImportedShot)
+    {
+        Catalog::Profile p;
+        p.aName = album;
+        p.mName = QFileInfo(m_movie).fileName();
+        p.mAddress = m_movie;
+        p.mOrder = QStringLiteral("2");
+        p.mWidth = QStringLiteral("320");
+        p.mHeight = QStringLiteral("240");
+        p.mDuration = QStringLiteral("3s0ms");
+        p.mFPS = QStringLiteral("25.000");
+        p.sName = shot;
+        p.mDuration2 = QStringLiteral("0");
+        p.dSize = QString::number(QFileInfo(m_movie).size());
+        p.theDate = QStringLiteral("12/12/26");
+        p.theTime = QStringLiteral("14:07:09");
+        if (!Catalog::insertProfile(p))
+            return {};
+        if (!shot.isEmpty())
+            TestEnv::makeImage(shotPath(album, shot), QSize(320, 240), 0xff884422);
+        return p;
+    }
+
+    // Selects the profile as a click on its thumbnail does and pushes Edit.
+    static Window1e *edit(const Catalog::Profile &p)
+    {
+        Window1 *window = Window1::instance();
+        window->push(QStringLiteral("UpdateButton1"));
+        window->push(QStringLiteral("UpdateButton2"));
+        window->Listbox1->setListIndex(rowOf(window->Listbox1, p.aName));
+        window->showProfile(p);
+        for (int i = 0; i < window->Listbox2X->ListCount(); ++i) {
+            if (window->Listbox2X->RowTag(i).toLongLong() == p.id)
+                window->Listbox2->setListIndex(i);
+        }
+        if (window->recordID() != p.id)
+            return nullptr;
+        Dialogs::clearHistory();
+        window->push(QStringLiteral("EditButton1"));
+        return Window1e::exists() ? Window1e::instance() : nullptr;
+    }
+
+    // Chooses a movie file in the editor's open dialog.
+    static void choose(Window1e *editor, const QString &path)
+    {
+        Dialogs::queuePath(path);
+        QTest::mouseClick(editor->SelectButton1, Qt::LeftButton);
+    }
+
+    static void change(Window1e *editor)
+    {
+        QTest::mouseClick(editor->ChangeButton1, Qt::LeftButton);
+    }
+
+    static bool editorGone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !Window1e::exists();
+    }
+
+    static void closeEditor()
+    {
+        if (Window1e::exists())
+            delete Window1e::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Beep::setRecording(true);
+        m_movie = TestEnv::scratch() + QStringLiteral("/first.mp4");
+        QCOMPARE(TestEnv::makeMovie(m_movie), QString());
+        m_otherMovie = TestEnv::scratch() + QStringLiteral("/second cut's.mov");
+        QCOMPARE(TestEnv::makeMovie(m_otherMovie, 2.0, QSize(160, 120), 10), QString());
+        m_otherReport = MediaInfo::read(m_otherMovie);
+        QCOMPARE(m_otherReport.width, QStringLiteral("160"));
+        QCOMPARE(m_otherReport.frameRate, QStringLiteral("10.000"));
+        m_dropped = TestEnv::scratch() + QStringLiteral("/dropped.png");
+        QVERIFY(TestEnv::makeImage(m_dropped, QSize(640, 480), 0xff22aa44));
+    }
+
+    void init()
+    {
+        Clock::setNow(kSaved);
+        TestEnv::removeDataFolder();
+        QDir(Trash::homeTrash()).removeRecursively();
+        QVERIFY(Startup::start());
+        Dialogs::clearHistory();
+        Beep::clearCount();
+    }
+
+    void cleanup()
+    {
+        closeEditor();
+        Startup::shutDown();
+        Clock::setNow(QDateTime());
+    }
+
+    void form()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
+        QVERIFY(editor);
+        QCOMPARE(editor->objectName(), QStringLiteral("Window1e"));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->windowTitle(),
+                 QStringLiteral("VidoriumX: Editing a movie profile - first.mp4"));
+        QCOMPARE(editor->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), editor);
+        const Qt::WindowFlags flags = editor->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(editor->menuBar()->objectName(), QStringLiteral("MenuBar1"));
+        QCOMPARE(editor->centralWidget()->size(), QSize(520, 165));
+        QCOMPARE(editor->width(), 520);
+        QCOMPARE(editor->minimumSize(), editor->maximumSize());
+
+        QCOMPARE(editor->TextField1->geometry(), QRect(75, 35, 320, 22));
+        QVERIFY(!editor->TextField1->isEnabled());
+        QCOMPARE(editor->TextField1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(editor->TextField1->palette().color(QPalette::Disabled, QPalette::Text),
+                 QColor(Qt::black));
+        QCOMPARE(editor->TextField1->palette().color(QPalette::Disabled, QPalette::Base),
+                 QColor(Qt::white));
+        QCOMPARE(editor->StaticText1->geometry(), QRect(40, 35, 35, 22));
+        QCOMPARE(editor->StaticText1->text(), QStringLiteral("File:"));
+
+        const struct
+        {
+            QPushButton *button;
+            QRect rect;
+            const char *text;
+            const char *tip;
+        } buttons[] = {
+                {editor->CancelButton1, {169, 100, 76, 20}, "Cancel", ""},
+                {editor->ChangeButton1,
+                 {275, 100, 76, 20},
+                 "Change",
+                 "Click to change the selected movie profile"},
+                {editor->SelectButton1,
+                 {404, 35, 76, 22},
+                 "Select",
+                 "Click to select a movie file"},
+        };
+        for (const auto &b : buttons) {
+            QCOMPARE(b.button->geometry(), b.rect);
+            QCOMPARE(b.button->text(), QLatin1String(b.text));
+            QCOMPARE(b.button->toolTip(), QLatin1String(b.tip));
+            QCOMPARE(b.button->focusPolicy(), Qt::NoFocus);
+            QVERIFY(!b.button->isDefault() && !b.button->autoDefault());
+            QVERIFY(b.button->isVisible());
+        }
+
+        QCOMPARE(editor->ScreenDrop->geometry(), QRect(414, 69, 64, 64));
+        QVERIFY(editor->ScreenDrop->isVisible());
+        QCOMPARE(editor->ScreenDrop->toolTip(),
+                 QStringLiteral("Drop a screenshot (bmp, jpg, jp2, pdf, png, tif)"));
+        QCOMPARE(editor->ScreenDrop->acceptedTypes(), FileTypes::screenshotDropZoneTypes());
+        QCOMPARE(editor->MovieDrop->geometry(), QRect(544, -22, 64, 64));
+        QVERIFY(!editor->MovieDrop->isVisible());
+        QCOMPARE(editor->MovieDrop->toolTip(), QStringLiteral("Drop a movie file"));
+        QCOMPARE(editor->MovieDrop->acceptedTypes(), FileTypes::movieDropZoneTypes());
+        QVERIFY(!editor->MovieDrop->acceptedTypes().contains(&FileTypes::VideoMkv()));
+
+        QCOMPARE(editor->OutputListbox->geometry(), QRect(544, 172, 290, 116));
+        QCOMPARE(editor->OutputField->geometry(), QRect(544, 59, 290, 101));
+        QCOMPARE(editor->s2NameField->geometry(), QRect(275, 170, 203, 22));
+        QCOMPARE(editor->s1NameField->geometry(), QRect(275, 195, 203, 22));
+        for (QWidget *hidden : {static_cast<QWidget *>(editor->OutputListbox),
+                                static_cast<QWidget *>(editor->OutputField),
+                                static_cast<QWidget *>(editor->s2NameField),
+                                static_cast<QWidget *>(editor->s1NameField)})
+            QVERIFY(!hidden->isVisible());
+        QVERIFY(!editor->OutputListbox->isEnabled());
+        QVERIFY(!editor->OutputField->isEnabled());
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QPoint>("mainAt");
+        QTest::addColumn<QPoint>("editorAt");
+        QTest::newRow("example") << QPoint(480, 360) << QPoint(628, 304);
+        QTest::newRow("near the corner") << QPoint(0, 40) << QPoint(148, -16);
+    }
+
+    void placement()
+    {
+        QFETCH(QPoint, mainAt);
+        QFETCH(QPoint, editorAt);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1 *main = Window1::instance();
+        main->move(mainAt);
+        QCOMPARE(main->width(), 816);
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        QCOMPARE(editor->pos(), editorAt);
+        main->move(mainAt + QPoint(50, 50));
+        QCOMPARE(editor->pos(), editorAt);
+    }
+
+    void menus()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
+        QVERIFY(editor);
+        MenuBar1::updateMenus(editor);
+        QVERIFY(!MenuBar1::item(editor, QStringLiteral("MovieMenu2"))->isVisible());
+        for (const char *name : {"FileQuit", "AlbumEdit", "HelpPrefs"})
+            QVERIFY2(!MenuBar1::item(editor, QLatin1String(name))->isEnabled(), name);
+    }
+
+    void cursorOverThePath()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
+        QVERIFY(editor);
+        QEvent leave(QEvent::Leave);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(editor->TextField1, &enter);
+        QCOMPARE(editor->TextField1->cursor().shape(), Qt::IBeamCursor);
+        QApplication::sendEvent(editor->TextField1, &leave);
+        QCOMPARE(editor->TextField1->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Replacing the screenshot: the row names a copy of the dropped image under the stamp
+    // of the save, the old screenshot is in the Trash, the dropped image is where it was,
+    // and the main window shows the album it showed before. A JPEG 2000 or a PDF is stored as
+    // it was dropped, byte for byte.
+    void replaceScreenshot_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "dropped.png";
+        QTest::newRow("JPEG 2000") << "dropped.jp2";
+        QTest::newRow("PDF") << "dropped.pdf";
+    }
+
+    void replaceScreenshot()
+    {
+        QFETCH(QString, name);
+        const QString dropped = name == QLatin1String("dropped.png")
+                                        ? m_dropped
+                                        : makePicture(name, QSize(640, 480));
+        QVERIFY(!dropped.isEmpty());
+        addAlbum(QStringLiteral("Alps"));
+        addAlbum(QStringLiteral("Beach"));
+        addProfile(QStringLiteral("Alps"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
+        const QString old = shotPath(QStringLiteral("Beach"), kImportedShot);
+        const QByteArray oldContent = contentOf(old);
+        const QByteArray droppedContent = contentOf(dropped);
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        const int albumRow = Window1::instance()->Listbox1->ListIndex();
+        QCOMPARE(albumRow, rowOf(Window1::instance()->Listbox1, QStringLiteral("Beach")));
+
+        QVERIFY(editor->ScreenDrop->dropFiles({dropped}));
+        QCOMPARE(editor->s2NameField->text(), name);
+        QCOMPARE(editor->s, dropped);
+        QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(dropped));
+        change(editor);
+
+        QVERIFY(Dialogs::messages().isEmpty());
+        QTRY_VERIFY(editorGone());
+        const QString newName = kSavedShot + QLatin1Char('.') + QFileInfo(name).suffix();
+        Catalog::Profile expected = p;
+        expected.sName = newName;
+        QCOMPARE(stored(p.id).values(), expected.values());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")), QStringList{newName});
+        QCOMPARE(contentOf(shotPath(QStringLiteral("Beach"), newName)), droppedContent);
+        QCOMPARE(contentOf(dropped), droppedContent);
+        QCOMPARE(trashed(), QStringList{kImportedShot});
+        QCOMPARE(contentOf(Trash::homeTrash() + QStringLiteral("/files/") + kImportedShot),
+                 oldContent);
+        QCOMPARE(trashedFrom(kImportedShot), old);
+
+        Window1 *window = Window1::instance();
+        QCOMPARE(window->Listbox1->ListIndex(), albumRow);
+        QCOMPARE(window->Listbox2X->Cell(1, Catalog::SName), newName);
+    }
+
+    // A Trash that takes no record of the old screenshot: the edit is stored, the old file
+    // stays beside the new one, and the user is told so before the editor closes.
+    void oldScreenshotCannotBeTrashed()
+    {
+        addAlbum(QStringLiteral("Beach"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
+        const QString old = shotPath(QStringLiteral("Beach"), kImportedShot);
+        const QByteArray oldContent = contentOf(old);
+        QVERIFY(QDir().mkpath(Trash::homeTrash()));
+        QVERIFY(TestEnv::writeFile(Trash::homeTrash() + QStringLiteral("/info"), "not a folder"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        change(editor);
+
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The screenshot file cannot be moved to the Trash.")});
+        QTRY_VERIFY(editorGone());
+        const QString newName = kSavedShot + QStringLiteral(".png");
+        QCOMPARE(stored(p.id).sName, newName);
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")),
+                 (QStringList{kImportedShot, newName}));
+        QCOMPARE(contentOf(old), oldContent);
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // Another movie: the values of its own measurement, its name, path and size; the
+    // screenshot name, the album and the import date and time stay.
+    void changeMovie()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+
+        choose(editor, m_otherMovie);
+        const Dialogs::Request ask = Dialogs::history().last();
+        QCOMPARE(ask.kind, Dialogs::Kind::OpenFile);
+        QCOMPARE(ask.filter,
+                 FileTypes::dialogNameFilter(FileTypes::openDialogFilter(),
+                                             QStringLiteral("Movies")));
+        QVERIFY(ask.filter.contains(QStringLiteral("*.mkv")));
+        QVERIFY(!ask.filter.contains(QStringLiteral("*.divx")));
+        QCOMPARE(editor->TextField1->text(), m_otherMovie);
+        QCOMPARE(editor->f, m_otherMovie);
+        QCOMPARE(editor->fMWidth, QStringLiteral("160"));
+        QCOMPARE(editor->fMHeight, QStringLiteral("120"));
+        QCOMPARE(editor->fMFrame, QStringLiteral("10.000"));
+        QCOMPARE(editor->fMDuration, m_otherReport.duration);
+        QCOMPARE(editor->fMdatasize, QString::number(QFileInfo(m_otherMovie).size()));
+        QCOMPARE(editor->OutputField->toPlainText(), m_otherReport.text);
+        QCOMPARE(editor->OutputListbox->ListCount(), m_otherReport.rows.size());
+        QVERIFY(Dialogs::messages().isEmpty());
+
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(Dialogs::messages().isEmpty());
+        QTRY_VERIFY(editorGone());
+        Catalog::Profile expected = p;
+        expected.mName = QStringLiteral("second cut's.mov");
+        expected.mAddress = m_otherMovie;
+        expected.mWidth = QStringLiteral("160");
+        expected.mHeight = QStringLiteral("120");
+        expected.mDuration = m_otherReport.duration;
+        expected.mFPS = QStringLiteral("10.000");
+        expected.dSize = QString::number(QFileInfo(m_otherMovie).size());
+        QCOMPARE(stored(p.id).values(), expected.values());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+        QCOMPARE(Window1::instance()->Listbox2->Cell(0, 1), QStringLiteral("second cut's.mov"));
+    }
+
+    // Nothing changed, by Change or by Return: the message, and the editor stays.
+    void noChange()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        change(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Choosing the profile's own movie again is no change either.
+        choose(editor, m_movie);
+        change(editor);
+        QCOMPARE(Dialogs::messages(), QStringList(3, kNoChange));
+        QVERIFY(!editorGone() && editor->isVisible());
+        QCOMPARE(stored(p.id).values(), p.values());
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // The profile's movie moved away after the profile was made: even a screenshot alone
+    // is not stored, and the editor stays.
+    void movieMovedAway()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        const QString movie = TestEnv::scratch() + QStringLiteral("/moving.mp4");
+        QFile::remove(movie);
+        QVERIFY(QFile::copy(m_movie, movie));
+        const Catalog::Profile p = [&] {
+            Catalog::Profile q = addProfile(QStringLiteral("Holidays"));
+            q.mAddress = movie;
+            Catalog::rewriteProfile(q);
+            return q;
+        }();
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(QFile::rename(movie, movie + QStringLiteral(".moved")));
+        change(editor);
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("An error has occured. Error - 0002")});
+        QVERIFY(!editorGone() && editor->isVisible());
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(QFileInfo::exists(m_dropped));
+        QVERIFY(trashed().isEmpty());
+        QVERIFY(QFile::rename(movie + QStringLiteral(".moved"), movie));
+    }
+
+    // A choice that is refused or cancelled leaves the editor's movie and values as they
+    // were: Change then stores the earlier, measured choice, or finds nothing changed.
+    void refusedChoice_data()
+    {
+        QTest::addColumn<bool>("chooseFirst");
+        QTest::addColumn<QString>("refused"); // "hidden", "dot" or "cancel"
+        QTest::newRow("hidden file") << false << "hidden";
+        QTest::newRow("name with a leading period") << false << "dot";
+        QTest::newRow("cancelled") << false << "cancel";
+        QTest::newRow("hidden file after a choice") << true << "hidden";
+        QTest::newRow("cancelled after a choice") << true << "cancel";
+    }
+
+    void refusedChoice()
+    {
+        QFETCH(bool, chooseFirst);
+        QFETCH(QString, refused);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        const QString dotted = TestEnv::scratch() + QStringLiteral("/.dotted.mp4");
+        QFile::remove(dotted);
+        QVERIFY(QFile::copy(m_movie, dotted));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        if (chooseFirst)
+            choose(editor, m_otherMovie);
+        const QStringList before{editor->TextField1->text(),
+                                 editor->f,
+                                 editor->fMWidth,
+                                 editor->fMHeight,
+                                 editor->fMDuration,
+                                 editor->fMFrame,
+                                 editor->fMdatasize};
+
+        choose(editor, refused == QLatin1String("cancel") ? QString() : dotted);
+        const QStringList expectedMessages = refused == QLatin1String("cancel")
+                                                     ? QStringList()
+                                                     : QStringList{QStringLiteral("Error - 0101")};
+        QCOMPARE(Dialogs::messages(), expectedMessages);
+        QCOMPARE((QStringList{editor->TextField1->text(),
+                              editor->f,
+                              editor->fMWidth,
+                              editor->fMHeight,
+                              editor->fMDuration,
+                              editor->fMFrame,
+                              editor->fMdatasize}),
+                 before);
+
+        Dialogs::clearHistory();
+        change(editor);
+        if (!chooseFirst) {
+            QCOMPARE(Dialogs::messages(), QStringList{kNoChange});
+            QVERIFY(!editorGone());
+            QCOMPARE(stored(p.id).values(), p.values());
+            return;
+        }
+        QVERIFY(Dialogs::messages().isEmpty());
+        QTRY_VERIFY(editorGone());
+        const Catalog::Profile row = stored(p.id);
+        QCOMPARE(row.mAddress, m_otherMovie);
+        QCOMPARE(row.mWidth, QStringLiteral("160"));
+        QCOMPARE(row.dSize, QString::number(QFileInfo(m_otherMovie).size()));
+    }
+
+    // Two profiles stored in the same second, in two albums, with screenshots of the same
+    // name: the edit changes the edited one alone.
+    void sameSecondInTwoAlbums()
+    {
+        addAlbum(QStringLiteral("Alps"));
+        addAlbum(QStringLiteral("Beach"));
+        const Catalog::Profile a = addProfile(QStringLiteral("Alps"));
+        const Catalog::Profile b = addProfile(QStringLiteral("Beach"));
+        QCOMPARE(a.theTime, b.theTime);
+        const QByteArray alpsShot = contentOf(shotPath(QStringLiteral("Alps"), kImportedShot));
+        Window1e *editor = edit(b);
+        QVERIFY(editor);
+        choose(editor, m_otherMovie);
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        change(editor);
+        QTRY_VERIFY(editorGone());
+
+        QCOMPARE(stored(a.id).values(), a.values());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Alps")),
+                 QStringList{kImportedShot});
+        QCOMPARE(contentOf(shotPath(QStringLiteral("Alps"), kImportedShot)), alpsShot);
+        const Catalog::Profile row = stored(b.id);
+        QCOMPARE(row.mAddress, m_otherMovie);
+        QCOMPARE(row.sName, kSavedShot + QStringLiteral(".png"));
+        QCOMPARE(trashedFrom(kImportedShot), shotPath(QStringLiteral("Beach"), kImportedShot));
+    }
+
+    // A profile without a screenshot name: the editor opens after a beep with its drop
+    // picture; a new movie keeps the empty name; the album folder stays as it is.
+    void emptyScreenshotName()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile neighbour = addProfile(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"), QString());
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        QCOMPARE(Beep::count(), 1);
+        QVERIFY(editor->s.isEmpty());
+        QVERIFY(editor->s1NameField->text().isEmpty());
+        choose(editor, m_otherMovie);
+        change(editor);
+        QVERIFY(Dialogs::messages().isEmpty());
+        QTRY_VERIFY(editorGone());
+        QCOMPARE(stored(p.id).sName, QString());
+        QCOMPARE(stored(p.id).mAddress, m_otherMovie);
+        QVERIFY(QFileInfo(store() + QStringLiteral("/Holidays")).isDir());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QCOMPARE(stored(neighbour.id).values(), neighbour.values());
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // Leaving after a choice and a drop, by Escape, Cancel or the close box: nothing is
+    // stored, nothing moves, and the main window's lists are as they were.
+    void leaveWithoutSaving_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("close box") << "close box";
+    }
+
+    void leaveWithoutSaving()
+    {
+        QFETCH(QString, how);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        const QByteArray oldContent =
+                contentOf(shotPath(QStringLiteral("Holidays"), kImportedShot));
+        const QByteArray droppedContent = contentOf(m_dropped);
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        Window1 *window = Window1::instance();
+        const QStringList movies = listRows(window->Listbox2);
+        const QStringList albums = listRows(window->Listbox1);
+        const int albumRow = window->Listbox1->ListIndex();
+
+        choose(editor, m_otherMovie);
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        if (how == QLatin1String("Escape"))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        else if (how == QLatin1String("Cancel"))
+            QTest::mouseClick(editor->CancelButton1, Qt::LeftButton);
+        else
+            QVERIFY(editor->close());
+        QTRY_VERIFY(editorGone());
+
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QCOMPARE(contentOf(shotPath(QStringLiteral("Holidays"), kImportedShot)), oldContent);
+        QCOMPARE(contentOf(m_dropped), droppedContent);
+        QVERIFY(trashed().isEmpty());
+        QCOMPARE(listRows(window->Listbox2), movies);
+        QCOMPARE(listRows(window->Listbox1), albums);
+        QCOMPARE(window->Listbox1->ListIndex(), albumRow);
+
+        // The next edit starts afresh.
+        Window1e *next = edit(p);
+        QVERIFY(next);
+        QCOMPARE(next->TextField1->text(), m_movie);
+        QVERIFY(next->f.isEmpty() && next->fMWidth.isEmpty() && next->fMdatasize.isEmpty());
+        QVERIFY(next->s2NameField->text().isEmpty());
+        QCOMPARE(next->s, shotPath(QStringLiteral("Holidays"), kImportedShot));
+        QCOMPARE(backdropOf(next), ScreenshotImage::thumbnail(next->s));
+    }
+
+    // Only Return and Escape are the editor's keys; it never takes a key for itself.
+    void otherKeys()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, 'a');
+        QVERIFY(!editorGone() && editor->isVisible());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!editor->Event_KeyDown(QStringLiteral("a")));
+    }
+
+    // The size limits on every kind of picture, large pictures, and files that cannot be read,
+    // on the screenshot drop; each refusal says why.
+    void screenshotDrops_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");      // invalid: a file that holds no picture
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        QTest::newRow("140 x 100") << "candidate.png" << QSize(140, 100) << QString();
+        QTest::newRow("139 x 1000") << "candidate.png" << QSize(139, 1000) << kTooSmall;
+        QTest::newRow("1000 x 99") << "candidate.png" << QSize(1000, 99) << kTooSmall;
+        QTest::newRow("not a picture")
+                << "candidate.png" << QSize() << "'candidate.png' cannot be decoded as a picture.";
+        QTest::newRow("JPEG 7000 x 5000") << "candidate.jpg" << QSize(7000, 5000) << QString();
+        QTest::newRow("JPEG 8000 x 6000") << "candidate.jpg" << QSize(8000, 6000) << QString();
+        QTest::newRow("JPEG 2000 200 x 150") << "candidate.jp2" << QSize(200, 150) << QString();
+        QTest::newRow("JPEG 2000 139 x 150") << "candidate.jp2" << QSize(139, 150) << kTooSmall;
+        QTest::newRow("PDF page 200 x 150 pt") << "candidate.pdf" << QSize(200, 150) << QString();
+        QTest::newRow("PDF page 200 x 99 pt") << "candidate.pdf" << QSize(200, 99) << kTooSmall;
+        QTest::newRow("PNG announcing 20000 x 20000")
+                << "bomb.png" << QSize(20000, 20000)
+                << "'bomb.png' is too large a picture to be read: it has 20000 x 20000 pixels.";
+    }
+
+    void screenshotDrops()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QString, refusal);
+        addAlbum(QStringLiteral("Holidays"));
+        Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
+        QVERIFY(editor);
+        const QImage before = backdropOf(editor);
+        const QString image = makePicture(name, size);
+        QVERIFY(!image.isEmpty());
+        QVERIFY(editor->ScreenDrop->dropFiles({image}));
+        if (refusal.isEmpty()) {
+            QVERIFY(Dialogs::messages().isEmpty());
+            QCOMPARE(editor->s, image);
+            QCOMPARE(editor->s2NameField->text(), name);
+            const QImage shown = backdropOf(editor);
+            QCOMPARE(shown, ScreenshotImage::thumbnail(image));
+            // The picture's colour in its corner of the thumbnail.
+            QCOMPARE(qAlpha(shown.pixel(30, 5)), 255);
+            QVERIFY(qAbs(qGreen(shown.pixel(30, 5)) - 0xaa) < 8);
+        } else {
+            QCOMPARE(Dialogs::messages(), QStringList{refusal});
+            QCOMPARE(editor->s, shotPath(QStringLiteral("Holidays"), kImportedShot));
+            QVERIFY(editor->s2NameField->text().isEmpty());
+            QCOMPARE(backdropOf(editor), before);
+        }
+        // Other kinds of file are not taken at all.
+        const QString text = TestEnv::scratch() + QStringLiteral("/notes.txt");
+        QFile(text).open(QIODevice::WriteOnly);
+        QVERIFY(!editor->ScreenDrop->dropFiles({text}));
+    }
+
+    // The last accepted image is the replacement; a refused one after it changes nothing.
+    void severalDrops()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
+        QVERIFY(editor);
+        const QString second = TestEnv::scratch() + QStringLiteral("/second.jpg");
+        const QString small = TestEnv::scratch() + QStringLiteral("/small.jpg");
+        QVERIFY(TestEnv::makeImage(second, QSize(480, 640), 0xff3344ee));
+        QVERIFY(TestEnv::makeImage(small, QSize(100, 100)));
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(editor->ScreenDrop->dropFiles({second, m_dropped}));
+        QCOMPARE(editor->s, second);
+        QCOMPARE(editor->s2NameField->text(), QStringLiteral("second.jpg"));
+        QVERIFY(editor->ScreenDrop->dropFiles({small}));
+        QCOMPARE(Dialogs::messages(), QStringList{kTooSmall});
+        QCOMPARE(editor->s, second);
+        QCOMPARE(editor->s2NameField->text(), QStringLiteral("second.jpg"));
+        QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(second));
+    }
+
+    // A row the catalogue refuses to rewrite: the database's message, the editor open,
+    // and no file added or moved.
+    void rowCannotBeWritten()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Movies "
+                                            "BEGIN SELECT RAISE(FAIL, 'profiles are frozen'); "
+                                            "END")));
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        change(editor);
+        const QStringList messages = Dialogs::messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.at(0).startsWith(QStringLiteral("Database Error: ")),
+                 qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(0).endsWith(QStringLiteral("\n\nprofiles are frozen")),
+                 qPrintable(messages.at(0)));
+        QVERIFY(!editorGone() && editor->isVisible());
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // The profile's row went away while the editor was open: the message, nothing
+    // written, and the main window refreshed with its album selected again.
+    void profileGone()
+    {
+        addAlbum(QStringLiteral("Alps"));
+        addAlbum(QStringLiteral("Beach"));
+        addProfile(QStringLiteral("Alps"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        const int albumRow = Window1::instance()->Listbox1->ListIndex();
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE ID = ?"), {p.id}));
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        change(editor);
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
+        QTRY_VERIFY(editorGone());
+        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+        Window1 *window = Window1::instance();
+        QCOMPARE(window->Listbox2->ListCount(), 1);
+        QCOMPARE(window->Listbox1->ListIndex(), albumRow);
+    }
+};
+
+VX_TEST_MAIN(TestWindow1e)
+#include "tst_window1e.moc"

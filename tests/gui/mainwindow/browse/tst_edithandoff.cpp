@@ -1,0 +1,396 @@
+// The main window's Edit command on the running application: its guards, what it puts
+// into the profile editor, the screenshot's thumbnail, and the beep for a screenshot that
+// cannot be shown.
+
+#include "core/catalogue/Catalog.h"
+#include "core/import/ScreenshotImage.h"
+#include "gui/app/App.h"
+#include "gui/app/MenuBar1.h"
+#include "gui/app/Startup.h"
+#include "gui/controls/PreviewCanvas.h"
+#include "gui/editors/Window1e.h"
+#include "gui/import/DropCanvas.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/Beep.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
+#include "gui/platform/Pictures.h"
+#include "support/TestWindows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+QString store()
+{
+    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
+}
+
+QString shotPath(const QString &album, const QString &name)
+{
+    return store() + QLatin1Char('/') + album + QLatin1Char('/') + name;
+}
+
+bool addAlbum(const QString &name, bool withRow = true)
+{
+    return (!withRow ||
+            Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, "
+                                        "theTime) VALUES (?, ?, '', '12/12/26', '14:00:00')"),
+                         {name, name})) &&
+           QDir().mkpath(store() + QLatin1Char('/') + name);
+}
+
+// A profile of the album; its screenshot file is made when a size is given.
+Catalog::Profile addProfile(const QString &album,
+                            const QString &movie,
+                            const QString &shot,
+                            const QSize &shotSize = QSize(320, 240))
+{
+    Catalog::Profile p;
+    p.aName = album;
+    p.mName = movie;
+    p.mAddress = TestEnv::scratch() + QLatin1Char('/') + movie;
+    p.mOrder = QStringLiteral("1");
+    p.mWidth = QStringLiteral("320");
+    p.mHeight = QStringLiteral("240");
+    p.mDuration = QStringLiteral("3s0ms");
+    p.mFPS = QStringLiteral("25.000");
+    p.sName = shot;
+    p.mDuration2 = QStringLiteral("0");
+    p.dSize = QStringLiteral("2048");
+    p.theDate = QStringLiteral("12/12/26");
+    p.theTime = QStringLiteral("14:07:09");
+    if (!Catalog::insertProfile(p))
+        return {};
+    if (shotSize.isValid())
+        TestEnv::makeImage(shotPath(album, shot), shotSize);
+    return p;
+}
+
+int rowOf(const ListBox *list, const QString &text)
+{
+    for (int i = 0; i < list->ListCount(); ++i) {
+        if (list->Cell(i, 0) == text)
+            return i;
+    }
+    return -1;
+}
+
+// Selects the profile as a click on its thumbnail does: its album in the album list, its
+// profile in the record, then its row in the movie list.
+void selectProfile(const Catalog::Profile &p)
+{
+    Window1 *window = Window1::instance();
+    window->push(QStringLiteral("UpdateButton1"));
+    window->push(QStringLiteral("UpdateButton2"));
+    window->Listbox1->setListIndex(rowOf(window->Listbox1, p.aName));
+    window->showProfile(p);
+    for (int i = 0; i < window->Listbox2X->ListCount(); ++i) {
+        if (window->Listbox2X->RowTag(i).toLongLong() == p.id)
+            window->Listbox2->setListIndex(i);
+    }
+}
+
+QImage backdropOf(const Window1e *editor)
+{
+    return editor->ScreenDrop->backdrop().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage dropPicture()
+{
+    return Pictures::pixmap(QStringLiteral("DropFile.png"))
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestEditHandOff : public QObject
+{
+    Q_OBJECT
+
+    static void closeEditor()
+    {
+        if (Window1e::exists())
+            delete Window1e::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Beep::setRecording(true); }
+
+    void init()
+    {
+        TestEnv::removeDataFolder();
+        QVERIFY(Startup::start());
+        Dialogs::clearHistory();
+        Beep::clearCount();
+    }
+
+    void cleanup()
+    {
+        closeEditor();
+        Startup::shutDown();
+    }
+
+    void emptyMovieList()
+    {
+        QVERIFY(addAlbum(QStringLiteral("Holidays")));
+        Window1 *window = Window1::instance();
+        window->push(QStringLiteral("UpdateButton1"));
+        window->push(QStringLiteral("UpdateButton2"));
+        window->Listbox1->setListIndex(0);
+        window->IndexField->setText(QStringLiteral("untouched"));
+        QVERIFY(window->push(QStringLiteral("EditButton1")));
+        QVERIFY(!Window1e::exists());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(window->IndexField->text(), QStringLiteral("untouched"));
+    }
+
+    void noMovieSelected()
+    {
+        QVERIFY(addAlbum(QStringLiteral("Holidays")));
+        addProfile(QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        Window1 *window = Window1::instance();
+        window->push(QStringLiteral("UpdateButton1"));
+        window->push(QStringLiteral("UpdateButton2"));
+        window->IndexField->setText(QStringLiteral("untouched"));
+        window->push(QStringLiteral("EditButton1"));
+        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie.")});
+        QVERIFY(!Window1e::exists());
+        QCOMPARE(window->IndexField->text(), QStringLiteral("untouched"));
+    }
+
+    // A selected album folder that no album row names: the lookup finds nothing.
+    void albumNotFound()
+    {
+        QVERIFY(addAlbum(QStringLiteral("Holidays")));
+        QVERIFY(addAlbum(QStringLiteral("Loose"), false));
+        const Catalog::Profile p = addProfile(
+                QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        selectProfile(p);
+        Window1 *window = Window1::instance();
+        // The album's row goes while its movie stays selected.
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Albums WHERE aName = ?"),
+                             {QStringLiteral("Holidays")}));
+        QVERIFY(window->Listbox2->ListIndex() >= 0);
+        Dialogs::clearHistory();
+        window->push(QStringLiteral("EditButton1"));
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
+        QVERIFY(!Window1e::exists());
+        QCOMPARE(window->IndexField->text(),
+                 QString::number(rowOf(window->Listbox1, QStringLiteral("Holidays"))));
+    }
+
+    // A selected row whose movie the record no longer holds (a change of album emptied
+    // it) is no selected movie: nothing is looked up and no editor opens.
+    void recordEmptiedByAnAlbumChange()
+    {
+        QVERIFY(addAlbum(QStringLiteral("Holidays")));
+        QVERIFY(addAlbum(QStringLiteral("Loose"), false));
+        const Catalog::Profile p = addProfile(
+                QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        selectProfile(p);
+        Window1 *window = Window1::instance();
+        window->Listbox1->setListIndex(rowOf(window->Listbox1, QStringLiteral("Loose")));
+        QVERIFY(window->Listbox2->ListIndex() >= 0);
+        Dialogs::clearHistory();
+        window->push(QStringLiteral("EditButton1"));
+        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie.")});
+        QVERIFY(!Window1e::exists());
+    }
+
+    // The editor opens in front, modal, with the profile's path, its screenshot and that
+    // screenshot's thumbnail, whatever the screenshot's shape.
+    void opensWithTheProfile_data()
+    {
+        QTest::addColumn<QSize>("shotSize");
+        QTest::newRow("landscape") << QSize(640, 480);
+        QTest::newRow("portrait") << QSize(480, 640);
+        QTest::newRow("square") << QSize(500, 500);
+    }
+
+    void opensWithTheProfile()
+    {
+        QFETCH(QSize, shotSize);
+        QVERIFY(addAlbum(QStringLiteral("Alps")));
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        addProfile(QStringLiteral("Alps"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Beach"),
+                                              QStringLiteral("Bob's b.mp4"),
+                                              QStringLiteral("2.png"),
+                                              shotSize);
+        selectProfile(p);
+        Window1 *window = Window1::instance();
+        QCOMPARE(window->recordID(), p.id);
+
+        window->push(QStringLiteral("EditButton1"));
+
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(Beep::count(), 0);
+        QVERIFY(Window1e::exists());
+        Window1e *editor = Window1e::instance();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), editor);
+        QCOMPARE(editor->windowTitle(),
+                 QStringLiteral("VidoriumX: Editing a movie profile - Bob's b.mp4"));
+        QCOMPARE(window->IndexField->text(),
+                 QString::number(rowOf(window->Listbox1, QStringLiteral("Beach"))));
+        QCOMPARE(editor->TextField1->text(), p.mAddress);
+        QCOMPARE(editor->s, shotPath(QStringLiteral("Beach"), QStringLiteral("2.png")));
+        QCOMPARE(editor->s1NameField->text(), QStringLiteral("2.png"));
+        QVERIFY(editor->s2NameField->text().isEmpty());
+        QVERIFY(editor->f.isEmpty());
+
+        const QImage thumbnail = backdropOf(editor);
+        QCOMPARE(thumbnail, ScreenshotImage::thumbnail(editor->s));
+        QCOMPARE(thumbnail.size(), QSize(64, 64));
+        // The picture covers its top-left band; the rest lets the canvas show through.
+        QVERIFY(qAlpha(thumbnail.pixel(10, 2)) == 255 || qAlpha(thumbnail.pixel(2, 10)) == 255);
+        if (shotSize.width() > shotSize.height()) {
+            QCOMPARE(qAlpha(thumbnail.pixel(32, 47)), 255);
+            QCOMPARE(qAlpha(thumbnail.pixel(32, 48)), 0);
+            QCOMPARE(qAlpha(thumbnail.pixel(32, 63)), 0);
+        } else if (shotSize.width() < shotSize.height()) {
+            QCOMPARE(qAlpha(thumbnail.pixel(47, 32)), 255);
+            QCOMPARE(qAlpha(thumbnail.pixel(48, 32)), 0);
+        } else {
+            QCOMPARE(qAlpha(thumbnail.pixel(63, 40)), 255);
+            QCOMPARE(qAlpha(thumbnail.pixel(40, 63)), 255);
+        }
+    }
+
+    // Screenshots of every kind the drop zones take, large ones too, give their thumbnail.
+    void opensWithAScreenshotOfEveryKind_data()
+    {
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("JPEG 8000 x 6000") << "2.jpg" << QSize(8000, 6000);
+        QTest::newRow("JPEG 2000") << "2.jp2" << QSize(200, 150);
+        QTest::newRow("PDF page") << "2.pdf" << QSize(200, 150);
+    }
+
+    void opensWithAScreenshotOfEveryKind()
+    {
+        QFETCH(QString, shot);
+        QFETCH(QSize, size);
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        const Catalog::Profile p =
+                addProfile(QStringLiteral("Beach"), QStringLiteral("b.mp4"), shot, QSize());
+        const QString path = shotPath(QStringLiteral("Beach"), shot);
+        if (shot.endsWith(QLatin1String(".jp2")))
+            QCOMPARE(TestEnv::makeJpeg2000(path, size), QString());
+        else if (shot.endsWith(QLatin1String(".pdf")))
+            QVERIFY(TestEnv::makePdf(path, size));
+        else
+            QVERIFY(TestEnv::makeImage(path, size));
+        selectProfile(p);
+
+        Window1::instance()->push(QStringLiteral("EditButton1"));
+
+        QCOMPARE(Beep::count(), 0);
+        QVERIFY(Window1e::exists());
+        const QImage thumbnail = backdropOf(Window1e::instance());
+        QCOMPARE(thumbnail, ScreenshotImage::thumbnail(path));
+        QCOMPARE(qAlpha(thumbnail.pixel(50, 10)), 255);
+        QVERIFY(qAbs(qBlue(thumbnail.pixel(50, 10)) - 0xcc) < 8);
+        QCOMPARE(qAlpha(thumbnail.pixel(32, 47)), 255);
+        QCOMPARE(qAlpha(thumbnail.pixel(32, 48)), 0);
+    }
+
+    // A screenshot that cannot be shown: a beep, and the editor open with the drop
+    // picture; the path and what could be named are filled in.
+    void screenshotNotShown_data()
+    {
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("missing") << "2026121279.jpg"
+                                 << "missing" << true;
+        QTest::newRow("not a picture") << "2026121279.jpg"
+                                       << "text" << true;
+        QTest::newRow("no size") << "2026121279.png"
+                                 << "empty" << true;
+        QTest::newRow("too large to be decoded") << "2026121279.png"
+                                                 << "bomb" << true;
+        QTest::newRow("a link out of the store") << "2026121279.jpg"
+                                                 << "link out" << true;
+        QTest::newRow("no screenshot name") << ""
+                                            << "missing" << false;
+        QTest::newRow("a name leading elsewhere") << "../Alps/1.jpg"
+                                                  << "missing" << false;
+    }
+
+    void screenshotNotShown()
+    {
+        QFETCH(QString, shot);
+        QFETCH(QString, kind);
+        QFETCH(bool, named);
+        QVERIFY(addAlbum(QStringLiteral("Alps")));
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        addProfile(QStringLiteral("Alps"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        const Catalog::Profile p =
+                addProfile(QStringLiteral("Beach"), QStringLiteral("b.mp4"), shot, QSize());
+        const QString path = shotPath(QStringLiteral("Beach"), shot);
+        if (kind == QLatin1String("text")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        } else if (kind == QLatin1String("empty")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("bomb")) {
+            QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(20000, 20000)));
+        } else if (kind == QLatin1String("link out")) {
+            const QString outside = TestEnv::scratch() + QStringLiteral("/outside.jpg");
+            QVERIFY(TestEnv::makeImage(outside, QSize(320, 240)));
+            QFile::remove(path);
+            QVERIFY(QFile::link(outside, path));
+        }
+        selectProfile(p);
+
+        Window1::instance()->push(QStringLiteral("EditButton1"));
+
+        QCOMPARE(Beep::count(), 1);
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(Window1e::exists());
+        Window1e *editor = Window1e::instance();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->TextField1->text(), p.mAddress);
+        QCOMPARE(editor->s, named ? path : QString());
+        QCOMPARE(editor->s1NameField->text(), named ? shot : QString());
+        QCOMPARE(backdropOf(editor), dropPicture());
+        QVERIFY(QFileInfo(store() + QStringLiteral("/Beach")).isDir());
+    }
+
+    // The menu item and the toolbar button reach the command.
+    void menuAndToolbar_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("Movie Profile > Edit") << true;
+        QTest::newRow("toolbar") << false;
+    }
+
+    void menuAndToolbar()
+    {
+        QFETCH(bool, byMenu);
+        QVERIFY(addAlbum(QStringLiteral("Holidays")));
+        const Catalog::Profile p = addProfile(
+                QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        selectProfile(p);
+        Window1 *window = Window1::instance();
+        if (byMenu)
+            MenuBar1::item(window, QStringLiteral("MovieProfileEdit"))->trigger();
+        else
+            window->Toolbar1_Action(QStringLiteral("ToolItemEdit"));
+        QVERIFY(Window1e::exists());
+        QCOMPARE(Window1e::instance()->TextField1->text(), p.mAddress);
+    }
+};
+
+VX_TEST_MAIN(TestEditHandOff)
+#include "tst_edithandoff.moc"

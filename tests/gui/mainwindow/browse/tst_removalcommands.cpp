@@ -1,0 +1,595 @@
+// Remove, Delete album and Trash driven through the main window's command buttons, as
+// the menus and toolbar push them: their guards, confirmations, messages, the refresh and
+// the trash notice. Each runs on a small real catalogue and store with real movies; after
+// each the whole catalogue, store, scratch folder and Trash are compared with what the
+// command names.
+
+#include "core/catalogue/Catalog.h"
+#include "gui/app/Startup.h"
+#include "gui/controls/FilePreviewer.h"
+#include "gui/controls/PreviewCanvas.h"
+#include "gui/mainwindow/frame/Window1.h"
+#include "gui/panels/Window1h.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
+#include "support/CatalogueSnapshot.h"
+#include "support/FileBlocks.h"
+#include "support/TestWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+
+const QString kSelectMovie = QStringLiteral("Select a movie.");
+const QString kNotCatalogued = QStringLiteral("An error has occured: The movie cannot be found.");
+
+QString store()
+{
+    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
+}
+
+QString moviesFolder()
+{
+    return TestEnv::scratch() + QStringLiteral("/movies");
+}
+
+QString homeTrash()
+{
+    return TestEnv::home() + QStringLiteral("/.local/share/Trash");
+}
+
+QString shot(const QString &album, const QString &name)
+{
+    return store() + QLatin1Char('/') + album + QLatin1Char('/') + name;
+}
+
+Window1 *window()
+{
+    return Window1::instance();
+}
+
+void refresh()
+{
+    window()->push(QStringLiteral("UpdateButton1"));
+    window()->push(QStringLiteral("UpdateButton2"));
+}
+
+int albumRow(const QString &name)
+{
+    ListBox *albums = window()->Listbox1;
+    for (int i = 0; i < albums->ListCount(); ++i) {
+        if (albums->Cell(i, 0) == name)
+            return i;
+    }
+    return -1;
+}
+
+QStringList listedMovies()
+{
+    QStringList names;
+    for (int i = 0; i < window()->Listbox2->ListCount(); ++i)
+        names << window()->Listbox2->Cell(i, 1);
+    return names;
+}
+
+QStringList gridFiles()
+{
+    PreviewCanvas *grid = window()->PreviewCanvas1;
+    QStringList names;
+    for (int i = 0; i < grid->ObjectCount(); ++i) {
+        auto *file = dynamic_cast<FilePreviewer *>(grid->objectAt(i).get());
+        names << (file ? file->filePtr.fileName() : QStringLiteral("?"));
+    }
+    return names;
+}
+
+// As the user does it: the album in the album list, then its screenshot in the grid.
+void selectMovie(const QString &album, const QString &screenshot)
+{
+    window()->Listbox1->setListIndex(albumRow(album));
+    const int index = gridFiles().indexOf(screenshot);
+    QVERIFY2(index >= 0, qPrintable(gridFiles().join(QLatin1Char(' '))));
+    PreviewCanvas *grid = window()->PreviewCanvas1;
+    QVERIFY(TestEnv::showGridPictures(grid));
+    for (int y = 0; y < grid->height(); y += 3) {
+        for (int x = 0; x < grid->width(); x += 3) {
+            if (grid->objectAt(index)->hit(x, y)) {
+                QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(x, y));
+                QVERIFY(!window()->mNameField->text().isEmpty());
+                QCOMPARE(window()->ScrshotField->text(), screenshot);
+                return;
+            }
+        }
+    }
+    QFAIL("the thumbnail is not drawn");
+}
+
+QList<Dialogs::Request> questions()
+{
+    QList<Dialogs::Request> asked;
+    for (const Dialogs::Request &request : Dialogs::history()) {
+        if (request.kind == Dialogs::Kind::Question)
+            asked << request;
+    }
+    return asked;
+}
+
+void verifyOnly(const CatalogueSnapshot &expected)
+{
+    const CatalogueSnapshot after = CatalogueSnapshot::take();
+    QVERIFY2(after == expected, qPrintable(after.differences(expected)));
+}
+
+} // namespace
+
+class TestRemovalCommands : public QObject
+{
+    Q_OBJECT
+
+    QString m_movie;
+    qint64 m_a = 0; // Holidays, stored in the same second as b
+    qint64 m_b = 0;
+    qint64 m_c = 0; // Tom's
+
+    void addAlbum(const QString &name, bool withRow = true)
+    {
+        if (withRow)
+            QVERIFY(Catalog::insertAlbum(name, "12/12/26", "14:00:00"));
+        QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+    }
+
+    qint64 addProfile(const QString &album, const QString &movieName, const QString &shotName)
+    {
+        Catalog::Profile p;
+        p.aName = album;
+        p.mName = movieName;
+        p.mAddress = moviesFolder() + QLatin1Char('/') + movieName;
+        if (!QFile::copy(m_movie, p.mAddress) ||
+            !TestEnv::makeImage(shot(album, shotName), QSize(320, 240)))
+            return 0;
+        p.mOrder = QStringLiteral("1");
+        p.mWidth = QStringLiteral("320");
+        p.mHeight = QStringLiteral("240");
+        p.mDuration = QStringLiteral("3s 0ms");
+        p.mFPS = QStringLiteral("25.000");
+        p.sName = shotName;
+        p.mDuration2 = QStringLiteral("0");
+        p.dSize = QString::number(QFileInfo(m_movie).size());
+        p.theDate = QStringLiteral("12/12/26");
+        p.theTime = QStringLiteral("14:07:09");
+        return Catalog::insertProfile(p) ? p.id : 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_movie = TestEnv::home() + QStringLiteral("/source.mp4");
+        QCOMPARE(TestEnv::makeMovie(m_movie), QString());
+    }
+
+    void init()
+    {
+        TestEnv::removeDataFolder();
+        QDir(homeTrash()).removeRecursively();
+        QDir(TestEnv::scratch()).removeRecursively();
+        QVERIFY(QDir().mkpath(moviesFolder()));
+        QVERIFY(Startup::start());
+        addAlbum(QStringLiteral("Holidays"));
+        addAlbum(QStringLiteral("Tom's"));
+        m_a = addProfile("Holidays", "a.mp4", "2026121279.jpg");
+        m_b = addProfile("Holidays", "b.mp4", "2026121279-1.jpg");
+        m_c = addProfile("Tom's", "c.mp4", "2026121280.jpg");
+        QVERIFY(m_a && m_b && m_c);
+        refresh();
+        Dialogs::clearHistory();
+    }
+
+    void cleanup() { Startup::shutDown(); }
+
+    // The home Trash's info/ folder made a file: no record can be written there (even by
+    // root, whom a read-only folder does not stop).
+    static void blockTrashRecords()
+    {
+        QVERIFY(QDir().mkpath(homeTrash()));
+        QVERIFY(TestEnv::writeFile(homeTrash() + QStringLiteral("/info"), "not a folder"));
+    }
+
+    // --- Confirmations -------------------------------------------------------------------
+
+    // Each command asks first, with its own texts and "Cancel"; Cancel changes nothing.
+    void cancelled_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Remove")
+                << "RemoveButton1"
+                << "Are you sure you want to remove the selected movie profile (a.mp4)?"
+                << "Once removed, you cannot recover the data."
+                << "Remove";
+        QTest::newRow("Delete album")
+                << "DeleteButton1"
+                << "Are you sure you want to delete the selected movie album (Holidays)?"
+                << "Once deleted, you cannot recover the data."
+                << "Delete";
+        QTest::newRow("Trash")
+                << "TrashButton1"
+                << "Are you sure you really want to trash the selected movie profile (a.mp4)?"
+                << "The file will be moved to the Trash can."
+                << "Trash";
+    }
+
+    void cancelled()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        QFETCH(QString, explanation);
+        QFETCH(QString, action);
+        selectMovie("Holidays", "2026121279.jpg");
+        const QStringList record = [] {
+            QStringList texts;
+            for (QLineEdit *field : window()->recordFields())
+                texts << field->text();
+            return texts;
+        }();
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+
+        Dialogs::queueAnswer(Dialogs::Answer::Cancel);
+        QVERIFY(window()->push(button));
+        QCOMPARE(questions().size(), 1);
+        const Dialogs::Request asked = questions().first();
+        QCOMPARE(asked.text, text);
+        QCOMPARE(asked.explanation, explanation);
+        QCOMPARE(asked.actionCaption, action);
+        QCOMPARE(asked.cancelCaption, QStringLiteral("Cancel"));
+        QVERIFY(asked.alternateCaption.isEmpty());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!Window1h::exists());
+        verifyOnly(before);
+        QStringList after;
+        for (QLineEdit *field : window()->recordFields())
+            after << field->text();
+        QCOMPARE(after, record);
+        QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4", "c.mp4"}));
+    }
+
+    // --- Remove --------------------------------------------------------------------------
+
+    // Exactly the selected profile goes, with its own screenshot; the lists are reloaded
+    // and its album is selected again.
+    void removeProfile()
+    {
+        selectMovie("Holidays", "2026121279.jpg");
+        const int albumIndex = window()->Listbox1->ListIndex();
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+
+        QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        QCOMPARE(questions().size(), 1);
+        QVERIFY(Dialogs::messages().isEmpty());
+        CatalogueSnapshot expected = before;
+        expected.movies.remove(m_a);
+        expected.trashItem(shot("Holidays", "2026121279.jpg"));
+        verifyOnly(expected);
+
+        QCOMPARE(listedMovies(), (QStringList{"b.mp4", "c.mp4"}));
+        QCOMPARE(window()->IndexField->text(), QString::number(albumIndex));
+        QCOMPARE(window()->Listbox1->ListIndex(), albumIndex);
+        QCOMPARE(gridFiles(), QStringList{"2026121279-1.jpg"});
+        QVERIFY(window()->mNameField->text().isEmpty());
+        QVERIFY(!Window1h::exists());
+    }
+
+    // The record emptied by a change of album leaves the movie row selected, but no movie:
+    // nothing is asked and nothing goes.
+    void removeAfterTheRecordWasEmptied()
+    {
+        selectMovie("Holidays", "2026121279.jpg");
+        window()->Listbox1->setListIndex(albumRow("Tom's"));
+        QVERIFY(window()->ScrshotField->text().isEmpty());
+        QVERIFY(window()->Listbox2->ListIndex() >= 0);
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+
+        QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        QCOMPARE(Dialogs::messages(), QStringList{kSelectMovie});
+        QVERIFY(questions().isEmpty());
+        verifyOnly(before);
+    }
+
+    void removeGuards()
+    {
+        // No movie row selected.
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        QCOMPARE(Dialogs::messages(), QStringList{kSelectMovie});
+        verifyOnly(before);
+
+        // A folder of the store without an Albums row: the lookup says so, and ends it.
+        addAlbum(QStringLiteral("Stray"), false);
+        refresh();
+        const CatalogueSnapshot withStray = CatalogueSnapshot::take();
+        selectMovie("Holidays", "2026121279.jpg");
+        Dialogs::clearHistory();
+        window()->Listbox1->setListIndex(albumRow("Stray"));
+        window()->Listbox2->setListIndex(0);
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        QCOMPARE(Dialogs::messages(), QStringList{kNotCatalogued});
+        QVERIFY(questions().isEmpty());
+        verifyOnly(withStray);
+
+        // No movies at all: nothing is said.
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies")));
+        refresh();
+        window()->Listbox1->setListIndex(albumRow("Holidays"));
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        QVERIFY(Dialogs::history().isEmpty());
+    }
+
+    // What fails is said, and nothing changes: the database's own words, or the
+    // screenshot that would not move, because the file system holds it or because the Trash
+    // takes no record of it.
+    void removeFails_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        const QString notMoved =
+                QStringLiteral("The screenshot file cannot be moved to the Trash.");
+        QTest::newRow("database error") << "database"
+                                        << "movies are kept";
+        QTest::newRow("screenshot cannot be moved") << "immutable" << notMoved;
+        QTest::newRow("the Trash takes no record") << "no record" << notMoved;
+    }
+
+    void removeFails()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        if (failure == "database")
+            QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Movies "
+                                                "BEGIN SELECT RAISE(ABORT, 'movies are kept'); "
+                                                "END")));
+        if (failure == "no record")
+            blockTrashRecords();
+        selectMovie("Holidays", "2026121279.jpg");
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        {
+            std::optional<ImmutableFile> block;
+            if (failure == "immutable") {
+                block.emplace(shot("Holidays", "2026121279.jpg"));
+                if (!block->isSet())
+                    QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block->reason()));
+            }
+            QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        }
+        QCOMPARE(Dialogs::messages(), QStringList{message});
+        verifyOnly(before);
+        QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4", "c.mp4"}));
+    }
+
+    // --- Delete album --------------------------------------------------------------------
+
+    void deleteAlbum()
+    {
+        window()->Listbox1->setListIndex(albumRow("Tom's"));
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+
+        QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
+        QCOMPARE(questions().size(), 1);
+        QVERIFY(Dialogs::messages().isEmpty());
+        CatalogueSnapshot expected = before;
+        expected.removeAlbumRows("Tom's");
+        expected.removeItems(store() + QStringLiteral("/Tom's"));
+        verifyOnly(expected);
+
+        QCOMPARE(albumRow("Tom's"), -1);
+        QCOMPARE(window()->Listbox1->ListCount(), 1);
+        QCOMPARE(window()->Listbox1->ListIndex(), -1);
+        QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4"}));
+    }
+
+    // The album of a selected movie goes, and the record of that movie with it: nothing
+    // is left to trash.
+    void deleteTheAlbumOfTheSelectedMovie()
+    {
+        selectMovie("Tom's", "2026121280.jpg");
+        QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(window()->mNameField->text().isEmpty());
+        QCOMPARE(window()->recordID(), qint64(0));
+
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QCOMPARE(Dialogs::messages(), QStringList{kSelectMovie});
+        verifyOnly(before);
+    }
+
+    void deleteAlbumGuards()
+    {
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
+        QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("No album is selected.")});
+        QVERIFY(questions().isEmpty());
+        verifyOnly(before);
+
+        // A folder without an Albums row, selected after an album whose lookup worked:
+        // that album is not the one deleted.
+        addAlbum(QStringLiteral("Stray"), false);
+        refresh();
+        window()->Listbox1->setListIndex(albumRow("Holidays"));
+        window()->Listbox1->setListIndex(albumRow("Stray"));
+        const CatalogueSnapshot withStray = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
+        QCOMPARE(Dialogs::messages(), QStringList{kNotCatalogued});
+        QVERIFY(questions().isEmpty());
+        verifyOnly(withStray);
+
+        // An album row whose folder went meanwhile.
+        window()->Listbox1->setListIndex(albumRow("Tom's"));
+        QVERIFY(QDir(store() + QStringLiteral("/Tom's")).removeRecursively());
+        const CatalogueSnapshot withoutFolder = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("An error has occured. Error - 0002")});
+        verifyOnly(withoutFolder);
+
+        // No albums at all: nothing is said.
+        QVERIFY(QDir(store()).removeRecursively());
+        QVERIFY(QDir().mkpath(store()));
+        refresh();
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
+        QVERIFY(Dialogs::history().isEmpty());
+    }
+
+    // A database that refuses: its error is shown, and the rows and folder all stay.
+    void deleteAlbumWithDatabaseError()
+    {
+        QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Albums "
+                                            "BEGIN SELECT RAISE(ABORT, 'albums are kept'); END")));
+        window()->Listbox1->setListIndex(albumRow("Holidays"));
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("Database Error: 1811\n\nalbums are kept")});
+        verifyOnly(before);
+        QVERIFY(!Catalog::database().rollback()); // nothing left open
+    }
+
+    // --- Trash ---------------------------------------------------------------------------
+
+    // The movie file goes to the Trash and the notice names it; the profile and its
+    // screenshot stay. The second time there is no file, and no notice. The notice closes
+    // itself two seconds after it opened.
+    void trashMovieFile()
+    {
+        selectMovie("Holidays", "2026121279.jpg");
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QCOMPARE(questions().size(), 1);
+        QVERIFY(Dialogs::messages().isEmpty());
+        CatalogueSnapshot expected = before;
+        expected.trashItem(moviesFolder() + QStringLiteral("/a.mp4"));
+        verifyOnly(expected);
+        QVERIFY(Window1h::exists());
+        QPointer<Window1h> notice = Window1h::instance();
+        QCOMPARE(notice->StaticText1->text(), QStringLiteral("\"a.mp4\" trashed..."));
+        QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4", "c.mp4"}));
+        QCOMPARE(window()->mNameField->text(), QStringLiteral("a.mp4"));
+
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The movie file cannot be found.")});
+        QCOMPARE(notice->StaticText1->text(), QStringLiteral("\"a.mp4\" trashed..."));
+        verifyOnly(expected);
+
+        QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 6000);
+        QVERIFY(!Window1h::exists());
+    }
+
+    // A second trash while the notice is open names the new file in the same notice.
+    void trashTwoWhileTheNoticeIsOpen()
+    {
+        selectMovie("Holidays", "2026121279.jpg");
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QPointer<Window1h> notice = Window1h::instance();
+        selectMovie("Tom's", "2026121280.jpg");
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QCOMPARE(Window1h::instance(), notice.data());
+        QCOMPARE(notice->StaticText1->text(), QStringLiteral("\"c.mp4\" trashed..."));
+        QVERIFY(Dialogs::messages().isEmpty());
+        notice->Timer1_Action();
+        QTRY_VERIFY(notice.isNull());
+    }
+
+    // A failed move is said, nothing moves and no notice shows.
+    void trashFails_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cannot be moved") << moviesFolder() + "/a.mp4"
+                                         << "The movie file cannot be moved to the Trash.";
+        QTest::newRow("the Trash takes no record")
+                << moviesFolder() + "/" + QString(242, QLatin1Char('m')) + ".mp4"
+                << "The movie file cannot be moved to the Trash.";
+        QTest::newRow("not absolute") << "movies/a.mp4"
+                                      << "An error has occured. Error - 0001";
+        QTest::newRow("a folder") << moviesFolder() << "The movie file cannot be found.";
+    }
+
+    void trashFails()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        if (QTest::currentDataTag() == QLatin1String("the Trash takes no record")) {
+            QVERIFY(QFile::copy(moviesFolder() + "/a.mp4", address));
+            blockTrashRecords();
+        }
+        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
+                             {address, m_a}));
+        refresh();
+        selectMovie("Holidays", "2026121279.jpg");
+        QCOMPARE(window()->mAddressField->text(), address);
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        {
+            std::optional<ImmutableFile> block;
+            if (address == moviesFolder() + "/a.mp4") {
+                block.emplace(address);
+                if (!block->isSet())
+                    QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block->reason()));
+            }
+            // A relative address is never read against the current folder, which here
+            // holds such a movie.
+            const QString working = QDir::currentPath();
+            QDir::setCurrent(TestEnv::scratch());
+            QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+            QDir::setCurrent(working);
+        }
+        QCOMPARE(Dialogs::messages(), QStringList{message});
+        QVERIFY(!Window1h::exists());
+        verifyOnly(before);
+    }
+
+    void trashGuards()
+    {
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        // No movie in the record.
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QCOMPARE(Dialogs::messages(), QStringList{kSelectMovie});
+        QVERIFY(questions().isEmpty());
+
+        // No movies at all: nothing is said.
+        selectMovie("Holidays", "2026121279.jpg");
+        QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies")));
+        window()->push(QStringLiteral("UpdateButton2"));
+        QVERIFY(!window()->mNameField->text().isEmpty());
+        Dialogs::clearHistory();
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QVERIFY(Dialogs::history().isEmpty());
+        QVERIFY(!Window1h::exists());
+        CatalogueSnapshot expected = before;
+        expected.movies.clear();
+        verifyOnly(expected);
+    }
+};
+
+VX_TEST_MAIN(TestRemovalCommands)
+#include "tst_removalcommands.moc"
