@@ -63,8 +63,6 @@ struct Outcome
     bool saved() const { return result == Result::Saved; }
 };
 
-QString notFoundMessage();
-
 // Stores the edit; moment names a replaced screenshot (take it from Clock::now() once).
 Outcome save(const Edit &edit, const QDateTime &moment);
 

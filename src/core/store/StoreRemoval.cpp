@@ -3,6 +3,7 @@
 #include "core/catalogue/Catalog.h"
 #include "core/platform/Trash.h"
 #include "core/store/ScreenshotStore.h"
+#include "core/text/Messages.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -25,11 +26,6 @@ namespace StoreRemoval {
 
 namespace {
 
-// A row that is not in the catalogue, as the album lookup says it too.
-const QString kNotCatalogued = QStringLiteral("An error has occured: The movie cannot be found.");
-const QString kNoFileObject = QStringLiteral("An error has occured. Error - 0001");
-const QString kAlbumFolderMissing = QStringLiteral("An error has occured. Error - 0002");
-const QString kMovieNotFound = QStringLiteral("The movie file cannot be found.");
 const QString kMovieNotMoved = QStringLiteral("The movie file cannot be moved to the Trash.");
 const QString kScreenshotNotMoved =
         QStringLiteral("The screenshot file cannot be moved to the Trash.");
@@ -242,7 +238,7 @@ Outcome removeProfile(qint64 id)
     const auto profile = std::find_if(
             rows.cbegin(), rows.cend(), [id](const Catalog::Profile &p) { return p.id == id; });
     if (profile == rows.cend())
-        return refused(kNotCatalogued);
+        return refused(Messages::rowNotFound());
     if (!Catalog::deleteProfile(id))
         return databaseError();
 
@@ -267,9 +263,9 @@ Outcome deleteAlbum(const QString &albumName)
 {
     const QString folder = ScreenshotStore::albumFolderPath(albumName);
     if (folder.isEmpty())
-        return refused(kNoFileObject);
+        return refused(Messages::noFileObject());
     if (!itemAtPath(folder).found)
-        return refused(kAlbumFolderMissing);
+        return refused(Messages::fileMissing());
 
     // Read before the album's rows go: its own movies may lie in its folder too.
     FileSet kept;
@@ -280,7 +276,7 @@ Outcome deleteAlbum(const QString &albumName)
     case Catalog::AlbumDeletion::Deleted:
         break;
     case Catalog::AlbumDeletion::NoAlbum:
-        return refused(kNotCatalogued);
+        return refused(Messages::rowNotFound());
     case Catalog::AlbumDeletion::Failed:
         return databaseError();
     }
@@ -304,10 +300,10 @@ bool DeleteFilesFromFolder(const QString &folder, const FileSet &kept)
 Outcome trashMovieFile(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
-        return refused(kNoFileObject);
+        return refused(Messages::noFileObject());
     // A folder, or a link to one, is no movie file.
     if (QFileInfo(path).isDir())
-        return refused(kMovieNotFound);
+        return refused(Messages::movieFileNotFound());
 
     const Trash::Result moved = Trash::moveToTrash(path);
     switch (moved.status) {
@@ -315,7 +311,7 @@ Outcome trashMovieFile(const QString &path)
         return done(moved.pathInTrash);
     case Trash::Status::Missing:
     case Trash::Status::NotAFile:
-        return refused(kMovieNotFound);
+        return refused(Messages::movieFileNotFound());
     case Trash::Status::Failed:
         break;
     }

@@ -1,5 +1,6 @@
 #include "gui/panels/Window1d.h"
 
+#include "core/text/Messages.h"
 #include "gui/app/App.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
@@ -153,7 +154,7 @@ void Window1d::fillContent()
     const std::optional<QString> album =
             row < 0 ? std::nullopt : Catalog::albumOfFolder(folderName);
     if (!album) {
-        Dialogs::message(AlbumStatistics::albumNotFoundMessage());
+        Dialogs::message(Messages::rowNotFound());
         return;
     }
     MyAlbum = *album;
