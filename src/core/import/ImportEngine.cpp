@@ -1,6 +1,7 @@
 #include "core/import/ImportEngine.h"
 
 #include "core/import/FrameTool.h"
+#include "core/import/ScreenshotImage.h"
 #include "core/media/MediaInfo.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Resources.h"
@@ -165,13 +166,6 @@ ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
     return store(profile, screenshotFile, Messages::movieFileNotFound());
 }
 
-QString ImportEngine::extensionOf(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype period = name.lastIndexOf(QLatin1Char('.'));
-    return period < 0 ? QString() : name.mid(period + 1);
-}
-
 ImportEngine::Outcome ImportEngine::importWithScreenshot(const ChosenMovie &movie,
                                                          const Measured &measured,
                                                          const QString &screenshotSource,
@@ -191,14 +185,10 @@ ImportEngine::Outcome ImportEngine::importWithScreenshot(const ChosenMovie &movi
     if (!QFileInfo(source).isFile())
         return refused(Messages::fileMissing());
 
-    // The copy goes straight to a free name: renaming it afterwards could take the name
-    // of a file that is already there, such as the user's own picture of the same name.
-    const QString screenshotName = FrameTool::freeScreenshotName(
-            folder, FrameTool::ScreenshotStamp(m_moment), QLatin1Char('.') + extensionOf(source));
-    const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
-    // A copy that fails leaves nothing behind, and never replaces a file of that name.
-    if (!QFile::copy(source, screenshotFile))
+    const QString screenshotName = ScreenshotImage::copyInto(folder, source, m_moment);
+    if (screenshotName.isEmpty())
         return refused(Messages::noFileObject());
+    const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
 
     Catalog::Profile profile = profileOf(movie.path, movie.name, measured, screenshotName, order);
     profile.dSize = movie.size;

@@ -1,7 +1,11 @@
 #include "core/import/ScreenshotImage.h"
 
+#include "core/import/FrameTool.h"
 #include "core/media/PictureReader.h"
+#include "core/text/FileExtension.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -99,6 +103,17 @@ QImage thumbnail(const QString &path)
 {
     PictureReader reader(path);
     return thumbnailOf(reader);
+}
+
+QString copyInto(const QString &albumFolder, const QString &picture, const QDateTime &moment)
+{
+    const QString name = FrameTool::freeScreenshotName(albumFolder,
+                                                       FrameTool::ScreenshotStamp(moment),
+                                                       QLatin1Char('.') + GetExtension(picture));
+    // QFile::copy never replaces a file of that name, and a copy that fails leaves nothing.
+    if (!QFile::copy(picture, QDir(albumFolder).absoluteFilePath(name)))
+        return QString();
+    return name;
 }
 
 } // namespace ScreenshotImage

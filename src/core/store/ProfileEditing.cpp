@@ -1,6 +1,5 @@
 #include "core/store/ProfileEditing.h"
 
-#include "core/import/FrameTool.h"
 #include "core/import/ScreenshotImage.h"
 #include "core/store/ScreenshotStore.h"
 #include "core/store/StoreRemoval.h"
@@ -43,15 +42,6 @@ QString replacedScreenshot(const Catalog::Profile &stored,
 }
 
 } // namespace
-
-QString GetExtension(const QString &path)
-{
-    if (path.isEmpty())
-        return QString();
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype period = name.lastIndexOf(QLatin1Char('.'));
-    return period < 0 ? QString() : name.mid(period + 1);
-}
 
 Outcome save(const Edit &edit, const QDateTime &moment)
 {
@@ -104,13 +94,10 @@ Outcome save(const Edit &edit, const QDateTime &moment)
 
         // The dropped image stays where it is; a copy of it takes a name no file of the
         // album has yet.
-        const QString name =
-                FrameTool::freeScreenshotName(folder,
-                                              FrameTool::ScreenshotStamp(moment),
-                                              QLatin1Char('.') + GetExtension(edit.screenshot));
-        newScreenshot = QDir(folder).absoluteFilePath(name);
-        if (!QFile::copy(edit.screenshot, newScreenshot))
+        const QString name = ScreenshotImage::copyInto(folder, edit.screenshot, moment);
+        if (name.isEmpty())
             return ended(Outcome::Result::Refused, Messages::noFileObject());
+        newScreenshot = QDir(folder).absoluteFilePath(name);
         profile.sName = name;
     }
 

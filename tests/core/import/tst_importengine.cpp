@@ -7,6 +7,7 @@
 #include "core/media/MediaInfo.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Resources.h"
+#include "core/text/FileExtension.h"
 #include "support/FileBlocks.h"
 #include "support/TestEnv.h"
 
@@ -280,6 +281,7 @@ private Q_SLOTS:
         QCOMPARE(contentOf(expectedContent), before);
     }
 
+    // The extension a given picture's copy keeps: the one extension rule.
     void extensionOf_data()
     {
         QTest::addColumn<QString>("path");
@@ -300,7 +302,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, extension);
-        QCOMPARE(ImportEngine::extensionOf(path), extension);
+        QCOMPARE(GetExtension(path), extension);
     }
 
     // A picture whose name has no extension gives a name that ends in the bare period.
