@@ -382,19 +382,6 @@ std::optional<Profile> profileWithId(qint64 id, bool *ok)
     return profileAt(query);
 }
 
-namespace {
-
-// Ends a rewrite that did not go through: its error noted, the transaction undone.
-Rewrite rolledBack(QSqlDatabase &db, const QSqlError &error, Rewrite result)
-{
-    if (error.isValid())
-        noteError(error);
-    db.rollback();
-    return result;
-}
-
-} // namespace
-
 Rewrite rewriteProfile(const Profile &profile)
 {
     QStringList columns;
@@ -408,23 +395,20 @@ Rewrite rewriteProfile(const Profile &profile)
     }
     values.append(profile.id);
 
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        noteError(db.lastError());
+    // A rewrite that does not go through is rolled back when the transaction goes.
+    Transaction transaction;
+    if (!transaction.isOpen())
         return Rewrite::Failed;
-    }
     QSqlQuery query = newQuery();
     if (!exec(query,
               QStringLiteral("UPDATE Movies SET ") + columns.join(QStringLiteral(", ")) +
                       QStringLiteral(" WHERE ID = ?"),
               values))
-        return rolledBack(db, QSqlError(), Rewrite::Failed);
+        return Rewrite::Failed;
     if (query.numRowsAffected() != 1)
-        return rolledBack(db, QSqlError(), Rewrite::NotFound);
+        return Rewrite::NotFound;
     query.finish();
-    if (!db.commit())
-        return rolledBack(db, db.lastError(), Rewrite::Failed);
-    return Rewrite::Done;
+    return transaction.commit() ? Rewrite::Done : Rewrite::Failed;
 }
 
 bool insertProfile(Profile &profile)
