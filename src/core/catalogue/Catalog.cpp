@@ -267,6 +267,24 @@ QList<Profile> profiles(bool *ok)
     return profilesOf(selectProfiles() + QStringLiteral(" ORDER BY ID"), {}, ok);
 }
 
+QList<ProfileFiles> profileFiles(bool *ok)
+{
+    QList<ProfileFiles> rows;
+    QSqlQuery query = newQuery();
+    query.setForwardOnly(true);
+    const bool done = exec(
+            query, QStringLiteral("SELECT ID, aName, sName, mAddress FROM Movies ORDER BY ID"));
+    while (done && query.next()) {
+        rows.append({query.value(0).toLongLong(),
+                     query.value(1).toString(),
+                     query.value(2).toString(),
+                     query.value(3).toString()});
+    }
+    if (ok)
+        *ok = done;
+    return rows;
+}
+
 QList<qint64> movieIds(bool *ok)
 {
     QList<qint64> ids;

@@ -30,11 +30,11 @@ QString replacedScreenshot(const Catalog::Profile &stored,
                            const QString &replacement)
 {
     bool ok = false;
-    QList<Catalog::Profile> rows = Catalog::profiles(&ok);
+    QList<Catalog::ProfileFiles> rows = Catalog::profileFiles(&ok);
     if (!ok)
         return QString();
-    rows.append(edited);
-    const QString old = StoreRemoval::ownScreenshot(stored, rows);
+    rows.append(edited.files());
+    const QString old = StoreRemoval::ownScreenshot(stored.files(), rows);
     if (old.isEmpty() ||
         QFileInfo(old).canonicalFilePath() == QFileInfo(replacement).canonicalFilePath())
         return QString();

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -177,8 +176,8 @@ void removeAlbumItem(const QString &albumFolder, const FileSet &kept)
 bool FileSet::addMovieFiles()
 {
     bool ok = false;
-    const QList<Catalog::Profile> rows = Catalog::profiles(&ok);
-    for (const Catalog::Profile &row : rows)
+    const QList<Catalog::ProfileFiles> rows = Catalog::profileFiles(&ok);
+    for (const Catalog::ProfileFiles &row : rows)
         add(row.mAddress);
     return ok;
 }
@@ -201,7 +200,8 @@ bool FileSet::contains(quint64 volume, quint64 fileNumber) const
     return m_files.contains({volume, fileNumber});
 }
 
-QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Profile> &rows)
+QString ownScreenshot(const Catalog::ProfileFiles &profile,
+                      const QList<Catalog::ProfileFiles> &rows)
 {
     const QString path = ScreenshotStore::screenshotPath(profile.aName, profile.sName);
     if (path.isEmpty() || !itemAtPath(ScreenshotStore::albumFolderPath(profile.aName)).isFolder())
@@ -211,7 +211,7 @@ QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Prof
         return QString();
 
     FileSet named;
-    for (const Catalog::Profile &row : rows) {
+    for (const Catalog::ProfileFiles &row : rows) {
         named.add(row.mAddress);
         if (row.id != profile.id)
             named.add(ScreenshotStore::screenshotPath(row.aName, row.sName));
@@ -232,17 +232,19 @@ Outcome removeProfile(qint64 id)
     if (!transaction.isOpen())
         return databaseError();
     bool ok = false;
-    const QList<Catalog::Profile> rows = Catalog::profiles(&ok);
+    const std::optional<Catalog::Profile> profile = Catalog::profileWithId(id, &ok);
     if (!ok)
         return databaseError();
-    const auto profile = std::find_if(
-            rows.cbegin(), rows.cend(), [id](const Catalog::Profile &p) { return p.id == id; });
-    if (profile == rows.cend())
+    if (!profile)
         return refused(Messages::rowNotFound());
+    // The trash rule is given every row's files, this profile's among them.
+    const QList<Catalog::ProfileFiles> rows = Catalog::profileFiles(&ok);
+    if (!ok)
+        return databaseError();
     if (!Catalog::deleteProfile(id))
         return databaseError();
 
-    const QString screenshot = ownScreenshot(*profile, rows);
+    const QString screenshot = ownScreenshot(profile->files(), rows);
     QString trashed;
     if (!screenshot.isEmpty()) {
         const Trash::Result moved = Trash::moveToTrash(screenshot);
