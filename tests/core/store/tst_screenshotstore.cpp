@@ -173,6 +173,31 @@ private Q_SLOTS:
         QCOMPARE(ScreenshotStore::screenshotListing(album, outside).size(), 0);
     }
 
+    // A folder beside the store whose name begins with the store's ("Screenshots old") is
+    // outside it: a link into it is left out of the grid, and an album folder that leads
+    // there is refused, as any place outside the store is.
+    void siblingFolderIsOutside()
+    {
+        const QString sibling = TestEnv::store() + QStringLiteral(" old");
+        QVERIFY(QDir().mkpath(sibling + QStringLiteral("/Album")));
+        QVERIFY(makeFile(sibling + QStringLiteral("/secret.jpg")));
+        const QString album = TestEnv::albumFolder(QStringLiteral("Album"));
+        QVERIFY(QDir().mkpath(album));
+        QVERIFY(makeFile(album + QStringLiteral("/own.jpg")));
+        QVERIFY(QFile::link(sibling + QStringLiteral("/secret.jpg"),
+                            album + QStringLiteral("/old shot.jpg")));
+        QVERIFY(QFile::link(sibling, album + QStringLiteral("/old folder")));
+        QVERIFY(QFile::link(sibling + QStringLiteral("/Album"),
+                            TestEnv::albumFolder(QStringLiteral("Old album"))));
+
+        QCOMPARE(ScreenshotStore::screenshotNames(album), QStringList{"own.jpg"});
+        QVERIFY(ScreenshotStore::screenshotNames(TestEnv::albumFolder(QStringLiteral("Old album")))
+                        .isEmpty());
+        QVERIFY(!ScreenshotStore::insideStore(sibling + QStringLiteral("/Album")));
+        QVERIFY(ScreenshotStore::existingAlbumFolder(QStringLiteral("Old album")).isEmpty());
+        QCOMPARE(ScreenshotStore::existingAlbumFolder(QStringLiteral("Album")), album);
+    }
+
     // A folder of many screenshots, whose names are sorted in parts, lists them all in the
     // store's order.
     void longFolderListing()
