@@ -46,11 +46,7 @@ bool Window1d::exists()
 
 Window1d *Window1d::showStatistics()
 {
-    const bool wasOpen = exists();
-    Window1d *panel = instance();
-    if (wasOpen)
-        panel->bringForward();
-    return panel;
+    return shownInstance(s_panel, [] { return new Window1d; });
 }
 
 Window1d::Window1d()

@@ -94,11 +94,7 @@ bool Window1f::exists()
 
 Window1f *Window1f::showInfo()
 {
-    const bool wasOpen = exists();
-    Window1f *panel = instance();
-    if (wasOpen)
-        panel->bringForward();
-    return panel;
+    return shownInstance(s_panel, [] { return new Window1f; });
 }
 
 Window1f::Window1f()

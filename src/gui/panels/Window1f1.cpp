@@ -26,12 +26,8 @@ constexpr int kBelow = 22;
 
 Window1f1 *Window1f1::showUnder(const QWidget *infoPanel)
 {
-    const bool wasOpen = exists();
     const QPoint at(infoPanel->x(), infoPanel->y() + infoPanel->height() + kBelow);
-    Window1f1 *panel = openedInstance(s_panel, [at] { return new Window1f1(at); });
-    if (wasOpen)
-        panel->bringForward();
-    return panel;
+    return shownInstance(s_panel, [at] { return new Window1f1(at); });
 }
 
 bool Window1f1::exists()
