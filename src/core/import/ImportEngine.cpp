@@ -29,8 +29,7 @@ std::function<void()> &beforeStore()
 
 QString cannotBeDecoded(const QString &moviePath)
 {
-    return QChar(39) + QFileInfo(moviePath).fileName() + QChar(39) +
-           QStringLiteral(" cannot be decoded.");
+    return Messages::quotedName(moviePath) + QStringLiteral(" cannot be decoded.");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/import/FrameTool.h"
 #include "core/media/PictureReader.h"
 #include "core/text/FileExtension.h"
+#include "core/text/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@ namespace ScreenshotImage {
 
 namespace {
 
-// The file as the desktop shows it, between single quotes, as the import names a movie.
-QString quotedName(const QString &path)
-{
-    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
-}
-
 QString judged(const PictureReader &reader, const QString &path)
 {
     switch (reader.failure()) {
@@ -28,11 +23,11 @@ QString judged(const PictureReader &reader, const QString &path)
         break;
     case PictureReader::Failure::TooLarge:
         return QStringLiteral("%1 is too large a picture to be read: it has %2 x %3 pixels.")
-                .arg(quotedName(path))
+                .arg(Messages::quotedName(path))
                 .arg(reader.size().width())
                 .arg(reader.size().height());
     default:
-        return quotedName(path) + QStringLiteral(" cannot be decoded as a picture.");
+        return Messages::quotedName(path) + QStringLiteral(" cannot be decoded as a picture.");
     }
     const QSize size = reader.size();
     if (size.width() < MinWidth || size.height() < MinHeight)

@@ -1,5 +1,7 @@
 #include "core/text/Messages.h"
 
+#include <QFileInfo>
+
 namespace Messages {
 
 QString noFileObject()
@@ -35,6 +37,11 @@ QString selectMovie()
 QString selectAlbum()
 {
     return QStringLiteral("Select a movie album.");
+}
+
+QString quotedName(const QString &path)
+{
+    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
 }
 
 } // namespace Messages

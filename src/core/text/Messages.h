@@ -29,4 +29,8 @@ QString selectMovie();
 // An import without a selected album among several: "Select a movie album.".
 QString selectAlbum();
 
+// A file as a message names it: its name, as the desktop shows it, between single quotes
+// ('clip.mp4').
+QString quotedName(const QString &path);
+
 } // namespace Messages

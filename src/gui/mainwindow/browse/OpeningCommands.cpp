@@ -23,10 +23,7 @@ const QString kSelectedMovieNotFound = QStringLiteral("The selected movie file c
 const QString kMovieNotFound = Messages::movieFileNotFound();
 const QString kNoExtension = QStringLiteral("No file extension is required.");
 
-QString quotedName(const QString &path)
-{
-    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
-}
+using Messages::quotedName;
 
 } // namespace
 
