@@ -12,7 +12,7 @@ const QString kLineEnd = QStringLiteral("\n");
 
 QString &base()
 {
-    static QString b = QStringLiteral("http://") + Maker::host();
+    static QString b = Maker::page(QString());
     return b;
 }
 
