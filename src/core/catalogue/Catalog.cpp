@@ -225,6 +225,12 @@ void noteError(const QSqlError &error)
     lastErrorStore() = error;
 }
 
+QString lastErrorText()
+{
+    const QSqlError &error = lastErrorStore();
+    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
+
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     bool ok = query.prepare(sql);

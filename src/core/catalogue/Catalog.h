@@ -95,6 +95,8 @@ void close();
 // The last failure of a statement run here (or noted by the caller).
 QSqlError lastError();
 void noteError(const QSqlError &error);
+// The last failure in the database's own words: its text, or the driver's when it has none.
+QString lastErrorText();
 
 // Prepares sql, binds values to its "?" placeholders in order and runs it.
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});

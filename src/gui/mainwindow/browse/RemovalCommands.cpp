@@ -84,9 +84,7 @@ void RemovalCommands::removeProfile()
         return;
     case StoreRemoval::Outcome::Result::DatabaseError:
         // The database's own words alone; nothing was changed, so nothing to refresh.
-        Dialogs::message(Catalog::lastError().databaseText().isEmpty()
-                                 ? Catalog::lastError().driverText()
-                                 : Catalog::lastError().databaseText());
+        Dialogs::message(Catalog::lastErrorText());
         return;
     }
 }
