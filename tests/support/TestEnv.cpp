@@ -75,6 +75,21 @@ QString dataFolder()
     return documents() + QStringLiteral("/VidoriumX");
 }
 
+QString store()
+{
+    return dataFolder() + QStringLiteral("/Screenshots");
+}
+
+QString albumFolder(const QString &album)
+{
+    return store() + QLatin1Char('/') + album;
+}
+
+QString screenshotPath(const QString &album, const QString &name)
+{
+    return albumFolder(album) + QLatin1Char('/') + name;
+}
+
 QString scratch()
 {
     return home() + QStringLiteral("/scratch");

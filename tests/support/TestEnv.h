@@ -18,7 +18,12 @@ void finishProcess();
 QString home();
 QString documents();  // $HOME/Documents
 QString dataFolder(); // $HOME/Documents/VidoriumX
-QString scratch();    // a folder for the test's own files, outside the data folder
+// The screenshot store and the paths in it, built from the test's own data folder rather
+// than asked of the application.
+QString store();                                                   // <data folder>/Screenshots
+QString albumFolder(const QString &album);                         // <store>/<album>
+QString screenshotPath(const QString &album, const QString &name); // <store>/<album>/<name>
+QString scratch(); // a folder for the test's own files, outside the data folder
 
 // Removes the data folder, so the next start-up is a first run.
 void removeDataFolder();

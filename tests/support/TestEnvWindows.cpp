@@ -1,10 +1,13 @@
 #include "support/TestWindows.h"
 
 #include "core/web/VersionCheck.h"
+#include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
+#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/Dialogs.h"
+#include "gui/platform/ListBox.h"
 
 namespace TestEnv {
 
@@ -14,6 +17,27 @@ void prepareApplication()
     Desktop::setRecording(true);
     // No test reaches the maker's server: a check at start-up goes to a closed local port.
     VersionCheck::setBase(QStringLiteral("http://127.0.0.1:9"));
+}
+
+int albumRow(const QString &name)
+{
+    const ListBox *albums = Window1::instance()->Listbox1;
+    for (int i = 0; i < albums->ListCount(); ++i) {
+        if (albums->Cell(i, 0) == name)
+            return i;
+    }
+    return -1;
+}
+
+QStringList gridFiles()
+{
+    const PreviewCanvas *grid = Window1::instance()->PreviewCanvas1;
+    QStringList names;
+    for (int i = 0; i < grid->ObjectCount(); ++i) {
+        const auto *file = dynamic_cast<const FilePreviewer *>(grid->objectAt(i).get());
+        names << (file ? file->filePtr.fileName() : QStringLiteral("?"));
+    }
+    return names;
 }
 
 bool showGridPictures(PreviewCanvas *grid)

@@ -15,6 +15,13 @@ namespace TestEnv {
 // Called by VX_TEST_MAIN once the QApplication exists.
 void prepareApplication();
 
+// The row of the main window's album list that shows this album folder; -1 when none does.
+int albumRow(const QString &name);
+
+// The file names of the main window's grid items, in the grid's order ("?" for an item that
+// is no file).
+QStringList gridFiles();
+
 // Draws the whole grid and waits until every cell in view shows its picture, which the grid's
 // renderer makes on its own threads after the drawing; false when that takes over 20 s.
 bool showGridPictures(PreviewCanvas *grid);

@@ -5,11 +5,6 @@
 
 namespace AlbumStatistics {
 
-QString albumNotFoundMessage()
-{
-    return QStringLiteral("An error has occured: The movie cannot be found.");
-}
-
 const QList<Catalog::MovieColumn> &listColumns()
 {
     static const QList<Catalog::MovieColumn> columns{Catalog::MName,

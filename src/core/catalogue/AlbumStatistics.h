@@ -13,9 +13,6 @@
 // data size, each with the movie that has it).
 namespace AlbumStatistics {
 
-// What the panel shows when the selected album cannot be looked up.
-QString albumNotFoundMessage();
-
 // The columns of the panel's hidden movie lists, in their order: mName, mWidth, mHeight,
 // mDuration, mFPS, mDuration2, dSize, theDate, theTime.
 const QList<Catalog::MovieColumn> &listColumns();

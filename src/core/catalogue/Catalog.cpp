@@ -225,6 +225,12 @@ void noteError(const QSqlError &error)
     lastErrorStore() = error;
 }
 
+QString lastErrorText()
+{
+    const QSqlError &error = lastErrorStore();
+    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
+
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     bool ok = query.prepare(sql);
@@ -265,6 +271,24 @@ QList<QStringList> albumRows(bool *ok)
 QList<Profile> profiles(bool *ok)
 {
     return profilesOf(selectProfiles() + QStringLiteral(" ORDER BY ID"), {}, ok);
+}
+
+QList<ProfileFiles> profileFiles(bool *ok)
+{
+    QList<ProfileFiles> rows;
+    QSqlQuery query = newQuery();
+    query.setForwardOnly(true);
+    const bool done = exec(
+            query, QStringLiteral("SELECT ID, aName, sName, mAddress FROM Movies ORDER BY ID"));
+    while (done && query.next()) {
+        rows.append({query.value(0).toLongLong(),
+                     query.value(1).toString(),
+                     query.value(2).toString(),
+                     query.value(3).toString()});
+    }
+    if (ok)
+        *ok = done;
+    return rows;
 }
 
 QList<qint64> movieIds(bool *ok)
@@ -382,19 +406,6 @@ std::optional<Profile> profileWithId(qint64 id, bool *ok)
     return profileAt(query);
 }
 
-namespace {
-
-// Ends a rewrite that did not go through: its error noted, the transaction undone.
-Rewrite rolledBack(QSqlDatabase &db, const QSqlError &error, Rewrite result)
-{
-    if (error.isValid())
-        noteError(error);
-    db.rollback();
-    return result;
-}
-
-} // namespace
-
 Rewrite rewriteProfile(const Profile &profile)
 {
     QStringList columns;
@@ -408,23 +419,20 @@ Rewrite rewriteProfile(const Profile &profile)
     }
     values.append(profile.id);
 
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        noteError(db.lastError());
+    // A rewrite that does not go through is rolled back when the transaction goes.
+    Transaction transaction;
+    if (!transaction.isOpen())
         return Rewrite::Failed;
-    }
     QSqlQuery query = newQuery();
     if (!exec(query,
               QStringLiteral("UPDATE Movies SET ") + columns.join(QStringLiteral(", ")) +
                       QStringLiteral(" WHERE ID = ?"),
               values))
-        return rolledBack(db, QSqlError(), Rewrite::Failed);
+        return Rewrite::Failed;
     if (query.numRowsAffected() != 1)
-        return rolledBack(db, QSqlError(), Rewrite::NotFound);
+        return Rewrite::NotFound;
     query.finish();
-    if (!db.commit())
-        return rolledBack(db, db.lastError(), Rewrite::Failed);
-    return Rewrite::Done;
+    return transaction.commit() ? Rewrite::Done : Rewrite::Failed;
 }
 
 bool insertProfile(Profile &profile)

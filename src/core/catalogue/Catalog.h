@@ -40,6 +40,17 @@ enum MovieColumn : int {
 // Their names, in that order ("aName", "mName", ... "theTime").
 const QStringList &movieColumns();
 
+// The files a profile names, with its row ID: its album (aName, also the name of the album's
+// folder in the store), its screenshot's name in that folder (sName) and its movie file
+// (mAddress). What the rules on files need of a row, and nothing more.
+struct ProfileFiles
+{
+    qint64 id = 0;
+    QString aName;
+    QString sName;
+    QString mAddress;
+};
+
 // A movie profile: one Movies row.
 struct Profile
 {
@@ -61,6 +72,7 @@ struct Profile
     // The thirteen texts in column order, and back.
     QStringList values() const;
     static Profile fromValues(const QStringList &values, qint64 id = 0);
+    ProfileFiles files() const { return {id, aName, sName, mAddress}; }
 };
 
 // The Albums columns after ID, in table order.
@@ -83,6 +95,8 @@ void close();
 // The last failure of a statement run here (or noted by the caller).
 QSqlError lastError();
 void noteError(const QSqlError &error);
+// The last failure in the database's own words: its text, or the driver's when it has none.
+QString lastErrorText();
 
 // Prepares sql, binds values to its "?" placeholders in order and runs it.
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
@@ -96,6 +110,10 @@ QList<QStringList> albumRows(bool *ok = nullptr);
 
 // Every movie profile, in the order the profiles were stored. Empty on a failure.
 QList<Profile> profiles(bool *ok = nullptr);
+
+// Every profile's files, in the order the profiles were stored: the four columns alone.
+// Empty on a failure.
+QList<ProfileFiles> profileFiles(bool *ok = nullptr);
 
 // Profiles as texts: row k holds the thirteen texts of a profile in column order and ids[k]
 // its row ID.

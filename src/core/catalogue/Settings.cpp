@@ -1,7 +1,8 @@
 #include "core/catalogue/Settings.h"
 
+#include "core/text/TextLines.h"
+
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace Settings {
@@ -35,7 +36,7 @@ bool readPasses(const QString &path, const QList<QString *> &fields)
     QFile file(path);
     if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QStringList all = lines(QString::fromUtf8(file.readAll()));
+    const QStringList all = textLines(QString::fromUtf8(file.readAll()));
     for (qsizetype start = 0; start < all.size(); start += fields.size()) {
         for (qsizetype k = 0; k < fields.size(); ++k)
             *fields.at(k) = all.value(start + k).trimmed();
@@ -68,15 +69,6 @@ bool writeLines(const QString &path, const QList<QString *> &fields)
 QString switchText(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QStringList lines(const QString &text)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList all = text.split(lineEnd);
-    if (!all.isEmpty() && all.last().isEmpty())
-        all.removeLast();
-    return all;
 }
 
 bool read(const QString &path, Values &values)

@@ -47,8 +47,4 @@ struct Favourites
 bool readFavourites(const QString &path, Favourites &favourites);
 bool writeFavourites(const QString &path, const Favourites &favourites);
 
-// The lines of a text: "\n", "\r\n" and a lone "\r" each end a line, and a line end at
-// the very end opens no further line.
-QStringList lines(const QString &text);
-
 } // namespace Settings

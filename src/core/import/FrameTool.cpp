@@ -3,6 +3,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/ToolRunner.h"
 #include "core/text/NumberText.h"
+#include "core/text/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,7 @@ QString durationField(const QString &output, const QString &input)
     const qsizetype at = output.indexOf(named);
     if (at < 0)
         return QString();
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = output.mid(at + named.size()).split(lineEnd);
+    const QStringList lines = textLines(output.mid(at + named.size()));
     for (const QString &line : lines) {
         if (!line.startsWith(QStringLiteral("  Duration: ")))
             continue;

@@ -1,10 +1,12 @@
 #include "core/import/ImportEngine.h"
 
 #include "core/import/FrameTool.h"
+#include "core/import/ScreenshotImage.h"
 #include "core/media/MediaInfo.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Resources.h"
 #include "core/store/ScreenshotStore.h"
+#include "core/text/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +17,8 @@
 namespace {
 
 const QString kNoAlbumFolder = QStringLiteral("An error has occured - 0103");
-const QString kMovieGone = QStringLiteral("The movie file cannot be found.");
 const QString kCannotWrite =
         QStringLiteral("The screenshot cannot be written to the album folder.");
-const QString kSelectAlbum = QStringLiteral("Select a movie album.");
-const QString kFileMissing = QStringLiteral("An error has occured. Error - 0002");
-const QString kFileNotMade = QStringLiteral("An error has occured. Error - 0001");
 const QString kDefaultPicture = QStringLiteral("NotAvailable.png");
 
 std::function<void()> &beforeStore()
@@ -31,8 +29,7 @@ std::function<void()> &beforeStore()
 
 QString cannotBeDecoded(const QString &moviePath)
 {
-    return QChar(39) + QFileInfo(moviePath).fileName() + QChar(39) +
-           QStringLiteral(" cannot be decoded.");
+    return Messages::quotedName(moviePath) + QStringLiteral(" cannot be decoded.");
 }
 
 } // namespace
@@ -165,14 +162,7 @@ ImportEngine::Outcome ImportEngine::importWithAutoShot(const QString &moviePath,
 
     const Catalog::Profile profile =
             profileOf(moviePath, QFileInfo(moviePath).fileName(), measured, screenshotName, order);
-    return store(profile, screenshotFile, kMovieGone);
-}
-
-QString ImportEngine::extensionOf(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype period = name.lastIndexOf(QLatin1Char('.'));
-    return period < 0 ? QString() : name.mid(period + 1);
+    return store(profile, screenshotFile, Messages::movieFileNotFound());
 }
 
 ImportEngine::Outcome ImportEngine::importWithScreenshot(const ChosenMovie &movie,
@@ -181,29 +171,25 @@ ImportEngine::Outcome ImportEngine::importWithScreenshot(const ChosenMovie &movi
                                                          int order) const
 {
     if (!QFileInfo(movie.path).isFile())
-        return refused(kFileMissing);
+        return refused(Messages::fileMissing());
     // Without an album the picture would land among the album folders, and the row would
     // belong to no album.
     if (m_albumName.isEmpty())
-        return refused(kSelectAlbum);
+        return refused(Messages::selectAlbum());
     const QString folder = ScreenshotStore::existingAlbumFolder(m_albumName);
     if (folder.isEmpty())
-        return refused(kFileMissing);
+        return refused(Messages::fileMissing());
     const QString source =
             screenshotSource.isEmpty() ? Resources::path(kDefaultPicture) : screenshotSource;
     if (!QFileInfo(source).isFile())
-        return refused(kFileMissing);
+        return refused(Messages::fileMissing());
 
-    // The copy goes straight to a free name: renaming it afterwards could take the name
-    // of a file that is already there, such as the user's own picture of the same name.
-    const QString screenshotName = FrameTool::freeScreenshotName(
-            folder, FrameTool::ScreenshotStamp(m_moment), QLatin1Char('.') + extensionOf(source));
+    const QString screenshotName = ScreenshotImage::copyInto(folder, source, m_moment);
+    if (screenshotName.isEmpty())
+        return refused(Messages::noFileObject());
     const QString screenshotFile = QDir(folder).absoluteFilePath(screenshotName);
-    // A copy that fails leaves nothing behind, and never replaces a file of that name.
-    if (!QFile::copy(source, screenshotFile))
-        return refused(kFileNotMade);
 
     Catalog::Profile profile = profileOf(movie.path, movie.name, measured, screenshotName, order);
     profile.dSize = movie.size;
-    return store(profile, screenshotFile, kFileMissing);
+    return store(profile, screenshotFile, Messages::fileMissing());
 }

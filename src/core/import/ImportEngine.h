@@ -67,10 +67,6 @@ public:
                                  const QString &screenshotSource,
                                  int order) const;
 
-    // The extension a copied picture keeps: the text after the file name's last period,
-    // without the period; empty for a name without one.
-    static QString extensionOf(const QString &path);
-
     // Test seam: runs once the screenshot is in place, just before the movie is checked
     // again and the row written (nothing when empty).
     static void setBeforeStoreForTest(std::function<void()> observer);

@@ -1,7 +1,12 @@
 #include "core/import/ScreenshotImage.h"
 
+#include "core/import/FrameTool.h"
 #include "core/media/PictureReader.h"
+#include "core/text/FileExtension.h"
+#include "core/text/Messages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -11,12 +16,6 @@ namespace ScreenshotImage {
 
 namespace {
 
-// The file as the desktop shows it, between single quotes, as the import names a movie.
-QString quotedName(const QString &path)
-{
-    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
-}
-
 QString judged(const PictureReader &reader, const QString &path)
 {
     switch (reader.failure()) {
@@ -24,11 +23,11 @@ QString judged(const PictureReader &reader, const QString &path)
         break;
     case PictureReader::Failure::TooLarge:
         return QStringLiteral("%1 is too large a picture to be read: it has %2 x %3 pixels.")
-                .arg(quotedName(path))
+                .arg(Messages::quotedName(path))
                 .arg(reader.size().width())
                 .arg(reader.size().height());
     default:
-        return quotedName(path) + QStringLiteral(" cannot be decoded as a picture.");
+        return Messages::quotedName(path) + QStringLiteral(" cannot be decoded as a picture.");
     }
     const QSize size = reader.size();
     if (size.width() < MinWidth || size.height() < MinHeight)
@@ -99,6 +98,17 @@ QImage thumbnail(const QString &path)
 {
     PictureReader reader(path);
     return thumbnailOf(reader);
+}
+
+QString copyInto(const QString &albumFolder, const QString &picture, const QDateTime &moment)
+{
+    const QString name = FrameTool::freeScreenshotName(albumFolder,
+                                                       FrameTool::ScreenshotStamp(moment),
+                                                       QLatin1Char('.') + GetExtension(picture));
+    // QFile::copy never replaces a file of that name, and a copy that fails leaves nothing.
+    if (!QFile::copy(picture, QDir(albumFolder).absoluteFilePath(name)))
+        return QString();
+    return name;
 }
 
 } // namespace ScreenshotImage

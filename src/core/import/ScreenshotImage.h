@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -37,5 +38,13 @@ Taken take(const QString &path);
 // the image leaves, and every pure white pixel, transparent. Null when the file holds no
 // picture that can be decoded.
 QImage thumbnail(const QString &path);
+
+// Copies the picture the user gave into an album folder, as the import window's store and the
+// editor's replacement of a screenshot do: under the stamp of moment and the picture's own
+// extension (GetExtension), to a name that no item of the folder has yet. The copy goes
+// straight to that name, since renaming it afterwards could take the name of a file already
+// there, such as the user's own picture of the same name; the picture stays where it is. The
+// copy's name; empty, with nothing left behind, when the copy cannot be made.
+QString copyInto(const QString &albumFolder, const QString &picture, const QDateTime &moment);
 
 } // namespace ScreenshotImage

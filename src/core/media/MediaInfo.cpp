@@ -2,6 +2,7 @@
 
 #include "core/platform/ToolRunner.h"
 #include "core/text/NumberText.h"
+#include "core/text/TextLines.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,7 +40,7 @@ Report parse(const QString &text)
     Report report;
     report.ran = true;
     report.text = text;
-    report.rows = splitRows(text);
+    report.rows = textLines(text);
     report.duration = scanLabel(report.rows, QStringLiteral("Duration"));
     report.width = scanLabel(report.rows, QStringLiteral("Width"), QStringLiteral("pixels"));
     report.height = scanLabel(report.rows, QStringLiteral("Height"), QStringLiteral("pixels"));
@@ -58,16 +59,6 @@ DisplayedSize displayedSize(const QString &width, const QString &height, const Q
     if (turn == 90 || turn == 270)
         return {height, width};
     return {width, height};
-}
-
-QStringList splitRows(const QString &text)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList rows = text.split(lineEnd);
-    // A final line end closes the last line; it does not open another one.
-    if (!rows.isEmpty() && rows.constLast().isEmpty())
-        rows.removeLast();
-    return rows;
 }
 
 int sectionCount(const QStringList &rows, const QString &kind)

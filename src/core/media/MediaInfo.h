@@ -51,9 +51,6 @@ Report read(const QString &movieFile);
 // The report of a text the tool printed.
 Report parse(const QString &text);
 
-// The report's lines; "\n", "\r\n" and "\r" each end a line.
-QStringList splitRows(const QString &text);
-
 // How many sections of a kind the report has: the tracks of that kind ("Video", "Audio",
 // "Text"), each headed by the kind alone or, when there are several, by "Video #1" and so on.
 int sectionCount(const QStringList &rows, const QString &kind);

@@ -16,4 +16,19 @@ std::optional<QString> lookUp(const QString &recordedPath);
 // movie file.
 bool exists(const QString &path);
 
+// A recorded path looked up and looked for, as every command on the selected movie's file
+// does before it uses the file.
+struct Found
+{
+    QString path;    // the movie file, there to be used; empty when it is not
+    QString refusal; // the message to show when it is not; empty when it is
+
+    bool found() const { return !path.isEmpty(); }
+};
+
+// The movie file of a recorded path when it is there (lookUp, then exists). Otherwise the
+// refusal: Messages::noFileObject() when the path can name no file, missingMessage (each
+// command has its own) when no file is there.
+Found find(const QString &recordedPath, const QString &missingMessage);
+
 } // namespace MovieFile

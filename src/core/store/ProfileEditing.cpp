@@ -1,9 +1,9 @@
 #include "core/store/ProfileEditing.h"
 
-#include "core/import/FrameTool.h"
 #include "core/import/ScreenshotImage.h"
 #include "core/store/ScreenshotStore.h"
 #include "core/store/StoreRemoval.h"
+#include "core/text/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +12,6 @@
 namespace ProfileEditing {
 
 namespace {
-
-const QString kNoFileObject = QStringLiteral("An error has occured. Error - 0001");
-const QString kMissingFile = QStringLiteral("An error has occured. Error - 0002");
 
 Outcome ended(Outcome::Result result, const QString &message = QString())
 {
@@ -33,11 +30,11 @@ QString replacedScreenshot(const Catalog::Profile &stored,
                            const QString &replacement)
 {
     bool ok = false;
-    QList<Catalog::Profile> rows = Catalog::profiles(&ok);
+    QList<Catalog::ProfileFiles> rows = Catalog::profileFiles(&ok);
     if (!ok)
         return QString();
-    rows.append(edited);
-    const QString old = StoreRemoval::ownScreenshot(stored, rows);
+    rows.append(edited.files());
+    const QString old = StoreRemoval::ownScreenshot(stored.files(), rows);
     if (old.isEmpty() ||
         QFileInfo(old).canonicalFilePath() == QFileInfo(replacement).canonicalFilePath())
         return QString();
@@ -46,29 +43,15 @@ QString replacedScreenshot(const Catalog::Profile &stored,
 
 } // namespace
 
-QString GetExtension(const QString &path)
-{
-    if (path.isEmpty())
-        return QString();
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype period = name.lastIndexOf(QLatin1Char('.'));
-    return period < 0 ? QString() : name.mid(period + 1);
-}
-
-QString notFoundMessage()
-{
-    return QStringLiteral("An error has occured: The movie cannot be found.");
-}
-
 Outcome save(const Edit &edit, const QDateTime &moment)
 {
     // The movie the profile will point at must be there, changed or not.
     if (!edit.moviePath.isEmpty()) {
         const QFileInfo movie(edit.moviePath);
         if (!movie.isAbsolute() || edit.moviePath.contains(QChar(0)))
-            return ended(Outcome::Result::Refused, kNoFileObject);
+            return ended(Outcome::Result::Refused, Messages::noFileObject());
         if (!movie.exists())
-            return ended(Outcome::Result::Refused, kMissingFile);
+            return ended(Outcome::Result::Refused, Messages::fileMissing());
     }
 
     bool queried = false;
@@ -78,7 +61,7 @@ Outcome save(const Edit &edit, const QDateTime &moment)
     if (!stored) {
         if (edit.profileId > 0 && !queried)
             return ended(Outcome::Result::DatabaseError);
-        return ended(Outcome::Result::NotFound, notFoundMessage());
+        return ended(Outcome::Result::NotFound, Messages::rowNotFound());
     }
 
     // The row keeps its album, its order and its import date and time.
@@ -99,25 +82,22 @@ Outcome save(const Edit &edit, const QDateTime &moment)
     QString oldScreenshot;
     if (!edit.screenshot.isEmpty()) {
         if (!QFileInfo(edit.screenshot).isFile())
-            return ended(Outcome::Result::Refused, kMissingFile);
+            return ended(Outcome::Result::Refused, Messages::fileMissing());
         const QString refusal = ScreenshotImage::refusal(edit.screenshot);
         if (!refusal.isEmpty())
             return ended(Outcome::Result::Refused, refusal);
         const QString folder = ScreenshotStore::existingAlbumFolder(profile.aName);
         if (folder.isEmpty())
-            return ended(Outcome::Result::Refused, kMissingFile);
+            return ended(Outcome::Result::Refused, Messages::fileMissing());
         // Judged before the copy, so the copy itself can never be taken for the old file.
         oldScreenshot = replacedScreenshot(*stored, profile, edit.screenshot);
 
         // The dropped image stays where it is; a copy of it takes a name no file of the
         // album has yet.
-        const QString name =
-                FrameTool::freeScreenshotName(folder,
-                                              FrameTool::ScreenshotStamp(moment),
-                                              QLatin1Char('.') + GetExtension(edit.screenshot));
+        const QString name = ScreenshotImage::copyInto(folder, edit.screenshot, moment);
+        if (name.isEmpty())
+            return ended(Outcome::Result::Refused, Messages::noFileObject());
         newScreenshot = QDir(folder).absoluteFilePath(name);
-        if (!QFile::copy(edit.screenshot, newScreenshot))
-            return ended(Outcome::Result::Refused, kNoFileObject);
         profile.sName = name;
     }
 
@@ -127,7 +107,7 @@ Outcome save(const Edit &edit, const QDateTime &moment)
     case Catalog::Rewrite::NotFound:
         if (!newScreenshot.isEmpty())
             QFile::remove(newScreenshot);
-        return ended(Outcome::Result::NotFound, notFoundMessage());
+        return ended(Outcome::Result::NotFound, Messages::rowNotFound());
     case Catalog::Rewrite::Failed:
         if (!newScreenshot.isEmpty())
             QFile::remove(newScreenshot);

@@ -2,6 +2,7 @@
 
 #include "core/catalogue/Catalog.h"
 #include "core/platform/Trash.h"
+#include "core/text/FileExtension.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,10 +18,8 @@
 // goes to the Trash only by the rule Remove follows (StoreRemoval::ownScreenshot).
 namespace ProfileEditing {
 
-// The extension of a file's name: what follows its last period, in its own letter case;
-// empty for an empty path, a name without a period, or a name that ends in one
-// ("shot.png" -> "png", ".hidden" -> "hidden", "name." -> "").
-QString GetExtension(const QString &path);
+// The extension a replacing screenshot keeps: the image's own, by the one extension rule.
+using ::GetExtension;
 
 // A movie file chosen for the profile and measured.
 struct ChosenMovie
@@ -62,8 +61,6 @@ struct Outcome
 
     bool saved() const { return result == Result::Saved; }
 };
-
-QString notFoundMessage();
 
 // Stores the edit; moment names a replaced screenshot (take it from Clock::now() once).
 Outcome save(const Edit &edit, const QDateTime &moment);

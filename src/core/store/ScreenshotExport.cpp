@@ -64,12 +64,6 @@ bool copyContent(QFile &from, QFile &to)
 
 } // namespace
 
-QString GetExtension(const QString &file)
-{
-    const QStringList parts = QFileInfo(file).fileName().split(QLatin1Char('.'));
-    return parts.size() >= 2 ? parts.last() : QString();
-}
-
 Screenshot screenshotOf(const QString &albumName, const QString &screenshotName)
 {
     Screenshot shot;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/FileExtension.h"
+
 #include <QString>
 
 // Exporting a profile's screenshot: a copy of its file in the store, under the name the
@@ -9,9 +11,8 @@
 // says so.
 namespace ScreenshotExport {
 
-// The extension of a file's name: the text after its last period; empty when the name has
-// no period or ends in one.
-QString GetExtension(const QString &file);
+// The extension the copy gets: the screenshot's own, by the one extension rule.
+using ::GetExtension;
 
 struct Screenshot
 {

@@ -3,13 +3,13 @@
 #include "core/catalogue/Catalog.h"
 #include "core/platform/Trash.h"
 #include "core/store/ScreenshotStore.h"
+#include "core/text/Messages.h"
 
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,11 +25,6 @@ namespace StoreRemoval {
 
 namespace {
 
-// A row that is not in the catalogue, as the album lookup says it too.
-const QString kNotCatalogued = QStringLiteral("An error has occured: The movie cannot be found.");
-const QString kNoFileObject = QStringLiteral("An error has occured. Error - 0001");
-const QString kAlbumFolderMissing = QStringLiteral("An error has occured. Error - 0002");
-const QString kMovieNotFound = QStringLiteral("The movie file cannot be found.");
 const QString kMovieNotMoved = QStringLiteral("The movie file cannot be moved to the Trash.");
 const QString kScreenshotNotMoved =
         QStringLiteral("The screenshot file cannot be moved to the Trash.");
@@ -181,8 +176,8 @@ void removeAlbumItem(const QString &albumFolder, const FileSet &kept)
 bool FileSet::addMovieFiles()
 {
     bool ok = false;
-    const QList<Catalog::Profile> rows = Catalog::profiles(&ok);
-    for (const Catalog::Profile &row : rows)
+    const QList<Catalog::ProfileFiles> rows = Catalog::profileFiles(&ok);
+    for (const Catalog::ProfileFiles &row : rows)
         add(row.mAddress);
     return ok;
 }
@@ -205,7 +200,8 @@ bool FileSet::contains(quint64 volume, quint64 fileNumber) const
     return m_files.contains({volume, fileNumber});
 }
 
-QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Profile> &rows)
+QString ownScreenshot(const Catalog::ProfileFiles &profile,
+                      const QList<Catalog::ProfileFiles> &rows)
 {
     const QString path = ScreenshotStore::screenshotPath(profile.aName, profile.sName);
     if (path.isEmpty() || !itemAtPath(ScreenshotStore::albumFolderPath(profile.aName)).isFolder())
@@ -215,7 +211,7 @@ QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Prof
         return QString();
 
     FileSet named;
-    for (const Catalog::Profile &row : rows) {
+    for (const Catalog::ProfileFiles &row : rows) {
         named.add(row.mAddress);
         if (row.id != profile.id)
             named.add(ScreenshotStore::screenshotPath(row.aName, row.sName));
@@ -236,17 +232,19 @@ Outcome removeProfile(qint64 id)
     if (!transaction.isOpen())
         return databaseError();
     bool ok = false;
-    const QList<Catalog::Profile> rows = Catalog::profiles(&ok);
+    const std::optional<Catalog::Profile> profile = Catalog::profileWithId(id, &ok);
     if (!ok)
         return databaseError();
-    const auto profile = std::find_if(
-            rows.cbegin(), rows.cend(), [id](const Catalog::Profile &p) { return p.id == id; });
-    if (profile == rows.cend())
-        return refused(kNotCatalogued);
+    if (!profile)
+        return refused(Messages::rowNotFound());
+    // The trash rule is given every row's files, this profile's among them.
+    const QList<Catalog::ProfileFiles> rows = Catalog::profileFiles(&ok);
+    if (!ok)
+        return databaseError();
     if (!Catalog::deleteProfile(id))
         return databaseError();
 
-    const QString screenshot = ownScreenshot(*profile, rows);
+    const QString screenshot = ownScreenshot(profile->files(), rows);
     QString trashed;
     if (!screenshot.isEmpty()) {
         const Trash::Result moved = Trash::moveToTrash(screenshot);
@@ -267,9 +265,9 @@ Outcome deleteAlbum(const QString &albumName)
 {
     const QString folder = ScreenshotStore::albumFolderPath(albumName);
     if (folder.isEmpty())
-        return refused(kNoFileObject);
+        return refused(Messages::noFileObject());
     if (!itemAtPath(folder).found)
-        return refused(kAlbumFolderMissing);
+        return refused(Messages::fileMissing());
 
     // Read before the album's rows go: its own movies may lie in its folder too.
     FileSet kept;
@@ -280,7 +278,7 @@ Outcome deleteAlbum(const QString &albumName)
     case Catalog::AlbumDeletion::Deleted:
         break;
     case Catalog::AlbumDeletion::NoAlbum:
-        return refused(kNotCatalogued);
+        return refused(Messages::rowNotFound());
     case Catalog::AlbumDeletion::Failed:
         return databaseError();
     }
@@ -304,10 +302,10 @@ bool DeleteFilesFromFolder(const QString &folder, const FileSet &kept)
 Outcome trashMovieFile(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
-        return refused(kNoFileObject);
+        return refused(Messages::noFileObject());
     // A folder, or a link to one, is no movie file.
     if (QFileInfo(path).isDir())
-        return refused(kMovieNotFound);
+        return refused(Messages::movieFileNotFound());
 
     const Trash::Result moved = Trash::moveToTrash(path);
     switch (moved.status) {
@@ -315,7 +313,7 @@ Outcome trashMovieFile(const QString &path)
         return done(moved.pathInTrash);
     case Trash::Status::Missing:
     case Trash::Status::NotAFile:
-        return refused(kMovieNotFound);
+        return refused(Messages::movieFileNotFound());
     case Trash::Status::Failed:
         break;
     }

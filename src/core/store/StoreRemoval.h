@@ -56,7 +56,8 @@ private:
 // when no other row names that file as its screenshot (the same file on disk, whatever
 // album or name leads to it); and when no row names it as its movie file. Its path then;
 // empty otherwise, and the file stays where it is.
-QString ownScreenshot(const Catalog::Profile &profile, const QList<Catalog::Profile> &rows);
+QString ownScreenshot(const Catalog::ProfileFiles &profile,
+                      const QList<Catalog::ProfileFiles> &rows);
 
 // What a command says when a screenshot file it should move to the Trash stays.
 QString screenshotNotMovedMessage();

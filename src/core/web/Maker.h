@@ -22,9 +22,21 @@ inline QString forumHost()
     return QStringLiteral("forum.quillsby.com");
 }
 
+// The address of a page on the maker's web server or on its forum: "http://", the server,
+// then the path (which starts with "/"; empty for the server itself).
+inline QString page(const QString &path)
+{
+    return QStringLiteral("http://") + host() + path;
+}
+
+inline QString forumPage(const QString &path)
+{
+    return QStringLiteral("http://") + forumHost() + path;
+}
+
 inline QString homePage()
 {
-    return QStringLiteral("http://") + host() + QLatin1Char('/');
+    return page(QStringLiteral("/"));
 }
 
 } // namespace Maker

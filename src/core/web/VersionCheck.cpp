@@ -1,5 +1,6 @@
 #include "core/web/VersionCheck.h"
 
+#include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "core/web/Maker.h"
 
@@ -11,7 +12,7 @@ const QString kLineEnd = QStringLiteral("\n");
 
 QString &base()
 {
-    static QString b = QStringLiteral("http://") + Maker::host();
+    static QString b = Maker::page(QString());
     return b;
 }
 
@@ -41,7 +42,7 @@ QString failureMessage()
 QString answerMessage(const QString &ownVersion, const QString &answer, const QString &appTitle)
 {
     if (ownVersion.length() != 5) {
-        return QStringLiteral("An error has occured.") + kLineEnd + kLineEnd +
+        return Messages::generalError() + kLineEnd + kLineEnd +
                QStringLiteral("Failed to check for new updates...");
     }
     if (answer.length() != 5)

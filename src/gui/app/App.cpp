@@ -120,10 +120,8 @@ void App::DisplayDatabaseError(bool rollBack)
     const QSqlError error = Catalog::lastError();
     const QString code =
             error.nativeErrorCode().isEmpty() ? QStringLiteral("0") : error.nativeErrorCode();
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.driverText();
-    Dialogs::message(QStringLiteral("Database Error: ") + code + kLineEnd + kLineEnd + text);
+    Dialogs::message(QStringLiteral("Database Error: ") + code + kLineEnd + kLineEnd +
+                     Catalog::lastErrorText());
     if (rollBack)
         Catalog::database().rollback();
 }

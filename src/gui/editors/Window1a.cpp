@@ -3,6 +3,7 @@
 #include "core/catalogue/Catalog.h"
 #include "core/platform/Clock.h"
 #include "core/store/ScreenshotStore.h"
+#include "core/text/Messages.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/mainwindow/frame/Window1.h"
@@ -26,7 +27,6 @@ namespace {
 QPointer<Window1a> s_dialog;
 
 const QString kSameName = QStringLiteral("The same album name already exists.");
-const QString kNoFolderItem = QStringLiteral("An error has occured. Error - 0001");
 
 // The album name becomes a folder name under "Screenshots" and a catalogue key, so it is
 // refused when it could not name one folder there: an empty text here means it is fine.
@@ -139,7 +139,7 @@ void Window1a::CreateButton1_Action()
 
     const QString folderPath = ScreenshotStore::albumFolderPath(name);
     if (folderPath.isEmpty()) {
-        Dialogs::message(kNoFolderItem);
+        Dialogs::message(Messages::noFileObject());
         return;
     }
     const QDir screenshots(ScreenshotStore::folder());
@@ -164,7 +164,7 @@ void Window1a::CreateButton1_Action()
     // away again, so an album is either whole or not there at all.
     const QDateTime moment = Clock::now();
     if (!screenshots.mkdir(name)) {
-        Dialogs::message(kNoFolderItem);
+        Dialogs::message(Messages::noFileObject());
         return;
     }
     const bool inserted =

@@ -4,6 +4,7 @@
 #include "core/media/FileTypes.h"
 #include "core/platform/Clock.h"
 #include "core/store/ProfileEditing.h"
+#include "core/text/Messages.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
@@ -30,7 +31,7 @@ namespace {
 QPointer<Window1e> s_editor;
 
 const QString kNoChange = QStringLiteral("No change has been made to the selected movie profile.");
-const QString kToolMissing = QStringLiteral("An error has occured.");
+const QString kToolMissing = Messages::generalError();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "gui/import/MovieImport.h"
 
 #include "core/platform/Clock.h"
+#include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "gui/app/App.h"
 #include "gui/import/MovieChoice.h"
@@ -51,6 +52,22 @@ int MovieImport::nextOrder(const Window1 &window)
     return window.Listbox2X->ListCount() + 1;
 }
 
+bool MovieImport::finish(const ImportEngine::Outcome &outcome, Window1 &window)
+{
+    switch (outcome.result) {
+    case ImportEngine::Outcome::Result::Refused:
+        Dialogs::message(outcome.message);
+        return false;
+    case ImportEngine::Outcome::Result::DatabaseError:
+        App::instance()->DisplayDatabaseError(false);
+        return false;
+    case ImportEngine::Outcome::Result::Stored:
+        window.refreshAndReselectAlbum();
+        return true;
+    }
+    return false;
+}
+
 bool MovieImport::takeTargetAlbum(const QString &noAlbumMessage)
 {
     if (w.Listbox1->ListCount() == 0) {
@@ -61,7 +78,7 @@ bool MovieImport::takeTargetAlbum(const QString &noAlbumMessage)
     if (w.Listbox1->ListIndex() < 0 && w.Listbox1->ListCount() == 1)
         w.AlbumField->setText(w.Listbox1->Cell(0, 0));
     if (w.Listbox1->ListIndex() < 0 && w.Listbox1->ListCount() > 1) {
-        Dialogs::message(QStringLiteral("Select a movie album."));
+        Dialogs::message(Messages::selectAlbum());
         return false;
     }
     w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
@@ -80,24 +97,13 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
 
     // The tools take a moment or more on a long movie.
     const BusyCursor busy;
-    if (!readMediaInfo(mFile, QStringLiteral("An error has occured. Error - 0002")))
+    if (!readMediaInfo(mFile, Messages::fileMissing()))
         return;
 
     const ImportEngine engine(w.AlbumField->text(), Clock::now());
     const ImportEngine::Outcome outcome = engine.importWithAutoShot(
             mFile, measured(), WindowP::instance()->ExField3->text(), nextOrder(w));
-    switch (outcome.result) {
-    case ImportEngine::Outcome::Result::Refused:
-        Dialogs::message(outcome.message);
-        return;
-    case ImportEngine::Outcome::Result::DatabaseError:
-        // Nothing changed, so the lists stay as they are.
-        App::instance()->DisplayDatabaseError(false);
-        return;
-    case ImportEngine::Outcome::Result::Stored:
-        w.refreshAndReselectAlbum();
-        return;
-    }
+    finish(outcome, w);
 }
 
 void MovieImport::dropWithoutAutoShot(const QStringList &paths)
@@ -111,7 +117,7 @@ void MovieImport::dropWithoutAutoShot(const QStringList &paths)
     if (movie.isEmpty())
         return;
     if (!QFileInfo(movie).isFile()) {
-        Dialogs::message(QStringLiteral("An error has occured. Error - 0002"));
+        Dialogs::message(Messages::fileMissing());
         return;
     }
 
@@ -120,7 +126,7 @@ void MovieImport::dropWithoutAutoShot(const QStringList &paths)
         // The tool takes a moment or more on a long movie.
         const BusyCursor busy;
         report = MovieChoice::measure(
-                movie, w.OutputField, w.OutputListbox, QStringLiteral("An error has occured."));
+                movie, w.OutputField, w.OutputListbox, Messages::generalError());
     }
     if (!report)
         return;

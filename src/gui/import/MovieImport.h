@@ -41,6 +41,11 @@ public:
     static QString targetAlbum(const Window1 &window);
     // The order number of a new profile: one after the movies listed now.
     static int nextOrder(const Window1 &window);
+    // Says how an import ended, for the drop and for the import window alike: a refusal's
+    // message, or the database error (nothing changed, so the lists stay as they are), or,
+    // once the profile is stored, the lists refreshed with the album selected again. True
+    // when the profile was stored.
+    static bool finish(const ImportEngine::Outcome &outcome, Window1 &window);
 
 private:
     ImportEngine::Measured measured() const;

@@ -5,6 +5,7 @@
 #include "core/media/FileTypes.h"
 #include "core/media/MediaInfo.h"
 #include "core/platform/Clock.h"
+#include "core/text/Messages.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
@@ -32,8 +33,8 @@ namespace {
 
 QPointer<Window1b> s_window;
 
-const QString kNothingMeasured = QStringLiteral("An error has occured. Error - 0001");
-const QString kToolFailed = QStringLiteral("An error has occured.");
+const QString kNothingMeasured = Messages::noFileObject();
+const QString kToolFailed = Messages::generalError();
 
 template<typename T>
 T *named(T *widget, const char *name)
@@ -202,19 +203,9 @@ void Window1b::ImportButton1_Action()
                                         {MWidth, MHeight, MDuration, MFrame},
                                         s,
                                         MovieImport::nextOrder(*main));
-    switch (outcome.result) {
-    case ImportEngine::Outcome::Result::Refused:
-        Dialogs::message(outcome.message);
-        return;
-    case ImportEngine::Outcome::Result::DatabaseError:
-        // Nothing changed, so the lists stay as they are and the user may try again.
-        App::instance()->DisplayDatabaseError(false);
-        return;
-    case ImportEngine::Outcome::Result::Stored:
-        main->refreshAndReselectAlbum();
+    // On a failure the window stays open with its record, and the user may try again.
+    if (MovieImport::finish(outcome, *main))
         close();
-        return;
-    }
 }
 
 void Window1b::MovieDrop_Open()

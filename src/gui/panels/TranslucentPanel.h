@@ -93,6 +93,18 @@ protected:
         return slot;
     }
 
+    // What a command that shows the panel does: a new panel as openedInstance makes it, or
+    // the open one brought forward as it is.
+    template<class Panel, class Make>
+    static Panel *shownInstance(QPointer<Panel> &slot, Make make)
+    {
+        const bool wasOpen = isOpen(slot);
+        Panel *panel = openedInstance(slot, make);
+        if (wasOpen)
+            panel->bringForward();
+        return panel;
+    }
+
     template<class Panel>
     static bool isOpen(const QPointer<Panel> &slot)
     {

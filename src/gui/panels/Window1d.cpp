@@ -1,5 +1,6 @@
 #include "gui/panels/Window1d.h"
 
+#include "core/text/Messages.h"
 #include "gui/app/App.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
@@ -45,11 +46,7 @@ bool Window1d::exists()
 
 Window1d *Window1d::showStatistics()
 {
-    const bool wasOpen = exists();
-    Window1d *panel = instance();
-    if (wasOpen)
-        panel->bringForward();
-    return panel;
+    return shownInstance(s_panel, [] { return new Window1d; });
 }
 
 Window1d::Window1d()
@@ -153,7 +150,7 @@ void Window1d::fillContent()
     const std::optional<QString> album =
             row < 0 ? std::nullopt : Catalog::albumOfFolder(folderName);
     if (!album) {
-        Dialogs::message(AlbumStatistics::albumNotFoundMessage());
+        Dialogs::message(Messages::rowNotFound());
         return;
     }
     MyAlbum = *album;

@@ -3,6 +3,7 @@
 #include "core/media/MediaInfo.h"
 #include "core/media/MovieFile.h"
 #include "core/media/MovieInformation.h"
+#include "core/text/Messages.h"
 #include "gui/import/MovieChoice.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1f1.h"
@@ -93,26 +94,7 @@ bool Window1f::exists()
 
 Window1f *Window1f::showInfo()
 {
-    const bool wasOpen = exists();
-    Window1f *panel = instance();
-    if (wasOpen)
-        panel->bringForward();
-    return panel;
-}
-
-QString Window1f::toolMissingMessage()
-{
-    return QStringLiteral("An error has occured.");
-}
-
-QString Window1f::noFileMessage()
-{
-    return QStringLiteral("An error has occured. Error - 0001");
-}
-
-QString Window1f::fileMissingMessage()
-{
-    return QStringLiteral("The movie file cannot be found.");
+    return shownInstance(s_panel, [] { return new Window1f; });
 }
 
 Window1f::Window1f()
@@ -199,31 +181,29 @@ void Window1f::fillContent()
 
     // The tool is looked for before the movie.
     if (!MediaInfo::toolAvailable()) {
-        Dialogs::message(toolMissingMessage());
+        Dialogs::message(Messages::generalError());
         return;
     }
     OutputField->clear();
 
-    const std::optional<QString> movie = MovieFile::lookUp(main->mAddressField->text());
-    if (!movie) {
-        Dialogs::message(noFileMessage());
-        return;
-    }
-    if (!MovieFile::exists(*movie)) {
-        Dialogs::message(fileMissingMessage());
+    const MovieFile::Found movie =
+            MovieFile::find(main->mAddressField->text(), Messages::movieFileNotFound());
+    if (!movie.found()) {
+        Dialogs::message(movie.refusal);
         return;
     }
 
     std::optional<MediaInfo::Report> report;
     {
         BusyCursor busy;
-        report = MovieChoice::measure(*movie, OutputField, OutputListbox, toolMissingMessage());
+        report = MovieChoice::measure(
+                movie.path, OutputField, OutputListbox, Messages::generalError());
     }
     if (!report)
         return;
 
     // The data size is the file's length now, whatever the catalogue stored at import.
-    DSizeText->setText(MovieInformation::dataSizeLine(QFileInfo(*movie).size()));
+    DSizeText->setText(MovieInformation::dataSizeLine(QFileInfo(movie.path).size()));
     const MovieInformation::ReportLines lines = MovieInformation::reportLines(*report);
     DurationText->setText(lines.duration);
     BitrateText->setText(lines.bitRate);

@@ -27,11 +27,6 @@ public:
 
     ~Window1f() override;
 
-    // The messages of the opening.
-    static QString toolMissingMessage();
-    static QString noFileMessage();
-    static QString fileMissingMessage();
-
     // --- Visible controls, top to bottom -------------------------------------------------
     QLabel *StaticTextAlbum = nullptr;
     QLabel *DSizeText = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/media/MediaInfo.h"
 #include "core/media/MovieFile.h"
+#include "core/text/Messages.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
@@ -25,27 +26,13 @@ constexpr int kBelow = 22;
 
 Window1f1 *Window1f1::showUnder(const QWidget *infoPanel)
 {
-    const bool wasOpen = exists();
     const QPoint at(infoPanel->x(), infoPanel->y() + infoPanel->height() + kBelow);
-    Window1f1 *panel = openedInstance(s_panel, [at] { return new Window1f1(at); });
-    if (wasOpen)
-        panel->bringForward();
-    return panel;
+    return shownInstance(s_panel, [at] { return new Window1f1(at); });
 }
 
 bool Window1f1::exists()
 {
     return isOpen(s_panel);
-}
-
-QString Window1f1::noFileMessage()
-{
-    return QStringLiteral("An error has occured. Error - 0001");
-}
-
-QString Window1f1::fileMissingMessage()
-{
-    return QStringLiteral("An error has occured. Error - 0002");
 }
 
 Window1f1::Window1f1(const QPoint &at)
@@ -84,23 +71,19 @@ QPoint Window1f1::placement() const
 void Window1f1::fillContent()
 {
     // The movie selected in the main window now, not the one the information panel shows.
-    const std::optional<QString> movie =
-            MovieFile::lookUp(Window1::instance()->mAddressField->text());
-    if (!movie) {
-        Dialogs::message(noFileMessage());
-        return;
-    }
-    if (!MovieFile::exists(*movie)) {
-        Dialogs::message(fileMissingMessage());
+    const MovieFile::Found movie =
+            MovieFile::find(Window1::instance()->mAddressField->text(), Messages::fileMissing());
+    if (!movie.found()) {
+        Dialogs::message(movie.refusal);
         return;
     }
     // The tool's path can always be named; only its presence is in question.
     if (!MediaInfo::toolAvailable()) {
-        Dialogs::message(fileMissingMessage());
+        Dialogs::message(Messages::fileMissing());
         return;
     }
 
     OutputArea->clear();
     BusyCursor busy;
-    OutputArea->setPlainText(MediaInfo::read(*movie).text);
+    OutputArea->setPlainText(MediaInfo::read(movie.path).text);
 }

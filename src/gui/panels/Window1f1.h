@@ -20,9 +20,6 @@ public:
 
     ~Window1f1() override;
 
-    static QString noFileMessage();
-    static QString fileMissingMessage();
-
     QPlainTextEdit *OutputArea = nullptr;
 
 protected:

@@ -13,7 +13,6 @@ namespace {
 struct SeamState
 {
     bool testMode = false;
-    Dialogs::Responder responder;
     QQueue<Dialogs::Reply> queued;
     QList<Dialogs::Request> history;
 };
@@ -58,8 +57,6 @@ Dialogs::Reply Dialogs::dispatch(const Request &request)
     s.history.append(request);
     if (!s.queued.isEmpty())
         return s.queued.dequeue();
-    if (s.responder)
-        return s.responder(request);
     return Reply{};
 }
 
@@ -154,18 +151,6 @@ QString Dialogs::saveFile(const QString &title,
     return QFileDialog::getSaveFileName(parentWindow(), title, start, QString(), nullptr, options);
 }
 
-QString Dialogs::selectFolder(const QString &title, const QString &folder)
-{
-    Request request;
-    request.kind = Kind::SelectFolder;
-    request.text = title;
-    request.folder = folder;
-    if (seam().testMode)
-        return dispatch(request).path;
-    const ArrowWhileShown arrow;
-    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
-}
-
 void Dialogs::setTestMode(bool on)
 {
     seam().testMode = on;
@@ -174,11 +159,6 @@ void Dialogs::setTestMode(bool on)
 bool Dialogs::testMode()
 {
     return seam().testMode;
-}
-
-void Dialogs::setResponder(Responder responder)
-{
-    seam().responder = std::move(responder);
 }
 
 void Dialogs::queueReply(const Reply &reply)

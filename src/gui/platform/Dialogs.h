@@ -4,17 +4,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QWidget;
 
-// Every message box, confirmation and open/save/select-folder dialog of the application
-// goes through here. The application shows real Qt dialogs; a test installs a responder
-// that sees each request and gives the answer, so nothing ever waits on a modal dialog.
+// Every message box, confirmation and open/save dialog of the application goes through
+// here. The application shows real Qt dialogs; a test turns the test mode on, and each
+// request is then recorded and answered by the replies it queued, so nothing ever waits on
+// a modal dialog.
 class Dialogs
 {
 public:
-    enum class Kind { Message, Question, OpenFile, SaveFile, SelectFolder };
+    enum class Kind { Message, Question, OpenFile, SaveFile };
 
     // The answer to a question: its action button, its cancel button or its third button.
     enum class Answer { Action, Cancel, Alternate };
@@ -40,7 +39,7 @@ public:
     struct Reply
     {
         Answer answer = Answer::Action;
-        QString path; // the chosen file or folder; empty for a cancelled dialog
+        QString path; // the chosen file; empty for a cancelled dialog
     };
 
     // A plain message box with an OK button.
@@ -63,18 +62,13 @@ public:
                             const QString &suggestedName,
                             const QString &folder = QString(),
                             ReplaceQuestion replaceQuestion = ReplaceQuestion::InDialog);
-    static QString selectFolder(const QString &title, const QString &folder = QString());
-
     // --- Test seam -----------------------------------------------------------------
-    using Responder = std::function<Reply(const Request &)>;
-
-    // With a responder installed no dialog is shown: every request is recorded and
-    // answered by the responder (or, without one, by the default reply: the action
-    // button, and no file chosen).
+    // In test mode no dialog is shown: every request is recorded and answered by the next
+    // queued reply, or without one by the default reply (the action button, and no file
+    // chosen).
     static void setTestMode(bool on);
     static bool testMode();
-    static void setResponder(Responder responder);
-    // Replies used, one per request, before the responder.
+    // Replies used, one per request, in order.
     static void queueReply(const Reply &reply);
     static void queueAnswer(Answer answer);
     static void queuePath(const QString &path);

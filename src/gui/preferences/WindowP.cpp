@@ -1,5 +1,6 @@
 #include "gui/preferences/WindowP.h"
 
+#include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
@@ -446,7 +447,7 @@ void WindowP::RecordSettings()
     const bool settingsSaved = Settings::write(app->dFdr2, values);
     const bool favouritesSaved = Settings::writeFavourites(app->dFdr4, favourites);
     if (!settingsSaved || !favouritesSaved)
-        Dialogs::message(QStringLiteral("An error has occured. Error - 0001"));
+        Dialogs::message(Messages::noFileObject());
 }
 
 void WindowP::closeEvent(QCloseEvent *event)

@@ -7,6 +7,7 @@
 #include "core/media/MediaInfo.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Resources.h"
+#include "core/text/FileExtension.h"
 #include "support/FileBlocks.h"
 #include "support/TestEnv.h"
 
@@ -45,11 +46,6 @@ class TestImportEngine : public QObject
     ImportEngine::Measured m_measured;
     DataFolder::Paths m_paths;
 
-    QString albumFolder(const QString &album) const
-    {
-        return QDir(m_paths.screenshotFolder).filePath(album);
-    }
-
     // The movie as the import window hands it over: its name, and the length it had when
     // it was chosen.
     ImportEngine::ChosenMovie chosen(const QString &path) const
@@ -83,7 +79,7 @@ private Q_SLOTS:
         TestEnv::removeDataFolder();
         m_paths = DataFolder::prepare(QStringLiteral("VidoriumX"));
         QVERIFY(Catalog::create(m_paths.databaseFile));
-        QVERIFY(QDir().mkpath(albumFolder(QStringLiteral("Holidays"))));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder(QStringLiteral("Holidays"))));
     }
 
     void cleanupTestCase() { Catalog::close(); }
@@ -100,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.profile.mAddress, QFileInfo(m_movie).absoluteFilePath());
         QCOMPARE(outcome.profile.dSize, QString::number(QFileInfo(m_movie).size()));
         QCOMPARE(outcome.screenshotFile,
-                 QDir(albumFolder("Holidays")).filePath(QStringLiteral("2026121279.jpg")));
+                 QDir(TestEnv::albumFolder("Holidays")).filePath(QStringLiteral("2026121279.jpg")));
         QCOMPARE(QImageReader(outcome.screenshotFile).size(), QSize(320, 240));
 
         const QList<Catalog::Profile> rows = Catalog::profiles();
@@ -127,8 +123,8 @@ private Q_SLOTS:
         const QString outside = TestEnv::scratch() + QStringLiteral("/outside");
         QDir(outside).removeRecursively();
         QVERIFY(QDir().mkpath(outside));
-        QVERIFY(QFile::link(outside, albumFolder(QStringLiteral("Linked"))));
-        QVERIFY(QFile::link(m_paths.screenshotFolder, albumFolder(QStringLiteral("Store"))));
+        QVERIFY(QFile::link(outside, TestEnv::albumFolder(QStringLiteral("Linked"))));
+        QVERIFY(QFile::link(TestEnv::store(), TestEnv::albumFolder(QStringLiteral("Store"))));
 
         const ImportEngine engine(album, kMoment);
         const ImportEngine::Outcome outcome =
@@ -137,8 +133,8 @@ private Q_SLOTS:
         QVERIFY(!outcome.stored());
         QCOMPARE(outcome.message, QStringLiteral("An error has occured - 0103"));
         QVERIFY(itemsOf(outside).isEmpty());
-        QCOMPARE(itemsOf(m_paths.screenshotFolder), QStringList({"Holidays", "Linked", "Store"}));
-        QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+        QCOMPARE(itemsOf(TestEnv::store()), QStringList({"Holidays", "Linked", "Store"}));
+        QVERIFY(itemsOf(TestEnv::albumFolder("Holidays")).isEmpty());
         QVERIFY(Catalog::profiles().isEmpty());
     }
 
@@ -152,7 +148,7 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.result, ImportEngine::Outcome::Result::DatabaseError);
         QVERIFY(Catalog::lastError().isValid());
-        QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+        QVERIFY(itemsOf(TestEnv::albumFolder("Holidays")).isEmpty());
     }
 
     // A screenshot that cannot be written is said to be so, not blamed on the movie, and
@@ -167,7 +163,7 @@ private Q_SLOTS:
     void screenshotCannotBeWritten()
     {
         QFETCH(QString, obstacle);
-        const QString folder = albumFolder(QStringLiteral("Holidays"));
+        const QString folder = TestEnv::albumFolder(QStringLiteral("Holidays"));
         const ImportEngine engine(QStringLiteral("Holidays"), kMoment);
         ImportEngine::Outcome outcome;
         if (obstacle == QLatin1String("full")) {
@@ -208,7 +204,7 @@ private Q_SLOTS:
 
         QVERIFY(!outcome.stored());
         QCOMPARE(outcome.message, QStringLiteral("The movie file cannot be found."));
-        QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+        QVERIFY(itemsOf(TestEnv::albumFolder("Holidays")).isEmpty());
         QVERIFY(Catalog::profiles().isEmpty());
     }
 
@@ -221,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(first.stored() && second.stored());
         QCOMPARE(first.profile.sName, QStringLiteral("2026121279.jpg"));
         QCOMPARE(second.profile.sName, QStringLiteral("2026121279-1.jpg"));
-        QCOMPARE(itemsOf(albumFolder("Holidays")),
+        QCOMPARE(itemsOf(TestEnv::albumFolder("Holidays")),
                  QStringList({"2026121279-1.jpg", "2026121279.jpg"}));
     }
 
@@ -274,12 +270,13 @@ private Q_SLOTS:
                               Clock::longTime(kMoment)}));
         QCOMPARE(Catalog::profiles().size(), 1);
         QCOMPARE(Catalog::profiles().at(0).values(), p.values());
-        QCOMPARE(itemsOf(albumFolder("Holidays")), QStringList{sName});
-        QCOMPARE(outcome.screenshotFile, QDir(albumFolder("Holidays")).filePath(sName));
+        QCOMPARE(itemsOf(TestEnv::albumFolder("Holidays")), QStringList{sName});
+        QCOMPARE(outcome.screenshotFile, QDir(TestEnv::albumFolder("Holidays")).filePath(sName));
         QCOMPARE(contentOf(outcome.screenshotFile), before);
         QCOMPARE(contentOf(expectedContent), before);
     }
 
+    // The extension a given picture's copy keeps: the one extension rule.
     void extensionOf_data()
     {
         QTest::addColumn<QString>("path");
@@ -300,7 +297,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, extension);
-        QCOMPARE(ImportEngine::extensionOf(path), extension);
+        QCOMPARE(GetExtension(path), extension);
     }
 
     // A picture whose name has no extension gives a name that ends in the bare period.
@@ -314,7 +311,7 @@ private Q_SLOTS:
         const auto outcome = engine.importWithScreenshot(chosen(m_movie), m_measured, source, 1);
         QVERIFY(outcome.stored());
         QCOMPARE(outcome.profile.sName, QStringLiteral("2026121279."));
-        QCOMPARE(itemsOf(albumFolder("Holidays")), QStringList{"2026121279."});
+        QCOMPARE(itemsOf(TestEnv::albumFolder("Holidays")), QStringList{"2026121279."});
         QCOMPARE(contentOf(outcome.screenshotFile), contentOf(source));
     }
 
@@ -337,7 +334,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         QFETCH(QString, sName);
-        const QString folder = albumFolder(QStringLiteral("Holidays"));
+        const QString folder = TestEnv::albumFolder(QStringLiteral("Holidays"));
         const QString own = folder + QStringLiteral("/NotAvailable.png");
         const QString taken = folder + QStringLiteral("/2026121279.png");
         QVERIFY(TestEnv::makeImage(own, QSize(200, 150), 0xff00ff00));
@@ -345,7 +342,7 @@ private Q_SLOTS:
         const QByteArray ownBytes = contentOf(own);
         const QByteArray takenBytes = contentOf(taken);
         const QString sourcePath =
-                source.isEmpty() ? QString() : QDir(m_paths.screenshotFolder).filePath(source);
+                source.isEmpty() ? QString() : QDir(TestEnv::store()).filePath(source);
         const QByteArray expected =
                 contentOf(source.isEmpty() ? Resources::path(QStringLiteral("NotAvailable.png"))
                                            : sourcePath);
@@ -402,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(QDir().mkpath(TestEnv::scratch() + QStringLiteral("/folder.png")));
         QVERIFY(QDir().mkpath(TestEnv::scratch() + QStringLiteral("/folder.mp4")));
-        QVERIFY(QFile::link(outside, albumFolder(QStringLiteral("Linked"))));
+        QVERIFY(QFile::link(outside, TestEnv::albumFolder(QStringLiteral("Linked"))));
         const QString moviePath =
                 movie == QLatin1String("movie")
                         ? m_movie
@@ -413,8 +410,8 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.result, ImportEngine::Outcome::Result::Refused);
         QCOMPARE(outcome.message, message);
-        QCOMPARE(itemsOf(m_paths.screenshotFolder), QStringList({"Holidays", "Linked"}));
-        QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+        QCOMPARE(itemsOf(TestEnv::store()), QStringList({"Holidays", "Linked"}));
+        QVERIFY(itemsOf(TestEnv::albumFolder("Holidays")).isEmpty());
         QVERIFY(itemsOf(outside).isEmpty());
         QVERIFY(Catalog::profiles().isEmpty());
     }
@@ -422,7 +419,7 @@ private Q_SLOTS:
     // A copy the file system refuses stores no row.
     void copyFails()
     {
-        const QString folder = albumFolder(QStringLiteral("Holidays"));
+        const QString folder = TestEnv::albumFolder(QStringLiteral("Holidays"));
         const BoundFolder block(folder, true);
         if (!block.isSet())
             QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
@@ -446,7 +443,7 @@ private Q_SLOTS:
         const auto outcome = engine.importWithScreenshot(chosen(m_movie), m_measured, source, 1);
         QCOMPARE(outcome.result, ImportEngine::Outcome::Result::DatabaseError);
         QCOMPARE(Catalog::lastError().databaseText(), QStringLiteral("movies are closed"));
-        QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+        QVERIFY(itemsOf(TestEnv::albumFolder("Holidays")).isEmpty());
         QCOMPARE(contentOf(source), bytes);
     }
 
@@ -462,7 +459,7 @@ private Q_SLOTS:
         ImportEngine::setBeforeStoreForTest({});
         QCOMPARE(outcome.result, ImportEngine::Outcome::Result::Refused);
         QCOMPARE(outcome.message, QStringLiteral("An error has occured. Error - 0002"));
-        QVERIFY(itemsOf(albumFolder("Holidays")).isEmpty());
+        QVERIFY(itemsOf(TestEnv::albumFolder("Holidays")).isEmpty());
         QVERIFY(Catalog::profiles().isEmpty());
     }
 };

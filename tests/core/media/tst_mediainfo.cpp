@@ -1,5 +1,6 @@
 #include "core/media/MediaInfo.h"
 #include "core/platform/ToolRunner.h"
+#include "core/text/TextLines.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -74,7 +75,7 @@ private Q_SLOTS:
         // The report is kept as printed, its rows are its lines in order.
         QVERIFY(report.text.contains(row41(QStringLiteral("Width"), QStringLiteral("320 pixels"))));
         QCOMPARE(report.rows.first(), QStringLiteral("General"));
-        QCOMPARE(report.rows, MediaInfo::splitRows(report.text));
+        QCOMPARE(report.rows, textLines(report.text));
         QVERIFY(report.rows.contains(
                 row41(QStringLiteral("Complete name"), QDir(m_folder).filePath(file))));
 
@@ -386,6 +387,7 @@ private Q_SLOTS:
         QCOMPARE(MediaInfo::normaliseRow(row), normalised);
     }
 
+    // The report's rows are its text's lines, by the one rule for lines.
     void splitRows_data()
     {
         QTest::addColumn<QString>("text");
@@ -410,7 +412,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, rows);
-        QCOMPARE(MediaInfo::splitRows(text), rows);
+        QCOMPARE(textLines(text), rows);
     }
 
     // A track section is headed by its kind alone or numbered; a field named like a kind,

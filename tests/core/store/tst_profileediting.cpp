@@ -57,23 +57,13 @@ class TestProfileEditing : public QObject
     QString m_otherMovie;
     QString m_dropped; // a 640 x 480 PNG outside the store
 
-    QString albumFolder(const QString &album) const
-    {
-        return QDir(m_paths.screenshotFolder).filePath(album);
-    }
-
-    QString shotPath(const QString &album, const QString &name) const
-    {
-        return QDir(albumFolder(album)).filePath(name);
-    }
-
     // A profile of the album as the import stores it, with its screenshot file when a
     // size is given.
     Catalog::Profile addProfile(const QString &album,
                                 const QString &screenshot = kImportedShot,
                                 const QSize &shotSize = QSize(320, 240))
     {
-        QDir().mkpath(albumFolder(album));
+        QDir().mkpath(TestEnv::albumFolder(album));
         Catalog::Profile p;
         p.aName = album;
         p.mName = QFileInfo(m_movie).fileName();
@@ -91,7 +81,7 @@ class TestProfileEditing : public QObject
         if (!Catalog::insertProfile(p))
             return {};
         if (shotSize.isValid() && !screenshot.isEmpty())
-            TestEnv::makeImage(shotPath(album, screenshot), shotSize);
+            TestEnv::makeImage(TestEnv::screenshotPath(album, screenshot), shotSize);
         return p;
     }
 
@@ -182,7 +172,7 @@ private Q_SLOTS:
     void replaceScreenshot()
     {
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
-        const QString old = shotPath(QStringLiteral("Holidays"), kImportedShot);
+        const QString old = TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot);
         const QByteArray oldContent = contentOf(old);
         const QByteArray droppedContent = contentOf(m_dropped);
 
@@ -191,8 +181,9 @@ private Q_SLOTS:
 
         QVERIFY(outcome.saved());
         const QString newName = QStringLiteral("2026121335.png");
-        QCOMPARE(outcome.screenshotFile, shotPath(QStringLiteral("Holidays"), newName));
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(outcome.screenshotFile,
+                 TestEnv::screenshotPath(QStringLiteral("Holidays"), newName));
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList{newName});
         QCOMPARE(contentOf(outcome.screenshotFile), droppedContent);
         QCOMPARE(contentOf(m_dropped), droppedContent);
@@ -216,7 +207,7 @@ private Q_SLOTS:
     {
         Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
         const QStringList itemsBefore =
-                TestEnv::folderItems(albumFolder(QStringLiteral("Holidays")));
+                TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays")));
         QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mDuration2 = '7' WHERE ID = ?"),
                              {p.id}));
 
@@ -233,7 +224,8 @@ private Q_SLOTS:
         expected.dSize = QStringLiteral("5000");
         expected.mDuration2 = QStringLiteral("0");
         QCOMPARE(stored(p.id).values(), expected.values());
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))), itemsBefore);
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
+                 itemsBefore);
         QVERIFY(outcome.screenshotFile.isEmpty());
         QVERIFY(outcome.oldScreenshotFile.isEmpty());
         QVERIFY(!QDir(trashFiles()).exists());
@@ -251,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(row.mWidth, QStringLiteral("160"));
         QCOMPARE(row.sName, QStringLiteral("2026121335.png"));
         QCOMPARE(row.theTime, p.theTime);
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList{QStringLiteral("2026121335.png")});
         QVERIFY(outcome.oldScreenshot.moved());
     }
@@ -265,7 +257,8 @@ private Q_SLOTS:
         const Catalog::Profile b = addProfile(QStringLiteral("Beach"));
         QCOMPARE(a.theDate, b.theDate);
         QCOMPARE(a.theTime, b.theTime);
-        const QByteArray aShot = contentOf(shotPath(QStringLiteral("Alps"), kImportedShot));
+        const QByteArray aShot =
+                contentOf(TestEnv::screenshotPath(QStringLiteral("Alps"), kImportedShot));
         const QString droppedJpeg = TestEnv::scratch() + QStringLiteral("/dropped.jpg");
         QVERIFY(TestEnv::makeImage(droppedJpeg, QSize(300, 300), 0xffaa2222));
 
@@ -275,18 +268,19 @@ private Q_SLOTS:
 
         QVERIFY(outcome.saved());
         QCOMPARE(stored(a.id).values(), a.values());
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Alps"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Alps"))),
                  QStringList{kImportedShot});
-        QCOMPARE(contentOf(shotPath(QStringLiteral("Alps"), kImportedShot)), aShot);
+        QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Alps"), kImportedShot)), aShot);
 
         const Catalog::Profile row = stored(b.id);
         QCOMPARE(row.mAddress, m_otherMovie);
         QCOMPARE(row.sName, QStringLiteral("2026121279-1.jpg"));
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Beach"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Beach"))),
                  QStringList{QStringLiteral("2026121279-1.jpg")});
-        QCOMPARE(contentOf(shotPath(QStringLiteral("Beach"), row.sName)), contentOf(droppedJpeg));
+        QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Beach"), row.sName)),
+                 contentOf(droppedJpeg));
         QCOMPARE(trashedFrom(outcome.oldScreenshot.pathInTrash),
-                 shotPath(QStringLiteral("Beach"), kImportedShot));
+                 TestEnv::screenshotPath(QStringLiteral("Beach"), kImportedShot));
         QCOMPARE(Catalog::profiles().size(), 2);
     }
 
@@ -297,19 +291,20 @@ private Q_SLOTS:
         const Catalog::Profile neighbour = addProfile(QStringLiteral("Holidays"));
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"), QString());
         const QStringList itemsBefore =
-                TestEnv::folderItems(albumFolder(QStringLiteral("Holidays")));
+                TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays")));
 
         QVERIFY(ProfileEditing::save(movieEdit(p), kSaved).saved());
         QCOMPARE(stored(p.id).sName, QString());
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))), itemsBefore);
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
+                 itemsBefore);
 
         const ProfileEditing::Outcome outcome =
                 ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
         QVERIFY(outcome.saved());
         QVERIFY(outcome.oldScreenshotFile.isEmpty());
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
-        QVERIFY(QFileInfo(albumFolder(QStringLiteral("Holidays"))).isDir());
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+        QVERIFY(QFileInfo(TestEnv::albumFolder(QStringLiteral("Holidays"))).isDir());
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList({kImportedShot, QStringLiteral("2026121335.png")}));
         QCOMPARE(stored(neighbour.id).values(), neighbour.values());
         QVERIFY(TestEnv::folderItems(trashFiles()).isEmpty());
@@ -336,8 +331,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, old);
         QString album = QStringLiteral("Holidays");
-        const QString otherShot = shotPath(QStringLiteral("Other"), kImportedShot);
-        QVERIFY(QDir().mkpath(albumFolder(QStringLiteral("Other"))));
+        const QString otherShot = TestEnv::screenshotPath(QStringLiteral("Other"), kImportedShot);
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder(QStringLiteral("Other"))));
         QVERIFY(TestEnv::makeImage(otherShot, QSize(320, 240)));
         const QString linkTarget = TestEnv::scratch() + QStringLiteral("/target.jpg");
         QVERIFY(TestEnv::makeImage(linkTarget, QSize(320, 240)));
@@ -348,32 +343,33 @@ private Q_SLOTS:
             p = addProfile(album, kImportedShot, QSize());
         } else if (old == QLatin1String("folder")) {
             p = addProfile(album, kImportedShot, QSize());
-            QVERIFY(QDir().mkpath(shotPath(album, kImportedShot)));
+            QVERIFY(QDir().mkpath(TestEnv::screenshotPath(album, kImportedShot)));
         } else if (old == QLatin1String("link")) {
             p = addProfile(album, kImportedShot, QSize());
-            QVERIFY(QFile::link(linkTarget, shotPath(album, kImportedShot)));
+            QVERIFY(QFile::link(linkTarget, TestEnv::screenshotPath(album, kImportedShot)));
         } else if (old == QLatin1String("shared")) {
             p = addProfile(album);
             addProfile(album, kImportedShot, QSize());
         } else if (old == QLatin1String("dropped")) {
             p = addProfile(album);
-            dropped = shotPath(album, kImportedShot);
+            dropped = TestEnv::screenshotPath(album, kImportedShot);
         } else if (old == QLatin1String("linked album")) {
             // LinkIn's folder is Other's: the screenshot LinkIn names is Other's own.
             album = QStringLiteral("LinkIn");
-            QVERIFY(QFile::link(albumFolder(QStringLiteral("Other")), albumFolder(album)));
+            QVERIFY(QFile::link(TestEnv::albumFolder(QStringLiteral("Other")),
+                                TestEnv::albumFolder(album)));
             addProfile(QStringLiteral("Other"), kImportedShot, QSize());
             p = addProfile(album, kImportedShot, QSize());
         } else if (old == QLatin1String("own movie")) {
             p = addProfile(album, QStringLiteral("own.mp4"), QSize());
-            p.mAddress = shotPath(album, QStringLiteral("own.mp4"));
+            p.mAddress = TestEnv::screenshotPath(album, QStringLiteral("own.mp4"));
             QVERIFY(QFile::copy(m_movie, p.mAddress));
             QCOMPARE(Catalog::rewriteProfile(p), Catalog::Rewrite::Done);
         } else {
             p = addProfile(album, old, QSize());
         }
         QVERIFY(p.id > 0);
-        const QStringList itemsBefore = TestEnv::folderItems(albumFolder(album));
+        const QStringList itemsBefore = TestEnv::folderItems(TestEnv::albumFolder(album));
         const QByteArray otherBefore = contentOf(otherShot);
         const QByteArray droppedBefore = contentOf(dropped);
 
@@ -385,7 +381,7 @@ private Q_SLOTS:
         QStringList expected = itemsBefore;
         expected.append(QStringLiteral("2026121335.") + ProfileEditing::GetExtension(dropped));
         expected.sort();
-        QCOMPARE(TestEnv::folderItems(albumFolder(album)), expected);
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(album)), expected);
         QCOMPARE(contentOf(otherShot), otherBefore);
         QCOMPARE(contentOf(dropped), droppedBefore);
         QVERIFY(QFileInfo::exists(linkTarget));
@@ -411,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::DatabaseError);
         QCOMPARE(Catalog::lastError().databaseText(), QStringLiteral("profiles are frozen"));
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList{kImportedShot});
         QVERIFY(QFileInfo::exists(m_dropped));
         QVERIFY(!QDir(trashFiles()).exists());
@@ -441,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::NotFound);
         QCOMPARE(outcome.message,
                  QStringLiteral("An error has occured: The movie cannot be found."));
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList{kImportedShot});
         QVERIFY(!QDir(trashFiles()).exists());
         QCOMPARE(Catalog::profiles().size(), withId ? 0 : 1);
@@ -488,7 +484,7 @@ private Q_SLOTS:
         } else if (what == QLatin1String("image small")) {
             QVERIFY(TestEnv::makeImage(image, QSize(139, 200)));
         } else {
-            QVERIFY(QDir(albumFolder(QStringLiteral("Holidays"))).removeRecursively());
+            QVERIFY(QDir(TestEnv::albumFolder(QStringLiteral("Holidays"))).removeRecursively());
         }
 
         const ProfileEditing::Outcome outcome = ProfileEditing::save(edit, kSaved);
@@ -497,7 +493,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.message, message);
         QCOMPARE(stored(p.id).values(), p.values());
         if (what != QLatin1String("folder gone"))
-            QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+            QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                      QStringList{kImportedShot});
         QVERIFY(!QDir(trashFiles()).exists());
     }
@@ -506,7 +502,7 @@ private Q_SLOTS:
     void copyFails()
     {
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
-        const BoundFolder readOnly(albumFolder(QStringLiteral("Holidays")), true);
+        const BoundFolder readOnly(TestEnv::albumFolder(QStringLiteral("Holidays")), true);
         if (!readOnly.isSet())
             QSKIP(qPrintable(readOnly.reason()));
         const ProfileEditing::Outcome outcome =
@@ -514,7 +510,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::Refused);
         QCOMPARE(outcome.message, QStringLiteral("An error has occured. Error - 0001"));
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList{kImportedShot});
     }
 
@@ -523,7 +519,7 @@ private Q_SLOTS:
     void oldScreenshotCannotBeTrashed()
     {
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
-        const QString old = shotPath(QStringLiteral("Holidays"), kImportedShot);
+        const QString old = TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot);
         const ImmutableFile stuck(old);
         if (!stuck.isSet())
             QSKIP(qPrintable(stuck.reason()));
@@ -535,7 +531,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.message,
                  QStringLiteral("The screenshot file cannot be moved to the Trash."));
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList({kImportedShot, QStringLiteral("2026121335.png")}));
     }
 };

@@ -41,8 +41,8 @@ private Q_SLOTS:
         TestEnv::removeDataFolder();
         QDir(TestEnv::scratch()).removeRecursively();
         QVERIFY(QDir().mkpath(TestEnv::scratch()));
-        m_paths = DataFolder::prepare(QStringLiteral("VidoriumX"));
-        QVERIFY(QFileInfo(store()).isDir());
+        DataFolder::prepare(QStringLiteral("VidoriumX"));
+        QVERIFY(QFileInfo(TestEnv::store()).isDir());
     }
 
     // The order as the store's header tells it: case ignored, character by character by
@@ -121,8 +121,8 @@ private Q_SLOTS:
     // are left out.
     void screenshotNames()
     {
-        const QString album = store() + QStringLiteral("/Album");
-        const QString other = store() + QStringLiteral("/Other");
+        const QString album = TestEnv::store() + QStringLiteral("/Album");
+        const QString other = TestEnv::store() + QStringLiteral("/Other");
         const QString outside = TestEnv::scratch() + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(album + QStringLiteral("/Sub folder")));
         QVERIFY(QDir().mkpath(other));
@@ -152,31 +152,57 @@ private Q_SLOTS:
                                    "notes.txt",
                                    "Sub folder"};
         QCOMPARE(ScreenshotStore::screenshotNames(album), expected);
-        const FolderNames listing = ScreenshotStore::screenshotListing(album, store());
+        const FolderNames listing = ScreenshotStore::screenshotListing(album, TestEnv::store());
         QCOMPARE(listing.toList(), expected);
         QCOMPARE(listing.folder(), album);
         QCOMPARE(listing.path(0), album + QStringLiteral("/2026010110.jpg"));
 
         // An album reached through a link inside the store lists the same.
-        QVERIFY(QFile::link(album, store() + QStringLiteral("/Album link")));
-        QCOMPARE(ScreenshotStore::screenshotNames(store() + QStringLiteral("/Album link")),
+        QVERIFY(QFile::link(album, TestEnv::store() + QStringLiteral("/Album link")));
+        QCOMPARE(ScreenshotStore::screenshotNames(TestEnv::store() + QStringLiteral("/Album link")),
                  expected);
 
         // Nothing for a folder outside the store, a link out of it, or no folder.
         QVERIFY(ScreenshotStore::screenshotNames(outside).isEmpty());
-        QVERIFY(QFile::link(outside, store() + QStringLiteral("/Linked out")));
-        QVERIFY(ScreenshotStore::screenshotNames(store() + QStringLiteral("/Linked out"))
+        QVERIFY(QFile::link(outside, TestEnv::store() + QStringLiteral("/Linked out")));
+        QVERIFY(ScreenshotStore::screenshotNames(TestEnv::store() + QStringLiteral("/Linked out"))
                         .isEmpty());
-        QVERIFY(ScreenshotStore::screenshotNames(store() + QStringLiteral("/None")).isEmpty());
+        QVERIFY(ScreenshotStore::screenshotNames(TestEnv::store() + QStringLiteral("/None"))
+                        .isEmpty());
         QVERIFY(ScreenshotStore::screenshotNames(album + QStringLiteral("/b.jpg")).isEmpty());
         QCOMPARE(ScreenshotStore::screenshotListing(album, outside).size(), 0);
+    }
+
+    // A folder beside the store whose name begins with the store's ("Screenshots old") is
+    // outside it: a link into it is left out of the grid, and an album folder that leads
+    // there is refused, as any place outside the store is.
+    void siblingFolderIsOutside()
+    {
+        const QString sibling = TestEnv::store() + QStringLiteral(" old");
+        QVERIFY(QDir().mkpath(sibling + QStringLiteral("/Album")));
+        QVERIFY(makeFile(sibling + QStringLiteral("/secret.jpg")));
+        const QString album = TestEnv::albumFolder(QStringLiteral("Album"));
+        QVERIFY(QDir().mkpath(album));
+        QVERIFY(makeFile(album + QStringLiteral("/own.jpg")));
+        QVERIFY(QFile::link(sibling + QStringLiteral("/secret.jpg"),
+                            album + QStringLiteral("/old shot.jpg")));
+        QVERIFY(QFile::link(sibling, album + QStringLiteral("/old folder")));
+        QVERIFY(QFile::link(sibling + QStringLiteral("/Album"),
+                            TestEnv::albumFolder(QStringLiteral("Old album"))));
+
+        QCOMPARE(ScreenshotStore::screenshotNames(album), QStringList{"own.jpg"});
+        QVERIFY(ScreenshotStore::screenshotNames(TestEnv::albumFolder(QStringLiteral("Old album")))
+                        .isEmpty());
+        QVERIFY(!ScreenshotStore::insideStore(sibling + QStringLiteral("/Album")));
+        QVERIFY(ScreenshotStore::existingAlbumFolder(QStringLiteral("Old album")).isEmpty());
+        QCOMPARE(ScreenshotStore::existingAlbumFolder(QStringLiteral("Album")), album);
     }
 
     // A folder of many screenshots, whose names are sorted in parts, lists them all in the
     // store's order.
     void longFolderListing()
     {
-        const QString album = store() + QStringLiteral("/Big");
+        const QString album = TestEnv::store() + QStringLiteral("/Big");
         QVERIFY(QDir().mkpath(album));
         QRandomGenerator random(11);
         const QString letters = QStringLiteral("aAbB019 _\u00e9\u00c9");
@@ -208,17 +234,18 @@ private Q_SLOTS:
                                             QStringLiteral("\u00e9t\u00e9"),
                                             "Et\u00e9"},
                                            3);
-        const QString album = store() + QStringLiteral("/grid");
+        const QString album = TestEnv::store() + QStringLiteral("/grid");
         QVERIFY(QDir().mkpath(album));
         for (const QString &name : names) {
-            QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+            QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
             QVERIFY(makeFile(album + QLatin1Char('/') + name));
         }
-        QVERIFY(makeFile(store() + QStringLiteral("/.DS_Store")));
+        QVERIFY(makeFile(TestEnv::store() + QStringLiteral("/.DS_Store")));
 
         QStringList albums;
         for (const QFileInfo &item : ScreenshotStore::albumItems()) {
-            QCOMPARE(item.absoluteFilePath(), store() + QLatin1Char('/') + item.fileName());
+            QCOMPARE(item.absoluteFilePath(),
+                     TestEnv::store() + QLatin1Char('/') + item.fileName());
             if (item.fileName() != QLatin1String("grid"))
                 albums.append(item.fileName());
         }
@@ -227,11 +254,6 @@ private Q_SLOTS:
         QCOMPARE(albums, ordered);
         QCOMPARE(ScreenshotStore::screenshotNames(album), ordered);
     }
-
-private:
-    QString store() const { return m_paths.screenshotFolder; }
-
-    DataFolder::Paths m_paths;
 };
 
 VX_CORE_TEST_MAIN(TestScreenshotStore)

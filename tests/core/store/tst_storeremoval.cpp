@@ -64,18 +64,11 @@ class TestStoreRemoval : public QObject
     qint64 m_c = 0; // Tom's
     qint64 m_d = 0; // the album named like an injection
 
-    QString store() const { return m_paths.screenshotFolder; }
-    QString albumFolder(const QString &album) const { return store() + QLatin1Char('/') + album; }
-    QString shot(const QString &album, const QString &name) const
-    {
-        return albumFolder(album) + QLatin1Char('/') + name;
-    }
-
     void addAlbum(const QString &name, bool withFolder = true)
     {
         QVERIFY(Catalog::insertAlbum(name, QStringLiteral("12/12/26"), QStringLiteral("14:00:00")));
         if (withFolder)
-            QVERIFY(QDir().mkpath(albumFolder(name)));
+            QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
     }
 
     // A profile of a real movie (a copy of the test movie under its own name, unless the
@@ -102,7 +95,8 @@ class TestStoreRemoval : public QObject
         p.dSize = QString::number(QFileInfo(m_movie).size());
         p.theDate = QStringLiteral("12/12/26");
         p.theTime = QStringLiteral("14:07:09");
-        if (withShot && !TestEnv::makeImage(shot(album, shotName), QSize(320, 240)))
+        if (withShot &&
+            !TestEnv::makeImage(TestEnv::screenshotPath(album, shotName), QSize(320, 240)))
             return 0;
         return Catalog::insertProfile(p) ? p.id : 0;
     }
@@ -153,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.trashed, homeTrash() + QStringLiteral("/files/2026121279.jpg"));
         CatalogueSnapshot expected = before;
         expected.movies.remove(m_a);
-        expected.trashItem(shot("Holidays", "2026121279.jpg"));
+        expected.trashItem(TestEnv::screenshotPath("Holidays", "2026121279.jpg"));
         verifyOnly(expected);
     }
 
@@ -174,14 +168,15 @@ private Q_SLOTS:
         QCOMPARE(second.result, Result::Done);
         QVERIFY(!second.trashed.isEmpty());
         expected.movies.remove(twin);
-        expected.trashItem(shot("Holidays", "2026121279.jpg"));
+        expected.trashItem(TestEnv::screenshotPath("Holidays", "2026121279.jpg"));
         verifyOnly(expected);
     }
 
     // A screenshot of the same name in another album is that album's: it stays.
     void sameScreenshotNameInAnotherAlbum()
     {
-        QVERIFY(TestEnv::makeImage(shot("Tom's", "2026121279.jpg"), QSize(320, 240), 0xff00ff00));
+        QVERIFY(TestEnv::makeImage(
+                TestEnv::screenshotPath("Tom's", "2026121279.jpg"), QSize(320, 240), 0xff00ff00));
         const qint64 other = addProfile("Tom's", "e.mp4", "2026121279.jpg", false);
         QVERIFY(other);
         const CatalogueSnapshot before = CatalogueSnapshot::take();
@@ -189,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(StoreRemoval::removeProfile(m_a).result, Result::Done);
         CatalogueSnapshot expected = before;
         expected.movies.remove(m_a);
-        expected.trashItem(shot("Holidays", "2026121279.jpg"));
+        expected.trashItem(TestEnv::screenshotPath("Holidays", "2026121279.jpg"));
         verifyOnly(expected);
     }
 
@@ -244,24 +239,26 @@ private Q_SLOTS:
         QFETCH(QString, arrange);
         QString address;
         if (arrange == "link to Tom's screenshot") {
-            QVERIFY(QFile::link(shot("Tom's", "2026121280.jpg"), shot(album, shotName)));
+            QVERIFY(QFile::link(TestEnv::screenshotPath("Tom's", "2026121280.jpg"),
+                                TestEnv::screenshotPath(album, shotName)));
         } else if (arrange == "link outside") {
-            QVERIFY(QFile::link(outside() + "/keep.txt", shot(album, shotName)));
+            QVERIFY(QFile::link(outside() + "/keep.txt", TestEnv::screenshotPath(album, shotName)));
         } else if (arrange == "folder") {
-            QVERIFY(QDir().mkpath(shot(album, shotName)));
-            QVERIFY(TestEnv::writeFile(shot(album, shotName) + "/inside.jpg", "inside"));
+            QVERIFY(QDir().mkpath(TestEnv::screenshotPath(album, shotName)));
+            QVERIFY(TestEnv::writeFile(TestEnv::screenshotPath(album, shotName) + "/inside.jpg",
+                                       "inside"));
         } else if (arrange == "movie in the folder") {
-            address = shot(album, shotName);
+            address = TestEnv::screenshotPath(album, shotName);
         } else if (arrange == "album folder linked to Tom's") {
             addAlbum(album, false);
-            QVERIFY(QFile::link(albumFolder("Tom's"), albumFolder(album)));
+            QVERIFY(QFile::link(TestEnv::albumFolder("Tom's"), TestEnv::albumFolder(album)));
         } else if (arrange == "album without folder") {
             addAlbum(album, false);
         } else if (arrange == "named through a link") {
             // LinkIn's folder is Tom's: its row names Tom's file.
-            QVERIFY(TestEnv::makeImage(shot(album, shotName), QSize(320, 240)));
+            QVERIFY(TestEnv::makeImage(TestEnv::screenshotPath(album, shotName), QSize(320, 240)));
             addAlbum("LinkIn", false);
-            QVERIFY(QFile::link(albumFolder(album), albumFolder("LinkIn")));
+            QVERIFY(QFile::link(TestEnv::albumFolder(album), TestEnv::albumFolder("LinkIn")));
             QVERIFY(addProfile("LinkIn", "linked.mp4", shotName, false));
         }
         const qint64 id = addProfile(album, "own.mp4", shotName, false, address);
@@ -290,12 +287,12 @@ private Q_SLOTS:
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         StoreRemoval::Outcome outcome;
         if (readOnlyMount) {
-            BoundFolder block(albumFolder("Holidays"), true);
+            BoundFolder block(TestEnv::albumFolder("Holidays"), true);
             if (!block.isSet())
                 QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
             outcome = StoreRemoval::removeProfile(m_a);
         } else {
-            ImmutableFile block(shot("Holidays", "2026121279.jpg"));
+            ImmutableFile block(TestEnv::screenshotPath("Holidays", "2026121279.jpg"));
             if (!block.isSet())
                 QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block.reason()));
             outcome = StoreRemoval::removeProfile(m_a);
@@ -360,16 +357,16 @@ private Q_SLOTS:
     void deleteAlbum()
     {
         QFETCH(QString, album);
-        QVERIFY(QDir().mkpath(albumFolder(album) + "/sub/deeper"));
-        QVERIFY(TestEnv::writeFile(albumFolder(album) + "/sub/deeper/note.txt", "note"));
-        QVERIFY(TestEnv::writeFile(albumFolder(album) + "/.hidden", "hidden"));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder(album) + "/sub/deeper"));
+        QVERIFY(TestEnv::writeFile(TestEnv::albumFolder(album) + "/sub/deeper/note.txt", "note"));
+        QVERIFY(TestEnv::writeFile(TestEnv::albumFolder(album) + "/.hidden", "hidden"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
         const StoreRemoval::Outcome outcome = StoreRemoval::deleteAlbum(album);
         QCOMPARE(outcome.result, Result::Done);
         CatalogueSnapshot expected = before;
         expected.removeAlbumRows(album);
-        expected.removeItems(albumFolder(album));
+        expected.removeItems(TestEnv::albumFolder(album));
         QCOMPARE(expected.albums.size(), before.albums.size() - 1);
         verifyOnly(expected);
     }
@@ -378,19 +375,22 @@ private Q_SLOTS:
     // in another album, stays untouched.
     void deleteAlbumHoldingLinks()
     {
-        QVERIFY(QFile::link(outside(), albumFolder("Holidays") + "/to outside"));
-        QVERIFY(QFile::link(outside() + "/keep.txt", albumFolder("Holidays") + "/file outside"));
-        QVERIFY(QFile::link(albumFolder("Tom's"), albumFolder("Holidays") + "/to Tom's"));
-        QVERIFY(QFile::link(store(), albumFolder("Holidays") + "/to the store"));
-        QVERIFY(QFile::link(outside() + "/never", albumFolder("Holidays") + "/dangling"));
-        QVERIFY(QDir().mkpath(albumFolder("Holidays") + "/sub"));
-        QVERIFY(QFile::link(outside() + "/inner", albumFolder("Holidays") + "/sub/deep link"));
+        QVERIFY(QFile::link(outside(), TestEnv::albumFolder("Holidays") + "/to outside"));
+        QVERIFY(QFile::link(outside() + "/keep.txt",
+                            TestEnv::albumFolder("Holidays") + "/file outside"));
+        QVERIFY(QFile::link(TestEnv::albumFolder("Tom's"),
+                            TestEnv::albumFolder("Holidays") + "/to Tom's"));
+        QVERIFY(QFile::link(TestEnv::store(), TestEnv::albumFolder("Holidays") + "/to the store"));
+        QVERIFY(QFile::link(outside() + "/never", TestEnv::albumFolder("Holidays") + "/dangling"));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder("Holidays") + "/sub"));
+        QVERIFY(QFile::link(outside() + "/inner",
+                            TestEnv::albumFolder("Holidays") + "/sub/deep link"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
         QCOMPARE(StoreRemoval::deleteAlbum("Holidays").result, Result::Done);
         CatalogueSnapshot expected = before;
         expected.removeAlbumRows("Holidays");
-        expected.removeItems(albumFolder("Holidays"));
+        expected.removeItems(TestEnv::albumFolder("Holidays"));
         verifyOnly(expected);
     }
 
@@ -398,18 +398,19 @@ private Q_SLOTS:
     // name (a hard link of one too), and so do the folders that hold them.
     void deleteAlbumKeepsMovieFiles()
     {
-        const QString own = albumFolder("Holidays") + "/own.mp4";
+        const QString own = TestEnv::albumFolder("Holidays") + "/own.mp4";
         const qint64 ownProfile = addProfile("Holidays", "own.mp4", "own.jpg", true, own);
         QVERIFY(ownProfile);
-        QVERIFY(QDir().mkpath(albumFolder("Holidays") + "/sub"));
-        const QString others = albumFolder("Holidays") + "/sub/others.mp4";
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder("Holidays") + "/sub"));
+        const QString others = TestEnv::albumFolder("Holidays") + "/sub/others.mp4";
         QVERIFY(addProfile("Tom's", "others.mp4", "others.jpg", true, others));
-        const QString hardLink = albumFolder("Holidays") + "/second name.mp4";
+        const QString hardLink = TestEnv::albumFolder("Holidays") + "/second name.mp4";
         QVERIFY(::link(QFile::encodeName(moviesFolder() + "/c.mp4").constData(),
                        QFile::encodeName(hardLink).constData()) == 0);
-        QVERIFY(QFile::link(moviesFolder() + "/d.mp4", albumFolder("Holidays") + "/d link.mp4"));
+        QVERIFY(QFile::link(moviesFolder() + "/d.mp4",
+                            TestEnv::albumFolder("Holidays") + "/d link.mp4"));
         // A profile whose movie is a link that lies in the folder: the link stays.
-        const QString linkedMovie = albumFolder("Holidays") + "/linked.mp4";
+        const QString linkedMovie = TestEnv::albumFolder("Holidays") + "/linked.mp4";
         QVERIFY(QFile::link(moviesFolder() + "/a.mp4", linkedMovie));
         QVERIFY(addProfile("Tom's", "linked.mp4", "linked.jpg", true, linkedMovie));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
@@ -417,10 +418,10 @@ private Q_SLOTS:
         QCOMPARE(StoreRemoval::deleteAlbum("Holidays").result, Result::Done);
         CatalogueSnapshot expected = before;
         expected.removeAlbumRows("Holidays");
-        expected.removeItems(albumFolder("Holidays"));
-        for (const QString &kept : {albumFolder("Holidays"),
+        expected.removeItems(TestEnv::albumFolder("Holidays"));
+        for (const QString &kept : {TestEnv::albumFolder("Holidays"),
                                     own,
-                                    albumFolder("Holidays") + "/sub",
+                                    TestEnv::albumFolder("Holidays") + "/sub",
                                     others,
                                     hardLink,
                                     linkedMovie})
@@ -431,8 +432,8 @@ private Q_SLOTS:
     // A folder in the store without an Albums row is no album: nothing goes.
     void deleteStrayFolder()
     {
-        QVERIFY(QDir().mkpath(albumFolder("Stray")));
-        QVERIFY(TestEnv::writeFile(albumFolder("Stray") + "/x.jpg", "x"));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder("Stray")));
+        QVERIFY(TestEnv::writeFile(TestEnv::albumFolder("Stray") + "/x.jpg", "x"));
         const qint64 orphan = addProfile("Stray", "orphan.mp4", "orphan.jpg");
         QVERIFY(orphan);
         const CatalogueSnapshot before = CatalogueSnapshot::take();
@@ -471,7 +472,7 @@ private Q_SLOTS:
     void deleteAlbumThatIsALink()
     {
         addAlbum("Linked", false);
-        QVERIFY(QFile::link(albumFolder("Tom's"), albumFolder("Linked")));
+        QVERIFY(QFile::link(TestEnv::albumFolder("Tom's"), TestEnv::albumFolder("Linked")));
         const qint64 linked = addProfile("Linked", "l.mp4", "2026121280.jpg", false);
         QVERIFY(linked);
         const CatalogueSnapshot before = CatalogueSnapshot::take();
@@ -479,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(StoreRemoval::deleteAlbum("Linked").result, Result::Done);
         CatalogueSnapshot expected = before;
         expected.removeAlbumRows("Linked");
-        expected.items.remove(albumFolder("Linked"));
+        expected.items.remove(TestEnv::albumFolder("Linked"));
         verifyOnly(expected);
     }
 
@@ -499,10 +500,10 @@ private Q_SLOTS:
     // and so do the rows.
     void deleteAlbumWithAnItemThatResists()
     {
-        QVERIFY(QDir().mkpath(albumFolder("Holidays") + "/sub"));
-        const QString stuck = albumFolder("Holidays") + "/sub/stuck.jpg";
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder("Holidays") + "/sub"));
+        const QString stuck = TestEnv::albumFolder("Holidays") + "/sub/stuck.jpg";
         QVERIFY(TestEnv::writeFile(stuck, "stuck"));
-        QVERIFY(TestEnv::writeFile(albumFolder("Holidays") + "/sub/loose.jpg", "loose"));
+        QVERIFY(TestEnv::writeFile(TestEnv::albumFolder("Holidays") + "/sub/loose.jpg", "loose"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         {
             ImmutableFile block(stuck);
@@ -512,9 +513,9 @@ private Q_SLOTS:
         }
         CatalogueSnapshot expected = before;
         expected.removeAlbumRows("Holidays");
-        expected.removeItems(albumFolder("Holidays"));
+        expected.removeItems(TestEnv::albumFolder("Holidays"));
         for (const QString &kept :
-             {albumFolder("Holidays"), albumFolder("Holidays") + "/sub", stuck})
+             {TestEnv::albumFolder("Holidays"), TestEnv::albumFolder("Holidays") + "/sub", stuck})
             expected.items.insert(kept, before.items.value(kept));
         verifyOnly(expected);
     }
@@ -522,7 +523,7 @@ private Q_SLOTS:
     // A folder mounted inside the album folder is another place: it is not entered.
     void deleteAlbumWithAMountInside()
     {
-        const QString mounted = albumFolder("Holidays") + "/mounted";
+        const QString mounted = TestEnv::albumFolder("Holidays") + "/mounted";
         QVERIFY(QDir().mkpath(mounted));
         QVERIFY(TestEnv::writeFile(mounted + "/on the volume.jpg", "far"));
         BoundFolder volume(mounted, false);
@@ -533,9 +534,9 @@ private Q_SLOTS:
         QCOMPARE(StoreRemoval::deleteAlbum("Holidays").result, Result::Done);
         CatalogueSnapshot expected = before;
         expected.removeAlbumRows("Holidays");
-        expected.removeItems(albumFolder("Holidays"));
+        expected.removeItems(TestEnv::albumFolder("Holidays"));
         for (const QString &kept :
-             {albumFolder("Holidays"), mounted, mounted + "/on the volume.jpg"})
+             {TestEnv::albumFolder("Holidays"), mounted, mounted + "/on the volume.jpg"})
             expected.items.insert(kept, before.items.value(kept));
         verifyOnly(expected);
     }
@@ -544,15 +545,15 @@ private Q_SLOTS:
     // nothing.
     void deleteFilesFromFolder()
     {
-        const QString folder = albumFolder("Holidays");
+        const QString folder = TestEnv::albumFolder("Holidays");
         QVERIFY(QDir().mkpath(folder + "/a/b/c"));
         QVERIFY(TestEnv::writeFile(folder + "/a/b/c/x.jpg", "x"));
-        QVERIFY(QFile::link(outside(), store() + "/link to outside"));
+        QVERIFY(QFile::link(outside(), TestEnv::store() + "/link to outside"));
         StoreRemoval::FileSet kept;
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
-        QVERIFY(!StoreRemoval::DeleteFilesFromFolder(store() + "/link to outside", kept));
-        QVERIFY(!StoreRemoval::DeleteFilesFromFolder(store() + "/never", kept));
+        QVERIFY(!StoreRemoval::DeleteFilesFromFolder(TestEnv::store() + "/link to outside", kept));
+        QVERIFY(!StoreRemoval::DeleteFilesFromFolder(TestEnv::store() + "/never", kept));
         verifyOnly(before);
 
         QVERIFY(StoreRemoval::DeleteFilesFromFolder(folder, kept));

@@ -39,16 +39,6 @@ const QString kImportedShot = QStringLiteral("2026121279.jpg");
 const QDateTime kSaved(QDate(2026, 12, 13), QTime(16, 3, 5));
 const QString kSavedShot = QStringLiteral("2026121335");
 
-QString store()
-{
-    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
-}
-
-QString shotPath(const QString &album, const QString &name)
-{
-    return store() + QLatin1Char('/') + album + QLatin1Char('/') + name;
-}
-
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -142,7 +132,7 @@ class TestWindow1e : public QObject
         QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, "
                                             "theTime) VALUES (?, ?, '', '12/12/26', '14:00:00')"),
                              {name, name}));
-        QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
     }
 
     // A profile as the import stored it at 14:07:09, with its screenshot file.
@@ -165,7 +155,7 @@ class TestWindow1e : public QObject
         if (!Catalog::insertProfile(p))
             return {};
         if (!shot.isEmpty())
-            TestEnv::makeImage(shotPath(album, shot), QSize(320, 240), 0xff884422);
+            TestEnv::makeImage(TestEnv::screenshotPath(album, shot), QSize(320, 240), 0xff884422);
         return p;
     }
 
@@ -397,7 +387,7 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("Beach"));
         addProfile(QStringLiteral("Alps"));
         const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
-        const QString old = shotPath(QStringLiteral("Beach"), kImportedShot);
+        const QString old = TestEnv::screenshotPath(QStringLiteral("Beach"), kImportedShot);
         const QByteArray oldContent = contentOf(old);
         const QByteArray droppedContent = contentOf(dropped);
         Window1e *editor = edit(p);
@@ -417,8 +407,10 @@ private Q_SLOTS:
         Catalog::Profile expected = p;
         expected.sName = newName;
         QCOMPARE(stored(p.id).values(), expected.values());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")), QStringList{newName});
-        QCOMPARE(contentOf(shotPath(QStringLiteral("Beach"), newName)), droppedContent);
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Beach")),
+                 QStringList{newName});
+        QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Beach"), newName)),
+                 droppedContent);
         QCOMPARE(contentOf(dropped), droppedContent);
         QCOMPARE(trashed(), QStringList{kImportedShot});
         QCOMPARE(contentOf(Trash::homeTrash() + QStringLiteral("/files/") + kImportedShot),
@@ -436,7 +428,7 @@ private Q_SLOTS:
     {
         addAlbum(QStringLiteral("Beach"));
         const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
-        const QString old = shotPath(QStringLiteral("Beach"), kImportedShot);
+        const QString old = TestEnv::screenshotPath(QStringLiteral("Beach"), kImportedShot);
         const QByteArray oldContent = contentOf(old);
         QVERIFY(QDir().mkpath(Trash::homeTrash()));
         QVERIFY(TestEnv::writeFile(Trash::homeTrash() + QStringLiteral("/info"), "not a folder"));
@@ -451,7 +443,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editorGone());
         const QString newName = kSavedShot + QStringLiteral(".png");
         QCOMPARE(stored(p.id).sName, newName);
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Beach")),
                  (QStringList{kImportedShot, newName}));
         QCOMPARE(contentOf(old), oldContent);
         QVERIFY(trashed().isEmpty());
@@ -497,7 +489,7 @@ private Q_SLOTS:
         expected.mFPS = QStringLiteral("10.000");
         expected.dSize = QString::number(QFileInfo(m_otherMovie).size());
         QCOMPARE(stored(p.id).values(), expected.values());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
         QCOMPARE(Window1::instance()->Listbox2->Cell(0, 1), QStringLiteral("second cut's.mov"));
@@ -544,7 +536,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("An error has occured. Error - 0002")});
         QVERIFY(!editorGone() && editor->isVisible());
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});
         QVERIFY(QFileInfo::exists(m_dropped));
         QVERIFY(trashed().isEmpty());
@@ -624,7 +616,8 @@ private Q_SLOTS:
         const Catalog::Profile a = addProfile(QStringLiteral("Alps"));
         const Catalog::Profile b = addProfile(QStringLiteral("Beach"));
         QCOMPARE(a.theTime, b.theTime);
-        const QByteArray alpsShot = contentOf(shotPath(QStringLiteral("Alps"), kImportedShot));
+        const QByteArray alpsShot =
+                contentOf(TestEnv::screenshotPath(QStringLiteral("Alps"), kImportedShot));
         Window1e *editor = edit(b);
         QVERIFY(editor);
         choose(editor, m_otherMovie);
@@ -633,13 +626,15 @@ private Q_SLOTS:
         QTRY_VERIFY(editorGone());
 
         QCOMPARE(stored(a.id).values(), a.values());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Alps")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Alps")),
                  QStringList{kImportedShot});
-        QCOMPARE(contentOf(shotPath(QStringLiteral("Alps"), kImportedShot)), alpsShot);
+        QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Alps"), kImportedShot)),
+                 alpsShot);
         const Catalog::Profile row = stored(b.id);
         QCOMPARE(row.mAddress, m_otherMovie);
         QCOMPARE(row.sName, kSavedShot + QStringLiteral(".png"));
-        QCOMPARE(trashedFrom(kImportedShot), shotPath(QStringLiteral("Beach"), kImportedShot));
+        QCOMPARE(trashedFrom(kImportedShot),
+                 TestEnv::screenshotPath(QStringLiteral("Beach"), kImportedShot));
     }
 
     // A profile without a screenshot name: the editor opens after a beep with its drop
@@ -660,8 +655,8 @@ private Q_SLOTS:
         QTRY_VERIFY(editorGone());
         QCOMPARE(stored(p.id).sName, QString());
         QCOMPARE(stored(p.id).mAddress, m_otherMovie);
-        QVERIFY(QFileInfo(store() + QStringLiteral("/Holidays")).isDir());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+        QVERIFY(QFileInfo(TestEnv::store() + QStringLiteral("/Holidays")).isDir());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});
         QCOMPARE(stored(neighbour.id).values(), neighbour.values());
         QVERIFY(trashed().isEmpty());
@@ -683,7 +678,7 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("Holidays"));
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
         const QByteArray oldContent =
-                contentOf(shotPath(QStringLiteral("Holidays"), kImportedShot));
+                contentOf(TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot));
         const QByteArray droppedContent = contentOf(m_dropped);
         Window1e *editor = edit(p);
         QVERIFY(editor);
@@ -704,9 +699,10 @@ private Q_SLOTS:
 
         QVERIFY(Dialogs::messages().isEmpty());
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});
-        QCOMPARE(contentOf(shotPath(QStringLiteral("Holidays"), kImportedShot)), oldContent);
+        QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot)),
+                 oldContent);
         QCOMPARE(contentOf(m_dropped), droppedContent);
         QVERIFY(trashed().isEmpty());
         QCOMPARE(listRows(window->Listbox2), movies);
@@ -719,7 +715,7 @@ private Q_SLOTS:
         QCOMPARE(next->TextField1->text(), m_movie);
         QVERIFY(next->f.isEmpty() && next->fMWidth.isEmpty() && next->fMdatasize.isEmpty());
         QVERIFY(next->s2NameField->text().isEmpty());
-        QCOMPARE(next->s, shotPath(QStringLiteral("Holidays"), kImportedShot));
+        QCOMPARE(next->s, TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot));
         QCOMPARE(backdropOf(next), ScreenshotImage::thumbnail(next->s));
     }
 
@@ -783,7 +779,7 @@ private Q_SLOTS:
             QVERIFY(qAbs(qGreen(shown.pixel(30, 5)) - 0xaa) < 8);
         } else {
             QCOMPARE(Dialogs::messages(), QStringList{refusal});
-            QCOMPARE(editor->s, shotPath(QStringLiteral("Holidays"), kImportedShot));
+            QCOMPARE(editor->s, TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot));
             QVERIFY(editor->s2NameField->text().isEmpty());
             QCOMPARE(backdropOf(editor), before);
         }
@@ -835,7 +831,7 @@ private Q_SLOTS:
                  qPrintable(messages.at(0)));
         QVERIFY(!editorGone() && editor->isVisible());
         QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Holidays")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
     }
@@ -857,7 +853,7 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
         QTRY_VERIFY(editorGone());
-        QCOMPARE(TestEnv::folderItems(store() + QStringLiteral("/Beach")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Beach")),
                  QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
         Window1 *window = Window1::instance();

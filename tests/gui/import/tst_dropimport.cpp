@@ -6,7 +6,6 @@
 #include "core/import/ImportEngine.h"
 #include "core/platform/Clock.h"
 #include "core/platform/ToolRunner.h"
-#include "gui/app/App.h"
 #include "gui/app/Startup.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
@@ -136,11 +135,6 @@ class TestDropImport : public QObject
     QString m_live;       // a live Matroska stream: frames, but no duration to read
 
     static Window1 *window() { return Window1::instance(); }
-    static QString albumFolder(const QString &album)
-    {
-        return QDir(App::instance()->dFdr3).filePath(album);
-    }
-
     // A fresh first run with the given albums (row and folder), the lists loaded, "Auto
     // shot" on and the shot taken at second 1 of every movie.
     void startWithAlbums(const QStringList &albums)
@@ -167,7 +161,7 @@ class TestDropImport : public QObject
                               QStringLiteral("1"),
                               QStringLiteral("12/12/26"),
                               QStringLiteral("2:07:09 PM")}));
-        QVERIFY(QDir().mkpath(albumFolder(name)));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
     }
 
     static void refresh()
@@ -179,16 +173,6 @@ class TestDropImport : public QObject
     static void setShotSecond(const QString &second)
     {
         WindowP::instance()->ExField3->setText(second);
-    }
-
-    // The album list's row of an album.
-    static int albumRow(const QString &album)
-    {
-        for (int i = 0; i < window()->Listbox1->ListCount(); ++i) {
-            if (window()->Listbox1->Cell(i, 0) == album)
-                return i;
-        }
-        return -1;
     }
 
     static bool drop(const QStringList &paths) { return window()->DropCanvas1->dropFiles(paths); }
@@ -205,7 +189,7 @@ class TestDropImport : public QObject
     // The screenshot a row names: a JPEG file of the movie's size in the row's album.
     static void verifyScreenshot(const MovieRow &row, const QSize &size)
     {
-        const QString path = QDir(albumFolder(row["aName"])).filePath(row["sName"]);
+        const QString path = QDir(TestEnv::albumFolder(row["aName"])).filePath(row["sName"]);
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
@@ -245,7 +229,7 @@ class TestDropImport : public QObject
     static void verifyEveryScreenshotExists()
     {
         for (const MovieRow &row : movieRows()) {
-            const QString path = QDir(albumFolder(row["aName"])).filePath(row["sName"]);
+            const QString path = QDir(TestEnv::albumFolder(row["aName"])).filePath(row["sName"]);
             QVERIFY2(QFileInfo(path).isFile() && QFileInfo(path).size() > 0, qPrintable(path));
         }
     }
@@ -354,7 +338,7 @@ private Q_SLOTS:
         QFETCH(QString, movie);
 
         startWithAlbums({QStringLiteral("Holidays"), QStringLiteral("Zoo")});
-        const int zoo = albumRow(QStringLiteral("Zoo"));
+        const int zoo = TestEnv::albumRow(QStringLiteral("Zoo"));
         QCOMPARE(zoo, 1);
         window()->Listbox1->setListIndex(zoo);
         QCOMPARE(window()->AlbumField->text(), QStringLiteral("Zoo"));
@@ -365,9 +349,9 @@ private Q_SLOTS:
         const QList<MovieRow> rows = movieRows();
         QCOMPARE(rows.size(), 1);
         verifyRow(rows.at(0), QStringLiteral("Zoo"), movie, QStringLiteral("1"), m_stamp + ".jpg");
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Zoo"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Zoo"))),
                  QStringList{m_stamp + ".jpg"});
-        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());
 
         // The lists are reloaded and the album is selected again.
         Window1 *w = window();
@@ -384,7 +368,7 @@ private Q_SLOTS:
         auto shot = std::dynamic_pointer_cast<FilePreviewer>(w->PreviewCanvas1->objectAt(0));
         QVERIFY(shot);
         QCOMPARE(shot->filePtr.absoluteFilePath(),
-                 QDir(albumFolder(QStringLiteral("Zoo"))).filePath(m_stamp + ".jpg"));
+                 QDir(TestEnv::albumFolder(QStringLiteral("Zoo"))).filePath(m_stamp + ".jpg"));
 
         // The report stays in the hidden report controls.
         QVERIFY(w->OutputField->toPlainText().contains(QStringLiteral("Width")));
@@ -433,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(window()->IndexField->text(), QStringLiteral("5"));
         QVERIFY(window()->OutputField->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(TestEnv::folderItems(App::instance()->dFdr3).isEmpty());
+        QVERIFY(TestEnv::folderItems(TestEnv::store()).isEmpty());
     }
 
     void severalAlbumsNoneSelected()
@@ -453,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(window()->OutputField->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
         for (const QString &album : albums)
-            QVERIFY(TestEnv::folderItems(albumFolder(album)).isEmpty());
+            QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(album)).isEmpty());
     }
 
     // The only album is the target when none is selected; none is selected afterwards.
@@ -490,7 +474,7 @@ private Q_SLOTS:
                   m_mp4,
                   QStringLiteral("1"),
                   m_stamp + ".jpg");
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).size(), 1);
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).size(), 1);
     }
 
     // The album's folder went away after the list was loaded: nothing is written anywhere.
@@ -498,13 +482,13 @@ private Q_SLOTS:
     {
         startWithAlbums({QStringLiteral("Holidays")});
         window()->Listbox1->setListIndex(0);
-        QVERIFY(QDir(albumFolder(QStringLiteral("Holidays"))).removeRecursively());
+        QVERIFY(QDir(TestEnv::albumFolder(QStringLiteral("Holidays"))).removeRecursively());
 
         QVERIFY(drop({m_mp4}));
 
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("An error has occured - 0103")});
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(TestEnv::folderItems(App::instance()->dFdr3).isEmpty());
+        QVERIFY(TestEnv::folderItems(TestEnv::store()).isEmpty());
     }
 
     // The handler called with a drag that carries no file: it stops without a word.
@@ -551,7 +535,7 @@ private Q_SLOTS:
 
         QCOMPARE(Dialogs::messages(), QStringList{message(QFileInfo(movie).fileName())});
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());
         QCOMPARE(window()->Listbox2->ListCount(), 0);
     }
 
@@ -582,7 +566,7 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());
         QVERIFY(window()->OutputField->toPlainText().isEmpty());
     }
 
@@ -636,9 +620,9 @@ private Q_SLOTS:
 
         // The same picture, not one squeezed into the report's size: the mean difference of
         // the channels stays within what JPEG compression makes.
-        const QImage shot =
-                QImage(QDir(albumFolder(QStringLiteral("Holidays"))).filePath(rows.at(0)["sName"]))
-                        .convertToFormat(QImage::Format_RGB32);
+        const QImage shot = QImage(QDir(TestEnv::albumFolder(QStringLiteral("Holidays")))
+                                           .filePath(rows.at(0)["sName"]))
+                                    .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.size(), shown);
         qint64 difference = 0;
         for (int y = 0; y < shown.height(); ++y) {
@@ -709,7 +693,7 @@ private Q_SLOTS:
         QFETCH(QString, stamp);
 
         startWithAlbums({QStringLiteral("A"), QStringLiteral("B")});
-        const QString folderA = albumFolder(QStringLiteral("A"));
+        const QString folderA = TestEnv::albumFolder(QStringLiteral("A"));
         window()->Listbox1->setListIndex(0);
         Clock::setNow(first);
         QVERIFY(drop({m_mp4}));
@@ -739,7 +723,7 @@ private Q_SLOTS:
         QCOMPARE(fileHash(firstShot), firstBytes);
         QCOMPARE(TestEnv::folderItems(folderA),
                  (QStringList{stamp + "-1.jpg", stamp + "-2.jpg", stamp + ".jpg"}));
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("B"))),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("B"))),
                  QStringList{stamp + ".jpg"});
     }
 
@@ -748,7 +732,8 @@ private Q_SLOTS:
     {
         startWithAlbums({QStringLiteral("A")});
         window()->Listbox1->setListIndex(0);
-        const QString foreign = QDir(albumFolder(QStringLiteral("A"))).filePath(m_stamp + ".jpg");
+        const QString foreign =
+                QDir(TestEnv::albumFolder(QStringLiteral("A"))).filePath(m_stamp + ".jpg");
         QVERIFY(TestEnv::makeImage(foreign, QSize(8, 8)));
         const QByteArray before = fileHash(foreign);
 
@@ -805,7 +790,7 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("Database Error: 1811\n\nno more movies today")});
         QVERIFY(movieRows().isEmpty());
-        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());
 
         QVERIFY(Catalog::run(QStringLiteral("DROP TRIGGER no_more_movies")));
         Dialogs::clearHistory();

@@ -10,7 +10,6 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Resources.h"
 #include "core/platform/ToolRunner.h"
-#include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/app/Startup.h"
 #include "gui/import/DropCanvas.h"
@@ -77,10 +76,6 @@ class TestWindow1b : public QObject
     QString m_hidden; // a movie whose name begins with a period
 
     static Window1 *main() { return Window1::instance(); }
-    static QString albumFolder(const QString &album)
-    {
-        return QDir(App::instance()->dFdr3).filePath(album);
-    }
     static QString defaultPicture() { return Resources::path(QStringLiteral("NotAvailable.png")); }
 
     // The open import window, or none.
@@ -111,22 +106,13 @@ class TestWindow1b : public QObject
         Clock::setNow(m_moment);
         for (const QString &album : albums) {
             QVERIFY(Catalog::insertAlbum(album, QStringLiteral("12/12/26"), QStringLiteral("x")));
-            QVERIFY(QDir().mkpath(albumFolder(album)));
+            QVERIFY(QDir().mkpath(TestEnv::albumFolder(album)));
         }
         QVERIFY(main()->push(QStringLiteral("UpdateButton1")));
         QVERIFY(main()->push(QStringLiteral("UpdateButton2")));
         main()->CheckBox1->setChecked(false);
         QVERIFY(main()->DropCanvas0->isVisible());
         Dialogs::clearHistory();
-    }
-
-    static int albumRow(const QString &album)
-    {
-        for (int i = 0; i < main()->Listbox1->ListCount(); ++i) {
-            if (main()->Listbox1->Cell(i, 0) == album)
-                return i;
-        }
-        return -1;
     }
 
     static bool dropMovie(const QStringList &paths)
@@ -190,9 +176,10 @@ class TestWindow1b : public QObject
     static void verifyNothingStored(const QStringList &albums)
     {
         QVERIFY(Catalog::profiles().isEmpty());
-        QCOMPARE(TestEnv::folderItems(App::instance()->dFdr3), albums);
+        QCOMPARE(TestEnv::folderItems(TestEnv::store()), albums);
         for (const QString &album : albums)
-            QVERIFY2(TestEnv::folderItems(albumFolder(album)).isEmpty(), qPrintable(album));
+            QVERIFY2(TestEnv::folderItems(TestEnv::albumFolder(album)).isEmpty(),
+                     qPrintable(album));
     }
 
 private Q_SLOTS:
@@ -411,7 +398,7 @@ private Q_SLOTS:
         QFETCH(QString, screenshot);
         QFETCH(QString, sName);
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
-        const int row = albumRow(QStringLiteral("Holidays"));
+        const int row = TestEnv::albumRow(QStringLiteral("Holidays"));
         main()->Listbox1->setListIndex(row);
 
         QVERIFY(dropMovie({m_mp4}));
@@ -456,10 +443,12 @@ private Q_SLOTS:
                               QString::number(QFileInfo(m_mp4).size()),
                               Clock::shortDate(m_moment),
                               Clock::longTime(m_moment)}));
-        QCOMPARE(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))), QStringList{sName});
-        QCOMPARE(contentOf(QDir(albumFolder(QStringLiteral("Holidays"))).filePath(sName)), bytes);
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
+                 QStringList{sName});
+        QCOMPARE(contentOf(QDir(TestEnv::albumFolder(QStringLiteral("Holidays"))).filePath(sName)),
+                 bytes);
         QCOMPARE(contentOf(source), bytes);
-        QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Beach"))).isEmpty());
+        QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Beach"))).isEmpty());
 
         // The lists show the new profile, and the album is selected again.
         QCOMPARE(main()->Listbox1->ListIndex(), row);
@@ -593,7 +582,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
-        const int row = albumRow(QStringLiteral("Holidays"));
+        const int row = TestEnv::albumRow(QStringLiteral("Holidays"));
         main()->Listbox1->setListIndex(row);
         if (how == QLatin1String("button"))
             QVERIFY(main()->push(QStringLiteral("ImportButton1")));
@@ -631,7 +620,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).aName, QStringLiteral("Holidays"));
         QCOMPARE(rows.at(0).mName, QStringLiteral("movie.mp4"));
         QCOMPARE(rows.at(0).sName, m_stamp + ".png");
-        QCOMPARE(contentOf(QDir(albumFolder("Holidays")).filePath(m_stamp + ".png")),
+        QCOMPARE(contentOf(QDir(TestEnv::albumFolder("Holidays")).filePath(m_stamp + ".png")),
                  contentOf(defaultPicture()));
         QCOMPARE(main()->Listbox1->ListIndex(), row);
         QCOMPARE(main()->Listbox2->ListCount(), 1);
@@ -671,7 +660,7 @@ private Q_SLOTS:
     void importCommandOverADrop()
     {
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(albumRow(QStringLiteral("Holidays")));
+        main()->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
         QVERIFY(dropMovie({m_mp4}));
         Window1b *w = importWindow();
         main()->AlbumField->setText(QStringLiteral("Beach"));
@@ -887,7 +876,7 @@ private Q_SLOTS:
         QFETCH(QString, screenshot);
         startWithAlbums({QStringLiteral("Holidays")});
         main()->Listbox1->setListIndex(0);
-        const QDir folder(albumFolder(QStringLiteral("Holidays")));
+        const QDir folder(TestEnv::albumFolder(QStringLiteral("Holidays")));
         QVERIFY(TestEnv::makeImage(
                 folder.filePath("NotAvailable.png"), QSize(200, 150), 0xff00ff00));
         QVERIFY(TestEnv::makeImage(folder.filePath("mine.jpg"), QSize(300, 200), 0xffff0000));
@@ -931,7 +920,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).sName, m_stamp + "-1.png");
         QCOMPARE(rows.at(0).mOrder, QStringLiteral("1"));
         QCOMPARE(rows.at(1).mOrder, QStringLiteral("2"));
-        QCOMPARE(TestEnv::folderItems(albumFolder("Holidays")),
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder("Holidays")),
                  QStringList({m_stamp + "-1.png", m_stamp + ".png"}));
     }
 
@@ -973,13 +962,13 @@ private Q_SLOTS:
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
         QStringList albums{QStringLiteral("Beach"), QStringLiteral("Holidays")};
         if (how == QLatin1String("removed")) {
-            main()->Listbox1->setListIndex(albumRow(QStringLiteral("Holidays")));
+            main()->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
             QVERIFY(dropMovie({m_mp4}));
-            QVERIFY(QDir(albumFolder(QStringLiteral("Holidays"))).removeRecursively());
+            QVERIFY(QDir(TestEnv::albumFolder(QStringLiteral("Holidays"))).removeRecursively());
             albums.removeOne(QStringLiteral("Holidays"));
         } else {
             // A record that names no album, whoever emptied it.
-            main()->Listbox1->setListIndex(albumRow(QStringLiteral("Holidays")));
+            main()->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
             QVERIFY(dropMovie({m_mp4}));
             importWindow()->MAlbum.clear();
         }

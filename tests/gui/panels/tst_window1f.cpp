@@ -4,6 +4,7 @@
 #include "core/catalogue/Catalog.h"
 #include "core/media/MediaInfo.h"
 #include "core/platform/ToolRunner.h"
+#include "core/text/TextLines.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/app/Startup.h"
 #include "gui/app/WindowExtensions.h"
@@ -188,7 +189,7 @@ private Q_SLOTS:
         // The hidden working copy of the report: as printed, and one row per line.
         const QString report = panel->OutputField->toPlainText();
         QVERIFY(report.contains(QStringLiteral("Complete name")));
-        QCOMPARE(panel->OutputListbox->ListCount(), MediaInfo::splitRows(report).size());
+        QCOMPARE(panel->OutputListbox->ListCount(), textLines(report).size());
         QCOMPARE(panel->OutputListbox->Cell(0, 0), QStringLiteral("General"));
 
         // The counts the command left in the main window, and the file it looked up.

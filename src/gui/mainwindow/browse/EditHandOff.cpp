@@ -3,6 +3,7 @@
 #include "core/catalogue/Catalog.h"
 #include "core/import/ScreenshotImage.h"
 #include "core/store/ScreenshotStore.h"
+#include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-const QString kSelectAMovie = QStringLiteral("Select a movie.");
-const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
+const QString kSelectAMovie = Messages::selectMovie();
+const QString kAlbumNotFound = Messages::rowNotFound();
 
 } // namespace
 

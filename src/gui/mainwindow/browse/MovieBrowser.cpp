@@ -2,6 +2,7 @@
 
 #include "core/catalogue/Catalog.h"
 #include "core/store/ScreenshotStore.h"
+#include "core/text/Messages.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/MacIcon.h"
 #include "gui/controls/PreviewCanvas.h"
@@ -40,7 +41,7 @@ std::future<FolderNames> screenshotNamesLater(const QString &albumFolder)
     }
 }
 
-const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie cannot be found.");
+const QString kAlbumNotFound = Messages::rowNotFound();
 
 } // namespace
 

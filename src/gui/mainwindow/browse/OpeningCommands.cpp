@@ -4,6 +4,7 @@
 #include "core/media/MovieFile.h"
 #include "core/media/PlayerTool.h"
 #include "core/store/ScreenshotExport.h"
+#include "core/text/Messages.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/Dialogs.h"
@@ -15,17 +16,14 @@
 
 namespace {
 
-const QString kSelectMovie = QStringLiteral("Select a movie.");
-const QString kNoFileObject = QStringLiteral("An error has occured. Error - 0001");
-const QString kMissingFile = QStringLiteral("An error has occured. Error - 0002");
+const QString kSelectMovie = Messages::selectMovie();
+const QString kNoFileObject = Messages::noFileObject();
+const QString kMissingFile = Messages::fileMissing();
 const QString kSelectedMovieNotFound = QStringLiteral("The selected movie file cannot be found.");
-const QString kMovieNotFound = QStringLiteral("The movie file cannot be found.");
+const QString kMovieNotFound = Messages::movieFileNotFound();
 const QString kNoExtension = QStringLiteral("No file extension is required.");
 
-QString quotedName(const QString &path)
-{
-    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
-}
+using Messages::quotedName;
 
 } // namespace
 
@@ -35,16 +33,12 @@ OpeningCommands::OpeningCommands(Window1 &window)
 
 std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage) const
 {
-    const std::optional<QString> path = MovieFile::lookUp(w.mAddressField->text());
-    if (!path) {
-        Dialogs::message(kNoFileObject);
+    const MovieFile::Found movie = MovieFile::find(w.mAddressField->text(), notFoundMessage);
+    if (!movie.found()) {
+        Dialogs::message(movie.refusal);
         return std::nullopt;
     }
-    if (!MovieFile::exists(*path)) {
-        Dialogs::message(notFoundMessage);
-        return std::nullopt;
-    }
-    return path;
+    return movie.path;
 }
 
 void OpeningCommands::launch()

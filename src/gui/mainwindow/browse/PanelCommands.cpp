@@ -1,6 +1,7 @@
 #include "gui/mainwindow/browse/PanelCommands.h"
 
 #include "core/media/MovieFile.h"
+#include "core/text/Messages.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1d.h"
 #include "gui/panels/Window1f.h"
@@ -16,7 +17,7 @@ PanelCommands::PanelCommands(Window1 &window)
 
 QString PanelCommands::selectMovieMessage()
 {
-    return QStringLiteral("Select a movie.");
+    return Messages::selectMovie();
 }
 
 void PanelCommands::showStatistics()

@@ -2,7 +2,7 @@
 
 #include "core/catalogue/Catalog.h"
 #include "core/store/StoreRemoval.h"
-#include "core/text/NumberText.h"
+#include "core/text/Messages.h"
 #include "gui/app/App.h"
 #include "gui/mainwindow/browse/MovieBrowser.h"
 #include "gui/mainwindow/frame/Window1.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kSelectMovie = QStringLiteral("Select a movie.");
+const QString kSelectMovie = Messages::selectMovie();
 const QString kNoAlbumSelected = QStringLiteral("No album is selected.");
 const QString kCancel = QStringLiteral("Cancel");
 
@@ -77,16 +77,14 @@ void RemovalCommands::removeProfile()
     const StoreRemoval::Outcome outcome = StoreRemoval::removeProfile(id);
     switch (outcome.result) {
     case StoreRemoval::Outcome::Result::Done:
-        refreshLists(true);
+        w.refreshAndReselectAlbum();
         return;
     case StoreRemoval::Outcome::Result::Refused:
         Dialogs::message(outcome.message);
         return;
     case StoreRemoval::Outcome::Result::DatabaseError:
         // The database's own words alone; nothing was changed, so nothing to refresh.
-        Dialogs::message(Catalog::lastError().databaseText().isEmpty()
-                                 ? Catalog::lastError().driverText()
-                                 : Catalog::lastError().databaseText());
+        Dialogs::message(Catalog::lastErrorText());
         return;
     }
 }
@@ -109,7 +107,7 @@ void RemovalCommands::deleteAlbum()
     const StoreRemoval::Outcome outcome = StoreRemoval::deleteAlbum(MyAlbum);
     switch (outcome.result) {
     case StoreRemoval::Outcome::Result::Done:
-        refreshLists(false);
+        refreshLists();
         return;
     case StoreRemoval::Outcome::Result::Refused:
         Dialogs::message(outcome.message);
@@ -141,10 +139,8 @@ void RemovalCommands::trashMovieFile()
     Window1h::showTrashed(QFileInfo(movieFile).fileName());
 }
 
-void RemovalCommands::refreshLists(bool selectSavedAlbum)
+void RemovalCommands::refreshLists()
 {
     w.push(QStringLiteral("UpdateButton1"));
     w.push(QStringLiteral("UpdateButton2"));
-    if (selectSavedAlbum)
-        w.Listbox1->setListIndex(toInt(numberValue(w.IndexField->text())));
 }

@@ -25,8 +25,9 @@ public:
     bool ConfirmTrash(const QString &kind);
 
 private:
-    // The album-list refresh, then the album row saved in IndexField selected again.
-    void refreshLists(bool selectSavedAlbum);
+    // The refresh after an album is gone: the album list and the movie lists reloaded, with
+    // no album selected, since the selected one is gone.
+    void refreshLists();
 
     Window1 &w;
     // The album the lookup found for this command.

@@ -22,11 +22,6 @@ QString favouriteField(int k)
     return WindowP::instance()->urlField(k)->text();
 }
 
-QString makerPage(const QString &path)
-{
-    return QStringLiteral("http://") + Maker::host() + path;
-}
-
 } // namespace
 
 void openFavourite(int k)
@@ -77,18 +72,17 @@ void openMakersHomePage()
 void openDownloadPage()
 {
     Desktop::openWebAddress(
-            makerPage(QStringLiteral("/quicktime/eng/apps/downloads.php#vidorium")));
+            Maker::page(QStringLiteral("/quicktime/eng/apps/downloads.php#vidorium")));
 }
 
 void openUsersGuide()
 {
-    Desktop::openWebAddress(makerPage(QStringLiteral("/quicktime/eng/vidorium/usersguide.php")));
+    Desktop::openWebAddress(Maker::page(QStringLiteral("/quicktime/eng/vidorium/usersguide.php")));
 }
 
 void openSupportForum()
 {
-    Desktop::openWebAddress(QStringLiteral("http://") + Maker::forumHost() +
-                            QStringLiteral("/index.php/board,20.0.html"));
+    Desktop::openWebAddress(Maker::forumPage(QStringLiteral("/index.php/board,20.0.html")));
 }
 
 void showPreferences(QWidget *mainWindow)

@@ -11,17 +11,12 @@
 
 namespace {
 
-QString store()
-{
-    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
-}
-
 void addAlbum(const QString &name)
 {
     QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, "
                                         "theTime) VALUES (?, ?, '', '12/12/26', '14:00:00')"),
                          {name, name}));
-    QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+    QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
 }
 
 // The picture the list draws at the start of the row.
@@ -71,8 +66,8 @@ private Q_SLOTS:
         QCOMPARE(window->Listbox1->ListCount(), 2);
         QVERIFY(window->Icon);
         QVERIFY(!window->Icon->toIconRef().isNull());
-        const auto expected =
-                MacIcon::NewIconFromFolderItem(QFileInfo(store() + QStringLiteral("/Zoo – été")));
+        const auto expected = MacIcon::NewIconFromFolderItem(
+                QFileInfo(TestEnv::store() + QStringLiteral("/Zoo – été")));
         QCOMPARE(window->Icon->toPicture(), expected->toPicture());
         // A folder's icon, not the one for a file that is not there.
         QVERIFY(window->Icon->toPicture() !=

@@ -24,11 +24,6 @@
 
 namespace {
 
-QString store()
-{
-    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
-}
-
 void addAlbum(const QString &name, bool withRow = true, bool withFolder = true)
 {
     if (withRow)
@@ -36,7 +31,7 @@ void addAlbum(const QString &name, bool withRow = true, bool withFolder = true)
                                             "theTime) VALUES (?, ?, '', ?, ?)"),
                              {name, name, QStringLiteral("12/12/26"), QStringLiteral("14:00:00")}));
     if (withFolder)
-        QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
 }
 
 // A profile and, when a colour is given, its screenshot in the album's folder.
@@ -58,9 +53,7 @@ void addMovie(const QString &album,
                           size,
                           QStringLiteral("14:00:") + movie.left(2)}));
     if (colour)
-        QVERIFY(TestEnv::makeImage(store() + QLatin1Char('/') + album + QLatin1Char('/') + shot,
-                                   QSize(320, 240),
-                                   colour));
+        QVERIFY(TestEnv::makeImage(TestEnv::screenshotPath(album, shot), QSize(320, 240), colour));
 }
 
 void refresh()
@@ -68,27 +61,6 @@ void refresh()
     Window1 *window = Window1::instance();
     window->push(QStringLiteral("UpdateButton1"));
     window->push(QStringLiteral("UpdateButton2"));
-}
-
-int albumRow(const QString &name)
-{
-    ListBox *albums = Window1::instance()->Listbox1;
-    for (int i = 0; i < albums->ListCount(); ++i) {
-        if (albums->Cell(i, 0) == name)
-            return i;
-    }
-    return -1;
-}
-
-QStringList gridFiles()
-{
-    PreviewCanvas *grid = Window1::instance()->PreviewCanvas1;
-    QStringList names;
-    for (int i = 0; i < grid->ObjectCount(); ++i) {
-        auto *file = dynamic_cast<FilePreviewer *>(grid->objectAt(i).get());
-        names << (file ? file->filePtr.fileName() : QStringLiteral("?"));
-    }
-    return names;
 }
 
 // A point on the drawn thumbnail of grid item index.
@@ -144,18 +116,18 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("Bob's"));
         addAlbum(QStringLiteral("No folder"), true, false);
         addAlbum(QStringLiteral("No row"), false, true);
-        QFile stray(store() + QStringLiteral("/notes.txt"));
+        QFile stray(TestEnv::store() + QStringLiteral("/notes.txt"));
         QVERIFY(stray.open(QIODevice::WriteOnly));
         stray.close();
-        QFile ds(store() + QStringLiteral("/.DS_Store"));
+        QFile ds(TestEnv::store() + QStringLiteral("/.DS_Store"));
         QVERIFY(ds.open(QIODevice::WriteOnly));
         ds.close();
         const QString outside = TestEnv::scratch() + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(TestEnv::makeImage(outside + QStringLiteral("/secret.jpg"), QSize(32, 24)));
-        QVERIFY(QFile::link(outside, store() + QStringLiteral("/Linked out")));
-        QVERIFY(QFile::link(store() + QStringLiteral("/Holidays"),
-                            store() + QStringLiteral("/Linked in")));
+        QVERIFY(QFile::link(outside, TestEnv::store() + QStringLiteral("/Linked out")));
+        QVERIFY(QFile::link(TestEnv::store() + QStringLiteral("/Holidays"),
+                            TestEnv::store() + QStringLiteral("/Linked in")));
         refresh();
 
         Window1 *window = Window1::instance();
@@ -166,10 +138,10 @@ private Q_SLOTS:
         QCOMPARE(shown,
                  (QStringList{
                          "Bob's", "Holidays", "Linked in", "Linked out", "No row", "notes.txt"}));
-        QCOMPARE(window->Listbox1->Cell(albumRow("Holidays"), 1),
-                 store() + QStringLiteral("/Holidays"));
-        QCOMPARE(window->Listbox1->Cell(albumRow("Linked out"), 1),
-                 store() + QStringLiteral("/Linked out"));
+        QCOMPARE(window->Listbox1->Cell(TestEnv::albumRow("Holidays"), 1),
+                 TestEnv::store() + QStringLiteral("/Holidays"));
+        QCOMPARE(window->Listbox1->Cell(TestEnv::albumRow("Linked out"), 1),
+                 TestEnv::store() + QStringLiteral("/Linked out"));
         QCOMPARE(window->Listbox1X->ListCount(), 3);
         QCOMPARE(window->Listbox1X->Cell(0, 0), QStringLiteral("Holidays"));
         QCOMPARE(window->Listbox1->ListIndex(), -1);
@@ -185,52 +157,54 @@ private Q_SLOTS:
                 QStringLiteral("Bob's"), QStringLiteral("b.mp4"), QStringLiteral("2026121211.jpg"));
         addMovie(QStringLiteral("Zoo"), QStringLiteral("c.mp4"), QStringLiteral("2026121212.jpg"));
         // Hidden items stay out of the grid; a visible file that is no picture is an item.
-        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/Zoo/.hidden.jpg"), QSize(8, 8)));
-        QFile note(store() + QStringLiteral("/Zoo/readme.txt"));
+        QVERIFY(TestEnv::makeImage(TestEnv::store() + QStringLiteral("/Zoo/.hidden.jpg"),
+                                   QSize(8, 8)));
+        QFile note(TestEnv::store() + QStringLiteral("/Zoo/readme.txt"));
         QVERIFY(note.open(QIODevice::WriteOnly));
         note.close();
         refresh();
         Window1 *window = Window1::instance();
         // After a reload the grid shows the first album.
-        QCOMPARE(gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
+        QCOMPARE(TestEnv::gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
 
         window->Duration2Field->setText(QStringLiteral("kept"));
-        window->Listbox1->setListIndex(albumRow("Zoo"));
-        QCOMPARE(gridFiles(), (QStringList{"2026121212.jpg", "readme.txt"}));
+        window->Listbox1->setListIndex(TestEnv::albumRow("Zoo"));
+        QCOMPARE(TestEnv::gridFiles(), (QStringList{"2026121212.jpg", "readme.txt"}));
         QCOMPARE(window->AlbumField->text(), QStringLiteral("Zoo"));
         QCOMPARE(window->mOrderField->text(), QString());
         QCOMPARE(window->Duration2Field->text(), QStringLiteral("kept"));
 
         // A name with a quote is looked up like any other.
-        window->Listbox1->setListIndex(albumRow("Bob's"));
+        window->Listbox1->setListIndex(TestEnv::albumRow("Bob's"));
         QVERIFY(Dialogs::messages().isEmpty());
         QCOMPARE(window->AlbumField->text(), QStringLiteral("Bob's"));
-        QCOMPARE(gridFiles().size(), 2);
+        QCOMPARE(TestEnv::gridFiles().size(), 2);
     }
 
     void albumsWithoutRowsOrOutsideTheStore()
     {
         addAlbum(QStringLiteral("No row"), false, true);
-        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/No row/x.jpg"), QSize(8, 8)));
+        QVERIFY(TestEnv::makeImage(TestEnv::store() + QStringLiteral("/No row/x.jpg"),
+                                   QSize(8, 8)));
         const QString outside = TestEnv::scratch() + QStringLiteral("/elsewhere");
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(TestEnv::makeImage(outside + QStringLiteral("/secret.jpg"), QSize(8, 8)));
         QVERIFY(Catalog::run(QStringLiteral(
                 "INSERT INTO Albums (aName, nkName) VALUES ('Linked out', 'Linked out')")));
-        QVERIFY(QFile::link(outside, store() + QStringLiteral("/Linked out")));
+        QVERIFY(QFile::link(outside, TestEnv::store() + QStringLiteral("/Linked out")));
         refresh();
         Window1 *window = Window1::instance();
 
-        window->Listbox1->setListIndex(albumRow("No row"));
+        window->Listbox1->setListIndex(TestEnv::albumRow("No row"));
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
-        QVERIFY(gridFiles().isEmpty());
+        QVERIFY(TestEnv::gridFiles().isEmpty());
 
         // A link out of the store is listed, but nothing behind it is shown.
         Dialogs::clearHistory();
-        window->Listbox1->setListIndex(albumRow("Linked out"));
+        window->Listbox1->setListIndex(TestEnv::albumRow("Linked out"));
         QVERIFY(Dialogs::messages().isEmpty());
-        QVERIFY(gridFiles().isEmpty());
+        QVERIFY(TestEnv::gridFiles().isEmpty());
     }
 
     void movieListsStayAligned()
@@ -362,10 +336,10 @@ private Q_SLOTS:
         Window1 *window = Window1::instance();
         PreviewCanvas *grid = window->PreviewCanvas1;
         for (const QString album : {QStringLiteral("A"), QStringLiteral("B")}) {
-            window->Listbox1->setListIndex(albumRow(album));
+            window->Listbox1->setListIndex(TestEnv::albumRow(album));
             QVERIFY(grid->ObjectCount() > 0);
             for (int i = 0; i < grid->ObjectCount(); ++i) {
-                const QString shot = gridFiles().at(i);
+                const QString shot = TestEnv::gridFiles().at(i);
                 int walked = -1;
                 for (int row = 0; row < window->Listbox2X->ListCount(); ++row) {
                     if (window->Listbox2X->Cell(row, Catalog::SName) == shot &&
@@ -411,7 +385,7 @@ private Q_SLOTS:
         Window1 *window = Window1::instance();
         QCOMPARE(window->Listbox2->ListCount(), 1);
         QCOMPARE(window->Listbox2->Cell(0, 6), QString());
-        QVERIFY(gridFiles().isEmpty());
+        QVERIFY(TestEnv::gridFiles().isEmpty());
     }
 
     void thumbnailClickSelectsTheRightProfile()
@@ -430,8 +404,8 @@ private Q_SLOTS:
                  QStringLiteral("2026121211.jpg"));
         refresh();
         Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(albumRow("Second"));
-        QCOMPARE(gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
+        window->Listbox1->setListIndex(TestEnv::albumRow("Second"));
+        QCOMPARE(TestEnv::gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
 
         clickThumbnail(0);
         QCOMPARE(record(),
@@ -450,7 +424,7 @@ private Q_SLOTS:
                               "14:00:s1"}));
         QCOMPARE(window->Listbox2->ListIndex(), 1);
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: s1.mp4"));
-        QCOMPARE(window->Listbox1->ListIndex(), albumRow("Second"));
+        QCOMPARE(window->Listbox1->ListIndex(), TestEnv::albumRow("Second"));
 
         // An arrow key selects the next thumbnail's movie as a click does.
         QTest::keyClick(window->PreviewCanvas1, Qt::Key_Right);
@@ -474,18 +448,18 @@ private Q_SLOTS:
         QCOMPARE(window->Listbox1->ListIndex(), -1);
 
         // Once a thumbnail was clicked, a movie row selects its album and its profile.
-        window->Listbox1->setListIndex(albumRow("First"));
+        window->Listbox1->setListIndex(TestEnv::albumRow("First"));
         clickThumbnail(0);
         QCOMPARE(window->mNameField->text(), QStringLiteral("f1.mp4"));
         window->Listbox2->setListIndex(1);
-        QCOMPARE(window->Listbox1->ListIndex(), albumRow("Second"));
-        QCOMPARE(gridFiles(), QStringList{"20.jpg"});
+        QCOMPARE(window->Listbox1->ListIndex(), TestEnv::albumRow("Second"));
+        QCOMPARE(TestEnv::gridFiles(), QStringList{"20.jpg"});
         QCOMPARE(window->mNameField->text(), QStringLiteral("s1.mp4"));
         QCOMPARE(window->AlbumField->text(), QStringLiteral("Second"));
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: s1.mp4"));
 
         // A new album empties the record.
-        window->Listbox1->setListIndex(albumRow("First"));
+        window->Listbox1->setListIndex(TestEnv::albumRow("First"));
         QVERIFY(window->mNameField->text().isEmpty());
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: "));
     }
@@ -494,8 +468,9 @@ private Q_SLOTS:
     {
         addAlbum(QStringLiteral("A"));
         addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
-        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/A/2.jpg"), QSize(64, 48)));
-        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/A/it's.jpg"), QSize(64, 48)));
+        QVERIFY(TestEnv::makeImage(TestEnv::store() + QStringLiteral("/A/2.jpg"), QSize(64, 48)));
+        QVERIFY(TestEnv::makeImage(TestEnv::store() + QStringLiteral("/A/it's.jpg"),
+                                   QSize(64, 48)));
         refresh();
         Window1 *window = Window1::instance();
         window->Listbox1->setListIndex(0);
@@ -551,7 +526,7 @@ private Q_SLOTS:
         std::unique_ptr<QMimeData> data(
                 window->thumbnailDragData(window->PreviewCanvas1->objectAt(0)));
         QCOMPARE(data->urls(),
-                 QList<QUrl>{QUrl::fromLocalFile(store() + QStringLiteral("/A/1.jpg"))});
+                 QList<QUrl>{QUrl::fromLocalFile(TestEnv::store() + QStringLiteral("/A/1.jpg"))});
     }
 
     // The wheel over the cell-size slider, or its keys, resize the cells at once; once the
@@ -575,7 +550,7 @@ private Q_SLOTS:
         };
         // The width a thumbnail of these screenshots has when made for the grid's cells.
         auto madeForTheCells = [grid] {
-            FilePreviewer fresh(QFileInfo(store() + QStringLiteral("/A/1.jpg")));
+            FilePreviewer fresh(QFileInfo(TestEnv::store() + QStringLiteral("/A/1.jpg")));
             fresh.update(grid->previewWidth(), grid->previewHeight());
             const int width = fresh.currentImage().width();
             return QList<int>{width, width};
@@ -615,7 +590,7 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("Kinds"));
         addMovie(QStringLiteral("Kinds"), QStringLiteral("a.mp4"), QStringLiteral("1.jp2"), {}, 0);
         addMovie(QStringLiteral("Kinds"), QStringLiteral("b.mp4"), QStringLiteral("2.pdf"), {}, 0);
-        const QString folder = store() + QStringLiteral("/Kinds/");
+        const QString folder = TestEnv::store() + QStringLiteral("/Kinds/");
         QCOMPARE(TestEnv::makeJpeg2000(folder + QStringLiteral("1.jp2"), QSize(200, 150)),
                  QString());
         QVERIFY(TestEnv::makePdf(folder + QStringLiteral("2.pdf"), QSizeF(200, 150)));
@@ -625,7 +600,7 @@ private Q_SLOTS:
         }
         refresh();
         Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(albumRow(QStringLiteral("Kinds")));
+        window->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Kinds")));
         PreviewCanvas *grid = window->PreviewCanvas1;
         QCOMPARE(grid->ObjectCount(), 9);
         QVERIFY(TestEnv::showGridPictures(grid));
@@ -667,7 +642,7 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("A"));
         for (int i = 0; i < items; ++i)
             QVERIFY(TestEnv::makeImage(
-                    store() + QStringLiteral("/A/%1.jpg").arg(i, 3, 10, QLatin1Char('0')),
+                    TestEnv::store() + QStringLiteral("/A/%1.jpg").arg(i, 3, 10, QLatin1Char('0')),
                     QSize(32, 24)));
         refresh();
         Window1 *window = Window1::instance();

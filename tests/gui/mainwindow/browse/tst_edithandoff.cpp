@@ -24,23 +24,13 @@
 
 namespace {
 
-QString store()
-{
-    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
-}
-
-QString shotPath(const QString &album, const QString &name)
-{
-    return store() + QLatin1Char('/') + album + QLatin1Char('/') + name;
-}
-
 bool addAlbum(const QString &name, bool withRow = true)
 {
     return (!withRow ||
             Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName, aOrder, theDate, "
                                         "theTime) VALUES (?, ?, '', '12/12/26', '14:00:00')"),
                          {name, name})) &&
-           QDir().mkpath(store() + QLatin1Char('/') + name);
+           QDir().mkpath(TestEnv::albumFolder(name));
 }
 
 // A profile of the album; its screenshot file is made when a size is given.
@@ -66,7 +56,7 @@ Catalog::Profile addProfile(const QString &album,
     if (!Catalog::insertProfile(p))
         return {};
     if (shotSize.isValid())
-        TestEnv::makeImage(shotPath(album, shot), shotSize);
+        TestEnv::makeImage(TestEnv::screenshotPath(album, shot), shotSize);
     return p;
 }
 
@@ -241,7 +231,8 @@ private Q_SLOTS:
         QCOMPARE(window->IndexField->text(),
                  QString::number(rowOf(window->Listbox1, QStringLiteral("Beach"))));
         QCOMPARE(editor->TextField1->text(), p.mAddress);
-        QCOMPARE(editor->s, shotPath(QStringLiteral("Beach"), QStringLiteral("2.png")));
+        QCOMPARE(editor->s,
+                 TestEnv::screenshotPath(QStringLiteral("Beach"), QStringLiteral("2.png")));
         QCOMPARE(editor->s1NameField->text(), QStringLiteral("2.png"));
         QVERIFY(editor->s2NameField->text().isEmpty());
         QVERIFY(editor->f.isEmpty());
@@ -281,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(addAlbum(QStringLiteral("Beach")));
         const Catalog::Profile p =
                 addProfile(QStringLiteral("Beach"), QStringLiteral("b.mp4"), shot, QSize());
-        const QString path = shotPath(QStringLiteral("Beach"), shot);
+        const QString path = TestEnv::screenshotPath(QStringLiteral("Beach"), shot);
         if (shot.endsWith(QLatin1String(".jp2")))
             QCOMPARE(TestEnv::makeJpeg2000(path, size), QString());
         else if (shot.endsWith(QLatin1String(".pdf")))
@@ -335,7 +326,7 @@ private Q_SLOTS:
         addProfile(QStringLiteral("Alps"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         const Catalog::Profile p =
                 addProfile(QStringLiteral("Beach"), QStringLiteral("b.mp4"), shot, QSize());
-        const QString path = shotPath(QStringLiteral("Beach"), shot);
+        const QString path = TestEnv::screenshotPath(QStringLiteral("Beach"), shot);
         if (kind == QLatin1String("text")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -364,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(editor->s, named ? path : QString());
         QCOMPARE(editor->s1NameField->text(), named ? shot : QString());
         QCOMPARE(backdropOf(editor), dropPicture());
-        QVERIFY(QFileInfo(store() + QStringLiteral("/Beach")).isDir());
+        QVERIFY(QFileInfo(TestEnv::store() + QStringLiteral("/Beach")).isDir());
     }
 
     // The menu item and the toolbar button reach the command.

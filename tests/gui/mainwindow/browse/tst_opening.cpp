@@ -25,11 +25,6 @@ const QString kSelectedNotFound = QStringLiteral("The selected movie file cannot
 const QString kMovieNotFound = QStringLiteral("The movie file cannot be found.");
 const QString kNoExtension = QStringLiteral("No file extension is required.");
 
-QString store()
-{
-    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
-}
-
 QString movies()
 {
     return TestEnv::scratch() + QStringLiteral("/movies");
@@ -86,7 +81,7 @@ QStringList playerArguments()
 void addAlbum(const QString &name)
 {
     QVERIFY(Catalog::insertAlbum(name, QStringLiteral("12/12/26"), QStringLiteral("14:00:00")));
-    QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+    QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
 }
 
 // A profile of the movie at address, with a screenshot in the album's folder when it has a
@@ -105,9 +100,7 @@ void addMovie(const QString &album,
     profile.dSize = QStringLiteral("2048");
     QVERIFY(Catalog::insertProfile(profile));
     if (colour)
-        QVERIFY(TestEnv::makeImage(store() + QLatin1Char('/') + album + QLatin1Char('/') + shot,
-                                   QSize(320, 240),
-                                   colour));
+        QVERIFY(TestEnv::makeImage(TestEnv::screenshotPath(album, shot), QSize(320, 240), colour));
 }
 
 void refresh()
@@ -384,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(asked.first().replaceQuestion, Dialogs::ReplaceQuestion::ByCaller);
         QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")),
-                 readFile(store() + QStringLiteral("/A/2026121214.jpg")));
+                 readFile(TestEnv::store() + QStringLiteral("/A/2026121214.jpg")));
     }
 
     // A JPEG 2000 or PDF screenshot, shown in the grid like any, is exported as it is stored,
@@ -403,7 +396,7 @@ private Q_SLOTS:
         const QString movie = movies() + QStringLiteral("/a.mp4");
         QVERIFY(TestEnv::makeMovie(movie, 1.0).isEmpty());
         addMovie(QStringLiteral("A"), movie, shot, 0);
-        const QString stored = store() + QStringLiteral("/A/") + shot;
+        const QString stored = TestEnv::store() + QStringLiteral("/A/") + shot;
         if (shot.endsWith(QLatin1String(".jp2")))
             QCOMPARE(TestEnv::makeJpeg2000(stored, QSize(320, 240)), QString());
         else
@@ -457,7 +450,7 @@ private Q_SLOTS:
         QCOMPARE(asked.at(1).cancelCaption, QStringLiteral("Cancel"));
         QCOMPARE(TestEnv::folderItems(exports()), QStringList{"shot.jpg"});
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.jpg")),
-                 replaced ? readFile(store() + QStringLiteral("/A/2026121214.jpg"))
+                 replaced ? readFile(TestEnv::store() + QStringLiteral("/A/2026121214.jpg"))
                           : QByteArray("the user's own"));
         QVERIFY(Dialogs::messages().isEmpty());
     }
@@ -486,9 +479,10 @@ private Q_SLOTS:
         const QString movie = movies() + QStringLiteral("/a.mp4");
         QVERIFY(TestEnv::makeMovie(movie, 1.0).isEmpty());
         addMovie(QStringLiteral("A"), movie, QStringLiteral("2026121214"), 0);
-        QVERIFY(TestEnv::makeImage(store() + QStringLiteral("/A/2026121214.jpg"), QSize(320, 240)));
-        QVERIFY(QFile::rename(store() + QStringLiteral("/A/2026121214.jpg"),
-                              store() + QStringLiteral("/A/2026121214")));
+        QVERIFY(TestEnv::makeImage(TestEnv::store() + QStringLiteral("/A/2026121214.jpg"),
+                                   QSize(320, 240)));
+        QVERIFY(QFile::rename(TestEnv::store() + QStringLiteral("/A/2026121214.jpg"),
+                              TestEnv::store() + QStringLiteral("/A/2026121214")));
         refresh();
         selectMovie(0);
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
@@ -545,7 +539,7 @@ private Q_SLOTS:
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
         Window1::instance()->push(QStringLiteral("ExportButton1"));
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.png")),
-                 readFile(store() + QStringLiteral("/A/2.png")));
+                 readFile(TestEnv::store() + QStringLiteral("/A/2.png")));
 
         // Another album selected empties the record: the row left selected is no selection.
         Window1::instance()->Listbox1->setListIndex(-1);
@@ -584,7 +578,8 @@ private Q_SLOTS:
     void anExportPastTheFileSizeLimitIsReported()
     {
         oneSelectedMovie();
-        const qint64 shotSize = QFileInfo(store() + QStringLiteral("/A/2026121214.jpg")).size();
+        const qint64 shotSize =
+                QFileInfo(TestEnv::store() + QStringLiteral("/A/2026121214.jpg")).size();
         QVERIFY(shotSize > 1024);
         Dialogs::clearHistory();
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));

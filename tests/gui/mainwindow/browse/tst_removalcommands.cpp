@@ -6,7 +6,6 @@
 
 #include "core/catalogue/Catalog.h"
 #include "gui/app/Startup.h"
-#include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1h.h"
@@ -30,11 +29,6 @@ namespace {
 const QString kSelectMovie = QStringLiteral("Select a movie.");
 const QString kNotCatalogued = QStringLiteral("An error has occured: The movie cannot be found.");
 
-QString store()
-{
-    return TestEnv::dataFolder() + QStringLiteral("/Screenshots");
-}
-
 QString moviesFolder()
 {
     return TestEnv::scratch() + QStringLiteral("/movies");
@@ -43,11 +37,6 @@ QString moviesFolder()
 QString homeTrash()
 {
     return TestEnv::home() + QStringLiteral("/.local/share/Trash");
-}
-
-QString shot(const QString &album, const QString &name)
-{
-    return store() + QLatin1Char('/') + album + QLatin1Char('/') + name;
 }
 
 Window1 *window()
@@ -61,16 +50,6 @@ void refresh()
     window()->push(QStringLiteral("UpdateButton2"));
 }
 
-int albumRow(const QString &name)
-{
-    ListBox *albums = window()->Listbox1;
-    for (int i = 0; i < albums->ListCount(); ++i) {
-        if (albums->Cell(i, 0) == name)
-            return i;
-    }
-    return -1;
-}
-
 QStringList listedMovies()
 {
     QStringList names;
@@ -79,23 +58,12 @@ QStringList listedMovies()
     return names;
 }
 
-QStringList gridFiles()
-{
-    PreviewCanvas *grid = window()->PreviewCanvas1;
-    QStringList names;
-    for (int i = 0; i < grid->ObjectCount(); ++i) {
-        auto *file = dynamic_cast<FilePreviewer *>(grid->objectAt(i).get());
-        names << (file ? file->filePtr.fileName() : QStringLiteral("?"));
-    }
-    return names;
-}
-
 // As the user does it: the album in the album list, then its screenshot in the grid.
 void selectMovie(const QString &album, const QString &screenshot)
 {
-    window()->Listbox1->setListIndex(albumRow(album));
-    const int index = gridFiles().indexOf(screenshot);
-    QVERIFY2(index >= 0, qPrintable(gridFiles().join(QLatin1Char(' '))));
+    window()->Listbox1->setListIndex(TestEnv::albumRow(album));
+    const int index = TestEnv::gridFiles().indexOf(screenshot);
+    QVERIFY2(index >= 0, qPrintable(TestEnv::gridFiles().join(QLatin1Char(' '))));
     PreviewCanvas *grid = window()->PreviewCanvas1;
     QVERIFY(TestEnv::showGridPictures(grid));
     for (int y = 0; y < grid->height(); y += 3) {
@@ -142,7 +110,7 @@ class TestRemovalCommands : public QObject
     {
         if (withRow)
             QVERIFY(Catalog::insertAlbum(name, "12/12/26", "14:00:00"));
-        QVERIFY(QDir().mkpath(store() + QLatin1Char('/') + name));
+        QVERIFY(QDir().mkpath(TestEnv::albumFolder(name)));
     }
 
     qint64 addProfile(const QString &album, const QString &movieName, const QString &shotName)
@@ -152,7 +120,7 @@ class TestRemovalCommands : public QObject
         p.mName = movieName;
         p.mAddress = moviesFolder() + QLatin1Char('/') + movieName;
         if (!QFile::copy(m_movie, p.mAddress) ||
-            !TestEnv::makeImage(shot(album, shotName), QSize(320, 240)))
+            !TestEnv::makeImage(TestEnv::screenshotPath(album, shotName), QSize(320, 240)))
             return 0;
         p.mOrder = QStringLiteral("1");
         p.mWidth = QStringLiteral("320");
@@ -277,13 +245,13 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
         CatalogueSnapshot expected = before;
         expected.movies.remove(m_a);
-        expected.trashItem(shot("Holidays", "2026121279.jpg"));
+        expected.trashItem(TestEnv::screenshotPath("Holidays", "2026121279.jpg"));
         verifyOnly(expected);
 
         QCOMPARE(listedMovies(), (QStringList{"b.mp4", "c.mp4"}));
         QCOMPARE(window()->IndexField->text(), QString::number(albumIndex));
         QCOMPARE(window()->Listbox1->ListIndex(), albumIndex);
-        QCOMPARE(gridFiles(), QStringList{"2026121279-1.jpg"});
+        QCOMPARE(TestEnv::gridFiles(), QStringList{"2026121279-1.jpg"});
         QVERIFY(window()->mNameField->text().isEmpty());
         QVERIFY(!Window1h::exists());
     }
@@ -293,7 +261,7 @@ private Q_SLOTS:
     void removeAfterTheRecordWasEmptied()
     {
         selectMovie("Holidays", "2026121279.jpg");
-        window()->Listbox1->setListIndex(albumRow("Tom's"));
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Tom's"));
         QVERIFY(window()->ScrshotField->text().isEmpty());
         QVERIFY(window()->Listbox2->ListIndex() >= 0);
         const CatalogueSnapshot before = CatalogueSnapshot::take();
@@ -319,7 +287,7 @@ private Q_SLOTS:
         const CatalogueSnapshot withStray = CatalogueSnapshot::take();
         selectMovie("Holidays", "2026121279.jpg");
         Dialogs::clearHistory();
-        window()->Listbox1->setListIndex(albumRow("Stray"));
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Stray"));
         window()->Listbox2->setListIndex(0);
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
@@ -330,7 +298,7 @@ private Q_SLOTS:
         // No movies at all: nothing is said.
         QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies")));
         refresh();
-        window()->Listbox1->setListIndex(albumRow("Holidays"));
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Holidays"));
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
         QVERIFY(Dialogs::history().isEmpty());
@@ -367,7 +335,7 @@ private Q_SLOTS:
         {
             std::optional<ImmutableFile> block;
             if (failure == "immutable") {
-                block.emplace(shot("Holidays", "2026121279.jpg"));
+                block.emplace(TestEnv::screenshotPath("Holidays", "2026121279.jpg"));
                 if (!block->isSet())
                     QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + block->reason()));
             }
@@ -382,7 +350,7 @@ private Q_SLOTS:
 
     void deleteAlbum()
     {
-        window()->Listbox1->setListIndex(albumRow("Tom's"));
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Tom's"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
@@ -390,10 +358,10 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
         CatalogueSnapshot expected = before;
         expected.removeAlbumRows("Tom's");
-        expected.removeItems(store() + QStringLiteral("/Tom's"));
+        expected.removeItems(TestEnv::store() + QStringLiteral("/Tom's"));
         verifyOnly(expected);
 
-        QCOMPARE(albumRow("Tom's"), -1);
+        QCOMPARE(TestEnv::albumRow("Tom's"), -1);
         QCOMPARE(window()->Listbox1->ListCount(), 1);
         QCOMPARE(window()->Listbox1->ListIndex(), -1);
         QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4"}));
@@ -428,8 +396,8 @@ private Q_SLOTS:
         // that album is not the one deleted.
         addAlbum(QStringLiteral("Stray"), false);
         refresh();
-        window()->Listbox1->setListIndex(albumRow("Holidays"));
-        window()->Listbox1->setListIndex(albumRow("Stray"));
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Holidays"));
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Stray"));
         const CatalogueSnapshot withStray = CatalogueSnapshot::take();
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
@@ -438,8 +406,8 @@ private Q_SLOTS:
         verifyOnly(withStray);
 
         // An album row whose folder went meanwhile.
-        window()->Listbox1->setListIndex(albumRow("Tom's"));
-        QVERIFY(QDir(store() + QStringLiteral("/Tom's")).removeRecursively());
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Tom's"));
+        QVERIFY(QDir(TestEnv::store() + QStringLiteral("/Tom's")).removeRecursively());
         const CatalogueSnapshot withoutFolder = CatalogueSnapshot::take();
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
@@ -448,8 +416,8 @@ private Q_SLOTS:
         verifyOnly(withoutFolder);
 
         // No albums at all: nothing is said.
-        QVERIFY(QDir(store()).removeRecursively());
-        QVERIFY(QDir().mkpath(store()));
+        QVERIFY(QDir(TestEnv::store()).removeRecursively());
+        QVERIFY(QDir().mkpath(TestEnv::store()));
         refresh();
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
@@ -461,7 +429,7 @@ private Q_SLOTS:
     {
         QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Albums "
                                             "BEGIN SELECT RAISE(ABORT, 'albums are kept'); END")));
-        window()->Listbox1->setListIndex(albumRow("Holidays"));
+        window()->Listbox1->setListIndex(TestEnv::albumRow("Holidays"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));

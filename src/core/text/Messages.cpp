@@ -1,0 +1,47 @@
+#include "core/text/Messages.h"
+
+#include <QFileInfo>
+
+namespace Messages {
+
+QString noFileObject()
+{
+    return QStringLiteral("An error has occured. Error - 0001");
+}
+
+QString fileMissing()
+{
+    return QStringLiteral("An error has occured. Error - 0002");
+}
+
+QString rowNotFound()
+{
+    return QStringLiteral("An error has occured: The movie cannot be found.");
+}
+
+QString generalError()
+{
+    return QStringLiteral("An error has occured.");
+}
+
+QString movieFileNotFound()
+{
+    return QStringLiteral("The movie file cannot be found.");
+}
+
+QString selectMovie()
+{
+    return QStringLiteral("Select a movie.");
+}
+
+QString selectAlbum()
+{
+    return QStringLiteral("Select a movie album.");
+}
+
+QString quotedName(const QString &path)
+{
+    return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');
+}
+
+} // namespace Messages

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The fixed messages that several commands show, each written once. Their texts are the
+// system's own, word for word ("occured" included): tests and users know them by heart.
+// A message only one command shows stays beside that command.
+namespace Messages {
+
+// No file object can be made for a name or path: "An error has occured. Error - 0001".
+QString noFileObject();
+
+// The file or folder is not there: "An error has occured. Error - 0002".
+QString fileMissing();
+
+// No catalogue row answers, or the album lookup fails: "An error has occured: The movie
+// cannot be found.".
+QString rowNotFound();
+
+// A tool cannot be run, or a failure without a code of its own: "An error has occured.".
+QString generalError();
+
+// The selected movie's file is not there: "The movie file cannot be found.".
+QString movieFileNotFound();
+
+// A command on a movie without a selected movie: "Select a movie.".
+QString selectMovie();
+
+// An import without a selected album among several: "Select a movie album.".
+QString selectAlbum();
+
+// A file as a message names it: its name, as the desktop shows it, between single quotes
+// ('clip.mp4').
+QString quotedName(const QString &path);
+
+} // namespace Messages
