@@ -43,7 +43,11 @@ QStringList gridFiles()
 bool showGridPictures(PreviewCanvas *grid)
 {
     grid->repaint(-1);
-    return QTest::qWaitFor([grid] { return grid->renderer()->picturesAskedFor() == 0; }, 20000);
+    // A cell the running pass is to make is not asked for: the pass must end too.
+    const UpdatingThread *renderer = grid->renderer();
+    return QTest::qWaitFor(
+            [renderer] { return renderer->picturesAskedFor() == 0 && !renderer->isRunning(); },
+            20000);
 }
 
 } // namespace TestEnv

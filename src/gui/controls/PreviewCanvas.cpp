@@ -295,6 +295,12 @@ bool PreviewCanvas::cellInView(int index) const
     return index >= first && index <= first + qint64(vcnt) * hcnt;
 }
 
+bool PreviewCanvas::cellShown(int index) const
+{
+    const qint64 first = firstInView();
+    return index >= first && index < first + qint64(vcnt + 1) * hcnt;
+}
+
 void PreviewCanvas::repaint(QPainter &g, int index)
 {
     const int w = width();

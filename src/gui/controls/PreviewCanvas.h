@@ -189,6 +189,9 @@ private:
     qint64 firstInView() const;
     // Whether a cell pass reaches the item at index.
     bool cellInView(int index) const;
+    // Whether a drawing of the whole view shows the item at index: every row in view, the row
+    // cut by the lower edge included, which a cell pass does not reach.
+    bool cellShown(int index) const;
     void drawCell(QPainter &g,
                   int i,
                   float x0,

@@ -385,7 +385,7 @@ bool UpdatingThread::adopt(const Result &result)
         return false;
     lastUpdated.insert(result.index);
     if (placeholder)
-        return owner->cellInView(result.index);
+        return owner->cellShown(result.index);
     owner->repaint(result.index);
     return false;
 }
@@ -415,7 +415,7 @@ bool UpdatingThread::adoptRequested(const Result &result)
     // Made for another cell size, the picture is drawn scaled until a pass makes it again.
     if (request.width == owner->previewWidth() && request.height == owner->previewHeight())
         lastUpdated.insert(index);
-    return owner->cellInView(index);
+    return owner->cellShown(index);
 }
 
 void UpdatingThread::finish()

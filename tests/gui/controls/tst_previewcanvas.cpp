@@ -178,11 +178,14 @@ class TestPreviewCanvas : public QObject
         return !waitForPictures || picturesShown();
     }
 
-    // Waits until the pictures the grid asked for have reached their items and been drawn.
+    // Waits until the pictures the grid asked for have reached their items and been drawn, and
+    // the running pass, which makes the cells in view without their being asked for, has ended.
     bool picturesShown()
     {
-        return QTest::qWaitFor([this] { return m_canvas->renderer()->picturesAskedFor() == 0; },
-                               20000);
+        const UpdatingThread *renderer = m_canvas->renderer();
+        return QTest::qWaitFor(
+                [renderer] { return renderer->picturesAskedFor() == 0 && !renderer->isRunning(); },
+                20000);
     }
 
     QImage shown() { return m_canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -848,6 +851,25 @@ private Q_SLOTS:
         // Out of view, nothing was asked for.
         for (int i = 9; i < 12; ++i)
             QVERIFY(m_items.at(size_t(i))->currentImage().isNull());
+    }
+
+    // A picture that arrives on its own for a cell of the row the lower edge cuts is drawn at
+    // once: that row is in view, though the drawing of a single cell does not reach it.
+    void pictureOfTheCutRowIsDrawn()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
+        QVERIFY(canvas);
+        QVERIFY(fill(12));
+        m_items.at(11)->gate = &m_gate;
+        // From item 3 on; items 9 to 11 stand in the row cut by the lower edge.
+        canvas->setScrollValue(200);
+        QTRY_VERIFY(m_items.at(9)->placed > 0 && m_items.at(10)->placed > 0);
+        QCOMPARE(m_items.at(11)->placed, 0);
+
+        m_gate.release();
+        QVERIFY(picturesShown());
+        QCOMPARE(m_items.at(11)->place, QPoint(412, 252));
+        QCOMPARE(shown().pixel(412 + 78, 252 + 20), QImage(cellPicture(11)).pixel(78, 20));
     }
 
     // A change of cell size draws at once with the old pictures; update() makes them again, the
