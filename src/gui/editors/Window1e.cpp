@@ -8,7 +8,6 @@
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/MovieChoice.h"
-#include "gui/mainwindow/browse/EditHandOff.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"

@@ -138,7 +138,6 @@ void Window1i2::createControls()
     MoviePlayer1->setObjectName(QStringLiteral("MoviePlayer1"));
     placeInForm(MoviePlayer1, content, QRect(0, 0, 600, 416));
     MoviePlayer1->setBorder(true);
-    MoviePlayer1->setPlayerType(1);
     MoviePlayer1->setController(2);
 
     Canvas1 = new Canvas(content);

@@ -71,12 +71,11 @@ bool runUntil(const std::function<bool()> &done, int milliseconds = 5000)
 // its picture, and on a real screen the picture is not black (the movie is a test pattern).
 bool showsPicture(MoviePlayer *control)
 {
-    if (control->currentFrame().isNull() ||
-        !control->videoWidget()->videoSink()->videoFrame().isValid())
+    auto *picture = control->findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"));
+    if (control->currentFrame().isNull() || !picture->videoSink()->videoFrame().isValid())
         return false;
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return true;
-    QWidget *picture = control->videoWidget();
     const QPoint at = picture->mapToGlobal(QPoint(0, 0));
     const QImage shown =
             picture->screen()

@@ -1034,16 +1034,6 @@ void Window1::ChangeButton1_Action()
     m_browser->changeAlbum();
 }
 
-void Window1::FillGridFromFolder(const QString &folder)
-{
-    m_browser->fillGridFromFolder(folder);
-}
-
-void Window1::PopulateListBox(ListBox *list, const QList<QStringList> &records)
-{
-    MovieBrowser::populateListBox(list, records);
-}
-
 void Window1::UpdateButton2_Action()
 {
     m_browser->reloadMovies();
@@ -1147,11 +1137,6 @@ bool Window1::PreviewCanvas1_ContextualMenuAction(QAction *)
 void Window1::PreviewCanvas1_LostFocus() {}
 
 // --- Import ------------------------------------------------------------------------
-
-bool Window1::ReadMediaInfo(const QString &movieFile, const QString &toolMissingMessage)
-{
-    return m_import->readMediaInfo(movieFile, toolMissingMessage);
-}
 
 void Window1::DropCanvas1_DropObject(const QStringList &paths)
 {

@@ -203,8 +203,6 @@ public:
     void ChangeButton1_Action();
     void UpdateButton2_Action();
     void CreateButton1_Action();
-    void PopulateListBox(ListBox *list, const QList<QStringList> &records);
-    void FillGridFromFolder(const QString &folder);
     void Listbox1_Change();
     bool Listbox1_MouseDown(int x, int y);
     void Listbox1_DoubleClick();
@@ -229,10 +227,6 @@ public:
     void cSlider1_ValueChanged();
 
     // --- Import: drop zones ---------------------------------------------------------------
-    // Measures a movie with "mediainfo": the report into OutputField and OutputListbox,
-    // its values into MDuration, MWidth, MHeight and MFrame. False, after the message,
-    // when the tool is missing.
-    bool ReadMediaInfo(const QString &movieFile, const QString &toolMissingMessage);
     void DropCanvas1_DropObject(const QStringList &paths);
     void DropCanvas0_DropObject(const QStringList &paths);
     void ImportButton1_Action();
