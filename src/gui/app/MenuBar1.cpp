@@ -453,3 +453,9 @@ void MenuBar1::applySecondaryWindowRule(QWidget *window)
             entry->setEnabled(false);
     }
 }
+
+void MenuBar1::installWithSecondaryRule(QMainWindow *window)
+{
+    install(window);
+    setEnableMenuItems(window, [window] { applySecondaryWindowRule(window); });
+}

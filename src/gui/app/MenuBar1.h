@@ -85,6 +85,9 @@ public:
     // "Movie Profile" menu hidden, and Quit, Album > Edit and Preferences disabled while
     // the window is in front.
     static void applySecondaryWindowRule(QWidget *window);
+    // install() with applySecondaryWindowRule() as the window's enabling rule: the bar of a
+    // secondary window that has no rule of its own.
+    static void installWithSecondaryRule(QMainWindow *window);
 
     // A label shown as a menu text, and back: a lone "&" would otherwise become a mnemonic.
     static QString menuText(const QString &label);

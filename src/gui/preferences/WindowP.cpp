@@ -375,6 +375,17 @@ void WindowP::PushButton1_Action()
     ExField2->setText(Settings::DefaultWindowTop);
 }
 
+void WindowP::takeSettings(const Settings::Values &values, const QPoint &place)
+{
+    WindowP *prefs = instance();
+    prefs->move(place);
+    prefs->showSettings(values);
+    App *app = App::instance();
+    for (int k = 1; k <= 5; ++k)
+        prefs->showFavourite(k, app->favouriteLabel(k), app->favouriteUrl(k));
+    prefs->hide();
+}
+
 void WindowP::showSettings(const Settings::Values &values)
 {
     ExField1->setText(values.windowLeft);

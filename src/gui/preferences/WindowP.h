@@ -60,6 +60,10 @@ public:
     QLineEdit *labelField(int k) const { return LabelField[k - 1]; }
     QLineEdit *urlField(int k) const { return URLField[k - 1]; }
 
+    // The settings as read at start (App::settingsRead), into the window, which the first
+    // touch creates: it stands at place, hidden, and shows the values and the favourites.
+    static void takeSettings(const Settings::Values &values, const QPoint &place);
+
     // The settings as read at start, into the controls: the fields, the four boxes (whose
     // actions mirror "Auto shot" and "Auto info" into the main window) and the mirrors of
     // the update and preview switches.
