@@ -47,6 +47,8 @@ public:
     QString MyURL4;
     QString MyURL5;
     QString MyText07;
+    // The settings as they stand now (the values above are those read at start).
+    Settings::Current currentSettings;
 
     // The application's long version text (five characters, as the update check needs).
     QString LongVersion = QStringLiteral(VIDORIUMX_VERSION);

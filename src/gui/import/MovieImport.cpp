@@ -9,7 +9,6 @@
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
-#include "gui/preferences/WindowP.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -85,7 +84,7 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
 
     const ImportEngine engine(w.AlbumField->text(), Clock::now());
     const ImportEngine::Outcome outcome = engine.importWithAutoShot(
-            mFile, measured(), WindowP::instance()->ExField3->text(), nextOrder(w));
+            mFile, measured(), App::instance()->currentSettings.shotSecond, nextOrder(w));
     switch (outcome.result) {
     case ImportEngine::Outcome::Result::Refused:
         Dialogs::message(outcome.message);

@@ -1,6 +1,7 @@
 #include "gui/urlplayer/Window1i2.h"
 
 #include "core/web/URLPlayer.h"
+#include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Canvas.h"
@@ -10,7 +11,6 @@
 #include "gui/platform/Movie.h"
 #include "gui/platform/MoviePlayer.h"
 #include "gui/platform/Pictures.h"
-#include "gui/preferences/WindowP.h"
 #include "gui/urlplayer/Window1i.h"
 
 #include <QAction>
@@ -531,7 +531,7 @@ bool Window1i2::_MovieTakeScreenshot_Action()
         Dialogs::message(kNoFrame);
         return false;
     }
-    if (WindowP::instance()->EditFieldD->text() == QLatin1String("1"))
+    if (App::instance()->currentSettings.sendPreview == QLatin1String("1"))
         ImageViewer::showClipboardPicture();
     return false;
 }
