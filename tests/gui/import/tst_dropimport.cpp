@@ -15,6 +15,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/preferences/WindowP.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -135,7 +136,7 @@ class TestDropImport : public QObject
     QString m_faststart;  // like m_mp4, with its index before the picture data
     QString m_live;       // a live Matroska stream: frames, but no duration to read
 
-    static Window1 *window() { return Window1::instance(); }
+    static MainWindowDriver window() { return {}; }
     static QString albumFolder(const QString &album)
     {
         return QDir(App::instance()->dFdr3).filePath(album);
@@ -153,8 +154,8 @@ class TestDropImport : public QObject
             addAlbum(album);
         refresh();
         setShotSecond(QStringLiteral("1"));
-        window()->CheckBox1->setChecked(true);
-        QVERIFY(window()->DropCanvas1->isVisible());
+        window().CheckBox1()->setChecked(true);
+        QVERIFY(window().DropCanvas1()->isVisible());
         Dialogs::clearHistory();
     }
 
@@ -184,14 +185,14 @@ class TestDropImport : public QObject
     // The album list's row of an album.
     static int albumRow(const QString &album)
     {
-        for (int i = 0; i < window()->Listbox1->ListCount(); ++i) {
-            if (window()->Listbox1->Cell(i, 0) == album)
+        for (int i = 0; i < window().Listbox1()->ListCount(); ++i) {
+            if (window().Listbox1()->Cell(i, 0) == album)
                 return i;
         }
         return -1;
     }
 
-    static bool drop(const QStringList &paths) { return window()->DropCanvas1->dropFiles(paths); }
+    static bool drop(const QStringList &paths) { return window().DropCanvas1()->dropFiles(paths); }
 
     // A copy of a movie under another name; the folder is made when missing.
     static QString copyMovie(const QString &source, const QString &folder, const QString &name)
@@ -356,8 +357,8 @@ private Q_SLOTS:
         startWithAlbums({QStringLiteral("Holidays"), QStringLiteral("Zoo")});
         const int zoo = albumRow(QStringLiteral("Zoo"));
         QCOMPARE(zoo, 1);
-        window()->Listbox1->setListIndex(zoo);
-        QCOMPARE(window()->AlbumField->text(), QStringLiteral("Zoo"));
+        window().Listbox1()->setListIndex(zoo);
+        QCOMPARE(window().AlbumField()->text(), QStringLiteral("Zoo"));
 
         QVERIFY(drop({movie}));
 
@@ -370,25 +371,25 @@ private Q_SLOTS:
         QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
 
         // The lists are reloaded and the album is selected again.
-        Window1 *w = window();
-        QCOMPARE(w->IndexField->text(), QString::number(zoo));
-        QCOMPARE(w->Listbox1->ListIndex(), zoo);
-        QCOMPARE(w->AlbumField->text(), QStringLiteral("Zoo"));
-        QCOMPARE(w->Listbox2->ListCount(), 1);
-        QCOMPARE(w->Listbox2->Cell(0, 0), QStringLiteral("Zoo"));
-        QCOMPARE(w->Listbox2->Cell(0, 1), QFileInfo(movie).fileName());
-        QCOMPARE(w->Listbox2X->ListCount(), 1);
+        const MainWindowDriver w = window();
+        QCOMPARE(w.IndexField()->text(), QString::number(zoo));
+        QCOMPARE(w.Listbox1()->ListIndex(), zoo);
+        QCOMPARE(w.AlbumField()->text(), QStringLiteral("Zoo"));
+        QCOMPARE(w.Listbox2()->ListCount(), 1);
+        QCOMPARE(w.Listbox2()->Cell(0, 0), QStringLiteral("Zoo"));
+        QCOMPARE(w.Listbox2()->Cell(0, 1), QFileInfo(movie).fileName());
+        QCOMPARE(w.Listbox2X()->ListCount(), 1);
         for (int c = 0; c < kColumns.size(); ++c)
-            QCOMPARE(w->Listbox2X->Cell(0, c), rows.at(0).values.at(c));
-        QCOMPARE(w->PreviewCanvas1->ObjectCount(), 1);
-        auto shot = std::dynamic_pointer_cast<FilePreviewer>(w->PreviewCanvas1->objectAt(0));
+            QCOMPARE(w.Listbox2X()->Cell(0, c), rows.at(0).values.at(c));
+        QCOMPARE(w.PreviewCanvas1()->ObjectCount(), 1);
+        auto shot = std::dynamic_pointer_cast<FilePreviewer>(w.PreviewCanvas1()->objectAt(0));
         QVERIFY(shot);
         QCOMPARE(shot->filePtr.absoluteFilePath(),
                  QDir(albumFolder(QStringLiteral("Zoo"))).filePath(m_stamp + ".jpg"));
 
         // The report stays in the hidden report controls.
-        QVERIFY(w->OutputField->toPlainText().contains(QStringLiteral("Width")));
-        QVERIFY(w->OutputListbox->ListCount() > 5);
+        QVERIFY(w.OutputField()->toPlainText().contains(QStringLiteral("Width")));
+        QVERIFY(w.OutputListbox()->ListCount() > 5);
     }
 
     // A drop the way the desktop makes it: a drag of file addresses entering the zone,
@@ -396,8 +397,8 @@ private Q_SLOTS:
     void desktopDrop()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
-        DropCanvas *zone = window()->DropCanvas1;
+        window().Listbox1()->setListIndex(0);
+        DropCanvas *zone = window().DropCanvas1();
 
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(m_mp4)});
@@ -423,15 +424,15 @@ private Q_SLOTS:
     void noAlbum()
     {
         startWithAlbums({});
-        window()->IndexField->setText(QStringLiteral("5"));
-        window()->AlbumField->setText(QString());
+        window().IndexField()->setText(QStringLiteral("5"));
+        window().AlbumField()->setText(QString());
 
         QVERIFY(drop({m_mp4}));
 
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("Create a movie album at first.")});
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("5"));
-        QVERIFY(window()->OutputField->toPlainText().isEmpty());
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("5"));
+        QVERIFY(window().OutputField()->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
         QVERIFY(TestEnv::folderItems(App::instance()->dFdr3).isEmpty());
     }
@@ -440,17 +441,17 @@ private Q_SLOTS:
     {
         const QStringList albums{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
         startWithAlbums(albums);
-        QCOMPARE(window()->Listbox1->ListCount(), 3);
-        QCOMPARE(window()->Listbox1->ListIndex(), -1);
-        window()->IndexField->setText(QStringLiteral("5"));
-        const QString albumField = window()->AlbumField->text();
+        QCOMPARE(window().Listbox1()->ListCount(), 3);
+        QCOMPARE(window().Listbox1()->ListIndex(), -1);
+        window().IndexField()->setText(QStringLiteral("5"));
+        const QString albumField = window().AlbumField()->text();
 
         QVERIFY(drop({m_mp4}));
 
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie album.")});
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("5"));
-        QCOMPARE(window()->AlbumField->text(), albumField);
-        QVERIFY(window()->OutputField->toPlainText().isEmpty());
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("5"));
+        QCOMPARE(window().AlbumField()->text(), albumField);
+        QVERIFY(window().OutputField()->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
         for (const QString &album : albums)
             QVERIFY(TestEnv::folderItems(albumFolder(album)).isEmpty());
@@ -460,7 +461,7 @@ private Q_SLOTS:
     void oneAlbumNoneSelected()
     {
         startWithAlbums({QStringLiteral("Only")});
-        QCOMPARE(window()->Listbox1->ListIndex(), -1);
+        QCOMPARE(window().Listbox1()->ListIndex(), -1);
 
         QVERIFY(drop({m_mp4}));
 
@@ -468,17 +469,17 @@ private Q_SLOTS:
         const QList<MovieRow> rows = movieRows();
         QCOMPARE(rows.size(), 1);
         verifyRow(rows.at(0), QStringLiteral("Only"), m_mp4, QStringLiteral("1"), m_stamp + ".jpg");
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("-1"));
-        QCOMPARE(window()->Listbox1->ListIndex(), -1);
-        QCOMPARE(window()->Listbox2->ListCount(), 1);
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("-1"));
+        QCOMPARE(window().Listbox1()->ListIndex(), -1);
+        QCOMPARE(window().Listbox2()->ListCount(), 1);
         // The grid shows the album list's first album after the reload.
-        QCOMPARE(window()->PreviewCanvas1->ObjectCount(), 1);
+        QCOMPARE(window().PreviewCanvas1()->ObjectCount(), 1);
     }
 
     void onlyTheFirstFileOfADrag()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
 
         QVERIFY(drop({m_mp4, m_avi, m_faststart}));
 
@@ -497,7 +498,7 @@ private Q_SLOTS:
     void albumFolderGone()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(QDir(albumFolder(QStringLiteral("Holidays"))).removeRecursively());
 
         QVERIFY(drop({m_mp4}));
@@ -511,12 +512,12 @@ private Q_SLOTS:
     void dragWithoutAFile()
     {
         startWithAlbums({QStringLiteral("A"), QStringLiteral("B")});
-        window()->Listbox1->setListIndex(1);
+        window().Listbox1()->setListIndex(1);
 
-        window()->DropCanvas1_DropObject({});
+        window().DropCanvas1_DropObject({});
 
         QCOMPARE(Dialogs::messages(), QStringList());
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("1"));
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("1"));
         QVERIFY(movieRows().isEmpty());
         QVERIFY(!drop({}));
     }
@@ -544,7 +545,7 @@ private Q_SLOTS:
         QFETCH(QString, shotSecond);
 
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         setShotSecond(shotSecond);
 
         QVERIFY(drop({movie}));
@@ -552,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(), QStringList{message(QFileInfo(movie).fileName())});
         QVERIFY(movieRows().isEmpty());
         QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
-        QCOMPARE(window()->Listbox2->ListCount(), 0);
+        QCOMPARE(window().Listbox2()->ListCount(), 0);
     }
 
     // What is no regular file is not taken by the zone at all: no import starts, no tool
@@ -574,7 +575,7 @@ private Q_SLOTS:
         if (!QFileInfo::exists(pipe))
             QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
 
         QElapsedTimer clock;
         clock.start();
@@ -583,7 +584,7 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(movieRows().isEmpty());
         QVERIFY(TestEnv::folderItems(albumFolder(QStringLiteral("Holidays"))).isEmpty());
-        QVERIFY(window()->OutputField->toPlainText().isEmpty());
+        QVERIFY(window().OutputField()->toPlainText().isEmpty());
     }
 
     // A movie whose picture is to be shown turned, as phones record them: the screenshot is
@@ -625,7 +626,7 @@ private Q_SLOTS:
         QCOMPARE(reference.size(), shown);
 
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(drop({movie}));
         QCOMPARE(Dialogs::messages(), QStringList());
         const QList<MovieRow> rows = movieRows();
@@ -670,7 +671,7 @@ private Q_SLOTS:
         QFETCH(QString, shotSecond);
 
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         setShotSecond(shotSecond);
 
         QVERIFY(drop({movie}));
@@ -710,7 +711,7 @@ private Q_SLOTS:
 
         startWithAlbums({QStringLiteral("A"), QStringLiteral("B")});
         const QString folderA = albumFolder(QStringLiteral("A"));
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         Clock::setNow(first);
         QVERIFY(drop({m_mp4}));
         const QString firstShot = QDir(folderA).filePath(stamp + ".jpg");
@@ -721,7 +722,7 @@ private Q_SLOTS:
         QVERIFY(drop({m_avi}));
         QVERIFY(drop({m_faststart}));
         // Into another album the stamp's own name is free.
-        window()->Listbox1->setListIndex(1);
+        window().Listbox1()->setListIndex(1);
         QVERIFY(drop({m_mp4}));
 
         QCOMPARE(Dialogs::messages(), QStringList());
@@ -747,7 +748,7 @@ private Q_SLOTS:
     void stampClashWithAForeignFile()
     {
         startWithAlbums({QStringLiteral("A")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         const QString foreign = QDir(albumFolder(QStringLiteral("A"))).filePath(m_stamp + ".jpg");
         QVERIFY(TestEnv::makeImage(foreign, QSize(8, 8)));
         const QByteArray before = fileHash(foreign);
@@ -765,7 +766,7 @@ private Q_SLOTS:
     void valuesMissingFromTheReport()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(drop({m_mp4}));
         Clock::setNow(m_moment.addSecs(1));
         QVERIFY(drop({m_unmeasured}));
@@ -781,10 +782,10 @@ private Q_SLOTS:
         for (const QString &column : {"mWidth", "mHeight", "mDuration", "mFPS"})
             QVERIFY2(row[column].isEmpty(),
                      qPrintable(column + QStringLiteral(": ") + row[column]));
-        QVERIFY(window()->MWidth.isEmpty());
-        QVERIFY(window()->MHeight.isEmpty());
-        QVERIFY(window()->MDuration.isEmpty());
-        QVERIFY(window()->MFrame.isEmpty());
+        QVERIFY(window().MWidth().isEmpty());
+        QVERIFY(window().MHeight().isEmpty());
+        QVERIFY(window().MDuration().isEmpty());
+        QVERIFY(window().MFrame().isEmpty());
         // Without a size from the report the screenshot has the movie's own size.
         verifyScreenshot(row, QSize(320, 240));
     }
@@ -794,7 +795,7 @@ private Q_SLOTS:
     void failedInsert()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(Catalog::run(
                 QStringLiteral("CREATE TRIGGER no_more_movies BEFORE INSERT ON Movies "
                                "BEGIN SELECT RAISE(ABORT, 'no more movies today'); END")));
@@ -848,8 +849,8 @@ private Q_SLOTS:
         const QString movie = copyMovie(source, folder, name);
         QVERIFY(!movie.isEmpty());
         startWithAlbums({album});
-        window()->Listbox1->setListIndex(0);
-        QCOMPARE(window()->AlbumField->text(), album);
+        window().Listbox1()->setListIndex(0);
+        QCOMPARE(window().AlbumField()->text(), album);
 
         QVERIFY(drop({movie}));
 
@@ -858,9 +859,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         verifyRow(rows.at(0), album, movie, QStringLiteral("1"), m_stamp + ".jpg");
         QCOMPARE(rows.at(0)["mName"], name);
-        QCOMPARE(window()->Listbox2->Cell(0, 1), name);
-        QCOMPARE(window()->Listbox1->ListIndex(), 0);
-        QCOMPARE(window()->PreviewCanvas1->ObjectCount(), 1);
+        QCOMPARE(window().Listbox2()->Cell(0, 1), name);
+        QCOMPARE(window().Listbox1()->ListIndex(), 0);
+        QCOMPARE(window().PreviewCanvas1()->ObjectCount(), 1);
         verifyNoShell();
         QFile::remove(movie);
     }
@@ -877,14 +878,14 @@ private Q_SLOTS:
                                   QStringLiteral("old%1.jpg").arg(i)}));
         }
         refresh();
-        window()->Listbox1->setListIndex(1);
+        window().Listbox1()->setListIndex(1);
 
         QVERIFY(drop({m_mp4}));
 
         const QList<MovieRow> rows = movieRows();
         QCOMPARE(rows.size(), 6);
         verifyRow(rows.at(5), QStringLiteral("B"), m_mp4, QStringLiteral("6"), m_stamp + ".jpg");
-        QCOMPARE(window()->Listbox2->ListCount(), 6);
+        QCOMPARE(window().Listbox2()->ListCount(), 6);
     }
 
     // The exact length of a movie file beyond 4 GiB (a sparse file: a real movie followed
@@ -902,7 +903,7 @@ private Q_SLOTS:
         }
         file.close();
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
 
         QVERIFY(drop({movie}));
 
@@ -920,7 +921,7 @@ private Q_SLOTS:
     void busyWhileImporting()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         std::optional<Qt::CursorShape> during;
         ImportEngine::setBeforeStoreForTest([&during] {
             if (const QCursor *cursor = QGuiApplication::overrideCursor())
@@ -941,7 +942,7 @@ private Q_SLOTS:
     void importLasts()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(drop({m_mp4}));
         const QList<MovieRow> before = movieRows();
         QCOMPARE(before.size(), 1);
@@ -951,8 +952,8 @@ private Q_SLOTS:
         const QList<MovieRow> after = movieRows();
         QCOMPARE(after.size(), 1);
         QCOMPARE(after.at(0).values, before.at(0).values);
-        QCOMPARE(window()->Listbox2->ListCount(), 1);
-        QCOMPARE(window()->Listbox2->Cell(0, 1), QStringLiteral("movie.mp4"));
+        QCOMPARE(window().Listbox2()->ListCount(), 1);
+        QCOMPARE(window().Listbox2()->Cell(0, 1), QStringLiteral("movie.mp4"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "gui/platform/MoviePlayer.h"
 #include "gui/urlplayer/Window1i.h"
 #include "gui/urlplayer/Window1i2.h"
+#include "support/MainWindowDriver.h"
 #include "support/MovieHttpServer.h"
 #include "support/SoundMovie.h"
 #include "support/TestWindows.h"
@@ -207,7 +208,7 @@ private Q_SLOTS:
     // Level with the main window's top, centred on it.
     void placement()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->move(200, 150);
         Window1i *dialog = Window1i::instance();
         QCOMPARE(dialog->pos().y(), main->pos().y());
@@ -223,8 +224,8 @@ private Q_SLOTS:
         QVERIFY(Window1i::instance()->isVisible());
         closeAll();
 
-        Window1 *main = Window1::instance();
-        QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->ToolItemURLMovie),
+        const MainWindowDriver main;
+        QTest::mouseClick(main.Toolbar1()->widgetForAction(main.Toolbar1()->ToolItemURLMovie),
                           Qt::LeftButton);
         QVERIFY(Window1i::exists());
         QVERIFY(Window1i::instance()->isVisible());
