@@ -22,6 +22,11 @@ MainWindowDriver::MainWindowDriver()
     : m_window(Window1::instance())
 {}
 
+Window1Form &MainWindowDriver::form() const
+{
+    return m_window->m_form;
+}
+
 template<typename T>
 T *MainWindowDriver::control(const char *name) const
 {
@@ -128,7 +133,7 @@ ListBox *MainWindowDriver::OutputListbox() const
 
 QPushButton *MainWindowDriver::button(const QString &name) const
 {
-    return m_window->button(name);
+    return form().button(name);
 }
 
 QLineEdit *MainWindowDriver::AlbumField() const
@@ -173,7 +178,7 @@ QLineEdit *MainWindowDriver::IndexField() const
 
 QList<QLineEdit *> MainWindowDriver::recordFields() const
 {
-    return m_window->recordFields();
+    return form().recordFields();
 }
 
 QStringList MainWindowDriver::record() const
@@ -186,57 +191,57 @@ QStringList MainWindowDriver::record() const
 
 void MainWindowDriver::showProfile(const Catalog::Profile &profile) const
 {
-    m_window->showProfile(profile);
+    form().showProfile(profile);
 }
 
 qint64 MainWindowDriver::recordID() const
 {
-    return m_window->recordID();
+    return form().recordID();
 }
 
 std::optional<int> MainWindowDriver::selectedMovieRow() const
 {
-    return m_window->selectedMovieRow();
+    return form().selectedMovieRow();
 }
 
 QString &MainWindowDriver::fMovie() const
 {
-    return m_window->fMovie;
+    return form().fMovie;
 }
 
 qint32 &MainWindowDriver::vTrackNum() const
 {
-    return m_window->vTrackNum;
+    return form().vTrackNum;
 }
 
 qint32 &MainWindowDriver::sTrackNum() const
 {
-    return m_window->sTrackNum;
+    return form().sTrackNum;
 }
 
 QString MainWindowDriver::MWidth() const
 {
-    return m_window->MWidth;
+    return form().MWidth;
 }
 
 QString MainWindowDriver::MHeight() const
 {
-    return m_window->MHeight;
+    return form().MHeight;
 }
 
 QString MainWindowDriver::MDuration() const
 {
-    return m_window->MDuration;
+    return form().MDuration;
 }
 
 QString MainWindowDriver::MFrame() const
 {
-    return m_window->MFrame;
+    return form().MFrame;
 }
 
 std::shared_ptr<MacIcon> MainWindowDriver::Icon() const
 {
-    return m_window->Icon;
+    return form().Icon;
 }
 
 QMimeData *MainWindowDriver::thumbnailDragData(const std::shared_ptr<PreviewableObject> &item) const

@@ -26,6 +26,7 @@ class QScrollBar;
 class StaticText;
 class Toolbar1;
 class Window1;
+class Window1Form;
 class cSlider;
 
 // A test's hands on the running main window. Its controls are found by the names the form
@@ -119,6 +120,7 @@ public:
     void selectMovie(int index) const;
 
 private:
+    Window1Form &form() const;
     template<typename T>
     T *control(const char *name) const;
 

@@ -5,7 +5,7 @@
 #include "gui/app/App.h"
 #include "gui/import/MovieChoice.h"
 #include "gui/import/Window1b.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-MovieImport::MovieImport(Window1 &window)
-    : w(window)
+MovieImport::MovieImport(Window1Form &form)
+    : w(form)
 {}
 
 bool MovieImport::readMediaInfo(const QString &movieFile, const QString &toolMissingMessage)
@@ -37,17 +37,17 @@ ImportEngine::Measured MovieImport::measured() const
     return {w.MWidth, w.MHeight, w.MDuration, w.MFrame, mRotation};
 }
 
-QString MovieImport::targetAlbum(const Window1 &window)
+QString MovieImport::targetAlbum(const Window1Form &form)
 {
-    const QString album = window.AlbumField->text();
+    const QString album = form.AlbumField->text();
     if (!album.isEmpty())
         return album;
-    return window.Listbox1->Cell(window.Listbox1->ListIndex(), 0);
+    return form.Listbox1->Cell(form.Listbox1->ListIndex(), 0);
 }
 
-int MovieImport::nextOrder(const Window1 &window)
+int MovieImport::nextOrder(const Window1Form &form)
 {
-    return window.Listbox2X->ListCount() + 1;
+    return form.Listbox2X->ListCount() + 1;
 }
 
 bool MovieImport::takeTargetAlbum(const QString &noAlbumMessage)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class Window1;
+class Window1Form;
 
 // The main window's import of movies: the guards on the album list, the movie's
 // measurement into the window's report fields, and then either the import engine's work,
@@ -14,7 +14,7 @@ class Window1;
 class MovieImport
 {
 public:
-    explicit MovieImport(Window1 &window);
+    explicit MovieImport(Window1Form &form);
 
     // Measures a movie with "mediainfo": the report into the window's OutputField and
     // OutputListbox, its values into MDuration, MWidth, MHeight and MFrame. False, after
@@ -38,9 +38,9 @@ public:
 
     // The album a movie is imported into: the selected movie record's album, or, when it
     // has none, the album list's selected row.
-    static QString targetAlbum(const Window1 &window);
+    static QString targetAlbum(const Window1Form &form);
     // The order number of a new profile: one after the movies listed now.
-    static int nextOrder(const Window1 &window);
+    static int nextOrder(const Window1Form &form);
 
 private:
     ImportEngine::Measured measured() const;
@@ -49,7 +49,7 @@ private:
     // empty and there are no albums). The selected row is saved for the refresh.
     bool takeTargetAlbum(const QString &noAlbumMessage);
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
     // The measured movie's rotation, which turns the size its screenshot is cut at.
     QString mRotation;
 };

@@ -6,11 +6,10 @@
 #include "core/media/MediaInfo.h"
 #include "core/platform/Clock.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/MovieChoice.h"
-#include "gui/import/MovieImport.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -195,13 +194,10 @@ void Window1b::ImportButton1_Action()
         return;
     }
 
-    Window1 *main = Window1::instance();
+    MainWindow *main = MainWindow::instance();
     const ImportEngine engine(MAlbum, Clock::now());
-    const ImportEngine::Outcome outcome =
-            engine.importWithScreenshot({f, MName, DataSize},
-                                        {MWidth, MHeight, MDuration, MFrame},
-                                        s,
-                                        MovieImport::nextOrder(*main));
+    const ImportEngine::Outcome outcome = engine.importWithScreenshot(
+            {f, MName, DataSize}, {MWidth, MHeight, MDuration, MFrame}, s, main->nextMovieOrder());
     switch (outcome.result) {
     case ImportEngine::Outcome::Result::Refused:
         Dialogs::message(outcome.message);
@@ -239,7 +235,7 @@ void Window1b::SelectButton1_Action()
         return;
     }
 
-    MAlbum = MovieImport::targetAlbum(*Window1::instance());
+    MAlbum = MainWindow::instance()->targetAlbum();
     const BusyCursor busy;
     const std::optional<MediaInfo::Report> report =
             MovieChoice::measure(chosen, OutputField, OutputListbox, kToolFailed);

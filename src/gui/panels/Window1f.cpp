@@ -3,8 +3,8 @@
 #include "core/media/MediaInfo.h"
 #include "core/media/MovieFile.h"
 #include "core/media/MovieInformation.h"
+#include "gui/app/MainWindow.h"
 #include "gui/import/MovieChoice.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1f1.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Canvas.h"
@@ -194,8 +194,10 @@ QPoint Window1f::placement() const
 
 void Window1f::fillContent()
 {
-    const Window1 *main = Window1::instance();
-    StaticTextAlbum->setText(MovieInformation::headingLine(main->mNameField->text()));
+    const MainWindow *main = MainWindow::instance();
+    const Catalog::Profile profile =
+            main->selectedProfile(MainWindow::Selection::Recorded).value_or(Catalog::Profile());
+    StaticTextAlbum->setText(MovieInformation::headingLine(profile.mName));
 
     // The tool is looked for before the movie.
     if (!MediaInfo::toolAvailable()) {
@@ -204,7 +206,7 @@ void Window1f::fillContent()
     }
     OutputField->clear();
 
-    const std::optional<QString> movie = MovieFile::lookUp(main->mAddressField->text());
+    const std::optional<QString> movie = MovieFile::lookUp(profile.mAddress);
     if (!movie) {
         Dialogs::message(noFileMessage());
         return;
@@ -229,8 +231,10 @@ void Window1f::fillContent()
     BitrateText->setText(lines.bitRate);
     DimensionsText->setText(lines.dimensions);
     FRateText->setText(lines.frameRate);
-    vTrackText->setText(MovieInformation::videoTrackLine(main->vTrackNum));
-    sTrackText->setText(MovieInformation::soundTrackLine(main->sTrackNum));
+    vTrackText->setText(
+            MovieInformation::videoTrackLine(main->trackCount(TrackCounts::Kind::Video)));
+    sTrackText->setText(
+            MovieInformation::soundTrackLine(main->trackCount(TrackCounts::Kind::Sound)));
 }
 
 bool Window1f::Canvas1_MouseDown(int x, int y)

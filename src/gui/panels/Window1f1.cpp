@@ -2,7 +2,7 @@
 
 #include "core/media/MediaInfo.h"
 #include "core/media/MovieFile.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/app/MainWindow.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -85,7 +85,10 @@ void Window1f1::fillContent()
 {
     // The movie selected in the main window now, not the one the information panel shows.
     const std::optional<QString> movie =
-            MovieFile::lookUp(Window1::instance()->mAddressField->text());
+            MovieFile::lookUp(MainWindow::instance()
+                                      ->selectedProfile(MainWindow::Selection::Recorded)
+                                      .value_or(Catalog::Profile())
+                                      .mAddress);
     if (!movie) {
         Dialogs::message(noFileMessage());
         return;

@@ -2,8 +2,8 @@
 
 #include "core/text/NumberText.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QToolBar>
 
 using FormLayout::place;
 using FormLayout::setTextSize;
@@ -373,12 +372,12 @@ void WindowP::ExField3_SelChange()
 
 void WindowP::CheckBox2_Action()
 {
-    Window1::instance()->CheckBox1->setChecked(CheckBox2->isChecked());
+    MainWindow::instance()->setAutoShot(CheckBox2->isChecked());
 }
 
 void WindowP::CheckBox3_Action()
 {
-    Window1::instance()->CheckBox2->setChecked(CheckBox3->isChecked());
+    MainWindow::instance()->setAutoInfo(CheckBox3->isChecked());
 }
 
 void WindowP::PushButton1_Action()
@@ -435,12 +434,9 @@ void WindowP::CloseButton1_Action()
     for (int i = 0; i < 4; ++i)
         mirrors[i]->setText(Settings::switchText(boxes[i]->isChecked()));
     RecordSettings();
-    Window1 *main = Window1::instance();
-    main->show();
-    main->raise();
-    main->activateWindow();
-    if (QToolBar *toolbar = main->findChild<QToolBar *>(QStringLiteral("Toolbar1")))
-        toolbar->repaint();
+    MainWindow *main = MainWindow::instance();
+    main->bringForward();
+    main->redrawToolbar();
     hide();
 }
 

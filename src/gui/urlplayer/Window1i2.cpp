@@ -2,8 +2,8 @@
 
 #include "core/web/URLPlayer.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Canvas.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -675,7 +675,7 @@ bool Window1i2::Event_KeyDown(const QKeyEvent &event)
     // The arrow keys act only once the main window has looked up a movie file of its own.
     // Which arrow is held is the key event's own key: the desktop has no query for the keys
     // held down now.
-    if (Window1::exists() && !Window1::instance()->fMovie.isEmpty()) {
+    if (MainWindow::instance() && !MainWindow::instance()->movieFile().isEmpty()) {
         switch (event.key()) {
         case Qt::Key_Left:
             mRewind();

@@ -6,7 +6,7 @@
 #include "core/text/NumberText.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/Beep.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
@@ -23,8 +23,8 @@ const QString kAlbumNotFound = QStringLiteral("An error has occured: The movie c
 
 } // namespace
 
-EditHandOff::EditHandOff(Window1 &window)
-    : w(window)
+EditHandOff::EditHandOff(Window1Form &form)
+    : w(form)
 {}
 
 void EditHandOff::run()

@@ -1,6 +1,6 @@
 #pragma once
 
-class Window1;
+class Window1Form;
 
 // The main window's Edit command: hands the selected movie profile to the profile editor
 // with its movie path, its screenshot file and that screenshot's thumbnail. The editor
@@ -8,12 +8,12 @@ class Window1;
 class EditHandOff
 {
 public:
-    explicit EditHandOff(Window1 &window);
+    explicit EditHandOff(Window1Form &form);
 
     // Opens the editor on the profile in the main window's record. A profile whose
     // screenshot cannot be shown still opens, after a beep, with the editor's drop picture.
     void run();
 
 private:
-    Window1 &w;
+    Window1Form &w; // the main window's form
 };

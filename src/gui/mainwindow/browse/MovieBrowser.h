@@ -11,7 +11,7 @@ class FolderNames;
 class ListBox;
 class PreviewableObject;
 class QMimeData;
-class Window1;
+class Window1Form;
 
 // The main window's browsing: the album list from the screenshot store, the movie lists
 // from the catalogue, the thumbnail grid of the selected album, and the selected movie's
@@ -19,7 +19,7 @@ class Window1;
 class MovieBrowser
 {
 public:
-    explicit MovieBrowser(Window1 &window);
+    explicit MovieBrowser(Window1Form &form);
 
     // The album list: one row per item of the store, with its path in a hidden column, and
     // the hidden copy of the Albums table.
@@ -69,5 +69,5 @@ private:
     // The files of these names into the grid, then the whole grid drawn.
     void fillGrid(FolderNames &&names);
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
 };

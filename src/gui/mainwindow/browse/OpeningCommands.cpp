@@ -4,7 +4,7 @@
 #include "core/media/MovieFile.h"
 #include "core/media/PlayerTool.h"
 #include "core/store/ScreenshotExport.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
@@ -29,8 +29,8 @@ QString quotedName(const QString &path)
 
 } // namespace
 
-OpeningCommands::OpeningCommands(Window1 &window)
-    : w(window)
+OpeningCommands::OpeningCommands(Window1Form &form)
+    : w(form)
 {}
 
 std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage) const

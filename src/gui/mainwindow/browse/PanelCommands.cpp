@@ -1,7 +1,7 @@
 #include "gui/mainwindow/browse/PanelCommands.h"
 
 #include "core/media/MovieFile.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/panels/Window1d.h"
 #include "gui/panels/Window1f.h"
 #include "gui/platform/BusyCursor.h"
@@ -10,8 +10,8 @@
 
 #include <QLineEdit>
 
-PanelCommands::PanelCommands(Window1 &window)
-    : w(window)
+PanelCommands::PanelCommands(Window1Form &form)
+    : w(form)
 {}
 
 QString PanelCommands::selectMovieMessage()

@@ -5,7 +5,7 @@
 #include "core/text/NumberText.h"
 #include "gui/app/App.h"
 #include "gui/mainwindow/browse/MovieBrowser.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/panels/Window1h.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
@@ -26,8 +26,8 @@ bool confirm(const QString &text, const QString &explanation, const QString &act
 
 } // namespace
 
-RemovalCommands::RemovalCommands(Window1 &window)
-    : w(window)
+RemovalCommands::RemovalCommands(Window1Form &form)
+    : w(form)
 {}
 
 bool RemovalCommands::ConfirmDelete1(const QString &kind)

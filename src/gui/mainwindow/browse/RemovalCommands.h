@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Window1;
+class Window1Form;
 
 // The main window's commands that remove: Remove (the selected profile with its
 // screenshot), Delete album (the selected album with its rows and folder) and Trash (the
@@ -12,7 +12,7 @@ class Window1;
 class RemovalCommands
 {
 public:
-    explicit RemovalCommands(Window1 &window);
+    explicit RemovalCommands(Window1Form &form);
 
     void removeProfile();  // RemoveButton1
     void deleteAlbum();    // DeleteButton1
@@ -28,7 +28,7 @@ private:
     // The album-list refresh, then the album row saved in IndexField selected again.
     void refreshLists(bool selectSavedAlbum);
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
     // The album the lookup found for this command.
     QString MyAlbum;
 };

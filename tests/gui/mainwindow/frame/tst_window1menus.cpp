@@ -32,8 +32,6 @@
 
 namespace {
 
-using Handler = bool (Window1::*)();
-
 // Every hidden command button a menu item or a toolbar item may push.
 const QStringList kCommandButtons{
         "CreateButton1",  "DeleteButton1",  "ImportButton1",   "EditButton1",    "RemoveButton1",
@@ -42,45 +40,40 @@ const QStringList kCommandButtons{
         "OpenURLButton3", "OpenURLButton4", "OpenURLButton5",  "UpdateButton1",  "UpdateButton2",
         "ChangeButton1",  "VideoButton1",   "AudioButton1"};
 
-const QHash<QString, Handler> &handlers()
-{
-    static const QHash<QString, Handler> all{
-            {"FileQuit", &Window1::_FileQuit_Action},
-            {"HelpAbout", &Window1::_HelpAbout_Action},
-            {"HelpCheckUpdate", &Window1::_HelpCheckUpdate_Action},
-            {"HelpDownload", &Window1::_HelpDownload_Action},
-            {"HelpGuide", &Window1::_HelpGuide_Action},
-            {"HelpPrefs", &Window1::_HelpPrefs_Action},
-            {"HelpSupport", &Window1::_HelpSupport_Action},
-            {"FileImport", &Window1::_FileImport_Action},
-            {"FileNew", &Window1::_FileNew_Action},
-            {"AlbumDelete", &Window1::_AlbumDelete_Action},
-            {"AlbumNew", &Window1::_AlbumNew_Action},
-            {"MovieShowMovieInfo", &Window1::_MovieShowMovieInfo_Action},
-            {"WindowFull", &Window1::_WindowFull_Action},
-            {"WindowNormal", &Window1::_WindowNormal_Action},
-            {"WindowFitScreen", &Window1::_WindowFitScreen_Action},
-            {"View50", &Window1::_View50_Action},
-            {"View200", &Window1::_View200_Action},
-            {"View150", &Window1::_View150_Action},
-            {"View25", &Window1::_View25_Action},
-            {"ViewNormal", &Window1::_ViewNormal_Action},
-            {"OpenURLOpen1", &Window1::_OpenURLOpen1_Action},
-            {"OpenURLOpen2", &Window1::_OpenURLOpen2_Action},
-            {"OpenURLOpen3", &Window1::_OpenURLOpen3_Action},
-            {"OpenURLOpen4", &Window1::_OpenURLOpen4_Action},
-            {"OpenURLOpen5", &Window1::_OpenURLOpen5_Action},
-            {"OpenURLMovie", &Window1::_OpenURLMovie_Action},
-            {"MovieProfileEdit", &Window1::_MovieProfileEdit_Action},
-            {"MovieProfileRemove", &Window1::_MovieProfileRemove_Action},
-            {"MovieProfileLaunch", &Window1::_MovieProfileLaunch_Action},
-            {"MovieProfileLocate", &Window1::_MovieProfileLocate_Action},
-            {"MovieProfileTrash", &Window1::_MovieProfileTrash_Action},
-            {"MovieProfileExport", &Window1::_MovieProfileExport_Action},
-            {"MovieProfilePlay", &Window1::_MovieProfilePlay_Action},
-    };
-    return all;
-}
+// The 33 menu items the main window handles.
+const QStringList kHandledItems{"FileQuit",
+                                "HelpAbout",
+                                "HelpCheckUpdate",
+                                "HelpDownload",
+                                "HelpGuide",
+                                "HelpPrefs",
+                                "HelpSupport",
+                                "FileImport",
+                                "FileNew",
+                                "AlbumDelete",
+                                "AlbumNew",
+                                "MovieShowMovieInfo",
+                                "WindowFull",
+                                "WindowNormal",
+                                "WindowFitScreen",
+                                "View50",
+                                "View200",
+                                "View150",
+                                "View25",
+                                "ViewNormal",
+                                "OpenURLOpen1",
+                                "OpenURLOpen2",
+                                "OpenURLOpen3",
+                                "OpenURLOpen4",
+                                "OpenURLOpen5",
+                                "OpenURLMovie",
+                                "MovieProfileEdit",
+                                "MovieProfileRemove",
+                                "MovieProfileLaunch",
+                                "MovieProfileLocate",
+                                "MovieProfileTrash",
+                                "MovieProfileExport",
+                                "MovieProfilePlay"};
 
 QString favouritesPath()
 {
@@ -279,9 +272,9 @@ private Q_SLOTS:
     {
         startWithFavourites();
         const MainWindowDriver window;
-        for (auto it = handlers().cbegin(); it != handlers().cend(); ++it)
-            QVERIFY2(MenuBar1::isBound(window, it.key()), qPrintable(it.key()));
-        QCOMPARE(handlers().size(), 33);
+        for (const QString &item : kHandledItems)
+            QVERIFY2(MenuBar1::isBound(window, item), qPrintable(item));
+        QCOMPARE(kHandledItems.size(), 33);
         QVERIFY(!MenuBar1::isBound(window, QStringLiteral("AlbumEdit")));
         QVERIFY(!MenuBar1::isBound(window, QStringLiteral("AlbumShowStatistics")));
 
@@ -349,7 +342,7 @@ private Q_SLOTS:
 
         // The handler answers False after its command ran.
         m_pushed.clear();
-        QCOMPARE((window->*handlers().value(item))(), false);
+        QCOMPARE(MenuBar1::run(window, item), false);
         QCOMPARE(m_pushed, QStringList{pushed});
     }
 
