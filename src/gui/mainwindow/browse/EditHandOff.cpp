@@ -33,7 +33,8 @@ void EditHandOff::run()
         return;
     // The editor rewrites the record's profile: a selected row whose movie is not in the
     // record is no selected movie.
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectAMovie);
         return;
     }
@@ -47,9 +48,9 @@ void EditHandOff::run()
 
     // From here on the editor is open, whatever becomes of the screenshot.
     Window1e *editor = Window1e::instance();
-    editor->TextField1->setText(w.mAddressField->text());
+    editor->TextField1->setText(movie->mAddress);
 
-    const QString name = w.ScrshotField->text();
+    const QString name = movie->sName;
     const QString screenshot = ScreenshotStore::screenshotPath(*album, name);
     if (screenshot.isEmpty()) {
         Beep::sound();

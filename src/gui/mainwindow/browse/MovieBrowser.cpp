@@ -175,7 +175,7 @@ void MovieBrowser::selectListedMovie()
     if (w.Listbox2->ListIndex() < 0)
         return;
     // A movie row is acted on only while a movie is selected.
-    if (w.mNameField->text().isEmpty())
+    if (!w.selectedProfile(MainWindow::Selection::Recorded))
         return;
 
     const int row = w.Listbox2->ListIndex();

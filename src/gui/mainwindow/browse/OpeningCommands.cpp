@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace {
 
@@ -33,9 +32,10 @@ OpeningCommands::OpeningCommands(Window1Form &form)
     : w(form)
 {}
 
-std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage) const
+std::optional<QString> OpeningCommands::movieFile(const QString &recorded,
+                                                  const QString &notFoundMessage) const
 {
-    const std::optional<QString> path = MovieFile::lookUp(w.mAddressField->text());
+    const std::optional<QString> path = MovieFile::lookUp(recorded);
     if (!path) {
         Dialogs::message(kNoFileObject);
         return std::nullopt;
@@ -49,21 +49,23 @@ std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage
 
 void OpeningCommands::launch()
 {
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+    if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
         Desktop::launch(*file);
 }
 
 void OpeningCommands::locate()
 {
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+    if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
         Desktop::reveal(*file);
 }
 
@@ -71,12 +73,13 @@ void OpeningCommands::play()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    w.fMovie = MovieFile::lookUp(w.mAddressField->text()).value_or(QString());
-    const std::optional<QString> file = movieFile(kMovieNotFound);
+    w.fMovie = MovieFile::lookUp(movie->mAddress).value_or(QString());
+    const std::optional<QString> file = movieFile(movie->mAddress, kMovieNotFound);
     if (!file)
         return;
     if (!PlayerTool::play(*file))
@@ -88,14 +91,14 @@ void OpeningCommands::exportScreenshot()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    const std::optional<int> row = w.selectedMovieRow();
-    if (!row) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
 
-    const ScreenshotExport::Screenshot shot = ScreenshotExport::screenshotOf(
-            w.Listbox2X->Cell(*row, Catalog::AName), w.Listbox2X->Cell(*row, Catalog::SName));
+    const ScreenshotExport::Screenshot shot =
+            ScreenshotExport::screenshotOf(movie->aName, movie->sName);
     const QString extension = ScreenshotExport::GetExtension(shot.path);
     if (shot.status == ScreenshotExport::Screenshot::Status::NoFile) {
         Dialogs::message(kNoFileObject);

@@ -25,9 +25,9 @@ public:
     void exportScreenshot();
 
 private:
-    // The record's movie file, after the messages for a path that names no file and for a
-    // file that is not there.
-    std::optional<QString> movieFile(const QString &notFoundMessage) const;
+    // The movie file at the recorded path, after the messages for a path that names no file
+    // and for a file that is not there.
+    std::optional<QString> movieFile(const QString &recorded, const QString &notFoundMessage) const;
 
     Window1Form &w; // the main window's form
 };

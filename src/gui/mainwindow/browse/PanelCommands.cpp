@@ -8,7 +8,6 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 
-#include <QLineEdit>
 
 PanelCommands::PanelCommands(Window1Form &form)
     : w(form)
@@ -30,7 +29,7 @@ void PanelCommands::showMovieInfo()
 {
     if (w.Listbox1->ListCount() == 0)
         return;
-    if (w.mNameField->text().isEmpty()) {
+    if (!w.selectedProfile(MainWindow::Selection::Recorded)) {
         Dialogs::message(selectMovieMessage());
         return;
     }
@@ -52,7 +51,9 @@ void PanelCommands::countSoundTracks()
 
 void PanelCommands::countTracks(TrackCounts::Kind kind, qint32 &count)
 {
-    const QString recorded = w.mAddressField->text();
+    const QString recorded = w.selectedProfile(MainWindow::Selection::Recorded)
+                                     .value_or(Catalog::Profile())
+                                     .mAddress;
     w.fMovie = MovieFile::lookUp(recorded).value_or(QString());
     BusyCursor busy;
     count = TrackCounts::count(recorded, kind);

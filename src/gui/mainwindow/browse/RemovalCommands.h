@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/catalogue/Catalog.h"
+
 #include <QString>
 
 class Window1Form;
@@ -31,4 +33,6 @@ private:
     Window1Form &w; // the main window's form
     // The album the lookup found for this command.
     QString MyAlbum;
+    // The selected movie this command is about.
+    Catalog::Profile m_movie;
 };
