@@ -46,11 +46,48 @@ const QSize kFormSize(816, 630);
 const int kBottomBandHeight = 30;
 const QColor kPanelDarkTone(0x22, 0x2a, 0x36);
 
-// A menu item the window handles, with its handler.
+// A menu item with a handler of the window's own.
 struct MenuBinding
 {
     const char *name;
     bool (Window1::*handler)();
+};
+
+// The menu items that push a command button.
+const char *const kMenuCommands[][2] = {
+        {"FileImport", "ImportButton1"},
+        {"FileNew", "CreateButton1"},
+        {"AlbumDelete", "DeleteButton1"},
+        {"AlbumNew", "CreateButton1"},
+        {"MovieShowMovieInfo", "InfoButton1"},
+        {"OpenURLOpen1", "OpenURLButton1"},
+        {"OpenURLOpen2", "OpenURLButton2"},
+        {"OpenURLOpen3", "OpenURLButton3"},
+        {"OpenURLOpen4", "OpenURLButton4"},
+        {"OpenURLOpen5", "OpenURLButton5"},
+        {"OpenURLMovie", "URLMovieButton1"},
+        {"MovieProfileEdit", "EditButton1"},
+        {"MovieProfileRemove", "RemoveButton1"},
+        {"MovieProfileLaunch", "LaunchButton1"},
+        {"MovieProfileLocate", "LocateButton1"},
+        {"MovieProfileTrash", "TrashButton1"},
+        {"MovieProfileExport", "ExportButton1"},
+        {"MovieProfilePlay", "PlayButton1"},
+};
+
+// The View menu's items and the thumbnail size each sets.
+struct ViewSize
+{
+    const char *name;
+    int gridSize;
+};
+
+const ViewSize kViewSizes[] = {
+        {"View25", 40},
+        {"View50", 80},
+        {"ViewNormal", 160},
+        {"View150", 240},
+        {"View200", 320},
 };
 
 // The toolbar items that push a command button.
@@ -310,7 +347,6 @@ void Window1::DropCanvas1_Open()
 
 void Window1::AddMenuHandlers()
 {
-    // The menu items the window handles, with their handlers.
     static const MenuBinding kMenuBindings[] = {
             {"FileQuit", &Window1::_FileQuit_Action},
             {"HelpAbout", &Window1::_HelpAbout_Action},
@@ -319,38 +355,28 @@ void Window1::AddMenuHandlers()
             {"HelpGuide", &Window1::_HelpGuide_Action},
             {"HelpPrefs", &Window1::_HelpPrefs_Action},
             {"HelpSupport", &Window1::_HelpSupport_Action},
-            {"FileImport", &Window1::_FileImport_Action},
-            {"FileNew", &Window1::_FileNew_Action},
-            {"AlbumDelete", &Window1::_AlbumDelete_Action},
-            {"AlbumNew", &Window1::_AlbumNew_Action},
-            {"MovieShowMovieInfo", &Window1::_MovieShowMovieInfo_Action},
             {"WindowFull", &Window1::_WindowFull_Action},
             {"WindowNormal", &Window1::_WindowNormal_Action},
             {"WindowFitScreen", &Window1::_WindowFitScreen_Action},
-            {"View50", &Window1::_View50_Action},
-            {"View200", &Window1::_View200_Action},
-            {"View150", &Window1::_View150_Action},
-            {"View25", &Window1::_View25_Action},
-            {"ViewNormal", &Window1::_ViewNormal_Action},
-            {"OpenURLOpen1", &Window1::_OpenURLOpen1_Action},
-            {"OpenURLOpen2", &Window1::_OpenURLOpen2_Action},
-            {"OpenURLOpen3", &Window1::_OpenURLOpen3_Action},
-            {"OpenURLOpen4", &Window1::_OpenURLOpen4_Action},
-            {"OpenURLOpen5", &Window1::_OpenURLOpen5_Action},
-            {"OpenURLMovie", &Window1::_OpenURLMovie_Action},
-            {"MovieProfileEdit", &Window1::_MovieProfileEdit_Action},
-            {"MovieProfileRemove", &Window1::_MovieProfileRemove_Action},
-            {"MovieProfileLaunch", &Window1::_MovieProfileLaunch_Action},
-            {"MovieProfileLocate", &Window1::_MovieProfileLocate_Action},
-            {"MovieProfileTrash", &Window1::_MovieProfileTrash_Action},
-            {"MovieProfileExport", &Window1::_MovieProfileExport_Action},
-            {"MovieProfilePlay", &Window1::_MovieProfilePlay_Action},
     };
-
     for (const MenuBinding &b : kMenuBindings) {
         const auto handler = b.handler;
         MenuBar1::bind(
                 this, QString::fromLatin1(b.name), [this, handler] { return (this->*handler)(); });
+    }
+    for (const auto &command : kMenuCommands) {
+        const QString button = QString::fromLatin1(command[1]);
+        MenuBar1::bind(this, QString::fromLatin1(command[0]), [this, button] {
+            push(button);
+            return false;
+        });
+    }
+    for (const ViewSize &view : kViewSizes) {
+        const int size = view.gridSize;
+        MenuBar1::bind(this, QString::fromLatin1(view.name), [this, size] {
+            m_form.PreviewCanvas1->setGridSize(size);
+            return false;
+        });
     }
 }
 
@@ -417,36 +443,6 @@ bool Window1::_HelpSupport_Action()
     return false;
 }
 
-bool Window1::_FileImport_Action()
-{
-    push(QStringLiteral("ImportButton1"));
-    return false;
-}
-
-bool Window1::_FileNew_Action()
-{
-    push(QStringLiteral("CreateButton1"));
-    return false;
-}
-
-bool Window1::_AlbumDelete_Action()
-{
-    push(QStringLiteral("DeleteButton1"));
-    return false;
-}
-
-bool Window1::_AlbumNew_Action()
-{
-    push(QStringLiteral("CreateButton1"));
-    return false;
-}
-
-bool Window1::_MovieShowMovieInfo_Action()
-{
-    push(QStringLiteral("InfoButton1"));
-    return false;
-}
-
 void Window1::rememberNormalPosition()
 {
     if (!isFullScreen() && !isMaximized())
@@ -483,114 +479,6 @@ bool Window1::_WindowFitScreen_Action()
     return false;
 }
 
-bool Window1::_View50_Action()
-{
-    m_form.PreviewCanvas1->setGridSize(80);
-    return false;
-}
-
-bool Window1::_View200_Action()
-{
-    m_form.PreviewCanvas1->setGridSize(320);
-    return false;
-}
-
-bool Window1::_View150_Action()
-{
-    m_form.PreviewCanvas1->setGridSize(240);
-    return false;
-}
-
-bool Window1::_View25_Action()
-{
-    m_form.PreviewCanvas1->setGridSize(40);
-    return false;
-}
-
-bool Window1::_ViewNormal_Action()
-{
-    m_form.PreviewCanvas1->setGridSize(160);
-    return false;
-}
-
-bool Window1::_OpenURLOpen1_Action()
-{
-    push(QStringLiteral("OpenURLButton1"));
-    return false;
-}
-
-bool Window1::_OpenURLOpen2_Action()
-{
-    push(QStringLiteral("OpenURLButton2"));
-    return false;
-}
-
-bool Window1::_OpenURLOpen3_Action()
-{
-    push(QStringLiteral("OpenURLButton3"));
-    return false;
-}
-
-bool Window1::_OpenURLOpen4_Action()
-{
-    push(QStringLiteral("OpenURLButton4"));
-    return false;
-}
-
-bool Window1::_OpenURLOpen5_Action()
-{
-    push(QStringLiteral("OpenURLButton5"));
-    return false;
-}
-
-bool Window1::_OpenURLMovie_Action()
-{
-    push(QStringLiteral("URLMovieButton1"));
-    return false;
-}
-
-bool Window1::_MovieProfileEdit_Action()
-{
-    push(QStringLiteral("EditButton1"));
-    return false;
-}
-
-bool Window1::_MovieProfileRemove_Action()
-{
-    push(QStringLiteral("RemoveButton1"));
-    return false;
-}
-
-bool Window1::_MovieProfileLaunch_Action()
-{
-    push(QStringLiteral("LaunchButton1"));
-    return false;
-}
-
-bool Window1::_MovieProfileLocate_Action()
-{
-    push(QStringLiteral("LocateButton1"));
-    return false;
-}
-
-bool Window1::_MovieProfileTrash_Action()
-{
-    push(QStringLiteral("TrashButton1"));
-    return false;
-}
-
-bool Window1::_MovieProfileExport_Action()
-{
-    push(QStringLiteral("ExportButton1"));
-    return false;
-}
-
-bool Window1::_MovieProfilePlay_Action()
-{
-    push(QStringLiteral("PlayButton1"));
-    return false;
-}
-
 void Window1::Toolbar1_Open()
 {
     m_form.Toolbar1->Append(WebLinks::favouritesDropDown(m_form.Toolbar1));
@@ -617,29 +505,9 @@ void Window1::Toolbar1_DropDownMenuAction(QAction *item, QAction *chosen)
         WebLinks::openChosenFavourite(chosen->text());
 }
 
-void Window1::OpenURLButton1_Action()
+void Window1::openFavourite(int k)
 {
-    WebLinks::openFavourite(1);
-}
-
-void Window1::OpenURLButton2_Action()
-{
-    WebLinks::openFavourite(2);
-}
-
-void Window1::OpenURLButton3_Action()
-{
-    WebLinks::openFavourite(3);
-}
-
-void Window1::OpenURLButton4_Action()
-{
-    WebLinks::openFavourite(4);
-}
-
-void Window1::OpenURLButton5_Action()
-{
-    WebLinks::openFavourite(5);
+    WebLinks::openFavourite(k);
 }
 
 void Window1::URLMovieButton1_Action()

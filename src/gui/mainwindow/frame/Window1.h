@@ -89,6 +89,8 @@ private:
     void DropCanvas1_Open();
 
     // --- Frame: menus, toolbar and web links -------------------------------------------
+    // Binds the menu items the window handles: those with handlers below, those that push
+    // a command button, and the View menu's thumbnail sizes.
     void AddMenuHandlers();
     void Event_EnableMenuItems();
     bool _FileQuit_Action();
@@ -98,40 +100,14 @@ private:
     bool _HelpGuide_Action();
     bool _HelpPrefs_Action();
     bool _HelpSupport_Action();
-    bool _FileImport_Action();
-    bool _FileNew_Action();
-    bool _AlbumDelete_Action();
-    bool _AlbumNew_Action();
-    bool _MovieShowMovieInfo_Action();
     bool _WindowFull_Action();
     bool _WindowNormal_Action();
     bool _WindowFitScreen_Action();
-    bool _View50_Action();
-    bool _View200_Action();
-    bool _View150_Action();
-    bool _View25_Action();
-    bool _ViewNormal_Action();
-    bool _OpenURLOpen1_Action();
-    bool _OpenURLOpen2_Action();
-    bool _OpenURLOpen3_Action();
-    bool _OpenURLOpen4_Action();
-    bool _OpenURLOpen5_Action();
-    bool _OpenURLMovie_Action();
-    bool _MovieProfileEdit_Action();
-    bool _MovieProfileRemove_Action();
-    bool _MovieProfileLaunch_Action();
-    bool _MovieProfileLocate_Action();
-    bool _MovieProfileTrash_Action();
-    bool _MovieProfileExport_Action();
-    bool _MovieProfilePlay_Action();
     void Toolbar1_Open();
     void Toolbar1_Action(const QString &itemName);
     void Toolbar1_DropDownMenuAction(QAction *item, QAction *chosen);
-    void OpenURLButton1_Action();
-    void OpenURLButton2_Action();
-    void OpenURLButton3_Action();
-    void OpenURLButton4_Action();
-    void OpenURLButton5_Action();
+    // Favourite k (1 to 5), from its command button OpenURLButton1 to OpenURLButton5.
+    void openFavourite(int k);
     void URLMovieButton1_Action();
     bool KQZTText_MouseDown(int x, int y);
     void KQZTText_MouseEnter();

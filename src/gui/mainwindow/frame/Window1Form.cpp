@@ -38,7 +38,8 @@ const QPoint kParkedDropZoneSpot(-116, 18);
 const QSize kDropZoneSize(64, 64);
 
 // The hidden command buttons: the window's named commands, pushed by the menus, the
-// toolbar and the other windows. Most lie above the window's top edge.
+// toolbar and the other windows. Most lie above the window's top edge. The five
+// favourites' buttons have one action, which takes the favourite's number.
 struct CommandButton
 {
     const char *name;
@@ -236,11 +237,11 @@ void Window1Form::createCommandButtons(Window1 &window)
         // Visible, but outside the window.
         {"VideoButton1",     "vTrack",    "",                        {1102, -52, 66, 20},   true,  true,  true,  &Window1::VideoButton1_Action},
         {"AudioButton1",     "aTrack",    "",                        {1182, -52, 66, 20},   true,  true,  true,  &Window1::AudioButton1_Action},
-        {"OpenURLButton1",   "OpenURL1",  "",                        {1262, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton1_Action},
-        {"OpenURLButton2",   "OpenURL2",  "",                        {1352, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton2_Action},
-        {"OpenURLButton3",   "OpenURL3",  "",                        {1442, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton3_Action},
-        {"OpenURLButton4",   "OpenURL4",  "",                        {1532, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton4_Action},
-        {"OpenURLButton5",   "OpenURL5",  "",                        {1622, -52, 76, 20},   false, true,  true,  &Window1::OpenURLButton5_Action},
+        {"OpenURLButton1",   "OpenURL1",  "",                        {1262, -52, 76, 20},   false, true,  true,  nullptr},
+        {"OpenURLButton2",   "OpenURL2",  "",                        {1352, -52, 76, 20},   false, true,  true,  nullptr},
+        {"OpenURLButton3",   "OpenURL3",  "",                        {1442, -52, 76, 20},   false, true,  true,  nullptr},
+        {"OpenURLButton4",   "OpenURL4",  "",                        {1532, -52, 76, 20},   false, true,  true,  nullptr},
+        {"OpenURLButton5",   "OpenURL5",  "",                        {1622, -52, 76, 20},   false, true,  true,  nullptr},
         {"URLMovieButton1",  "URL Movie", "",                        {1712, -52, 66, 20},   false, true,  false, &Window1::URLMovieButton1_Action},
         {"UpdateButton2",    "Update2",   "List1 Albums",            {80, -52, 66, 20},     false, false, false, &Window1::UpdateButton2_Action},
         {"ExportButton1",    "Export",    "",                        {954, -18, 60, 20},    false, true,  false, &Window1::ExportButton1_Action},
@@ -260,6 +261,13 @@ void Window1Form::createCommandButtons(Window1 &window)
         b->setVisible(c.visible);
         if (c.action)
             QObject::connect(b, &QPushButton::clicked, &window, c.action);
+    }
+    // The favourites' buttons, each by its number.
+    for (int k = 1; k <= 5; ++k) {
+        QObject::connect(button(QStringLiteral("OpenURLButton%1").arg(k)),
+                         &QPushButton::clicked,
+                         &window,
+                         [&window, k] { window.openFavourite(k); });
     }
 }
 
