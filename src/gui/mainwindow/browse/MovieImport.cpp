@@ -1,4 +1,4 @@
-#include "gui/import/MovieImport.h"
+#include "gui/mainwindow/browse/MovieImport.h"
 
 #include "core/platform/Clock.h"
 #include "core/text/NumberText.h"
