@@ -33,8 +33,6 @@ public:
     // album.
     void reloadMovies();
 
-    void fillGridFromFolder(const QString &folder);
-
     // The movie list's columns as the form wants them.
     void prepareMovieList();
 
@@ -59,13 +57,14 @@ public:
     // no row is selected.
     static std::optional<QString> lookUpAlbum(const ListBox *albumList);
 
-    // Fills a list with rows of texts, one cell per text, replacing what it held.
-    static void populateListBox(ListBox *list, const QList<QStringList> &records);
-
     // The album name that the last album lookup found.
     QString MyAlbum;
 
 private:
+    // The screenshots of an album folder into the grid.
+    void fillGridFromFolder(const QString &folder);
+    // Fills a list with rows of texts, one cell per text, replacing what it held.
+    static void populateListBox(ListBox *list, const QList<QStringList> &records);
     // The files of these names into the grid, then the whole grid drawn.
     void fillGrid(FolderNames &&names);
 

@@ -16,11 +16,6 @@ class MovieImport
 public:
     explicit MovieImport(Window1Form &form);
 
-    // Measures a movie with "mediainfo": the report into the window's OutputField and
-    // OutputListbox, its values into MDuration, MWidth, MHeight and MFrame. False, after
-    // the message, when the tool is missing.
-    bool readMediaInfo(const QString &movieFile, const QString &toolMissingMessage);
-
     // A drop on the automatic-screenshot zone: the first file becomes a profile of the
     // selected album, with a screenshot cut by the frame tool.
     void dropWithAutoShot(const QStringList &paths);
@@ -43,6 +38,10 @@ public:
     static int nextOrder(const Window1Form &form);
 
 private:
+    // Measures a movie with "mediainfo": the report into the window's OutputField and
+    // OutputListbox, its values into MDuration, MWidth, MHeight and MFrame. False, after
+    // the message, when the tool is missing.
+    bool readMediaInfo(const QString &movieFile, const QString &toolMissingMessage);
     ImportEngine::Measured measured() const;
     // The target album of an import: the selected one, or the only one there is. False
     // after the message when there is none to take (no message when noAlbumMessage is
