@@ -31,6 +31,13 @@ using FormLayout::setTextSize;
 
 namespace {
 
+template<typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
 // Where the visible drop zone sits on the panel, and where the other one is parked, off
 // the panel's left edge.
 const QPoint kDropZoneSpot(116, 18);
@@ -51,13 +58,6 @@ struct CommandButton
     bool takesFocus;
     void (Window1::*action)();
 };
-
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // The selected-movie record: hidden fields left of the window, in the form's order.
 struct RecordField
@@ -430,6 +430,19 @@ std::optional<int> Window1Form::selectedMovieRow() const
     return row;
 }
 
+std::optional<Catalog::Profile> Window1Form::selectedProfile(MainWindow::Selection selection) const
+{
+    const bool selected = selection == MainWindow::Selection::Listed
+                                  ? selectedMovieRow().has_value()
+                                  : !mNameField->text().isEmpty();
+    if (!selected)
+        return std::nullopt;
+    QStringList values;
+    for (const QLineEdit *field : recordFields())
+        values.append(field->text());
+    return Catalog::Profile::fromValues(values, m_recordID);
+}
+
 void Window1Form::refreshAndReselectAlbum() const
 {
     push(QStringLiteral("UpdateButton1"));
@@ -456,17 +469,4 @@ void Window1Form::showDropZone(bool autoShot) const
     place(parked, QRect(kParkedDropZoneSpot, kDropZoneSize));
     parked->setEnabled(false);
     parked->setVisible(false);
-}
-
-std::optional<Catalog::Profile> Window1Form::selectedProfile(MainWindow::Selection selection) const
-{
-    const bool selected = selection == MainWindow::Selection::Listed
-                                  ? selectedMovieRow().has_value()
-                                  : !mNameField->text().isEmpty();
-    if (!selected)
-        return std::nullopt;
-    QStringList values;
-    for (const QLineEdit *field : recordFields())
-        values.append(field->text());
-    return Catalog::Profile::fromValues(values, m_recordID);
 }
