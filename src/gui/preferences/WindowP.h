@@ -11,9 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// The preferences window. Its controls are the live store of the settings while the
-// application runs: the settings reader fills them at start, other windows read them by
-// name, and "Close" writes them to "Preferences.txt" (and the favourites to
+// The preferences window. Its controls are where the settings are edited while the
+// application runs: the settings read at start fill them, the application's current
+// settings (App::currentSettings), which the other windows read, follow them as they
+// change, and "Close" writes them to "Preferences.txt" (and the favourites to
 // "Favorites.txt"). Created hidden once, never destroyed.
 class WindowP : public QMainWindow
 {
