@@ -27,6 +27,7 @@
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/ListBox.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QApplication>
@@ -174,7 +175,7 @@ int measureHere()
     timer.start();
     if (!Startup::start())
         return 1;
-    Window1 *window = Window1::instance();
+    const MainWindowDriver window;
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     QCoreApplication::processEvents();
@@ -183,30 +184,30 @@ int measureHere()
 
     // The lists read their rows from the catalogue as they need them: the last rows must
     // be the last profile's.
-    const int profiles = window->Listbox2X->ListCount();
+    const int profiles = window.Listbox2X()->ListCount();
     const QString lastMovie = QStringLiteral("Movie %1.mp4").arg(profiles);
-    if (window->Listbox2->ListCount() != profiles || window->Listbox1->ListCount() != 1 ||
-        window->PreviewCanvas1->ObjectCount() != profiles ||
-        (profiles > 0 && (window->Listbox2->Cell(profiles - 1, 1) != lastMovie ||
-                          window->Listbox2X->Cell(profiles - 1, Catalog::MName) != lastMovie)))
+    if (window.Listbox2()->ListCount() != profiles || window.Listbox1()->ListCount() != 1 ||
+        window.PreviewCanvas1()->ObjectCount() != profiles ||
+        (profiles > 0 && (window.Listbox2()->Cell(profiles - 1, 1) != lastMovie ||
+                          window.Listbox2X()->Cell(profiles - 1, Catalog::MName) != lastMovie)))
         return 2;
 
     timer.restart();
-    window->Listbox1->setListIndex(0);
-    const bool drawn = waitForVisibleCells(window->PreviewCanvas1);
+    window.Listbox1()->setListIndex(0);
+    const bool drawn = waitForVisibleCells(window.PreviewCanvas1());
     const double opening = timer.nsecsElapsed() / 1e6;
-    if (!drawn || window->AlbumField->text() != kAlbum ||
-        window->PreviewCanvas1->ObjectCount() != profiles)
+    if (!drawn || window.AlbumField()->text() != kAlbum ||
+        window.PreviewCanvas1()->ObjectCount() != profiles)
         return 3;
 
     timer.restart();
     window->push(QStringLiteral("UpdateButton1"));
     window->push(QStringLiteral("UpdateButton2"));
-    window->Listbox1->setListIndex(0);
-    waitForVisibleCells(window->PreviewCanvas1);
+    window.Listbox1()->setListIndex(0);
+    waitForVisibleCells(window.PreviewCanvas1());
     const double refresh = timer.nsecsElapsed() / 1e6;
-    if (window->Listbox2X->ListCount() != profiles ||
-        window->PreviewCanvas1->ObjectCount() != profiles)
+    if (window.Listbox2X()->ListCount() != profiles ||
+        window.PreviewCanvas1()->ObjectCount() != profiles)
         return 4;
 
     say(QStringLiteral("%1 %2 %3 %4 %5")

@@ -23,6 +23,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/preferences/WindowP.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ double timeTool(const QString &tool, const QStringList &arguments, const QString
 // screenshot came of it.
 double timeImport(const QString &movie, int round)
 {
-    Window1 *window = Window1::instance();
+    const MainWindowDriver window;
     // A moment of its own per round, so no import has to look for a free screenshot name.
     Clock::setNow(QDateTime(QDate(2026, 12, 12), QTime(10, round % 60, round / 60)));
     Dialogs::clearHistory();
@@ -76,7 +77,7 @@ double timeImport(const QString &movie, int round)
 
     QElapsedTimer timer;
     timer.start();
-    const bool dropped = window->DropCanvas1->dropFiles({movie});
+    const bool dropped = window.DropCanvas1()->dropFiles({movie});
     const double elapsed = timer.nsecsElapsed() / 1.0e6;
 
     QCoreApplication::processEvents();
@@ -87,7 +88,7 @@ double timeImport(const QString &movie, int round)
     const QString shot =
             QDir(App::instance()->dFdr3)
                     .filePath(kAlbum + QLatin1Char('/') +
-                              window->Listbox2X->Cell(window->Listbox2X->ListCount() - 1, 8));
+                              window.Listbox2X()->Cell(window.Listbox2X()->ListCount() - 1, 8));
     if (QFileInfo(shot).size() <= 0) {
         say(QStringLiteral("import wrote no screenshot: ") + shot);
         return -1.0;
@@ -98,13 +99,13 @@ double timeImport(const QString &movie, int round)
 // The reload that ends an import, alone: both lists and the grid, then the album again.
 double timeRefresh()
 {
-    Window1 *window = Window1::instance();
-    const int row = window->Listbox1->ListIndex();
+    const MainWindowDriver window;
+    const int row = window.Listbox1()->ListIndex();
     QElapsedTimer timer;
     timer.start();
     window->push(QStringLiteral("UpdateButton1"));
     window->push(QStringLiteral("UpdateButton2"));
-    window->Listbox1->setListIndex(row);
+    window.Listbox1()->setListIndex(row);
     const double elapsed = timer.nsecsElapsed() / 1.0e6;
     QCoreApplication::processEvents();
     return elapsed;
@@ -133,14 +134,14 @@ int bench(int rounds)
         say(QStringLiteral("the application did not start"));
         return 1;
     }
-    Window1 *window = Window1::instance();
+    const MainWindowDriver window;
     Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName) VALUES (?, ?)"),
                  {kAlbum, kAlbum});
     QDir().mkpath(QDir(App::instance()->dFdr3).filePath(kAlbum));
     window->push(QStringLiteral("UpdateButton1"));
     window->push(QStringLiteral("UpdateButton2"));
-    window->Listbox1->setListIndex(0);
-    window->CheckBox1->setChecked(true);
+    window.Listbox1()->setListIndex(0);
+    window.CheckBox1()->setChecked(true);
     WindowP::instance()->ExField3->setText(QString::number(kShotSecond));
 
     const QString second = QString::number(kShotSecond);

@@ -4,10 +4,10 @@
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
+#include "support/MainWindowDriver.h"
 
 namespace TestEnv {
 
@@ -21,7 +21,7 @@ void prepareApplication()
 
 int albumRow(const QString &name)
 {
-    const ListBox *albums = Window1::instance()->Listbox1;
+    const ListBox *albums = MainWindowDriver().Listbox1();
     for (int i = 0; i < albums->ListCount(); ++i) {
         if (albums->Cell(i, 0) == name)
             return i;
@@ -31,7 +31,7 @@ int albumRow(const QString &name)
 
 QStringList gridFiles()
 {
-    const PreviewCanvas *grid = Window1::instance()->PreviewCanvas1;
+    const PreviewCanvas *grid = MainWindowDriver().PreviewCanvas1();
     QStringList names;
     for (int i = 0; i < grid->ObjectCount(); ++i) {
         const auto *file = dynamic_cast<const FilePreviewer *>(grid->objectAt(i).get());

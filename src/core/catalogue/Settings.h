@@ -25,6 +25,26 @@ inline const QString DefaultWindowLeft = QStringLiteral("480");
 inline const QString DefaultWindowTop = QStringLiteral("360");
 inline const QString DefaultShotSecond = QStringLiteral("0");
 
+// The favourites' addresses before any are read: two examples, then the bare scheme.
+inline const QStringList DefaultFavouriteUrls = {QStringLiteral("http://www.imdb.com/"),
+                                                 QStringLiteral("http://movies.yahoo.com/"),
+                                                 QStringLiteral("http://"),
+                                                 QStringLiteral("http://"),
+                                                 QStringLiteral("http://")};
+
+// The settings as they stand while the application runs, which the files hold only once
+// the preferences window closes. That window edits them in its fields and keeps these in
+// step with the fields as they change; every other window reads them here. They start as
+// the fields do.
+struct Current
+{
+    QString shotSecond = DefaultShotSecond;
+    // "1" while a screenshot goes on to the image viewer: the preview switch as it was last
+    // recorded, at start or when the window closed; empty before.
+    QString sendPreview;
+    QStringList favouriteUrls = DefaultFavouriteUrls;
+};
+
 // The text of a switch.
 QString switchText(bool on);
 

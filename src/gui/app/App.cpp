@@ -4,15 +4,14 @@
 #include "core/catalogue/DataFolder.h"
 #include "core/catalogue/Settings.h"
 #include "core/text/NumberText.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/MovieFramework.h"
-#include "gui/preferences/WindowP.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QWidget>
 
 namespace {
 
@@ -154,9 +153,10 @@ void App::ReadSettings()
         favouriteUrl(k) = favourites.urls[k - 1];
     }
 
-    // Both windows' places; the first touch of the preferences window creates it.
-    Window1 *main = Window1::instance();
-    WindowP *prefs = WindowP::instance();
+    // Both windows' places: the main window's here, the preferences window's with the
+    // values it shows.
+    QWidget *main = FormLayout::mainWindow();
+    QPoint preferencesPlace;
     // A saved place that no screen shows (a screen since unplugged, a damaged file) would
     // keep both windows out of reach for good: such a place counts as none.
     const QPoint saved(toInt(numberValue(MyText01)), toInt(numberValue(MyText02)));
@@ -165,17 +165,14 @@ void App::ReadSettings()
         const QPoint defaultPlace(toInt(numberValue(Settings::DefaultWindowLeft)),
                                   toInt(numberValue(Settings::DefaultWindowTop)));
         main->move(defaultPlace);
-        prefs->move(defaultPlace);
+        preferencesPlace = defaultPlace;
         values.windowLeft = Settings::DefaultWindowLeft;
         values.windowTop = Settings::DefaultWindowTop;
     } else {
         const double left = numberValue(MyText01);
         const double top = numberValue(MyText02);
         main->move(toInt(left), toInt(top));
-        prefs->move(toInt(left + 120), toInt(top - 56));
+        preferencesPlace = QPoint(toInt(left + 120), toInt(top - 56));
     }
-    prefs->showSettings(values);
-    for (int k = 1; k <= 5; ++k)
-        prefs->showFavourite(k, favouriteLabel(k), favouriteUrl(k));
-    prefs->hide();
+    Q_EMIT settingsRead(values, preferencesPlace);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/catalogue/Settings.h"
+
 #include <QObject>
+#include <QPoint>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -44,6 +47,8 @@ public:
     QString MyURL4;
     QString MyURL5;
     QString MyText07;
+    // The settings as they stand now (the values above are those read at start).
+    Settings::Current currentSettings;
 
     // The application's long version text (five characters, as the update check needs).
     QString LongVersion = QStringLiteral(VIDORIUMX_VERSION);
@@ -64,6 +69,11 @@ public:
     bool quitRequested() const { return m_quitRequested; }
     int exitCode() const { return m_exitCode; }
     void requestQuit(int exitCode);
+
+Q_SIGNALS:
+    // The settings file was read at start and the main window placed: the preferences
+    // window, a layer above this one, shows these values and stands at preferencesPlace.
+    void settingsRead(const Settings::Values &values, const QPoint &preferencesPlace);
 
 private:
     void CreateDatabaseFile();

@@ -338,9 +338,7 @@ void MenuState::update()
 
 void MenuState::dispatch(const QString &name)
 {
-    const auto handler = handlers.value(name);
-    if (handler)
-        handler();
+    MenuBar1::run(window, name);
 }
 
 bool MenuState::eventFilter(QObject *watched, QEvent *event)
@@ -421,6 +419,13 @@ bool MenuBar1::isBound(const QWidget *window, const QString &name)
     return state && state->handlers.contains(name);
 }
 
+bool MenuBar1::run(QWidget *window, const QString &name)
+{
+    MenuState *state = MenuState::of(window);
+    const auto handler = state ? state->handlers.value(name) : nullptr;
+    return handler && handler();
+}
+
 void MenuBar1::setEnableMenuItems(QWidget *window, std::function<void()> rule)
 {
     MenuState::obtain(window)->rule = std::move(rule);
@@ -452,4 +457,10 @@ void MenuBar1::applySecondaryWindowRule(QWidget *window)
         if (QAction *entry = item(window, QString::fromLatin1(name)))
             entry->setEnabled(false);
     }
+}
+
+void MenuBar1::installWithSecondaryRule(QMainWindow *window)
+{
+    install(window);
+    setEnableMenuItems(window, [window] { applySecondaryWindowRule(window); });
 }

@@ -73,6 +73,9 @@ public:
     // It returns true when it handled the command.
     static void bind(QWidget *window, const QString &name, std::function<bool()> handler);
     static bool isBound(const QWidget *window, const QString &name);
+    // Runs the window's handler for an item, as choosing the item does, and gives its
+    // answer; false when the window binds none.
+    static bool run(QWidget *window, const QString &name);
 
     // The window's own enabling rule; it sets Visible and Enabled of the items it cares
     // about each time it runs.
@@ -85,6 +88,9 @@ public:
     // "Movie Profile" menu hidden, and Quit, Album > Edit and Preferences disabled while
     // the window is in front.
     static void applySecondaryWindowRule(QWidget *window);
+    // install() with applySecondaryWindowRule() as the window's enabling rule: the bar of a
+    // secondary window that has no rule of its own.
+    static void installWithSecondaryRule(QMainWindow *window);
 
     // A label shown as a menu text, and back: a lone "&" would otherwise become a mnemonic.
     static QString menuText(const QString &label);

@@ -2,7 +2,10 @@
 
 #include "core/media/FileTypes.h"
 #include "gui/app/App.h"
+#include "gui/app/MenuBar1.h"
 #include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/ModalDialog.h"
+#include "gui/preferences/WindowP.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -29,7 +32,9 @@ bool start()
 {
     ignoreFileSizeSignal();
     FileTypes::_Initialize();
+    ModalDialog::setMenuInstaller(&MenuBar1::installWithSecondaryRule);
     auto *app = new App;
+    QObject::connect(app, &App::settingsRead, app, &WindowP::takeSettings);
     Window1::instance();
     app->Event_Open();
     if (app->quitRequested())

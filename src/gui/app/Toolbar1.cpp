@@ -153,12 +153,6 @@ void Toolbar1::Append(QAction *item)
     });
 }
 
-void Toolbar1::Refresh(bool eraseBackground)
-{
-    Q_UNUSED(eraseBackground)
-    update();
-}
-
 // A choice from a drop-down menu also reaches the toolbar as a triggered action; only the
 // toolbar's own items are clicks.
 void Toolbar1::onActionTriggered(QAction *action)

@@ -56,9 +56,6 @@ public:
     // button: a click opens the menu, and a choice from it raises DropDownMenuAction.
     void Append(QAction *item);
 
-    // Redraws the toolbar (the background is always painted afresh).
-    void Refresh(bool eraseBackground = true);
-
 Q_SIGNALS:
     void Action(const QString &itemName);
     void DropDownMenuAction(QAction *item, QAction *chosenMenuItem);

@@ -5,8 +5,8 @@
 #include "core/store/ScreenshotStore.h"
 #include "core/text/Messages.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 
@@ -175,7 +175,7 @@ void Window1a::CreateButton1_Action()
         return;
     }
 
-    Window1::instance()->push(QStringLiteral("UpdateButton1"));
+    MainWindow::instance()->push(QStringLiteral("UpdateButton1"));
     close();
 }
 

@@ -6,11 +6,10 @@
 #include "core/store/ProfileEditing.h"
 #include "core/text/Messages.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/MovieChoice.h"
-#include "gui/mainwindow/browse/EditHandOff.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -169,8 +168,10 @@ void Window1e::CancelButton1_Action()
 
 void Window1e::ChangeButton1_Action()
 {
-    Window1 *main = Window1::instance();
-    const bool movieChanged = TextField1->text() != main->mAddressField->text();
+    MainWindow *main = MainWindow::instance();
+    const Catalog::Profile profile =
+            main->selectedProfile(MainWindow::Selection::Recorded).value_or(Catalog::Profile());
+    const bool movieChanged = TextField1->text() != profile.mAddress;
     const bool screenshotChanged = !s2NameField->text().isEmpty();
     if (!movieChanged && !screenshotChanged) {
         Dialogs::message(kNoChange);
@@ -178,7 +179,7 @@ void Window1e::ChangeButton1_Action()
     }
 
     ProfileEditing::Edit edit;
-    edit.profileId = main->recordID();
+    edit.profileId = profile.id;
     edit.moviePath = TextField1->text();
     if (movieChanged)
         edit.movie =
@@ -269,7 +270,10 @@ void Window1e::ScreenDrop_DropObject(const QStringList &paths)
 void Window1e::Event_Open()
 {
     setWindowTitle(App::instance()->AppTitle + QStringLiteral(": Editing a movie profile - ") +
-                   Window1::instance()->mNameField->text());
+                   MainWindow::instance()
+                           ->selectedProfile(MainWindow::Selection::Recorded)
+                           .value_or(Catalog::Profile())
+                           .mName);
     move(FormLayout::placeOverMainWindow(width(), 56));
 }
 

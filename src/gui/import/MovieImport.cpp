@@ -4,20 +4,20 @@
 #include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/import/MovieChoice.h"
 #include "gui/import/Window1b.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
-#include "gui/preferences/WindowP.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-MovieImport::MovieImport(Window1 &window)
-    : w(window)
+MovieImport::MovieImport(Window1Form &form)
+    : w(form)
 {}
 
 bool MovieImport::readMediaInfo(const QString &movieFile, const QString &toolMissingMessage)
@@ -39,20 +39,20 @@ ImportEngine::Measured MovieImport::measured() const
     return {w.MWidth, w.MHeight, w.MDuration, w.MFrame, mRotation};
 }
 
-QString MovieImport::targetAlbum(const Window1 &window)
+QString MovieImport::targetAlbum(const Window1Form &form)
 {
-    const QString album = window.AlbumField->text();
+    const QString album = form.AlbumField->text();
     if (!album.isEmpty())
         return album;
-    return window.Listbox1->Cell(window.Listbox1->ListIndex(), 0);
+    return form.Listbox1->Cell(form.Listbox1->ListIndex(), 0);
 }
 
-int MovieImport::nextOrder(const Window1 &window)
+int MovieImport::nextOrder(const Window1Form &form)
 {
-    return window.Listbox2X->ListCount() + 1;
+    return form.Listbox2X->ListCount() + 1;
 }
 
-bool MovieImport::finish(const ImportEngine::Outcome &outcome, Window1 &window)
+bool MovieImport::finish(const ImportEngine::Outcome &outcome, MainWindow &main)
 {
     switch (outcome.result) {
     case ImportEngine::Outcome::Result::Refused:
@@ -62,7 +62,7 @@ bool MovieImport::finish(const ImportEngine::Outcome &outcome, Window1 &window)
         App::instance()->DisplayDatabaseError(false);
         return false;
     case ImportEngine::Outcome::Result::Stored:
-        window.refreshAndReselectAlbum();
+        main.refreshAndReselectAlbum();
         return true;
     }
     return false;
@@ -102,8 +102,8 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
 
     const ImportEngine engine(w.AlbumField->text(), Clock::now());
     const ImportEngine::Outcome outcome = engine.importWithAutoShot(
-            mFile, measured(), WindowP::instance()->ExField3->text(), nextOrder(w));
-    finish(outcome, w);
+            mFile, measured(), App::instance()->currentSettings.shotSecond, nextOrder(w));
+    finish(outcome, *MainWindow::instance());
 }
 
 void MovieImport::dropWithoutAutoShot(const QStringList &paths)

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-class Window1;
+class MainWindow;
+class Window1Form;
 
 // The main window's import of movies: the guards on the album list, the movie's
 // measurement into the window's report fields, and then either the import engine's work,
@@ -14,12 +15,7 @@ class Window1;
 class MovieImport
 {
 public:
-    explicit MovieImport(Window1 &window);
-
-    // Measures a movie with "mediainfo": the report into the window's OutputField and
-    // OutputListbox, its values into MDuration, MWidth, MHeight and MFrame. False, after
-    // the message, when the tool is missing.
-    bool readMediaInfo(const QString &movieFile, const QString &toolMissingMessage);
+    explicit MovieImport(Window1Form &form);
 
     // A drop on the automatic-screenshot zone: the first file becomes a profile of the
     // selected album, with a screenshot cut by the frame tool.
@@ -38,23 +34,27 @@ public:
 
     // The album a movie is imported into: the selected movie record's album, or, when it
     // has none, the album list's selected row.
-    static QString targetAlbum(const Window1 &window);
+    static QString targetAlbum(const Window1Form &form);
     // The order number of a new profile: one after the movies listed now.
-    static int nextOrder(const Window1 &window);
+    static int nextOrder(const Window1Form &form);
     // Says how an import ended, for the drop and for the import window alike: a refusal's
     // message, or the database error (nothing changed, so the lists stay as they are), or,
     // once the profile is stored, the lists refreshed with the album selected again. True
     // when the profile was stored.
-    static bool finish(const ImportEngine::Outcome &outcome, Window1 &window);
+    static bool finish(const ImportEngine::Outcome &outcome, MainWindow &main);
 
 private:
+    // Measures a movie with "mediainfo": the report into the window's OutputField and
+    // OutputListbox, its values into MDuration, MWidth, MHeight and MFrame. False, after
+    // the message, when the tool is missing.
+    bool readMediaInfo(const QString &movieFile, const QString &toolMissingMessage);
     ImportEngine::Measured measured() const;
     // The target album of an import: the selected one, or the only one there is. False
     // after the message when there is none to take (no message when noAlbumMessage is
     // empty and there are no albums). The selected row is saved for the refresh.
     bool takeTargetAlbum(const QString &noAlbumMessage);
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
     // The measured movie's rotation, which turns the size its screenshot is cut at.
     QString mRotation;
 };

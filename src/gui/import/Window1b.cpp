@@ -7,11 +7,11 @@
 #include "core/platform/Clock.h"
 #include "core/text/Messages.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/MovieChoice.h"
 #include "gui/import/MovieImport.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -196,13 +196,10 @@ void Window1b::ImportButton1_Action()
         return;
     }
 
-    Window1 *main = Window1::instance();
+    MainWindow *main = MainWindow::instance();
     const ImportEngine engine(MAlbum, Clock::now());
-    const ImportEngine::Outcome outcome =
-            engine.importWithScreenshot({f, MName, DataSize},
-                                        {MWidth, MHeight, MDuration, MFrame},
-                                        s,
-                                        MovieImport::nextOrder(*main));
+    const ImportEngine::Outcome outcome = engine.importWithScreenshot(
+            {f, MName, DataSize}, {MWidth, MHeight, MDuration, MFrame}, s, main->nextMovieOrder());
     // On a failure the window stays open with its record, and the user may try again.
     if (MovieImport::finish(outcome, *main))
         close();
@@ -230,7 +227,7 @@ void Window1b::SelectButton1_Action()
         return;
     }
 
-    MAlbum = MovieImport::targetAlbum(*Window1::instance());
+    MAlbum = MainWindow::instance()->targetAlbum();
     const BusyCursor busy;
     const std::optional<MediaInfo::Report> report =
             MovieChoice::measure(chosen, OutputField, OutputListbox, kToolFailed);

@@ -2,7 +2,7 @@
 
 #include "core/text/Messages.h"
 #include "gui/app/App.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/app/MainWindow.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
@@ -144,11 +144,9 @@ void Window1d::fillContent()
 {
     // The album selected in the main window's list; without a selected row there is none
     // to look up, which ends like a lookup that finds no album.
-    ListBox *albums = Window1::instance()->Listbox1;
-    const int row = albums->ListIndex();
-    const QString folderName = row < 0 ? QString() : albums->Cell(row, 0);
+    const std::optional<QString> folderName = MainWindow::instance()->selectedAlbumFolder();
     const std::optional<QString> album =
-            row < 0 ? std::nullopt : Catalog::albumOfFolder(folderName);
+            folderName ? Catalog::albumOfFolder(*folderName) : std::nullopt;
     if (!album) {
         Dialogs::message(Messages::rowNotFound());
         return;
@@ -165,7 +163,7 @@ void Window1d::fillContent()
     }
     PopulateListBox(Listbox2X, movies);
 
-    StaticTextAlbum->setText(AlbumStatistics::albumLine(folderName));
+    StaticTextAlbum->setText(AlbumStatistics::albumLine(*folderName));
     StaticTextNum->setText(AlbumStatistics::countLine(*inAlbum, *inCatalogue));
     const int sizeColumn = AlbumStatistics::listColumns().indexOf(Catalog::DSize);
     QStringList sizes;

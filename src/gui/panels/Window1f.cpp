@@ -4,8 +4,8 @@
 #include "core/media/MovieFile.h"
 #include "core/media/MovieInformation.h"
 #include "core/text/Messages.h"
+#include "gui/app/MainWindow.h"
 #include "gui/import/MovieChoice.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1f1.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Canvas.h"
@@ -176,8 +176,10 @@ QPoint Window1f::placement() const
 
 void Window1f::fillContent()
 {
-    const Window1 *main = Window1::instance();
-    StaticTextAlbum->setText(MovieInformation::headingLine(main->mNameField->text()));
+    const MainWindow *main = MainWindow::instance();
+    const Catalog::Profile profile =
+            main->selectedProfile(MainWindow::Selection::Recorded).value_or(Catalog::Profile());
+    StaticTextAlbum->setText(MovieInformation::headingLine(profile.mName));
 
     // The tool is looked for before the movie.
     if (!MediaInfo::toolAvailable()) {
@@ -186,8 +188,7 @@ void Window1f::fillContent()
     }
     OutputField->clear();
 
-    const MovieFile::Found movie =
-            MovieFile::find(main->mAddressField->text(), Messages::movieFileNotFound());
+    const MovieFile::Found movie = MovieFile::find(profile.mAddress, Messages::movieFileNotFound());
     if (!movie.found()) {
         Dialogs::message(movie.refusal);
         return;
@@ -209,8 +210,10 @@ void Window1f::fillContent()
     BitrateText->setText(lines.bitRate);
     DimensionsText->setText(lines.dimensions);
     FRateText->setText(lines.frameRate);
-    vTrackText->setText(MovieInformation::videoTrackLine(main->vTrackNum));
-    sTrackText->setText(MovieInformation::soundTrackLine(main->sTrackNum));
+    vTrackText->setText(
+            MovieInformation::videoTrackLine(main->trackCount(TrackCounts::Kind::Video)));
+    sTrackText->setText(
+            MovieInformation::soundTrackLine(main->trackCount(TrackCounts::Kind::Sound)));
 }
 
 bool Window1f::Canvas1_MouseDown(int x, int y)

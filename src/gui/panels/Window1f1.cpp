@@ -3,7 +3,7 @@
 #include "core/media/MediaInfo.h"
 #include "core/media/MovieFile.h"
 #include "core/text/Messages.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/app/MainWindow.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -72,7 +72,11 @@ void Window1f1::fillContent()
 {
     // The movie selected in the main window now, not the one the information panel shows.
     const MovieFile::Found movie =
-            MovieFile::find(Window1::instance()->mAddressField->text(), Messages::fileMissing());
+            MovieFile::find(MainWindow::instance()
+                                    ->selectedProfile(MainWindow::Selection::Recorded)
+                                    .value_or(Catalog::Profile())
+                                    .mAddress,
+                            Messages::fileMissing());
     if (!movie.found()) {
         Dialogs::message(movie.refusal);
         return;

@@ -1,10 +1,23 @@
 #include "gui/platform/ModalDialog.h"
 
-#include "gui/app/MenuBar1.h"
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
+
+namespace {
+
+ModalDialog::MenuInstaller &menuInstaller()
+{
+    static ModalDialog::MenuInstaller install;
+    return install;
+}
+
+} // namespace
+
+void ModalDialog::setMenuInstaller(MenuInstaller install)
+{
+    menuInstaller() = std::move(install);
+}
 
 ModalDialog::ModalDialog(const QString &name, const QSize &formSize)
     : QMainWindow(nullptr)
@@ -16,8 +29,8 @@ ModalDialog::ModalDialog(const QString &name, const QSize &formSize)
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QString());
-    MenuBar1::install(this);
-    MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
+    if (menuInstaller())
+        menuInstaller()(this);
 
     auto *form = new QWidget(this);
     form->setObjectName(name + QStringLiteral("Content"));
@@ -29,11 +42,6 @@ ModalDialog::ModalDialog(const QString &name, const QSize &formSize)
 bool ModalDialog::Event_KeyDown(const QString &)
 {
     return false;
-}
-
-void ModalDialog::Event_EnableMenuItems()
-{
-    MenuBar1::applySecondaryWindowRule(this);
 }
 
 QString ModalDialog::keyCharacter(const QKeyEvent *event)

@@ -19,10 +19,14 @@ class ModalDialog : public QMainWindow
     Q_OBJECT
 
 public:
+    // What gives a new dialog the application's menu bar and the menu rule of secondary
+    // windows. The menu bar belongs to the application, a layer above this one, so the
+    // start-up sets it here before any dialog is made.
+    using MenuInstaller = std::function<void(QMainWindow *dialog)>;
+    static void setMenuInstaller(MenuInstaller install);
+
     // The dialog's key handler: true when it handled the key, which then goes no further.
     virtual bool Event_KeyDown(const QString &key);
-    // The menu rule while the dialog is in front.
-    virtual void Event_EnableMenuItems();
 
     // The key of an event as the character the dialogs test for.
     static QString keyCharacter(const QKeyEvent *event);

@@ -28,6 +28,7 @@ class QVideoWidget;
 //   drawn, and Qt Multimedia then rebuilds the movie's video output, dropping the frame a
 //   paused movie had already delivered, so the picture stayed black until Play.
 // - The border is a plain frame line; no controller bar is drawn, whatever its kind.
+// - There is one kind of player, so no player type is kept.
 class MoviePlayer : public QFrame
 {
     Q_OBJECT
@@ -60,8 +61,6 @@ public:
     void setBorder(bool on);
     int Controller() const { return m_controller; }
     void setController(int kind) { m_controller = kind; }
-    int PlayerType() const { return m_playerType; }
-    void setPlayerType(int type) { m_playerType = type; }
 
     // The movie's current size: the size at which its picture is shown, which is the
     // picture area of the control; 0 x 0 without a movie or for a movie without picture.
@@ -75,8 +74,6 @@ public:
     // when there is no frame to copy.
     bool Copy();
 
-    QVideoWidget *videoWidget() const { return m_video; }
-
 private:
     QVideoWidget *m_video;
     QVideoSink *m_frames;
@@ -84,5 +81,4 @@ private:
     bool m_editingEnabled = false;
     bool m_border = false;
     int m_controller = 0;
-    int m_playerType = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "core/web/Maker.h"
 #include "gui/app/App.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/app/MainWindow.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/Pictures.h"
@@ -181,10 +181,7 @@ void AboutWindow::StaticText3_MouseEnter()
 
 void AboutWindow::CloseAbout_Action()
 {
-    Window1 *main = Window1::instance();
-    main->show();
-    main->raise();
-    main->activateWindow();
+    MainWindow::instance()->bringForward();
 
     if (s_box == this)
         s_box = nullptr;

@@ -3,8 +3,8 @@
 #include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QToolBar>
 
 using FormLayout::place;
 using FormLayout::setTextSize;
@@ -101,6 +100,15 @@ QLineEdit *mirrorField(QWidget *parent, const char *name, const QRect &r)
     field->setFocusPolicy(Qt::NoFocus);
     field->setVisible(false);
     return field;
+}
+
+// The setting is the field's text from now on, whatever changes it. The application
+// object, which holds the setting, outlives the windows.
+void keepInStep(QLineEdit *field, QString &setting)
+{
+    setting = field->text();
+    QObject::connect(
+            field, &QLineEdit::textChanged, field, [field, &setting] { setting = field->text(); });
 }
 
 } // namespace
@@ -195,7 +203,8 @@ void WindowP::createControls()
     CheckBox2->setToolTip(QStringLiteral(
             "Enable it to take a screenshot automatically for DV (.dv), QuickTime (.mov) and MP4 "
             "(.mp4, .m4v) movie files"));
-    ExField3 = numberField(settingsTab, "ExField3", QRect(279, 146, 50, 22), QStringLiteral("0"));
+    ExField3 = numberField(
+            settingsTab, "ExField3", QRect(279, 146, 50, 22), Settings::DefaultShotSecond);
     ExField3->setToolTip(QStringLiteral(
             "Set it to 0 in order to take a screenshot randomly or enter the number of seconds "
             "(integer) where to take a screenshot"));
@@ -246,11 +255,6 @@ void WindowP::createControls()
     StaticText7->setWordWrap(true);
     StaticText7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const char *rowLabels[] = {"URLText1", "URLText2", "URLText11", "URLText21", "URLText211"};
-    const QString firstAddresses[] = {QStringLiteral("http://www.imdb.com/"),
-                                      QStringLiteral("http://movies.yahoo.com/"),
-                                      QStringLiteral("http://"),
-                                      QStringLiteral("http://"),
-                                      QStringLiteral("http://")};
     for (int k = 0; k < 5; ++k) {
         const int top = 170 + 30 * k;
         URLText[k] = staticText(
@@ -263,7 +267,7 @@ void WindowP::createControls()
         URLField[k] = textField(urlsTab,
                                 QStringLiteral("URLField%1").arg(k + 1).toLatin1().constData(),
                                 QRect(267, top, 253, 22),
-                                firstAddresses[k]);
+                                Settings::DefaultFavouriteUrls.at(k));
         URLField[k]->setToolTip(QStringLiteral("Enter a URL"));
         setTextSize(URLField[k], 12);
     }
@@ -303,6 +307,13 @@ void WindowP::createControls()
     // Code that sets a box runs its action as a click does.
     connect(CheckBox2, &QCheckBox::toggled, this, &WindowP::CheckBox2_Action);
     connect(CheckBox3, &QCheckBox::toggled, this, &WindowP::CheckBox3_Action);
+
+    // The settings the other windows read follow the fields that hold them.
+    Settings::Current &current = App::instance()->currentSettings;
+    keepInStep(ExField3, current.shotSecond);
+    keepInStep(EditFieldD, current.sendPreview);
+    for (int k = 0; k < 5; ++k)
+        keepInStep(URLField[k], current.favouriteUrls[k]);
 }
 
 void WindowP::Event_Open()
@@ -362,18 +373,29 @@ void WindowP::ExField3_SelChange()
 
 void WindowP::CheckBox2_Action()
 {
-    Window1::instance()->CheckBox1->setChecked(CheckBox2->isChecked());
+    MainWindow::instance()->setAutoShot(CheckBox2->isChecked());
 }
 
 void WindowP::CheckBox3_Action()
 {
-    Window1::instance()->CheckBox2->setChecked(CheckBox3->isChecked());
+    MainWindow::instance()->setAutoInfo(CheckBox3->isChecked());
 }
 
 void WindowP::PushButton1_Action()
 {
     ExField1->setText(Settings::DefaultWindowLeft);
     ExField2->setText(Settings::DefaultWindowTop);
+}
+
+void WindowP::takeSettings(const Settings::Values &values, const QPoint &place)
+{
+    WindowP *prefs = instance();
+    prefs->move(place);
+    prefs->showSettings(values);
+    App *app = App::instance();
+    for (int k = 1; k <= 5; ++k)
+        prefs->showFavourite(k, app->favouriteLabel(k), app->favouriteUrl(k));
+    prefs->hide();
 }
 
 void WindowP::showSettings(const Settings::Values &values)
@@ -413,12 +435,9 @@ void WindowP::CloseButton1_Action()
     for (int i = 0; i < 4; ++i)
         mirrors[i]->setText(Settings::switchText(boxes[i]->isChecked()));
     RecordSettings();
-    Window1 *main = Window1::instance();
-    main->show();
-    main->raise();
-    main->activateWindow();
-    if (QToolBar *toolbar = main->findChild<QToolBar *>(QStringLiteral("Toolbar1")))
-        toolbar->repaint();
+    MainWindow *main = MainWindow::instance();
+    main->bringForward();
+    main->redrawToolbar();
     hide();
 }
 

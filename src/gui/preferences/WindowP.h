@@ -11,9 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// The preferences window. Its controls are the live store of the settings while the
-// application runs: the settings reader fills them at start, other windows read them by
-// name, and "Close" writes them to "Preferences.txt" (and the favourites to
+// The preferences window. Its controls are where the settings are edited while the
+// application runs: the settings read at start fill them, the application's current
+// settings (App::currentSettings), which the other windows read, follow them as they
+// change, and "Close" writes them to "Preferences.txt" (and the favourites to
 // "Favorites.txt"). Created hidden once, never destroyed.
 class WindowP : public QMainWindow
 {
@@ -59,6 +60,10 @@ public:
     // Favourite k (1 to 5): the label and address fields.
     QLineEdit *labelField(int k) const { return LabelField[k - 1]; }
     QLineEdit *urlField(int k) const { return URLField[k - 1]; }
+
+    // The settings as read at start (App::settingsRead), into the window, which the first
+    // touch creates: it stands at place, hidden, and shows the values and the favourites.
+    static void takeSettings(const Settings::Values &values, const QPoint &place);
 
     // The settings as read at start, into the controls: the fields, the four boxes (whose
     // actions mirror "Auto shot" and "Auto info" into the main window) and the mirrors of

@@ -1,8 +1,9 @@
 #include "gui/urlplayer/Window1i2.h"
 
 #include "core/web/URLPlayer.h"
+#include "gui/app/App.h"
+#include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Canvas.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -10,7 +11,6 @@
 #include "gui/platform/Movie.h"
 #include "gui/platform/MoviePlayer.h"
 #include "gui/platform/Pictures.h"
-#include "gui/preferences/WindowP.h"
 #include "gui/urlplayer/Window1i.h"
 
 #include <QAction>
@@ -138,7 +138,6 @@ void Window1i2::createControls()
     MoviePlayer1->setObjectName(QStringLiteral("MoviePlayer1"));
     placeInForm(MoviePlayer1, content, QRect(0, 0, 600, 416));
     MoviePlayer1->setBorder(true);
-    MoviePlayer1->setPlayerType(1);
     MoviePlayer1->setController(2);
 
     Canvas1 = new Canvas(content);
@@ -532,7 +531,7 @@ bool Window1i2::_MovieTakeScreenshot_Action()
         Dialogs::message(kNoFrame);
         return false;
     }
-    if (WindowP::instance()->EditFieldD->text() == QLatin1String("1"))
+    if (App::instance()->currentSettings.sendPreview == QLatin1String("1"))
         ImageViewer::showClipboardPicture();
     return false;
 }
@@ -676,7 +675,7 @@ bool Window1i2::Event_KeyDown(const QKeyEvent &event)
     // The arrow keys act only once the main window has looked up a movie file of its own.
     // Which arrow is held is the key event's own key: the desktop has no query for the keys
     // held down now.
-    if (Window1::exists() && !Window1::instance()->fMovie.isEmpty()) {
+    if (MainWindow::instance() && !MainWindow::instance()->movieFile().isEmpty()) {
         switch (event.key()) {
         case Qt::Key_Left:
             mRewind();

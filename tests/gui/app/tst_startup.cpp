@@ -4,6 +4,7 @@
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/MovieFramework.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(query.value(0).toInt() > 0);
         QCOMPARE(query.value(1).toString(), QStringLiteral("Bob's"));
 
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX"));
         QCOMPARE(App::instance()->AppTitle, QStringLiteral("VidoriumX"));

@@ -3,6 +3,7 @@
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/Pictures.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -213,10 +214,10 @@ private Q_SLOTS:
         TestEnv::removeDataFolder();
         QVERIFY(Startup::start());
         Dialogs::clearHistory();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->width(), 816);
-        Toolbar1 *bar = window->Toolbar1;
+        Toolbar1 *bar = window.Toolbar1();
         QCOMPARE(bar->width(), window->width());
 
         const QList<QAction *> items = bar->actions();

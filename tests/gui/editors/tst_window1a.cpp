@@ -7,6 +7,7 @@
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -109,7 +110,7 @@ class TestWindow1a : public QObject
     static QStringList listedAlbums()
     {
         QStringList names;
-        const ListBox *list = Window1::instance()->Listbox1;
+        const ListBox *list = MainWindowDriver().Listbox1();
         for (int row = 0; row < list->ListCount(); ++row)
             names.append(list->Cell(row, 0));
         return names;
@@ -222,7 +223,7 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, mainAt);
         QFETCH(QPoint, dialogAt);
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->move(mainAt);
         QCOMPARE(main->width(), 816);
         QCOMPARE(Window1a::instance()->pos(), dialogAt);

@@ -18,6 +18,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -162,16 +163,16 @@ class TestWindow1e : public QObject
     // Selects the profile as a click on its thumbnail does and pushes Edit.
     static Window1e *edit(const Catalog::Profile &p)
     {
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         window->push(QStringLiteral("UpdateButton1"));
         window->push(QStringLiteral("UpdateButton2"));
-        window->Listbox1->setListIndex(rowOf(window->Listbox1, p.aName));
-        window->showProfile(p);
-        for (int i = 0; i < window->Listbox2X->ListCount(); ++i) {
-            if (window->Listbox2X->RowTag(i).toLongLong() == p.id)
-                window->Listbox2->setListIndex(i);
+        window.Listbox1()->setListIndex(rowOf(window.Listbox1(), p.aName));
+        window.showProfile(p);
+        for (int i = 0; i < window.Listbox2X()->ListCount(); ++i) {
+            if (window.Listbox2X()->RowTag(i).toLongLong() == p.id)
+                window.Listbox2()->setListIndex(i);
         }
-        if (window->recordID() != p.id)
+        if (window.recordID() != p.id)
             return nullptr;
         Dialogs::clearHistory();
         window->push(QStringLiteral("EditButton1"));
@@ -330,7 +331,7 @@ private Q_SLOTS:
         QFETCH(QPoint, editorAt);
         addAlbum(QStringLiteral("Holidays"));
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->move(mainAt);
         QCOMPARE(main->width(), 816);
         Window1e *editor = edit(p);
@@ -392,8 +393,8 @@ private Q_SLOTS:
         const QByteArray droppedContent = contentOf(dropped);
         Window1e *editor = edit(p);
         QVERIFY(editor);
-        const int albumRow = Window1::instance()->Listbox1->ListIndex();
-        QCOMPARE(albumRow, rowOf(Window1::instance()->Listbox1, QStringLiteral("Beach")));
+        const int albumRow = MainWindowDriver().Listbox1()->ListIndex();
+        QCOMPARE(albumRow, rowOf(MainWindowDriver().Listbox1(), QStringLiteral("Beach")));
 
         QVERIFY(editor->ScreenDrop->dropFiles({dropped}));
         QCOMPARE(editor->s2NameField->text(), name);
@@ -417,9 +418,9 @@ private Q_SLOTS:
                  oldContent);
         QCOMPARE(trashedFrom(kImportedShot), old);
 
-        Window1 *window = Window1::instance();
-        QCOMPARE(window->Listbox1->ListIndex(), albumRow);
-        QCOMPARE(window->Listbox2X->Cell(1, Catalog::SName), newName);
+        const MainWindowDriver window;
+        QCOMPARE(window.Listbox1()->ListIndex(), albumRow);
+        QCOMPARE(window.Listbox2X()->Cell(1, Catalog::SName), newName);
     }
 
     // A Trash that takes no record of the old screenshot: the edit is stored, the old file
@@ -492,7 +493,7 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
-        QCOMPARE(Window1::instance()->Listbox2->Cell(0, 1), QStringLiteral("second cut's.mov"));
+        QCOMPARE(MainWindowDriver().Listbox2()->Cell(0, 1), QStringLiteral("second cut's.mov"));
     }
 
     // Nothing changed, by Change or by Return: the message, and the editor stays.
@@ -682,10 +683,10 @@ private Q_SLOTS:
         const QByteArray droppedContent = contentOf(m_dropped);
         Window1e *editor = edit(p);
         QVERIFY(editor);
-        Window1 *window = Window1::instance();
-        const QStringList movies = listRows(window->Listbox2);
-        const QStringList albums = listRows(window->Listbox1);
-        const int albumRow = window->Listbox1->ListIndex();
+        const MainWindowDriver window;
+        const QStringList movies = listRows(window.Listbox2());
+        const QStringList albums = listRows(window.Listbox1());
+        const int albumRow = window.Listbox1()->ListIndex();
 
         choose(editor, m_otherMovie);
         QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
@@ -705,9 +706,9 @@ private Q_SLOTS:
                  oldContent);
         QCOMPARE(contentOf(m_dropped), droppedContent);
         QVERIFY(trashed().isEmpty());
-        QCOMPARE(listRows(window->Listbox2), movies);
-        QCOMPARE(listRows(window->Listbox1), albums);
-        QCOMPARE(window->Listbox1->ListIndex(), albumRow);
+        QCOMPARE(listRows(window.Listbox2()), movies);
+        QCOMPARE(listRows(window.Listbox1()), albums);
+        QCOMPARE(window.Listbox1()->ListIndex(), albumRow);
 
         // The next edit starts afresh.
         Window1e *next = edit(p);
@@ -846,7 +847,7 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(QStringLiteral("Beach"));
         Window1e *editor = edit(p);
         QVERIFY(editor);
-        const int albumRow = Window1::instance()->Listbox1->ListIndex();
+        const int albumRow = MainWindowDriver().Listbox1()->ListIndex();
         QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE ID = ?"), {p.id}));
         QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
         change(editor);
@@ -856,9 +857,9 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Beach")),
                  QStringList{kImportedShot});
         QVERIFY(trashed().isEmpty());
-        Window1 *window = Window1::instance();
-        QCOMPARE(window->Listbox2->ListCount(), 1);
-        QCOMPARE(window->Listbox1->ListIndex(), albumRow);
+        const MainWindowDriver window;
+        QCOMPARE(window.Listbox2()->ListCount(), 1);
+        QCOMPARE(window.Listbox1()->ListIndex(), albumRow);
     }
 };
 

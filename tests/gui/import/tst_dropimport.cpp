@@ -14,6 +14,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/preferences/WindowP.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -134,7 +135,7 @@ class TestDropImport : public QObject
     QString m_faststart;  // like m_mp4, with its index before the picture data
     QString m_live;       // a live Matroska stream: frames, but no duration to read
 
-    static Window1 *window() { return Window1::instance(); }
+    static MainWindowDriver window() { return {}; }
     // A fresh first run with the given albums (row and folder), the lists loaded, "Auto
     // shot" on and the shot taken at second 1 of every movie.
     void startWithAlbums(const QStringList &albums)
@@ -147,8 +148,8 @@ class TestDropImport : public QObject
             addAlbum(album);
         refresh();
         setShotSecond(QStringLiteral("1"));
-        window()->CheckBox1->setChecked(true);
-        QVERIFY(window()->DropCanvas1->isVisible());
+        window().CheckBox1()->setChecked(true);
+        QVERIFY(window().DropCanvas1()->isVisible());
         Dialogs::clearHistory();
     }
 
@@ -175,7 +176,7 @@ class TestDropImport : public QObject
         WindowP::instance()->ExField3->setText(second);
     }
 
-    static bool drop(const QStringList &paths) { return window()->DropCanvas1->dropFiles(paths); }
+    static bool drop(const QStringList &paths) { return window().DropCanvas1()->dropFiles(paths); }
 
     // A copy of a movie under another name; the folder is made when missing.
     static QString copyMovie(const QString &source, const QString &folder, const QString &name)
@@ -340,8 +341,8 @@ private Q_SLOTS:
         startWithAlbums({QStringLiteral("Holidays"), QStringLiteral("Zoo")});
         const int zoo = TestEnv::albumRow(QStringLiteral("Zoo"));
         QCOMPARE(zoo, 1);
-        window()->Listbox1->setListIndex(zoo);
-        QCOMPARE(window()->AlbumField->text(), QStringLiteral("Zoo"));
+        window().Listbox1()->setListIndex(zoo);
+        QCOMPARE(window().AlbumField()->text(), QStringLiteral("Zoo"));
 
         QVERIFY(drop({movie}));
 
@@ -354,25 +355,25 @@ private Q_SLOTS:
         QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());
 
         // The lists are reloaded and the album is selected again.
-        Window1 *w = window();
-        QCOMPARE(w->IndexField->text(), QString::number(zoo));
-        QCOMPARE(w->Listbox1->ListIndex(), zoo);
-        QCOMPARE(w->AlbumField->text(), QStringLiteral("Zoo"));
-        QCOMPARE(w->Listbox2->ListCount(), 1);
-        QCOMPARE(w->Listbox2->Cell(0, 0), QStringLiteral("Zoo"));
-        QCOMPARE(w->Listbox2->Cell(0, 1), QFileInfo(movie).fileName());
-        QCOMPARE(w->Listbox2X->ListCount(), 1);
+        const MainWindowDriver w = window();
+        QCOMPARE(w.IndexField()->text(), QString::number(zoo));
+        QCOMPARE(w.Listbox1()->ListIndex(), zoo);
+        QCOMPARE(w.AlbumField()->text(), QStringLiteral("Zoo"));
+        QCOMPARE(w.Listbox2()->ListCount(), 1);
+        QCOMPARE(w.Listbox2()->Cell(0, 0), QStringLiteral("Zoo"));
+        QCOMPARE(w.Listbox2()->Cell(0, 1), QFileInfo(movie).fileName());
+        QCOMPARE(w.Listbox2X()->ListCount(), 1);
         for (int c = 0; c < kColumns.size(); ++c)
-            QCOMPARE(w->Listbox2X->Cell(0, c), rows.at(0).values.at(c));
-        QCOMPARE(w->PreviewCanvas1->ObjectCount(), 1);
-        auto shot = std::dynamic_pointer_cast<FilePreviewer>(w->PreviewCanvas1->objectAt(0));
+            QCOMPARE(w.Listbox2X()->Cell(0, c), rows.at(0).values.at(c));
+        QCOMPARE(w.PreviewCanvas1()->ObjectCount(), 1);
+        auto shot = std::dynamic_pointer_cast<FilePreviewer>(w.PreviewCanvas1()->objectAt(0));
         QVERIFY(shot);
         QCOMPARE(shot->filePtr.absoluteFilePath(),
                  QDir(TestEnv::albumFolder(QStringLiteral("Zoo"))).filePath(m_stamp + ".jpg"));
 
         // The report stays in the hidden report controls.
-        QVERIFY(w->OutputField->toPlainText().contains(QStringLiteral("Width")));
-        QVERIFY(w->OutputListbox->ListCount() > 5);
+        QVERIFY(w.OutputField()->toPlainText().contains(QStringLiteral("Width")));
+        QVERIFY(w.OutputListbox()->ListCount() > 5);
     }
 
     // A drop the way the desktop makes it: a drag of file addresses entering the zone,
@@ -380,8 +381,8 @@ private Q_SLOTS:
     void desktopDrop()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
-        DropCanvas *zone = window()->DropCanvas1;
+        window().Listbox1()->setListIndex(0);
+        DropCanvas *zone = window().DropCanvas1();
 
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(m_mp4)});
@@ -407,15 +408,15 @@ private Q_SLOTS:
     void noAlbum()
     {
         startWithAlbums({});
-        window()->IndexField->setText(QStringLiteral("5"));
-        window()->AlbumField->setText(QString());
+        window().IndexField()->setText(QStringLiteral("5"));
+        window().AlbumField()->setText(QString());
 
         QVERIFY(drop({m_mp4}));
 
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("Create a movie album at first.")});
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("5"));
-        QVERIFY(window()->OutputField->toPlainText().isEmpty());
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("5"));
+        QVERIFY(window().OutputField()->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
         QVERIFY(TestEnv::folderItems(TestEnv::store()).isEmpty());
     }
@@ -424,17 +425,17 @@ private Q_SLOTS:
     {
         const QStringList albums{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
         startWithAlbums(albums);
-        QCOMPARE(window()->Listbox1->ListCount(), 3);
-        QCOMPARE(window()->Listbox1->ListIndex(), -1);
-        window()->IndexField->setText(QStringLiteral("5"));
-        const QString albumField = window()->AlbumField->text();
+        QCOMPARE(window().Listbox1()->ListCount(), 3);
+        QCOMPARE(window().Listbox1()->ListIndex(), -1);
+        window().IndexField()->setText(QStringLiteral("5"));
+        const QString albumField = window().AlbumField()->text();
 
         QVERIFY(drop({m_mp4}));
 
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie album.")});
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("5"));
-        QCOMPARE(window()->AlbumField->text(), albumField);
-        QVERIFY(window()->OutputField->toPlainText().isEmpty());
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("5"));
+        QCOMPARE(window().AlbumField()->text(), albumField);
+        QVERIFY(window().OutputField()->toPlainText().isEmpty());
         QVERIFY(movieRows().isEmpty());
         for (const QString &album : albums)
             QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(album)).isEmpty());
@@ -444,7 +445,7 @@ private Q_SLOTS:
     void oneAlbumNoneSelected()
     {
         startWithAlbums({QStringLiteral("Only")});
-        QCOMPARE(window()->Listbox1->ListIndex(), -1);
+        QCOMPARE(window().Listbox1()->ListIndex(), -1);
 
         QVERIFY(drop({m_mp4}));
 
@@ -452,17 +453,17 @@ private Q_SLOTS:
         const QList<MovieRow> rows = movieRows();
         QCOMPARE(rows.size(), 1);
         verifyRow(rows.at(0), QStringLiteral("Only"), m_mp4, QStringLiteral("1"), m_stamp + ".jpg");
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("-1"));
-        QCOMPARE(window()->Listbox1->ListIndex(), -1);
-        QCOMPARE(window()->Listbox2->ListCount(), 1);
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("-1"));
+        QCOMPARE(window().Listbox1()->ListIndex(), -1);
+        QCOMPARE(window().Listbox2()->ListCount(), 1);
         // The grid shows the album list's first album after the reload.
-        QCOMPARE(window()->PreviewCanvas1->ObjectCount(), 1);
+        QCOMPARE(window().PreviewCanvas1()->ObjectCount(), 1);
     }
 
     void onlyTheFirstFileOfADrag()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
 
         QVERIFY(drop({m_mp4, m_avi, m_faststart}));
 
@@ -481,7 +482,7 @@ private Q_SLOTS:
     void albumFolderGone()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(QDir(TestEnv::albumFolder(QStringLiteral("Holidays"))).removeRecursively());
 
         QVERIFY(drop({m_mp4}));
@@ -495,12 +496,12 @@ private Q_SLOTS:
     void dragWithoutAFile()
     {
         startWithAlbums({QStringLiteral("A"), QStringLiteral("B")});
-        window()->Listbox1->setListIndex(1);
+        window().Listbox1()->setListIndex(1);
 
-        window()->DropCanvas1_DropObject({});
+        window().DropCanvas1_DropObject({});
 
         QCOMPARE(Dialogs::messages(), QStringList());
-        QCOMPARE(window()->IndexField->text(), QStringLiteral("1"));
+        QCOMPARE(window().IndexField()->text(), QStringLiteral("1"));
         QVERIFY(movieRows().isEmpty());
         QVERIFY(!drop({}));
     }
@@ -528,7 +529,7 @@ private Q_SLOTS:
         QFETCH(QString, shotSecond);
 
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         setShotSecond(shotSecond);
 
         QVERIFY(drop({movie}));
@@ -536,7 +537,7 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(), QStringList{message(QFileInfo(movie).fileName())});
         QVERIFY(movieRows().isEmpty());
         QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());
-        QCOMPARE(window()->Listbox2->ListCount(), 0);
+        QCOMPARE(window().Listbox2()->ListCount(), 0);
     }
 
     // What is no regular file is not taken by the zone at all: no import starts, no tool
@@ -558,7 +559,7 @@ private Q_SLOTS:
         if (!QFileInfo::exists(pipe))
             QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
 
         QElapsedTimer clock;
         clock.start();
@@ -567,7 +568,7 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(movieRows().isEmpty());
         QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());
-        QVERIFY(window()->OutputField->toPlainText().isEmpty());
+        QVERIFY(window().OutputField()->toPlainText().isEmpty());
     }
 
     // A movie whose picture is to be shown turned, as phones record them: the screenshot is
@@ -609,7 +610,7 @@ private Q_SLOTS:
         QCOMPARE(reference.size(), shown);
 
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(drop({movie}));
         QCOMPARE(Dialogs::messages(), QStringList());
         const QList<MovieRow> rows = movieRows();
@@ -654,7 +655,7 @@ private Q_SLOTS:
         QFETCH(QString, shotSecond);
 
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         setShotSecond(shotSecond);
 
         QVERIFY(drop({movie}));
@@ -694,7 +695,7 @@ private Q_SLOTS:
 
         startWithAlbums({QStringLiteral("A"), QStringLiteral("B")});
         const QString folderA = TestEnv::albumFolder(QStringLiteral("A"));
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         Clock::setNow(first);
         QVERIFY(drop({m_mp4}));
         const QString firstShot = QDir(folderA).filePath(stamp + ".jpg");
@@ -705,7 +706,7 @@ private Q_SLOTS:
         QVERIFY(drop({m_avi}));
         QVERIFY(drop({m_faststart}));
         // Into another album the stamp's own name is free.
-        window()->Listbox1->setListIndex(1);
+        window().Listbox1()->setListIndex(1);
         QVERIFY(drop({m_mp4}));
 
         QCOMPARE(Dialogs::messages(), QStringList());
@@ -731,7 +732,7 @@ private Q_SLOTS:
     void stampClashWithAForeignFile()
     {
         startWithAlbums({QStringLiteral("A")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         const QString foreign =
                 QDir(TestEnv::albumFolder(QStringLiteral("A"))).filePath(m_stamp + ".jpg");
         QVERIFY(TestEnv::makeImage(foreign, QSize(8, 8)));
@@ -750,7 +751,7 @@ private Q_SLOTS:
     void valuesMissingFromTheReport()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(drop({m_mp4}));
         Clock::setNow(m_moment.addSecs(1));
         QVERIFY(drop({m_unmeasured}));
@@ -766,10 +767,10 @@ private Q_SLOTS:
         for (const QString &column : {"mWidth", "mHeight", "mDuration", "mFPS"})
             QVERIFY2(row[column].isEmpty(),
                      qPrintable(column + QStringLiteral(": ") + row[column]));
-        QVERIFY(window()->MWidth.isEmpty());
-        QVERIFY(window()->MHeight.isEmpty());
-        QVERIFY(window()->MDuration.isEmpty());
-        QVERIFY(window()->MFrame.isEmpty());
+        QVERIFY(window().MWidth().isEmpty());
+        QVERIFY(window().MHeight().isEmpty());
+        QVERIFY(window().MDuration().isEmpty());
+        QVERIFY(window().MFrame().isEmpty());
         // Without a size from the report the screenshot has the movie's own size.
         verifyScreenshot(row, QSize(320, 240));
     }
@@ -779,7 +780,7 @@ private Q_SLOTS:
     void failedInsert()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(Catalog::run(
                 QStringLiteral("CREATE TRIGGER no_more_movies BEFORE INSERT ON Movies "
                                "BEGIN SELECT RAISE(ABORT, 'no more movies today'); END")));
@@ -833,8 +834,8 @@ private Q_SLOTS:
         const QString movie = copyMovie(source, folder, name);
         QVERIFY(!movie.isEmpty());
         startWithAlbums({album});
-        window()->Listbox1->setListIndex(0);
-        QCOMPARE(window()->AlbumField->text(), album);
+        window().Listbox1()->setListIndex(0);
+        QCOMPARE(window().AlbumField()->text(), album);
 
         QVERIFY(drop({movie}));
 
@@ -843,9 +844,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         verifyRow(rows.at(0), album, movie, QStringLiteral("1"), m_stamp + ".jpg");
         QCOMPARE(rows.at(0)["mName"], name);
-        QCOMPARE(window()->Listbox2->Cell(0, 1), name);
-        QCOMPARE(window()->Listbox1->ListIndex(), 0);
-        QCOMPARE(window()->PreviewCanvas1->ObjectCount(), 1);
+        QCOMPARE(window().Listbox2()->Cell(0, 1), name);
+        QCOMPARE(window().Listbox1()->ListIndex(), 0);
+        QCOMPARE(window().PreviewCanvas1()->ObjectCount(), 1);
         verifyNoShell();
         QFile::remove(movie);
     }
@@ -862,14 +863,14 @@ private Q_SLOTS:
                                   QStringLiteral("old%1.jpg").arg(i)}));
         }
         refresh();
-        window()->Listbox1->setListIndex(1);
+        window().Listbox1()->setListIndex(1);
 
         QVERIFY(drop({m_mp4}));
 
         const QList<MovieRow> rows = movieRows();
         QCOMPARE(rows.size(), 6);
         verifyRow(rows.at(5), QStringLiteral("B"), m_mp4, QStringLiteral("6"), m_stamp + ".jpg");
-        QCOMPARE(window()->Listbox2->ListCount(), 6);
+        QCOMPARE(window().Listbox2()->ListCount(), 6);
     }
 
     // The exact length of a movie file beyond 4 GiB (a sparse file: a real movie followed
@@ -887,7 +888,7 @@ private Q_SLOTS:
         }
         file.close();
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
 
         QVERIFY(drop({movie}));
 
@@ -905,7 +906,7 @@ private Q_SLOTS:
     void busyWhileImporting()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         std::optional<Qt::CursorShape> during;
         ImportEngine::setBeforeStoreForTest([&during] {
             if (const QCursor *cursor = QGuiApplication::overrideCursor())
@@ -926,7 +927,7 @@ private Q_SLOTS:
     void importLasts()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         QVERIFY(drop({m_mp4}));
         const QList<MovieRow> before = movieRows();
         QCOMPARE(before.size(), 1);
@@ -936,8 +937,8 @@ private Q_SLOTS:
         const QList<MovieRow> after = movieRows();
         QCOMPARE(after.size(), 1);
         QCOMPARE(after.at(0).values, before.at(0).values);
-        QCOMPARE(window()->Listbox2->ListCount(), 1);
-        QCOMPARE(window()->Listbox2->Cell(0, 1), QStringLiteral("movie.mp4"));
+        QCOMPARE(window().Listbox2()->ListCount(), 1);
+        QCOMPARE(window().Listbox2()->Cell(0, 1), QStringLiteral("movie.mp4"));
     }
 };
 

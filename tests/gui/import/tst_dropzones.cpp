@@ -11,6 +11,7 @@
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ class TestDropZones : public QObject
 
     QString m_files;
 
-    static Window1 *window() { return Window1::instance(); }
+    static MainWindowDriver window() { return {}; }
 
     static void restart(const QStringList &settings = {})
     {
@@ -96,15 +97,15 @@ class TestDropZones : public QObject
     // The shown zone stands at the shared spot, the other one is parked out of the window.
     static void verifyLayout(bool autoShot)
     {
-        Window1 *w = window();
-        DropCanvas *shown = autoShot ? w->DropCanvas1 : w->DropCanvas0;
-        DropCanvas *parked = autoShot ? w->DropCanvas0 : w->DropCanvas1;
-        QCOMPARE(w->CheckBox1->isChecked(), autoShot);
+        const MainWindowDriver w = window();
+        DropCanvas *shown = autoShot ? w.DropCanvas1() : w.DropCanvas0();
+        DropCanvas *parked = autoShot ? w.DropCanvas0() : w.DropCanvas1();
+        QCOMPARE(w.CheckBox1()->isChecked(), autoShot);
 
         QCOMPARE(FormLayout::windowRect(shown), kActiveSpot);
         QVERIFY(shown->isVisible());
         QVERIFY(shown->isEnabled());
-        QVERIFY(FormLayout::windowRect(w->Canvas1).contains(kActiveSpot));
+        QVERIFY(FormLayout::windowRect(w.Canvas1()).contains(kActiveSpot));
         QWidget *atSpot = w->centralWidget()->childAt(kActiveSpot.center());
         QVERIFY(atSpot == shown || shown->isAncestorOf(atSpot));
 
@@ -118,7 +119,7 @@ class TestDropZones : public QObject
     // A user's click on the box.
     static void clickAutoShot()
     {
-        QCheckBox *box = window()->CheckBox1;
+        QCheckBox *box = window().CheckBox1();
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
     }
 
@@ -157,7 +158,7 @@ private Q_SLOTS:
     void acceptSets()
     {
         restart();
-        QCOMPARE(typeNames(window()->DropCanvas0->acceptedTypes()),
+        QCOMPARE(typeNames(window().DropCanvas0()->acceptedTypes()),
                  (QStringList{
                          "video/3gpp",     "video/3gpp2",    "video/avi",       "video/flc",
                          "video/mp4",      "video/mpeg",     "video/msvideo",   "video/quicktime",
@@ -165,7 +166,7 @@ private Q_SLOTS:
                          "video/x-ms-asf", "video/x-ms-asx", "video/x-ms-wm",   "video/x-ms-wmv",
                          "video/x-ms-wmx", "video/x-ms-wvx", "video/x-msvideo", "video/mkv",
                          "video/swf",      "video/flv",      "video/divx"}));
-        QCOMPARE(typeNames(window()->DropCanvas1->acceptedTypes()),
+        QCOMPARE(typeNames(window().DropCanvas1()->acceptedTypes()),
                  (QStringList{"video/3gpp",
                               "video/3gpp2",
                               "video/mp4",
@@ -186,10 +187,10 @@ private Q_SLOTS:
                               "video/x-msvideo",
                               "video/divx"}));
         // The sets stay as they were whatever the switch does.
-        window()->CheckBox1->setChecked(true);
-        window()->CheckBox1->setChecked(false);
-        QCOMPARE(window()->DropCanvas0->acceptedTypes().size(), 23);
-        QCOMPARE(window()->DropCanvas1->acceptedTypes().size(), 19);
+        window().CheckBox1()->setChecked(true);
+        window().CheckBox1()->setChecked(false);
+        QCOMPARE(window().DropCanvas0()->acceptedTypes().size(), 23);
+        QCOMPARE(window().DropCanvas1()->acceptedTypes().size(), 19);
     }
 
     void pictures()
@@ -198,7 +199,7 @@ private Q_SLOTS:
         const QImage picture = Pictures::image(QStringLiteral("DropMovbox.png"));
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), QSize(64, 64));
-        for (DropCanvas *zone : {window()->DropCanvas0, window()->DropCanvas1}) {
+        for (DropCanvas *zone : {window().DropCanvas0(), window().DropCanvas1()}) {
             QCOMPARE(zone->backdrop().toImage().convertToFormat(picture.format()), picture);
             QCOMPARE(zone->size(), QSize(64, 64));
         }
@@ -226,14 +227,14 @@ private Q_SLOTS:
         for (bool value : values) {
             if (click) {
                 clickAutoShot();
-                QCOMPARE(window()->CheckBox1->isChecked(), value);
+                QCOMPARE(window().CheckBox1()->isChecked(), value);
             } else {
-                window()->CheckBox1->setChecked(value);
+                window().CheckBox1()->setChecked(value);
             }
             verifyLayout(value);
         }
         // DropCanvas1 never goes back to its place in the form.
-        QVERIFY(FormLayout::windowRect(window()->DropCanvas1) != QRect(828, 48, 64, 64));
+        QVERIFY(FormLayout::windowRect(window().DropCanvas1()) != QRect(828, 48, 64, 64));
     }
 
     // Running the switch again with the value it already has changes nothing.
@@ -249,17 +250,17 @@ private Q_SLOTS:
         QFETCH(bool, value);
 
         restart();
-        window()->CheckBox1->setChecked(!value);
-        window()->CheckBox1->setChecked(value);
-        const ZoneState zone0 = stateOf(window()->DropCanvas0);
-        const ZoneState zone1 = stateOf(window()->DropCanvas1);
+        window().CheckBox1()->setChecked(!value);
+        window().CheckBox1()->setChecked(value);
+        const ZoneState zone0 = stateOf(window().DropCanvas0());
+        const ZoneState zone1 = stateOf(window().DropCanvas1());
 
-        window()->CheckBox1_Action();
-        QVERIFY(stateOf(window()->DropCanvas0) == zone0);
-        QVERIFY(stateOf(window()->DropCanvas1) == zone1);
-        window()->CheckBox1->setChecked(value);
-        QVERIFY(stateOf(window()->DropCanvas0) == zone0);
-        QVERIFY(stateOf(window()->DropCanvas1) == zone1);
+        window().CheckBox1_Action();
+        QVERIFY(stateOf(window().DropCanvas0()) == zone0);
+        QVERIFY(stateOf(window().DropCanvas1()) == zone1);
+        window().CheckBox1()->setChecked(value);
+        QVERIFY(stateOf(window().DropCanvas0()) == zone0);
+        QVERIFY(stateOf(window().DropCanvas1()) == zone1);
         verifyLayout(value);
     }
 
@@ -269,13 +270,13 @@ private Q_SLOTS:
     {
         restart({"100", "120", "0", "0", "1", "0", "0"});
         verifyLayout(true);
-        QSignalSpy manual(window()->DropCanvas0, &DropCanvas::DropObject);
-        QVERIFY(!window()->DropCanvas0->dropFiles({file(QStringLiteral("movie.mov"))}));
+        QSignalSpy manual(window().DropCanvas0(), &DropCanvas::DropObject);
+        QVERIFY(!window().DropCanvas0()->dropFiles({file(QStringLiteral("movie.mov"))}));
         QCOMPARE(manual.size(), 0);
 
         clickAutoShot();
         verifyLayout(false);
-        QVERIFY(window()->DropCanvas0->dropFiles({file(QStringLiteral("movie.mov"))}));
+        QVERIFY(window().DropCanvas0()->dropFiles({file(QStringLiteral("movie.mov"))}));
         QCOMPARE(manual.size(), 1);
     }
 
@@ -310,19 +311,19 @@ private Q_SLOTS:
         const QString path = file(name);
 
         // "Auto shot" off: the manual zone is the shown one.
-        QSignalSpy manual(window()->DropCanvas0, &DropCanvas::DropObject);
-        QCOMPARE(takesDrag(window()->DropCanvas0, path), manualZone);
-        QCOMPARE(window()->DropCanvas0->dropFiles({path}), manualZone);
+        QSignalSpy manual(window().DropCanvas0(), &DropCanvas::DropObject);
+        QCOMPARE(takesDrag(window().DropCanvas0(), path), manualZone);
+        QCOMPARE(window().DropCanvas0()->dropFiles({path}), manualZone);
         QCOMPARE(manual.size(), manualZone ? 1 : 0);
         if (manualZone)
             QCOMPARE(manual.at(0).at(0).toStringList(), QStringList{path});
 
         // "Auto shot" on. With no album, an import that starts stops at once, saying so.
-        window()->CheckBox1->setChecked(true);
+        window().CheckBox1()->setChecked(true);
         Dialogs::clearHistory();
-        QSignalSpy automatic(window()->DropCanvas1, &DropCanvas::DropObject);
-        QCOMPARE(takesDrag(window()->DropCanvas1, path), autoShotZone);
-        QCOMPARE(window()->DropCanvas1->dropFiles({path}), autoShotZone);
+        QSignalSpy automatic(window().DropCanvas1(), &DropCanvas::DropObject);
+        QCOMPARE(takesDrag(window().DropCanvas1(), path), autoShotZone);
+        QCOMPARE(window().DropCanvas1()->dropFiles({path}), autoShotZone);
         QCOMPARE(automatic.size(), autoShotZone ? 1 : 0);
         QCOMPARE(Dialogs::messages(), autoShotZone ? QStringList{kNoAlbum} : QStringList());
         QCOMPARE(movieCount(), 0);
@@ -350,7 +351,7 @@ private Q_SLOTS:
 
         restart();
         addAlbum(QStringLiteral("Holidays"));
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         const QString folder = QDir(m_files).filePath(QStringLiteral("special-") + kind);
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
@@ -370,8 +371,8 @@ private Q_SLOTS:
             QVERIFY(QFile::link(file(QStringLiteral("regular.mp4")), path));
 
         for (const bool autoShot : {false, true}) {
-            window()->CheckBox1->setChecked(autoShot);
-            DropCanvas *zone = autoShot ? window()->DropCanvas1 : window()->DropCanvas0;
+            window().CheckBox1()->setChecked(autoShot);
+            DropCanvas *zone = autoShot ? window().DropCanvas1() : window().DropCanvas0();
             QSignalSpy dropped(zone, &DropCanvas::DropObject);
             QElapsedTimer clock;
             clock.start();
@@ -405,13 +406,13 @@ private Q_SLOTS:
         restart();
         // With an album selected, a drop that reached the import would store a profile.
         addAlbum(QStringLiteral("Holidays"));
-        window()->Listbox1->setListIndex(0);
+        window().Listbox1()->setListIndex(0);
         for (bool value : values)
-            window()->CheckBox1->setChecked(value);
-        DropCanvas *hidden = autoShot ? window()->DropCanvas0 : window()->DropCanvas1;
+            window().CheckBox1()->setChecked(value);
+        DropCanvas *hidden = autoShot ? window().DropCanvas0() : window().DropCanvas1();
         QVERIFY(hidden->isHidden());
         QVERIFY(!FormLayout::windowRect(hidden).intersects(
-                        FormLayout::windowRect(window()->Canvas1)) ||
+                        FormLayout::windowRect(window().Canvas1())) ||
                 FormLayout::windowRect(hidden).right() < 0);
 
         QSignalSpy dropped(hidden, &DropCanvas::DropObject);

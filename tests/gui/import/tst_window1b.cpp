@@ -18,6 +18,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -75,7 +76,7 @@ class TestWindow1b : public QObject
     QString m_sound;  // sound only: no width, height or frame rate in its report
     QString m_hidden; // a movie whose name begins with a period
 
-    static Window1 *main() { return Window1::instance(); }
+    static MainWindowDriver main() { return {}; }
     static QString defaultPicture() { return Resources::path(QStringLiteral("NotAvailable.png")); }
 
     // The open import window, or none.
@@ -110,14 +111,14 @@ class TestWindow1b : public QObject
         }
         QVERIFY(main()->push(QStringLiteral("UpdateButton1")));
         QVERIFY(main()->push(QStringLiteral("UpdateButton2")));
-        main()->CheckBox1->setChecked(false);
-        QVERIFY(main()->DropCanvas0->isVisible());
+        main().CheckBox1()->setChecked(false);
+        QVERIFY(main().DropCanvas0()->isVisible());
         Dialogs::clearHistory();
     }
 
     static bool dropMovie(const QStringList &paths)
     {
-        return main()->DropCanvas0->dropFiles(paths);
+        return main().DropCanvas0()->dropFiles(paths);
     }
 
     static bool dropScreenshot(const QString &path)
@@ -399,7 +400,7 @@ private Q_SLOTS:
         QFETCH(QString, sName);
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
         const int row = TestEnv::albumRow(QStringLiteral("Holidays"));
-        main()->Listbox1->setListIndex(row);
+        main().Listbox1()->setListIndex(row);
 
         QVERIFY(dropMovie({m_mp4}));
         Window1b *w = importWindow();
@@ -408,10 +409,10 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("VidoriumX: Importing a movie to \"Holidays\""));
         QCOMPARE(w->MAlbum, QStringLiteral("Holidays"));
         verifyRecordOfMp4(w, m_mp4, QStringLiteral("movie.mp4"));
-        QCOMPARE(main()->IndexField->text(), QString::number(row));
+        QCOMPARE(main().IndexField()->text(), QString::number(row));
         // The report went to the main window's report controls.
-        QVERIFY(main()->OutputField->toPlainText().contains(QStringLiteral("Frame rate")));
-        QVERIFY(main()->OutputListbox->ListCount() > 0);
+        QVERIFY(main().OutputField()->toPlainText().contains(QStringLiteral("Frame rate")));
+        QVERIFY(main().OutputListbox()->ListCount() > 0);
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(Catalog::profiles().isEmpty());
 
@@ -451,9 +452,9 @@ private Q_SLOTS:
         QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Beach"))).isEmpty());
 
         // The lists show the new profile, and the album is selected again.
-        QCOMPARE(main()->Listbox1->ListIndex(), row);
-        QCOMPARE(main()->Listbox2->ListCount(), 1);
-        QCOMPARE(main()->AlbumField->text(), QStringLiteral("Holidays"));
+        QCOMPARE(main().Listbox1()->ListIndex(), row);
+        QCOMPARE(main().Listbox2()->ListCount(), 1);
+        QCOMPARE(main().AlbumField()->text(), QStringLiteral("Holidays"));
     }
 
     void dropGuards_data()
@@ -470,11 +471,11 @@ private Q_SLOTS:
         QFETCH(QStringList, albums);
         QFETCH(QString, message);
         startWithAlbums(albums);
-        main()->IndexField->setText(QStringLiteral("7"));
+        main().IndexField()->setText(QStringLiteral("7"));
         QVERIFY(dropMovie({m_mp4}));
         QCOMPARE(Dialogs::messages(), QStringList{message});
         QVERIFY(!Window1b::exists());
-        QCOMPARE(main()->IndexField->text(), QStringLiteral("7"));
+        QCOMPARE(main().IndexField()->text(), QStringLiteral("7"));
         verifyNothingStored(albums);
     }
 
@@ -482,11 +483,11 @@ private Q_SLOTS:
     void oneAlbumNoneSelected()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        QCOMPARE(main()->Listbox1->ListIndex(), -1);
+        QCOMPARE(main().Listbox1()->ListIndex(), -1);
         QVERIFY(dropMovie({m_mp4}));
         QVERIFY(Dialogs::messages().isEmpty());
-        QCOMPARE(main()->AlbumField->text(), QStringLiteral("Holidays"));
-        QCOMPARE(main()->IndexField->text(), QStringLiteral("-1"));
+        QCOMPARE(main().AlbumField()->text(), QStringLiteral("Holidays"));
+        QCOMPARE(main().IndexField()->text(), QStringLiteral("-1"));
         QCOMPARE(importWindow()->MAlbum, QStringLiteral("Holidays"));
         QCOMPARE(importWindow()->windowTitle(),
                  QStringLiteral("VidoriumX: Importing a movie to \"Holidays\""));
@@ -498,7 +499,7 @@ private Q_SLOTS:
     void onlyTheFirstFileOfADrag()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(dropMovie({m_avi, m_mp4, m_sound}));
         Window1b *w = importWindow();
         QVERIFY(w);
@@ -512,7 +513,7 @@ private Q_SLOTS:
     void secondDropReplacesTheRecord()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(dropMovie({m_mp4}));
         Window1b *w = importWindow();
         QVERIFY(w);
@@ -547,11 +548,11 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QVERIFY(QDir().mkpath(m_movies + QStringLiteral("/folder.mp4")));
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(!dropMovie({m_movies + QLatin1Char('/') + path}));
         QVERIFY(Dialogs::messages().isEmpty());
 
-        main()->DropCanvas0_DropObject({m_movies + QLatin1Char('/') + path});
+        main().DropCanvas0_DropObject({m_movies + QLatin1Char('/') + path});
         QCOMPARE(Dialogs::messages(), QStringList{kError0002});
         QVERIFY(!Window1b::exists());
         verifyNothingStored({QStringLiteral("Holidays")});
@@ -560,11 +561,11 @@ private Q_SLOTS:
     void dragWithoutAFile()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
-        main()->DropCanvas0_DropObject({});
+        main().Listbox1()->setListIndex(0);
+        main().DropCanvas0_DropObject({});
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(!Window1b::exists());
-        QCOMPARE(main()->IndexField->text(), QStringLiteral("0"));
+        QCOMPARE(main().IndexField()->text(), QStringLiteral("0"));
     }
 
     // --- The Import command and Select -----------------------------------------------------
@@ -583,11 +584,11 @@ private Q_SLOTS:
         QFETCH(QString, how);
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
         const int row = TestEnv::albumRow(QStringLiteral("Holidays"));
-        main()->Listbox1->setListIndex(row);
+        main().Listbox1()->setListIndex(row);
         if (how == QLatin1String("button"))
             QVERIFY(main()->push(QStringLiteral("ImportButton1")));
         else
-            main()->Toolbar1_Action(QStringLiteral("ToolItemImport"));
+            main().Toolbar1_Action(QStringLiteral("ToolItemImport"));
 
         Window1b *w = importWindow();
         QVERIFY(w);
@@ -596,7 +597,7 @@ private Q_SLOTS:
         QCOMPARE(w->MAlbum, QStringLiteral("Holidays"));
         QVERIFY(w->f.isEmpty());
         QVERIFY(w->TextField1->text().isEmpty());
-        QCOMPARE(main()->IndexField->text(), QString::number(row));
+        QCOMPARE(main().IndexField()->text(), QString::number(row));
 
         // With no movie chosen, Import does nothing at all.
         clickImport();
@@ -622,8 +623,8 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).sName, m_stamp + ".png");
         QCOMPARE(contentOf(QDir(TestEnv::albumFolder("Holidays")).filePath(m_stamp + ".png")),
                  contentOf(defaultPicture()));
-        QCOMPARE(main()->Listbox1->ListIndex(), row);
-        QCOMPARE(main()->Listbox2->ListCount(), 1);
+        QCOMPARE(main().Listbox1()->ListIndex(), row);
+        QCOMPARE(main().Listbox2()->ListCount(), 1);
     }
 
     void importCommandWithoutAlbums()
@@ -639,31 +640,31 @@ private Q_SLOTS:
     void importCommandChoosesTheAlbum()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->IndexField->setText(QStringLiteral("7"));
+        main().IndexField()->setText(QStringLiteral("7"));
         QVERIFY(main()->push(QStringLiteral("ImportButton1")));
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(importWindow());
         QCOMPARE(importWindow()->MAlbum, QStringLiteral("Holidays"));
-        QCOMPARE(main()->AlbumField->text(), QStringLiteral("Holidays"));
-        QCOMPARE(main()->IndexField->text(), QStringLiteral("-1"));
+        QCOMPARE(main().AlbumField()->text(), QStringLiteral("Holidays"));
+        QCOMPARE(main().IndexField()->text(), QStringLiteral("-1"));
         closeImportWindow();
 
         startWithAlbums({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-        main()->IndexField->setText(QStringLiteral("7"));
+        main().IndexField()->setText(QStringLiteral("7"));
         QVERIFY(main()->push(QStringLiteral("ImportButton1")));
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie album.")});
         QVERIFY(!Window1b::exists());
-        QCOMPARE(main()->IndexField->text(), QStringLiteral("7"));
+        QCOMPARE(main().IndexField()->text(), QStringLiteral("7"));
     }
 
     // On a window that a drop filled, the command changes the album only.
     void importCommandOverADrop()
     {
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
+        main().Listbox1()->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
         QVERIFY(dropMovie({m_mp4}));
         Window1b *w = importWindow();
-        main()->AlbumField->setText(QStringLiteral("Beach"));
+        main().AlbumField()->setText(QStringLiteral("Beach"));
         QVERIFY(main()->push(QStringLiteral("ImportButton1")));
         QCOMPARE(importWindow(), w);
         QCOMPARE(w->MAlbum, QStringLiteral("Beach"));
@@ -689,7 +690,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QString, shown);
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(main()->push(QStringLiteral("ImportButton1")));
         Window1b *w = importWindow();
         select(m_avi);
@@ -728,7 +729,7 @@ private Q_SLOTS:
             QSKIP("no room for a file beyond 4 GiB");
         }
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(main()->push(QStringLiteral("ImportButton1")));
         select(movie);
         QCOMPARE(importWindow()->DataSize, QStringLiteral("4294968296"));
@@ -875,7 +876,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screenshot);
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         const QDir folder(TestEnv::albumFolder(QStringLiteral("Holidays")));
         QVERIFY(TestEnv::makeImage(
                 folder.filePath("NotAvailable.png"), QSize(200, 150), 0xff00ff00));
@@ -908,7 +909,7 @@ private Q_SLOTS:
     void twoImportsInOneSecond()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         for (int i = 0; i < 2; ++i) {
             QVERIFY(dropMovie({m_mp4}));
             clickImport();
@@ -929,7 +930,7 @@ private Q_SLOTS:
     void movieMovedAwayBeforeImport()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         const QString movie = copyOf(m_mp4, QStringLiteral("moving.mp4"));
         QVERIFY(dropMovie({movie}));
         QVERIFY(dropScreenshot(image(QStringLiteral("moving.png"), QSize(320, 240))));
@@ -962,13 +963,13 @@ private Q_SLOTS:
         startWithAlbums({QStringLiteral("Beach"), QStringLiteral("Holidays")});
         QStringList albums{QStringLiteral("Beach"), QStringLiteral("Holidays")};
         if (how == QLatin1String("removed")) {
-            main()->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
+            main().Listbox1()->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
             QVERIFY(dropMovie({m_mp4}));
             QVERIFY(QDir(TestEnv::albumFolder(QStringLiteral("Holidays"))).removeRecursively());
             albums.removeOne(QStringLiteral("Holidays"));
         } else {
             // A record that names no album, whoever emptied it.
-            main()->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
+            main().Listbox1()->setListIndex(TestEnv::albumRow(QStringLiteral("Holidays")));
             QVERIFY(dropMovie({m_mp4}));
             importWindow()->MAlbum.clear();
         }
@@ -984,7 +985,7 @@ private Q_SLOTS:
     void rowCannotBeWritten()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Movies "
                                             "BEGIN SELECT RAISE(FAIL, 'movies are closed'); END")));
         QVERIFY(dropMovie({m_mp4}));
@@ -1019,7 +1020,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(dropMovie({m_mp4}));
         Window1b *w = importWindow();
         QVERIFY(dropScreenshot(image(QStringLiteral("closing.png"), QSize(320, 240))));
@@ -1056,7 +1057,7 @@ private Q_SLOTS:
     void returnImports()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(dropMovie({m_mp4}));
         QTest::keyClick(importWindow()->SelectButton1, Qt::Key_Return);
         QTRY_VERIFY(importWindowGone());
@@ -1067,7 +1068,7 @@ private Q_SLOTS:
     void otherKeys()
     {
         startWithAlbums({QStringLiteral("Holidays")});
-        main()->Listbox1->setListIndex(0);
+        main().Listbox1()->setListIndex(0);
         QVERIFY(dropMovie({m_mp4}));
         Window1b *w = importWindow();
         QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);

@@ -5,6 +5,7 @@
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/TranslucentPanel.h"
 #include "gui/panels/Window1h.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -266,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(MenuBar1::item(panel, QStringLiteral("FileMenu"))->isVisible());
 
         // The main window's own bar is untouched by the panel's rule.
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         QVERIFY(bringToFront(main));
         QVERIFY(MenuBar1::item(main, QStringLiteral("FileQuit"))->isEnabled());
         QVERIFY(MenuBar1::item(main, QStringLiteral("HelpPrefs"))->isEnabled());

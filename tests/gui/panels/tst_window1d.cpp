@@ -9,6 +9,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ void refresh()
 
 void selectAlbum(const QString &folderName)
 {
-    ListBox *albums = Window1::instance()->Listbox1;
+    ListBox *albums = MainWindowDriver().Listbox1();
     for (int i = 0; i < albums->ListCount(); ++i) {
         if (albums->Cell(i, 0) == folderName) {
             albums->setListIndex(i);
@@ -296,7 +297,7 @@ private Q_SLOTS:
         if (selected)
             selectAlbum(QStringLiteral("Lonely"));
         else
-            Window1::instance()->Listbox1->setListIndex(-1);
+            MainWindowDriver().Listbox1()->setListIndex(-1);
         Dialogs::clearHistory();
 
         Window1d *panel = openStatistics();
@@ -313,7 +314,7 @@ private Q_SLOTS:
     void emptyAlbumList()
     {
         refresh();
-        QCOMPARE(Window1::instance()->Listbox1->ListCount(), 0);
+        QCOMPARE(MainWindowDriver().Listbox1()->ListCount(), 0);
         QVERIFY(!openStatistics());
         QVERIFY(Dialogs::messages().isEmpty());
     }
@@ -377,7 +378,7 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("A"));
         refresh();
         selectAlbum(QStringLiteral("A"));
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->resize(mainWidth, main->height());
         main->move(mainAt);
         QTRY_COMPARE(main->width(), mainWidth);

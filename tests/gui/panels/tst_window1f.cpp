@@ -16,6 +16,7 @@
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -47,14 +48,14 @@ QString moviePath(const QString &name)
 void selectMovie(const QString &path, const QString &name = QString())
 {
     QVERIFY(QDir().mkpath(TestEnv::dataFolder() + QStringLiteral("/Screenshots/Clips")));
-    Window1 *main = Window1::instance();
+    const MainWindowDriver main;
     main->push(QStringLiteral("UpdateButton1"));
     Catalog::Profile p;
     p.aName = QStringLiteral("Clips");
     p.mName = name.isEmpty() ? QFileInfo(path).fileName() : name;
     p.mAddress = path;
     p.dSize = QStringLiteral("1");
-    main->showProfile(p);
+    main.showProfile(p);
 }
 
 Window1f *showInfo()
@@ -193,10 +194,10 @@ private Q_SLOTS:
         QCOMPARE(panel->OutputListbox->Cell(0, 0), QStringLiteral("General"));
 
         // The counts the command left in the main window, and the file it looked up.
-        Window1 *main = Window1::instance();
-        QCOMPARE(main->vTrackNum, video == "---" ? 50 : video.toInt());
-        QCOMPARE(main->sTrackNum, audio == "---" ? 50 : audio.toInt());
-        QCOMPARE(main->fMovie, path);
+        const MainWindowDriver main;
+        QCOMPARE(main.vTrackNum(), video == "---" ? 50 : video.toInt());
+        QCOMPARE(main.sTrackNum(), audio == "---" ? 50 : audio.toInt());
+        QCOMPARE(main.fMovie(), path);
     }
 
     // The data size is the file's length now, not the size stored at import.
@@ -210,7 +211,7 @@ private Q_SLOTS:
         file.write(QByteArray(2 * 1024 * 1024, '\0'));
         file.close();
         selectMovie(path);
-        QCOMPARE(Window1::instance()->dSizeField->text(), QStringLiteral("1"));
+        QCOMPARE(MainWindowDriver().dSizeField()->text(), QStringLiteral("1"));
         Window1f *panel = showInfo();
         QCOMPARE(panel->DSizeText->text(),
                  QStringLiteral("Data size: %1 MB")
@@ -230,9 +231,9 @@ private Q_SLOTS:
         QCOMPARE(lines(panel), QStringList({"Album: Gone", "", "", "", "", "", "", ""}));
         QVERIFY(panel->isVisible());
         QCOMPARE(WindowExtensions::opacity(panel), 0.8f);
-        QCOMPARE(Window1::instance()->vTrackNum, 50);
-        QCOMPARE(Window1::instance()->sTrackNum, 50);
-        QCOMPARE(Window1::instance()->fMovie, path);
+        QCOMPARE(MainWindowDriver().vTrackNum(), 50);
+        QCOMPARE(MainWindowDriver().sTrackNum(), 50);
+        QCOMPARE(MainWindowDriver().fMovie(), path);
     }
 
     // A path that names no file at all.
@@ -243,8 +244,8 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(Dialogs::messages(), QStringList{"An error has occured. Error - 0001"});
         QCOMPARE(panel->DSizeText->text(), QString());
-        QCOMPARE(Window1::instance()->fMovie, QString());
-        QCOMPARE(Window1::instance()->vTrackNum, 50);
+        QCOMPARE(MainWindowDriver().fMovie(), QString());
+        QCOMPARE(MainWindowDriver().vTrackNum(), 50);
     }
 
     // Info's guards: an empty album list ends silently, before the movie is looked at;
@@ -264,42 +265,42 @@ private Q_SLOTS:
         QFETCH(bool, withAlbum);
         QFETCH(bool, withMovie);
         QFETCH(QStringList, messages);
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         if (withAlbum)
             selectMovie(moviePath("sound.mp4"));
         main->push(QStringLiteral("UpdateButton1"));
-        main->mNameField->setText(withMovie ? QStringLiteral("sound.mp4") : QString());
-        main->mAddressField->setText(moviePath("sound.mp4"));
-        main->vTrackNum = 7;
-        main->sTrackNum = 7;
-        main->fMovie = QStringLiteral("untouched");
+        main.mNameField()->setText(withMovie ? QStringLiteral("sound.mp4") : QString());
+        main.mAddressField()->setText(moviePath("sound.mp4"));
+        main.vTrackNum() = 7;
+        main.sTrackNum() = 7;
+        main.fMovie() = QStringLiteral("untouched");
 
         QVERIFY(!showInfo());
         QCOMPARE(Dialogs::messages(), messages);
-        QCOMPARE(main->vTrackNum, 7);
-        QCOMPARE(main->sTrackNum, 7);
-        QCOMPARE(main->fMovie, QStringLiteral("untouched"));
+        QCOMPARE(main.vTrackNum(), 7);
+        QCOMPARE(main.sTrackNum(), 7);
+        QCOMPARE(main.fMovie(), QStringLiteral("untouched"));
     }
 
     // Video tracks are counted before sound tracks, and both before the panel opens.
     void countsBeforeThePanel()
     {
         selectMovie(moviePath("two sounds.mov"));
-        Window1 *main = Window1::instance();
-        main->vTrackNum = 7;
-        main->sTrackNum = 7;
+        const MainWindowDriver main;
+        main.vTrackNum() = 7;
+        main.sTrackNum() = 7;
         QStringList seen;
         const auto note = [&](const char *button) {
             seen << QStringLiteral("%1 v%2 s%3%4")
                             .arg(QLatin1String(button))
-                            .arg(main->vTrackNum)
-                            .arg(main->sTrackNum)
+                            .arg(main.vTrackNum())
+                            .arg(main.sTrackNum())
                             .arg(Window1f::exists() ? QStringLiteral(" panel") : QString());
         };
-        connect(main->button(QStringLiteral("VideoButton1")), &QPushButton::clicked, this, [&] {
+        connect(main.button(QStringLiteral("VideoButton1")), &QPushButton::clicked, this, [&] {
             note("video");
         });
-        connect(main->button(QStringLiteral("AudioButton1")), &QPushButton::clicked, this, [&] {
+        connect(main.button(QStringLiteral("AudioButton1")), &QPushButton::clicked, this, [&] {
             note("audio");
         });
         QVERIFY(showInfo());
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(showInfo(), panel);
         QCOMPARE(lines(panel), first);
         QCOMPARE(panel->pos(), at);
-        QCOMPARE(Window1::instance()->sTrackNum, 2);
+        QCOMPARE(MainWindowDriver().sTrackNum(), 2);
     }
 
     // Where the panel fits on the 1600 x 1200 screen: 56 pixels above the main window's
@@ -341,7 +342,7 @@ private Q_SLOTS:
         QFETCH(int, mainWidth);
         QFETCH(QPoint, panelAt);
         selectMovie(moviePath("sound.mp4"));
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->resize(mainWidth, main->height());
         main->move(mainAt);
         QTRY_COMPARE(main->width(), mainWidth);
@@ -361,7 +362,7 @@ private Q_SLOTS:
     void placementMovedInToStandWhole()
     {
         selectMovie(moviePath("sound.mp4"));
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->resize(816, main->height());
         main->move(480, 360);
         QTRY_COMPARE(main->width(), 816);
@@ -493,7 +494,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         selectMovie(moviePath("sound.mp4"));
         Window1f *panel = showInfo();
-        Window1::instance()->mAddressField->setText(recorded);
+        MainWindowDriver().mAddressField()->setText(recorded);
         Dialogs::clearHistory();
         Window1f1 *report = Window1f1::showUnder(panel);
         QCOMPARE(Dialogs::messages(), QStringList{message});
@@ -597,8 +598,8 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(Dialogs::messages(), QStringList{"An error has occured."});
         QCOMPARE(lines(panel), QStringList({"Album: sound.mp4", "", "", "", "", "", "", ""}));
-        QCOMPARE(Window1::instance()->vTrackNum, 50);
-        QCOMPARE(Window1::instance()->sTrackNum, 50);
+        QCOMPARE(MainWindowDriver().vTrackNum(), 50);
+        QCOMPARE(MainWindowDriver().sTrackNum(), 50);
 
         Dialogs::clearHistory();
         Window1f1 *report = Window1f1::showUnder(panel);
@@ -607,7 +608,7 @@ private Q_SLOTS:
 
         // A missing movie is told before the missing tool.
         report->close();
-        Window1::instance()->mAddressField->setText(moviePath("gone.mp4"));
+        MainWindowDriver().mAddressField()->setText(moviePath("gone.mp4"));
         Dialogs::clearHistory();
         QTRY_VERIFY(!Window1f1::exists());
         Window1f1::showUnder(panel);

@@ -3,6 +3,7 @@
 #include "gui/app/WindowExtensions.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1h.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ private Q_SLOTS:
     {
         TestEnv::removeDataFolder();
         QVERIFY(Startup::start());
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         QVERIFY(QTest::qWaitForWindowExposed(main));
         m_mainAt = main->pos();
         m_mainSize = main->size();
@@ -57,7 +58,7 @@ private Q_SLOTS:
     void cleanup()
     {
         closeNotice();
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->resize(m_mainSize);
         main->move(m_mainAt);
     }
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QPoint, mainAt);
         QFETCH(int, mainWidth);
         QFETCH(QPoint, noticeAt);
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->resize(mainWidth, main->height());
         main->move(mainAt);
         QTRY_COMPARE(main->width(), mainWidth);
@@ -156,7 +157,7 @@ private Q_SLOTS:
     // must to stand whole on it, still level with the main window's top.
     void placementMovedInToStandWhole()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->resize(1000, main->height());
         main->move(480, 360);
         QTRY_COMPARE(main->width(), 1000);
@@ -198,7 +199,7 @@ private Q_SLOTS:
     // still closes at the first tick counted from its creation.
     void touchedAgainWhileOpen()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->move(QPoint(100, 200));
         QElapsedTimer clock;
         clock.start();
@@ -223,7 +224,7 @@ private Q_SLOTS:
     // next trash makes a new notice, placed anew, with a timer of its own.
     void closedEarly()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->move(QPoint(100, 200));
         QPointer<Window1h> first = Window1h::showTrashed(QStringLiteral("a.mov"));
         QTest::qWait(500);

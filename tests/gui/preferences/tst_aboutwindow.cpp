@@ -7,6 +7,7 @@
 #include "gui/platform/Pictures.h"
 #include "gui/platform/StaticText.h"
 #include "gui/preferences/AboutWindow.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCloseEvent>
@@ -160,7 +161,7 @@ private Q_SLOTS:
     // The box is placed from the main window's position when it is made, and only then.
     void placementFollowsMainWindow()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         const int width = main->width();
 
         main->move(480, 360);
@@ -191,7 +192,7 @@ private Q_SLOTS:
 
     void closeShowsMainWindow()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         QPointer<AboutWindow> box = AboutWindow::showAbout();
         main->hide();
         QTest::mouseClick(box->CloseAbout, Qt::LeftButton);

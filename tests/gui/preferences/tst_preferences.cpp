@@ -7,6 +7,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/preferences/WindowP.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QFETCH(QString, boxes);
 
         startWithSettings(settings);
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         QVERIFY(WindowP::exists());
         WindowP *prefs = WindowP::instance();
         QCOMPARE(main->pos(), mainAt);
@@ -140,8 +141,8 @@ private Q_SLOTS:
                                 QString::number(prefs->CheckBox2->isChecked()) +
                                 QString::number(prefs->CheckBox3->isChecked()) +
                                 QString::number(prefs->CheckBox4->isChecked()) +
-                                QString::number(main->CheckBox1->isChecked()) +
-                                QString::number(main->CheckBox2->isChecked());
+                                QString::number(main.CheckBox1()->isChecked()) +
+                                QString::number(main.CheckBox2()->isChecked());
         QCOMPARE(checked, boxes);
         QVERIFY(Dialogs::messages().isEmpty());
     }
@@ -228,14 +229,14 @@ private Q_SLOTS:
 
         QVERIFY(Startup::start());
         prefs = WindowP::instance();
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         QVERIFY(prefs->CheckBox2->isChecked());
         QVERIFY(!prefs->CheckBox3->isChecked());
         QVERIFY(!prefs->CheckBox1->isChecked());
         QVERIFY(!prefs->CheckBox4->isChecked());
-        QVERIFY(main->CheckBox1->isChecked());
-        QVERIFY(!main->CheckBox2->isChecked());
-        QVERIFY(main->DropCanvas1->isVisible());
+        QVERIFY(main.CheckBox1()->isChecked());
+        QVERIFY(!main.CheckBox2()->isChecked());
+        QVERIFY(main.DropCanvas1()->isVisible());
     }
 
     void failedWriteKeepsTheOldFile()
@@ -292,22 +293,22 @@ private Q_SLOTS:
     {
         startWithSettings(QByteArray("100\n200\n5\n0\n0\n0\n0\n"));
         WindowP *prefs = WindowP::instance();
-        Window1 *main = Window1::instance();
-        QCOMPARE(FormLayout::windowRect(main->DropCanvas0).topLeft(), QPoint(116, 18));
+        const MainWindowDriver main;
+        QCOMPARE(FormLayout::windowRect(main.DropCanvas0()).topLeft(), QPoint(116, 18));
 
         prefs->show();
         QTest::mouseClick(prefs->CheckBox2, Qt::LeftButton, {}, QPoint(5, 10));
         QVERIFY(prefs->CheckBox2->isChecked());
-        QVERIFY(main->CheckBox1->isChecked());
-        QCOMPARE(FormLayout::windowRect(main->DropCanvas1).topLeft(), QPoint(116, 18));
-        QVERIFY(main->DropCanvas1->isEnabled());
-        QVERIFY(!main->DropCanvas1->isHidden());
-        QCOMPARE(FormLayout::windowRect(main->DropCanvas0).topLeft(), QPoint(-116, 18));
-        QVERIFY(main->DropCanvas0->isHidden());
-        QVERIFY(!main->DropCanvas0->isEnabled());
+        QVERIFY(main.CheckBox1()->isChecked());
+        QCOMPARE(FormLayout::windowRect(main.DropCanvas1()).topLeft(), QPoint(116, 18));
+        QVERIFY(main.DropCanvas1()->isEnabled());
+        QVERIFY(!main.DropCanvas1()->isHidden());
+        QCOMPARE(FormLayout::windowRect(main.DropCanvas0()).topLeft(), QPoint(-116, 18));
+        QVERIFY(main.DropCanvas0()->isHidden());
+        QVERIFY(!main.DropCanvas0()->isEnabled());
         // "Auto info" and "Send Preview": the first mirrors at once, the second waits for Close.
         prefs->CheckBox3->setChecked(true);
-        QVERIFY(main->CheckBox2->isChecked());
+        QVERIFY(main.CheckBox2()->isChecked());
         prefs->CheckBox4->setChecked(true);
         QCOMPARE(prefs->EditFieldD->text(), QStringLiteral("0"));
         QCOMPARE(readFile(settingsPath()), QByteArray("100\n200\n5\n0\n0\n0\n0\n"));

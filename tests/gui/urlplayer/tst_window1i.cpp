@@ -8,6 +8,7 @@
 #include "gui/platform/MoviePlayer.h"
 #include "gui/urlplayer/Window1i.h"
 #include "gui/urlplayer/Window1i2.h"
+#include "support/MainWindowDriver.h"
 #include "support/MovieHttpServer.h"
 #include "support/SoundMovie.h"
 #include "support/TestWindows.h"
@@ -71,12 +72,11 @@ bool runUntil(const std::function<bool()> &done, int milliseconds = 5000)
 // its picture, and on a real screen the picture is not black (the movie is a test pattern).
 bool showsPicture(MoviePlayer *control)
 {
-    if (control->currentFrame().isNull() ||
-        !control->videoWidget()->videoSink()->videoFrame().isValid())
+    auto *picture = control->findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"));
+    if (control->currentFrame().isNull() || !picture->videoSink()->videoFrame().isValid())
         return false;
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return true;
-    QWidget *picture = control->videoWidget();
     const QPoint at = picture->mapToGlobal(QPoint(0, 0));
     const QImage shown =
             picture->screen()
@@ -208,7 +208,7 @@ private Q_SLOTS:
     // Level with the main window's top, centred on it.
     void placement()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->move(200, 150);
         Window1i *dialog = Window1i::instance();
         QCOMPARE(dialog->pos().y(), main->pos().y());
@@ -224,8 +224,8 @@ private Q_SLOTS:
         QVERIFY(Window1i::instance()->isVisible());
         closeAll();
 
-        Window1 *main = Window1::instance();
-        QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->ToolItemURLMovie),
+        const MainWindowDriver main;
+        QTest::mouseClick(main.Toolbar1()->widgetForAction(main.Toolbar1()->ToolItemURLMovie),
                           Qt::LeftButton);
         QVERIFY(Window1i::exists());
         QVERIFY(Window1i::instance()->isVisible());

@@ -12,6 +12,7 @@
 #include "gui/urlplayer/Window1i.h"
 #include "gui/urlplayer/Window1i2.h"
 #include "support/Contrast.h"
+#include "support/MainWindowDriver.h"
 #include "support/MovieHttpServer.h"
 #include "support/SoundMovie.h"
 #include "support/TestWindows.h"
@@ -159,7 +160,7 @@ private Q_SLOTS:
     {
         Dialogs::clearHistory();
         Desktop::clearRequests();
-        Window1::instance()->fMovie.clear();
+        MainWindowDriver().fMovie().clear();
         WindowP::instance()->EditFieldD->setText(QStringLiteral("0"));
     }
 
@@ -265,7 +266,7 @@ private Q_SLOTS:
     // comes after and keeps the left edge.
     void placement()
     {
-        Window1 *main = Window1::instance();
+        const MainWindowDriver main;
         main->move(300, 250);
         Window1i2 *player = openPlayer();
         QVERIFY(player);
@@ -583,7 +584,7 @@ private Q_SLOTS:
         Window1i2 *player = playerAtOneSecond();
         QVERIFY(player);
         if (mainHasMovie)
-            Window1::instance()->fMovie = TestEnv::scratch() + QStringLiteral("/movie.mp4");
+            MainWindowDriver().fMovie() = TestEnv::scratch() + QStringLiteral("/movie.mp4");
         QTest::keyClick(player, Qt::Key(key));
         if (expected < 0)
             expected = player->MoviePlayer1->Duration() - 0.001;
@@ -597,7 +598,7 @@ private Q_SLOTS:
     {
         Window1i2 *player = playerAtOneSecond();
         QVERIFY(player);
-        Window1::instance()->fMovie = QStringLiteral("/movies/a.mov");
+        MainWindowDriver().fMovie() = QStringLiteral("/movies/a.mov");
         for (int i = 0; i < 3; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
             QCoreApplication::sendEvent(player, &press);

@@ -7,7 +7,7 @@
 #include "core/text/NumberText.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/Beep.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
@@ -24,8 +24,8 @@ const QString kAlbumNotFound = Messages::rowNotFound();
 
 } // namespace
 
-EditHandOff::EditHandOff(Window1 &window)
-    : w(window)
+EditHandOff::EditHandOff(Window1Form &form)
+    : w(form)
 {}
 
 void EditHandOff::run()
@@ -34,7 +34,8 @@ void EditHandOff::run()
         return;
     // The editor rewrites the record's profile: a selected row whose movie is not in the
     // record is no selected movie.
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectAMovie);
         return;
     }
@@ -48,9 +49,9 @@ void EditHandOff::run()
 
     // From here on the editor is open, whatever becomes of the screenshot.
     Window1e *editor = Window1e::instance();
-    editor->TextField1->setText(w.mAddressField->text());
+    editor->TextField1->setText(movie->mAddress);
 
-    const QString name = w.ScrshotField->text();
+    const QString name = movie->sName;
     const QString screenshot = ScreenshotStore::screenshotPath(*album, name);
     if (screenshot.isEmpty()) {
         Beep::sound();

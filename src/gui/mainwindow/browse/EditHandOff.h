@@ -1,21 +1,19 @@
 #pragma once
 
-class Window1;
+class Window1Form;
 
 // The main window's Edit command: hands the selected movie profile to the profile editor
-// with its movie path, its screenshot file and that screenshot's thumbnail, and takes the
-// main window back once the editor has stored an edit.
+// with its movie path, its screenshot file and that screenshot's thumbnail. The editor
+// refreshes the main window itself once it has stored an edit.
 class EditHandOff
 {
 public:
-    explicit EditHandOff(Window1 &window);
+    explicit EditHandOff(Window1Form &form);
 
     // Opens the editor on the profile in the main window's record. A profile whose
     // screenshot cannot be shown still opens, after a beep, with the editor's drop picture.
     void run();
 
-    // After an edit was stored: both lists reloaded and the album row that the Edit
-
 private:
-    Window1 &w;
+    Window1Form &w; // the main window's form
 };

@@ -8,7 +8,7 @@
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/editors/Window1a.h"
 #include "gui/mainwindow/browse/MovieRows.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
@@ -45,8 +45,8 @@ const QString kAlbumNotFound = Messages::rowNotFound();
 
 } // namespace
 
-MovieBrowser::MovieBrowser(Window1 &window)
-    : w(window)
+MovieBrowser::MovieBrowser(Window1Form &form)
+    : w(form)
 {}
 
 void MovieBrowser::reloadAlbums()
@@ -176,7 +176,7 @@ void MovieBrowser::selectListedMovie()
     if (w.Listbox2->ListIndex() < 0)
         return;
     // A movie row is acted on only while a movie is selected.
-    if (w.mNameField->text().isEmpty())
+    if (!w.selectedProfile(MainWindow::Selection::Recorded))
         return;
 
     const int row = w.Listbox2->ListIndex();
@@ -248,7 +248,7 @@ void MovieBrowser::dragThumbnail(int x, int y, const std::shared_ptr<Previewable
     const int left = int(x - width / 2.0 + grid.left());
     const int top = int(y - height / 2.0 + grid.top());
 
-    auto *drag = new QDrag(&w);
+    auto *drag = new QDrag(w.PreviewCanvas1->window());
     drag->setMimeData(thumbnailDragData(item));
     const QImage picture = item->currentImage();
     if (!picture.isNull()) {

@@ -11,7 +11,7 @@ class FolderNames;
 class ListBox;
 class PreviewableObject;
 class QMimeData;
-class Window1;
+class Window1Form;
 
 // The main window's browsing: the album list from the screenshot store, the movie lists
 // from the catalogue, the thumbnail grid of the selected album, and the selected movie's
@@ -19,7 +19,7 @@ class Window1;
 class MovieBrowser
 {
 public:
-    explicit MovieBrowser(Window1 &window);
+    explicit MovieBrowser(Window1Form &form);
 
     // The album list: one row per item of the store, with its path in a hidden column, and
     // the hidden copy of the Albums table.
@@ -32,8 +32,6 @@ public:
     // The movie list and its hidden copy of the Movies table, and the grid of the first
     // album.
     void reloadMovies();
-
-    void fillGridFromFolder(const QString &folder);
 
     // The movie list's columns as the form wants them.
     void prepareMovieList();
@@ -59,15 +57,16 @@ public:
     // no row is selected.
     static std::optional<QString> lookUpAlbum(const ListBox *albumList);
 
-    // Fills a list with rows of texts, one cell per text, replacing what it held.
-    static void populateListBox(ListBox *list, const QList<QStringList> &records);
-
     // The album name that the last album lookup found.
     QString MyAlbum;
 
 private:
+    // The screenshots of an album folder into the grid.
+    void fillGridFromFolder(const QString &folder);
+    // Fills a list with rows of texts, one cell per text, replacing what it held.
+    static void populateListBox(ListBox *list, const QList<QStringList> &records);
     // The files of these names into the grid, then the whole grid drawn.
     void fillGrid(FolderNames &&names);
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
 };

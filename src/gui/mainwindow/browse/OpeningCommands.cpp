@@ -5,14 +5,13 @@
 #include "core/media/PlayerTool.h"
 #include "core/store/ScreenshotExport.h"
 #include "core/text/Messages.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace {
 
@@ -27,13 +26,14 @@ using Messages::quotedName;
 
 } // namespace
 
-OpeningCommands::OpeningCommands(Window1 &window)
-    : w(window)
+OpeningCommands::OpeningCommands(Window1Form &form)
+    : w(form)
 {}
 
-std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage) const
+std::optional<QString> OpeningCommands::movieFile(const QString &recorded,
+                                                  const QString &notFoundMessage) const
 {
-    const MovieFile::Found movie = MovieFile::find(w.mAddressField->text(), notFoundMessage);
+    const MovieFile::Found movie = MovieFile::find(recorded, notFoundMessage);
     if (!movie.found()) {
         Dialogs::message(movie.refusal);
         return std::nullopt;
@@ -43,21 +43,23 @@ std::optional<QString> OpeningCommands::movieFile(const QString &notFoundMessage
 
 void OpeningCommands::launch()
 {
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+    if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
         Desktop::launch(*file);
 }
 
 void OpeningCommands::locate()
 {
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    if (const std::optional<QString> file = movieFile(kSelectedMovieNotFound))
+    if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
         Desktop::reveal(*file);
 }
 
@@ -65,12 +67,13 @@ void OpeningCommands::play()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    w.fMovie = MovieFile::lookUp(w.mAddressField->text()).value_or(QString());
-    const std::optional<QString> file = movieFile(kMovieNotFound);
+    w.fMovie = MovieFile::lookUp(movie->mAddress).value_or(QString());
+    const std::optional<QString> file = movieFile(movie->mAddress, kMovieNotFound);
     if (!file)
         return;
     if (!PlayerTool::play(*file))
@@ -82,14 +85,14 @@ void OpeningCommands::exportScreenshot()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    const std::optional<int> row = w.selectedMovieRow();
-    if (!row) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
 
-    const ScreenshotExport::Screenshot shot = ScreenshotExport::screenshotOf(
-            w.Listbox2X->Cell(*row, Catalog::AName), w.Listbox2X->Cell(*row, Catalog::SName));
+    const ScreenshotExport::Screenshot shot =
+            ScreenshotExport::screenshotOf(movie->aName, movie->sName);
     const QString extension = ScreenshotExport::GetExtension(shot.path);
     if (shot.status == ScreenshotExport::Screenshot::Status::NoFile) {
         Dialogs::message(kNoFileObject);

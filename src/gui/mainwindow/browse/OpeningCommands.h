@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class Window1;
+class Window1Form;
 
 // The commands that hand the selected movie on: Launch (its default application), Locate
 // (the file manager), Play (the player tool) and Export (a copy of its screenshot). Each
@@ -17,7 +17,7 @@ class Window1;
 class OpeningCommands
 {
 public:
-    explicit OpeningCommands(Window1 &window);
+    explicit OpeningCommands(Window1Form &form);
 
     void launch();
     void locate();
@@ -25,9 +25,9 @@ public:
     void exportScreenshot();
 
 private:
-    // The record's movie file, after the messages for a path that names no file and for a
-    // file that is not there.
-    std::optional<QString> movieFile(const QString &notFoundMessage) const;
+    // The movie file at the recorded path, after the messages for a path that names no file
+    // and for a file that is not there.
+    std::optional<QString> movieFile(const QString &recorded, const QString &notFoundMessage) const;
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
 };

@@ -2,17 +2,15 @@
 
 #include "core/media/MovieFile.h"
 #include "core/text/Messages.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/panels/Window1d.h"
 #include "gui/panels/Window1f.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 
-#include <QLineEdit>
-
-PanelCommands::PanelCommands(Window1 &window)
-    : w(window)
+PanelCommands::PanelCommands(Window1Form &form)
+    : w(form)
 {}
 
 QString PanelCommands::selectMovieMessage()
@@ -31,7 +29,7 @@ void PanelCommands::showMovieInfo()
 {
     if (w.Listbox1->ListCount() == 0)
         return;
-    if (w.mNameField->text().isEmpty()) {
+    if (!w.selectedProfile(MainWindow::Selection::Recorded)) {
         Dialogs::message(selectMovieMessage());
         return;
     }
@@ -53,7 +51,9 @@ void PanelCommands::countSoundTracks()
 
 void PanelCommands::countTracks(TrackCounts::Kind kind, qint32 &count)
 {
-    const QString recorded = w.mAddressField->text();
+    const QString recorded = w.selectedProfile(MainWindow::Selection::Recorded)
+                                     .value_or(Catalog::Profile())
+                                     .mAddress;
     w.fMovie = MovieFile::lookUp(recorded).value_or(QString());
     BusyCursor busy;
     count = TrackCounts::count(recorded, kind);

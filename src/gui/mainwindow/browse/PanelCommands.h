@@ -5,14 +5,14 @@
 #include <QString>
 #include <QtGlobal>
 
-class Window1;
+class Window1Form;
 
 // The main window's Statistics and Info commands and the track counts Info makes first:
 // their guards and messages, then the panel they open.
 class PanelCommands
 {
 public:
-    explicit PanelCommands(Window1 &window);
+    explicit PanelCommands(Window1Form &form);
 
     static QString selectMovieMessage();
 
@@ -32,5 +32,5 @@ public:
 private:
     void countTracks(TrackCounts::Kind kind, qint32 &count);
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
 };

@@ -5,7 +5,7 @@
 #include "core/text/Messages.h"
 #include "gui/app/App.h"
 #include "gui/mainwindow/browse/MovieBrowser.h"
-#include "gui/mainwindow/frame/Window1.h"
+#include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/panels/Window1h.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
@@ -26,8 +26,8 @@ bool confirm(const QString &text, const QString &explanation, const QString &act
 
 } // namespace
 
-RemovalCommands::RemovalCommands(Window1 &window)
-    : w(window)
+RemovalCommands::RemovalCommands(Window1Form &form)
+    : w(form)
 {}
 
 bool RemovalCommands::ConfirmDelete1(const QString &kind)
@@ -41,7 +41,7 @@ bool RemovalCommands::ConfirmDelete1(const QString &kind)
 bool RemovalCommands::ConfirmDelete2(const QString &kind)
 {
     return confirm(QStringLiteral("Are you sure you want to remove the selected ") + kind +
-                           QStringLiteral(" (") + w.mNameField->text() + QStringLiteral(")?"),
+                           QStringLiteral(" (") + m_movie.mName + QStringLiteral(")?"),
                    QStringLiteral("Once removed, you cannot recover the data."),
                    QStringLiteral("Remove"));
 }
@@ -49,7 +49,7 @@ bool RemovalCommands::ConfirmDelete2(const QString &kind)
 bool RemovalCommands::ConfirmTrash(const QString &kind)
 {
     return confirm(QStringLiteral("Are you sure you really want to trash the selected ") + kind +
-                           QStringLiteral(" (") + w.mNameField->text() + QStringLiteral(")?"),
+                           QStringLiteral(" (") + m_movie.mName + QStringLiteral(")?"),
                    QStringLiteral("The file will be moved to the Trash can."),
                    QStringLiteral("Trash"));
 }
@@ -65,16 +65,17 @@ void RemovalCommands::removeProfile()
     // The row goes by its ID, which the record holds for the movie it shows: a selected
     // row whose movie is not in the record (the record was emptied by a change of album)
     // is no selected movie.
-    if (!w.selectedMovieRow()) {
+    const std::optional<Catalog::Profile> movie = w.selectedProfile();
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
-    const qint64 id = w.recordID();
+    m_movie = *movie;
     w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
     if (!ConfirmDelete2(QStringLiteral("movie profile")))
         return;
 
-    const StoreRemoval::Outcome outcome = StoreRemoval::removeProfile(id);
+    const StoreRemoval::Outcome outcome = StoreRemoval::removeProfile(m_movie.id);
     switch (outcome.result) {
     case StoreRemoval::Outcome::Result::Done:
         w.refreshAndReselectAlbum();
@@ -123,14 +124,17 @@ void RemovalCommands::trashMovieFile()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    if (w.mNameField->text().isEmpty()) {
+    const std::optional<Catalog::Profile> movie =
+            w.selectedProfile(MainWindow::Selection::Recorded);
+    if (!movie) {
         Dialogs::message(kSelectMovie);
         return;
     }
+    m_movie = *movie;
     if (!ConfirmTrash(QStringLiteral("movie profile")))
         return;
 
-    const QString movieFile = w.mAddressField->text();
+    const QString movieFile = m_movie.mAddress;
     const StoreRemoval::Outcome outcome = StoreRemoval::trashMovieFile(movieFile);
     if (!outcome.done()) {
         Dialogs::message(outcome.message);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/catalogue/Catalog.h"
+
 #include <QString>
 
-class Window1;
+class Window1Form;
 
 // The main window's commands that remove: Remove (the selected profile with its
 // screenshot), Delete album (the selected album with its rows and folder) and Trash (the
@@ -12,7 +14,7 @@ class Window1;
 class RemovalCommands
 {
 public:
-    explicit RemovalCommands(Window1 &window);
+    explicit RemovalCommands(Window1Form &form);
 
     void removeProfile();  // RemoveButton1
     void deleteAlbum();    // DeleteButton1
@@ -29,7 +31,9 @@ private:
     // no album selected, since the selected one is gone.
     void refreshLists();
 
-    Window1 &w;
+    Window1Form &w; // the main window's form
     // The album the lookup found for this command.
     QString MyAlbum;
+    // The selected movie this command is about.
+    Catalog::Profile m_movie;
 };

@@ -16,10 +16,10 @@
 namespace WebLinks {
 namespace {
 
-// Favourite k's address as the preferences window holds it; the field is read, never shown.
+// Favourite k's address as the preferences hold it now.
 QString favouriteField(int k)
 {
-    return WindowP::instance()->urlField(k)->text();
+    return App::instance()->currentSettings.favouriteUrls.at(k - 1);
 }
 
 } // namespace

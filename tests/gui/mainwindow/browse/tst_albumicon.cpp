@@ -4,6 +4,7 @@
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ void addAlbum(const QString &name)
 // The picture the list draws at the start of the row.
 QImage rowPicture(int row)
 {
-    const ListBox *list = Window1::instance()->Listbox1;
+    const ListBox *list = MainWindowDriver().Listbox1();
     const QPixmap shown = list->model()
                                   ->index(row, 0)
                                   .data(Qt::DecorationRole)
@@ -48,10 +49,10 @@ private Q_SLOTS:
 
     void emptyStoreGivesNoIcon()
     {
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         window->push(QStringLiteral("UpdateButton1"));
-        QCOMPARE(window->Listbox1->ListCount(), 0);
-        QVERIFY(!window->Icon);
+        QCOMPARE(window.Listbox1()->ListCount(), 0);
+        QVERIFY(!window.Icon());
     }
 
     // The refresh asks each album folder for its icon and keeps the last; the rows keep
@@ -60,17 +61,17 @@ private Q_SLOTS:
     {
         addAlbum(QStringLiteral("Holidays"));
         addAlbum(QStringLiteral("Zoo – été"));
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         window->push(QStringLiteral("UpdateButton1"));
 
-        QCOMPARE(window->Listbox1->ListCount(), 2);
-        QVERIFY(window->Icon);
-        QVERIFY(!window->Icon->toIconRef().isNull());
+        QCOMPARE(window.Listbox1()->ListCount(), 2);
+        QVERIFY(window.Icon());
+        QVERIFY(!window.Icon()->toIconRef().isNull());
         const auto expected = MacIcon::NewIconFromFolderItem(
                 QFileInfo(TestEnv::store() + QStringLiteral("/Zoo – été")));
-        QCOMPARE(window->Icon->toPicture(), expected->toPicture());
+        QCOMPARE(window.Icon()->toPicture(), expected->toPicture());
         // A folder's icon, not the one for a file that is not there.
-        QVERIFY(window->Icon->toPicture() !=
+        QVERIFY(window.Icon()->toPicture() !=
                 MacIcon::NewIconFromFolderItem(QFileInfo())->toPicture());
 
         const QImage folderPicture = Pictures::pixmap(QStringLiteral("MovieFolder.png"),

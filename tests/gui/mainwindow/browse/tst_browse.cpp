@@ -11,6 +11,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -58,39 +59,9 @@ void addMovie(const QString &album,
 
 void refresh()
 {
-    Window1 *window = Window1::instance();
+    const MainWindowDriver window;
     window->push(QStringLiteral("UpdateButton1"));
     window->push(QStringLiteral("UpdateButton2"));
-}
-
-// A point on the drawn thumbnail of grid item index.
-QPoint pointOn(int index)
-{
-    PreviewCanvas *grid = Window1::instance()->PreviewCanvas1;
-    if (!TestEnv::showGridPictures(grid))
-        return QPoint(-1, -1);
-    for (int y = 0; y < grid->height(); y += 3) {
-        for (int x = 0; x < grid->width(); x += 3) {
-            if (grid->objectAt(index)->hit(x, y))
-                return QPoint(x, y);
-        }
-    }
-    return QPoint(-1, -1);
-}
-
-void clickThumbnail(int index)
-{
-    const QPoint at = pointOn(index);
-    QVERIFY2(at.x() >= 0, "the thumbnail is drawn");
-    QTest::mouseClick(Window1::instance()->PreviewCanvas1, Qt::LeftButton, {}, at);
-}
-
-QStringList record()
-{
-    QStringList texts;
-    for (QLineEdit *field : Window1::instance()->recordFields())
-        texts << field->text();
-    return texts;
 }
 
 } // namespace
@@ -130,21 +101,21 @@ private Q_SLOTS:
                             TestEnv::store() + QStringLiteral("/Linked in")));
         refresh();
 
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QStringList shown;
-        for (int i = 0; i < window->Listbox1->ListCount(); ++i)
-            shown << window->Listbox1->Cell(i, 0);
+        for (int i = 0; i < window.Listbox1()->ListCount(); ++i)
+            shown << window.Listbox1()->Cell(i, 0);
         // The store's items by name, files and links as they are, but .DS_Store.
         QCOMPARE(shown,
                  (QStringList{
                          "Bob's", "Holidays", "Linked in", "Linked out", "No row", "notes.txt"}));
-        QCOMPARE(window->Listbox1->Cell(TestEnv::albumRow("Holidays"), 1),
+        QCOMPARE(window.Listbox1()->Cell(TestEnv::albumRow("Holidays"), 1),
                  TestEnv::store() + QStringLiteral("/Holidays"));
-        QCOMPARE(window->Listbox1->Cell(TestEnv::albumRow("Linked out"), 1),
+        QCOMPARE(window.Listbox1()->Cell(TestEnv::albumRow("Linked out"), 1),
                  TestEnv::store() + QStringLiteral("/Linked out"));
-        QCOMPARE(window->Listbox1X->ListCount(), 3);
-        QCOMPARE(window->Listbox1X->Cell(0, 0), QStringLiteral("Holidays"));
-        QCOMPARE(window->Listbox1->ListIndex(), -1);
+        QCOMPARE(window.Listbox1X()->ListCount(), 3);
+        QCOMPARE(window.Listbox1X()->Cell(0, 0), QStringLiteral("Holidays"));
+        QCOMPARE(window.Listbox1()->ListIndex(), -1);
     }
 
     void selectingAnAlbum()
@@ -163,21 +134,21 @@ private Q_SLOTS:
         QVERIFY(note.open(QIODevice::WriteOnly));
         note.close();
         refresh();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         // After a reload the grid shows the first album.
         QCOMPARE(TestEnv::gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
 
-        window->Duration2Field->setText(QStringLiteral("kept"));
-        window->Listbox1->setListIndex(TestEnv::albumRow("Zoo"));
+        window.Duration2Field()->setText(QStringLiteral("kept"));
+        window.Listbox1()->setListIndex(TestEnv::albumRow("Zoo"));
         QCOMPARE(TestEnv::gridFiles(), (QStringList{"2026121212.jpg", "readme.txt"}));
-        QCOMPARE(window->AlbumField->text(), QStringLiteral("Zoo"));
-        QCOMPARE(window->mOrderField->text(), QString());
-        QCOMPARE(window->Duration2Field->text(), QStringLiteral("kept"));
+        QCOMPARE(window.AlbumField()->text(), QStringLiteral("Zoo"));
+        QCOMPARE(window.mOrderField()->text(), QString());
+        QCOMPARE(window.Duration2Field()->text(), QStringLiteral("kept"));
 
         // A name with a quote is looked up like any other.
-        window->Listbox1->setListIndex(TestEnv::albumRow("Bob's"));
+        window.Listbox1()->setListIndex(TestEnv::albumRow("Bob's"));
         QVERIFY(Dialogs::messages().isEmpty());
-        QCOMPARE(window->AlbumField->text(), QStringLiteral("Bob's"));
+        QCOMPARE(window.AlbumField()->text(), QStringLiteral("Bob's"));
         QCOMPARE(TestEnv::gridFiles().size(), 2);
     }
 
@@ -193,16 +164,16 @@ private Q_SLOTS:
                 "INSERT INTO Albums (aName, nkName) VALUES ('Linked out', 'Linked out')")));
         QVERIFY(QFile::link(outside, TestEnv::store() + QStringLiteral("/Linked out")));
         refresh();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
 
-        window->Listbox1->setListIndex(TestEnv::albumRow("No row"));
+        window.Listbox1()->setListIndex(TestEnv::albumRow("No row"));
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
         QVERIFY(TestEnv::gridFiles().isEmpty());
 
         // A link out of the store is listed, but nothing behind it is shown.
         Dialogs::clearHistory();
-        window->Listbox1->setListIndex(TestEnv::albumRow("Linked out"));
+        window.Listbox1()->setListIndex(TestEnv::albumRow("Linked out"));
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(TestEnv::gridFiles().isEmpty());
     }
@@ -235,18 +206,18 @@ private Q_SLOTS:
         QVERIFY(Catalog::run(QStringLiteral("VACUUM")));
         refresh();
 
-        Window1 *window = Window1::instance();
-        QCOMPARE(window->Listbox2->ListCount(), 3);
-        QCOMPARE(window->Listbox2X->ListCount(), 3);
+        const MainWindowDriver window;
+        QCOMPARE(window.Listbox2()->ListCount(), 3);
+        QCOMPARE(window.Listbox2X()->ListCount(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(window->Listbox2->Cell(i, 1), window->Listbox2X->Cell(i, 1));
-            QCOMPARE(window->Listbox2->Cell(i, 0), window->Listbox2X->Cell(i, 0));
+            QCOMPARE(window.Listbox2()->Cell(i, 1), window.Listbox2X()->Cell(i, 1));
+            QCOMPARE(window.Listbox2()->Cell(i, 0), window.Listbox2X()->Cell(i, 0));
         }
-        QCOMPARE(window->Listbox2->Cell(0, 6), QStringLiteral("1023 bytes"));
-        QCOMPARE(window->Listbox2->Cell(1, 6), QStringLiteral("1.00 MB"));
-        QCOMPARE(window->Listbox2->Cell(2, 6), QStringLiteral("abc bytes"));
-        QCOMPARE(window->Listbox2X->Cell(2, 8), QStringLiteral("4.jpg"));
-        QVERIFY(!window->Listbox2->Heading(2).isEmpty());
+        QCOMPARE(window.Listbox2()->Cell(0, 6), QStringLiteral("1023 bytes"));
+        QCOMPARE(window.Listbox2()->Cell(1, 6), QStringLiteral("1.00 MB"));
+        QCOMPARE(window.Listbox2()->Cell(2, 6), QStringLiteral("abc bytes"));
+        QCOMPARE(window.Listbox2X()->Cell(2, 8), QStringLiteral("4.jpg"));
+        QVERIFY(!window.Listbox2()->Heading(2).isEmpty());
     }
 
     // The lists read the catalogue: the hidden copy's rows are the profiles' texts with their
@@ -266,17 +237,17 @@ private Q_SLOTS:
         QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE mName = ?"), {"m7.mp4"}));
         refresh();
 
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         const QList<Catalog::Profile> profiles = Catalog::profiles();
-        QCOMPARE(window->Listbox2->ListCount(), 149);
-        QCOMPARE(window->Listbox2X->ListCount(), 149);
-        const QImage favicon = window->Listbox2->RowPicture(0).toImage();
+        QCOMPARE(window.Listbox2()->ListCount(), 149);
+        QCOMPARE(window.Listbox2X()->ListCount(), 149);
+        const QImage favicon = window.Listbox2()->RowPicture(0).toImage();
         QVERIFY(!favicon.isNull());
         for (int row = 148; row >= 0; --row) {
             const QStringList values = profiles.at(row).values();
             for (int c = 0; c < Catalog::MovieColumnCount; ++c)
-                QCOMPARE(window->Listbox2X->Cell(row, c), values.at(c));
-            QCOMPARE(window->Listbox2X->RowTag(row).toLongLong(), profiles.at(row).id);
+                QCOMPARE(window.Listbox2X()->Cell(row, c), values.at(c));
+            QCOMPARE(window.Listbox2X()->RowTag(row).toLongLong(), profiles.at(row).id);
             const QStringList listed{values.at(Catalog::AName),
                                      values.at(Catalog::MName),
                                      values.at(Catalog::MWidth),
@@ -285,9 +256,9 @@ private Q_SLOTS:
                                      values.at(Catalog::MFps),
                                      byteSizeText(values.at(Catalog::DSize))};
             for (int c = 0; c < 7; ++c)
-                QCOMPARE(window->Listbox2->Cell(row, c), listed.at(c));
-            QVERIFY(!window->Listbox2->RowTag(row).isValid());
-            QCOMPARE(window->Listbox2->RowPicture(row).toImage(), favicon);
+                QCOMPARE(window.Listbox2()->Cell(row, c), listed.at(c));
+            QVERIFY(!window.Listbox2()->RowTag(row).isValid());
+            QCOMPARE(window.Listbox2()->RowPicture(row).toImage(), favicon);
         }
     }
 
@@ -300,20 +271,20 @@ private Q_SLOTS:
         addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         addMovie(QStringLiteral("A"), QStringLiteral("b.mp4"), QStringLiteral("2.jpg"));
         refresh();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         const QList<Catalog::Profile> profiles = Catalog::profiles();
 
         QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mName = ? WHERE ID = ?"),
                              {QStringLiteral("renamed.mp4"), profiles.at(1).id}));
         QVERIFY(Catalog::deleteProfile(profiles.at(0).id));
-        QCOMPARE(window->Listbox2X->ListCount(), 2);
-        QCOMPARE(window->Listbox2X->Cell(1, Catalog::MName), QStringLiteral("renamed.mp4"));
-        QCOMPARE(window->Listbox2X->RowTag(0).toLongLong(), profiles.at(0).id);
-        QCOMPARE(window->Listbox2X->Cell(0, Catalog::MName), QString());
+        QCOMPARE(window.Listbox2X()->ListCount(), 2);
+        QCOMPARE(window.Listbox2X()->Cell(1, Catalog::MName), QStringLiteral("renamed.mp4"));
+        QCOMPARE(window.Listbox2X()->RowTag(0).toLongLong(), profiles.at(0).id);
+        QCOMPARE(window.Listbox2X()->Cell(0, Catalog::MName), QString());
 
         refresh();
-        QCOMPARE(window->Listbox2X->ListCount(), 1);
-        QCOMPARE(window->Listbox2X->RowTag(0).toLongLong(), profiles.at(1).id);
+        QCOMPARE(window.Listbox2X()->ListCount(), 1);
+        QCOMPARE(window.Listbox2X()->RowTag(0).toLongLong(), profiles.at(1).id);
     }
 
     // A thumbnail selects the row of the profile it found: the row whose screenshot and
@@ -333,25 +304,25 @@ private Q_SLOTS:
                      i % 7 ? 0 : 0xff2060a0);
         }
         refresh();
-        Window1 *window = Window1::instance();
-        PreviewCanvas *grid = window->PreviewCanvas1;
+        const MainWindowDriver window;
+        PreviewCanvas *grid = window.PreviewCanvas1();
         for (const QString album : {QStringLiteral("A"), QStringLiteral("B")}) {
-            window->Listbox1->setListIndex(TestEnv::albumRow(album));
+            window.Listbox1()->setListIndex(TestEnv::albumRow(album));
             QVERIFY(grid->ObjectCount() > 0);
             for (int i = 0; i < grid->ObjectCount(); ++i) {
                 const QString shot = TestEnv::gridFiles().at(i);
                 int walked = -1;
-                for (int row = 0; row < window->Listbox2X->ListCount(); ++row) {
-                    if (window->Listbox2X->Cell(row, Catalog::SName) == shot &&
-                        window->Listbox2X->Cell(row, Catalog::AName) == album)
+                for (int row = 0; row < window.Listbox2X()->ListCount(); ++row) {
+                    if (window.Listbox2X()->Cell(row, Catalog::SName) == shot &&
+                        window.Listbox2X()->Cell(row, Catalog::AName) == album)
                         walked = row;
                 }
                 QVERIFY(walked >= 0);
                 grid->ObjectHit(0, 0, grid->objectAt(i));
-                QCOMPARE(window->Listbox2->ListIndex(), walked);
-                QCOMPARE(window->ScrshotField->text(), shot);
-                QCOMPARE(window->AlbumField->text(), album);
-                QCOMPARE(window->recordID(), window->Listbox2X->RowTag(walked).toLongLong());
+                QCOMPARE(window.Listbox2()->ListIndex(), walked);
+                QCOMPARE(window.ScrshotField()->text(), shot);
+                QCOMPARE(window.AlbumField()->text(), album);
+                QCOMPARE(window.recordID(), window.Listbox2X()->RowTag(walked).toLongLong());
             }
         }
     }
@@ -365,13 +336,13 @@ private Q_SLOTS:
         addMovie(QStringLiteral("A"), QStringLiteral("first.mp4"), QStringLiteral("1.jpg"));
         addMovie(QStringLiteral("A"), QStringLiteral("second.mp4"), QStringLiteral("1.jpg"));
         refresh();
-        Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(0);
-        clickThumbnail(1);
-        QCOMPARE(window->mNameField->text(), QStringLiteral("first.mp4"));
-        QCOMPARE(window->Listbox2->ListIndex(), 1);
-        QCOMPARE(window->recordID(), window->Listbox2X->RowTag(1).toLongLong());
-        QCOMPARE(window->selectedMovieRow(), std::optional<int>(1));
+        const MainWindowDriver window;
+        window.Listbox1()->setListIndex(0);
+        window.clickThumbnail(1);
+        QCOMPARE(window.mNameField()->text(), QStringLiteral("first.mp4"));
+        QCOMPARE(window.Listbox2()->ListIndex(), 1);
+        QCOMPARE(window.recordID(), window.Listbox2X()->RowTag(1).toLongLong());
+        QCOMPARE(window.selectedMovieRow(), std::optional<int>(1));
     }
 
     void movieListWithoutAlbums()
@@ -382,9 +353,9 @@ private Q_SLOTS:
                  QStringLiteral("5"),
                  0);
         refresh();
-        Window1 *window = Window1::instance();
-        QCOMPARE(window->Listbox2->ListCount(), 1);
-        QCOMPARE(window->Listbox2->Cell(0, 6), QString());
+        const MainWindowDriver window;
+        QCOMPARE(window.Listbox2()->ListCount(), 1);
+        QCOMPARE(window.Listbox2()->Cell(0, 6), QString());
         QVERIFY(TestEnv::gridFiles().isEmpty());
     }
 
@@ -403,12 +374,12 @@ private Q_SLOTS:
                  QStringLiteral("s2.mp4"),
                  QStringLiteral("2026121211.jpg"));
         refresh();
-        Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(TestEnv::albumRow("Second"));
+        const MainWindowDriver window;
+        window.Listbox1()->setListIndex(TestEnv::albumRow("Second"));
         QCOMPARE(TestEnv::gridFiles(), (QStringList{"2026121210.jpg", "2026121211.jpg"}));
 
-        clickThumbnail(0);
-        QCOMPARE(record(),
+        window.clickThumbnail(0);
+        QCOMPARE(window.record(),
                  (QStringList{"Second",
                               "s1.mp4",
                               "/movies/s1.mp4",
@@ -422,14 +393,14 @@ private Q_SLOTS:
                               "2048",
                               "12/12/26",
                               "14:00:s1"}));
-        QCOMPARE(window->Listbox2->ListIndex(), 1);
+        QCOMPARE(window.Listbox2()->ListIndex(), 1);
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: s1.mp4"));
-        QCOMPARE(window->Listbox1->ListIndex(), TestEnv::albumRow("Second"));
+        QCOMPARE(window.Listbox1()->ListIndex(), TestEnv::albumRow("Second"));
 
         // An arrow key selects the next thumbnail's movie as a click does.
-        QTest::keyClick(window->PreviewCanvas1, Qt::Key_Right);
-        QCOMPARE(window->mNameField->text(), QStringLiteral("s2.mp4"));
-        QCOMPARE(window->Listbox2->ListIndex(), 2);
+        QTest::keyClick(window.PreviewCanvas1(), Qt::Key_Right);
+        QCOMPARE(window.mNameField()->text(), QStringLiteral("s2.mp4"));
+        QCOMPARE(window.Listbox2()->ListIndex(), 2);
     }
 
     void movieListClicks()
@@ -439,28 +410,28 @@ private Q_SLOTS:
         addMovie(QStringLiteral("First"), QStringLiteral("f1.mp4"), QStringLiteral("10.jpg"));
         addMovie(QStringLiteral("Second"), QStringLiteral("s1.mp4"), QStringLiteral("20.jpg"));
         refresh();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
 
         // Right after start a movie row selects only itself.
-        window->Listbox2->setListIndex(1);
-        QVERIFY(window->mNameField->text().isEmpty());
+        window.Listbox2()->setListIndex(1);
+        QVERIFY(window.mNameField()->text().isEmpty());
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX"));
-        QCOMPARE(window->Listbox1->ListIndex(), -1);
+        QCOMPARE(window.Listbox1()->ListIndex(), -1);
 
         // Once a thumbnail was clicked, a movie row selects its album and its profile.
-        window->Listbox1->setListIndex(TestEnv::albumRow("First"));
-        clickThumbnail(0);
-        QCOMPARE(window->mNameField->text(), QStringLiteral("f1.mp4"));
-        window->Listbox2->setListIndex(1);
-        QCOMPARE(window->Listbox1->ListIndex(), TestEnv::albumRow("Second"));
+        window.Listbox1()->setListIndex(TestEnv::albumRow("First"));
+        window.clickThumbnail(0);
+        QCOMPARE(window.mNameField()->text(), QStringLiteral("f1.mp4"));
+        window.Listbox2()->setListIndex(1);
+        QCOMPARE(window.Listbox1()->ListIndex(), TestEnv::albumRow("Second"));
         QCOMPARE(TestEnv::gridFiles(), QStringList{"20.jpg"});
-        QCOMPARE(window->mNameField->text(), QStringLiteral("s1.mp4"));
-        QCOMPARE(window->AlbumField->text(), QStringLiteral("Second"));
+        QCOMPARE(window.mNameField()->text(), QStringLiteral("s1.mp4"));
+        QCOMPARE(window.AlbumField()->text(), QStringLiteral("Second"));
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: s1.mp4"));
 
         // A new album empties the record.
-        window->Listbox1->setListIndex(TestEnv::albumRow("First"));
-        QVERIFY(window->mNameField->text().isEmpty());
+        window.Listbox1()->setListIndex(TestEnv::albumRow("First"));
+        QVERIFY(window.mNameField()->text().isEmpty());
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: "));
     }
 
@@ -472,18 +443,18 @@ private Q_SLOTS:
         QVERIFY(TestEnv::makeImage(TestEnv::store() + QStringLiteral("/A/it's.jpg"),
                                    QSize(64, 48)));
         refresh();
-        Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(0);
-        clickThumbnail(0);
-        const QStringList selected = record();
+        const MainWindowDriver window;
+        window.Listbox1()->setListIndex(0);
+        window.clickThumbnail(0);
+        const QStringList selected = window.record();
         QCOMPARE(selected.at(1), QStringLiteral("a.mp4"));
 
         // Neither a screenshot without a profile nor one with a quote in its name fails or
         // changes the selection.
-        clickThumbnail(1);
-        QCOMPARE(record(), selected);
-        clickThumbnail(2);
-        QCOMPARE(record(), selected);
+        window.clickThumbnail(1);
+        QCOMPARE(window.record(), selected);
+        window.clickThumbnail(2);
+        QCOMPARE(window.record(), selected);
         QVERIFY(Dialogs::messages().isEmpty());
     }
 
@@ -492,29 +463,29 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("A"));
         addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         refresh();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         int infos = 0;
-        connect(window->button(QStringLiteral("InfoButton1")), &QPushButton::clicked, this, [&] {
+        connect(window.button(QStringLiteral("InfoButton1")), &QPushButton::clicked, this, [&] {
             ++infos;
         });
-        window->Listbox1->setListIndex(0);
-        clickThumbnail(0);
+        window.Listbox1()->setListIndex(0);
+        window.clickThumbnail(0);
         QCOMPARE(infos, 0);
-        window->CheckBox2->setChecked(true);
-        clickThumbnail(0);
+        window.CheckBox2()->setChecked(true);
+        window.clickThumbnail(0);
         QCOMPARE(infos, 1);
     }
 
     void createOpensTheNewAlbumDialog()
     {
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QVERIFY(!Window1a::exists());
         addAlbum(QStringLiteral("Made elsewhere"));
         window->push(QStringLiteral("CreateButton1"));
         QVERIFY(Window1a::exists());
         QVERIFY(Window1a::instance()->isVisible());
         // The album list is reloaded at once.
-        QCOMPARE(window->Listbox1->ListCount(), 1);
+        QCOMPARE(window.Listbox1()->ListCount(), 1);
     }
 
     void dragCarriesTheScreenshot()
@@ -522,9 +493,9 @@ private Q_SLOTS:
         addAlbum(QStringLiteral("A"));
         addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         refresh();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         std::unique_ptr<QMimeData> data(
-                window->thumbnailDragData(window->PreviewCanvas1->objectAt(0)));
+                window.thumbnailDragData(window.PreviewCanvas1()->objectAt(0)));
         QCOMPARE(data->urls(),
                  QList<QUrl>{QUrl::fromLocalFile(TestEnv::store() + QStringLiteral("/A/1.jpg"))});
     }
@@ -537,8 +508,8 @@ private Q_SLOTS:
         addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         addMovie(QStringLiteral("A"), QStringLiteral("b.mp4"), QStringLiteral("2.jpg"));
         refresh();
-        Window1 *window = Window1::instance();
-        PreviewCanvas *grid = window->PreviewCanvas1;
+        const MainWindowDriver window;
+        PreviewCanvas *grid = window.PreviewCanvas1();
         QCOMPARE(grid->ObjectCount(), 2);
         QVERIFY(TestEnv::showGridPictures(grid));
         QSignalSpy finished(grid->renderer(), &UpdatingThread::passFinished);
@@ -558,7 +529,7 @@ private Q_SLOTS:
         const QList<int> before = pictureWidths();
         QCOMPARE(before, madeForTheCells());
 
-        cSlider *slider = window->cSlider1;
+        cSlider *slider = window.cSlider1();
         const QPoint at(slider->width() / 2, slider->height() / 2);
         QWheelEvent wheel(at,
                           slider->mapToGlobal(at),
@@ -599,9 +570,9 @@ private Q_SLOTS:
                                                QSize(20000, 20000)));
         }
         refresh();
-        Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(TestEnv::albumRow(QStringLiteral("Kinds")));
-        PreviewCanvas *grid = window->PreviewCanvas1;
+        const MainWindowDriver window;
+        window.Listbox1()->setListIndex(TestEnv::albumRow(QStringLiteral("Kinds")));
+        PreviewCanvas *grid = window.PreviewCanvas1();
         QCOMPARE(grid->ObjectCount(), 9);
         QVERIFY(TestEnv::showGridPictures(grid));
 
@@ -614,9 +585,9 @@ private Q_SLOTS:
         }
         for (int i = 2; i < 9; ++i)
             QCOMPARE(grid->objectAt(i)->currentImage().size(), QSize(32, 32));
-        clickThumbnail(1);
-        QCOMPARE(window->mNameField->text(), QStringLiteral("b.mp4"));
-        QCOMPARE(window->ScrshotField->text(), QStringLiteral("2.pdf"));
+        window.clickThumbnail(1);
+        QCOMPARE(window.mNameField()->text(), QStringLiteral("b.mp4"));
+        QCOMPARE(window.ScrshotField()->text(), QStringLiteral("2.pdf"));
     }
 
     void scrollRangeAndSliderFollowTheGrid_data()
@@ -645,10 +616,10 @@ private Q_SLOTS:
                     TestEnv::store() + QStringLiteral("/A/%1.jpg").arg(i, 3, 10, QLatin1Char('0')),
                     QSize(32, 24)));
         refresh();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         FormLayout::setContentSize(window, content);
         QTRY_COMPARE(window->centralWidget()->size(), content);
-        PreviewCanvas *grid = window->PreviewCanvas1;
+        PreviewCanvas *grid = window.PreviewCanvas1();
         grid->repaint(-1);
         grid->setGridSize(cellWidth);
 
@@ -661,13 +632,13 @@ private Q_SLOTS:
         const int rows = height / cellHeight;
         const int rowHeight = rows > 0 ? height / rows : 0;
         const int itemRows = columns > 0 ? (items + columns - 1) / columns : 0;
-        QCOMPARE(window->ScrollBar1->maximum(), qMax(0, itemRows * rowHeight - height));
-        QCOMPARE(window->ScrollBar1->pageStep(), height);
-        QCOMPARE(window->ScrollBar1->singleStep(), rowHeight);
+        QCOMPARE(window.ScrollBar1()->maximum(), qMax(0, itemRows * rowHeight - height));
+        QCOMPARE(window.ScrollBar1()->pageStep(), height);
+        QCOMPARE(window.ScrollBar1()->singleStep(), rowHeight);
         // The slider's maximum follows the grid once the grid has a size other than the form's.
         const int largest =
                 content == QSize(816, 630) ? 320 : int(qMin<double>(width, height / 0.75f));
-        QCOMPARE(window->cSlider1->maximum(), largest);
+        QCOMPARE(window.cSlider1()->maximum(), largest);
     }
 };
 

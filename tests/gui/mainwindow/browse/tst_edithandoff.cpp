@@ -15,6 +15,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -73,14 +74,14 @@ int rowOf(const ListBox *list, const QString &text)
 // profile in the record, then its row in the movie list.
 void selectProfile(const Catalog::Profile &p)
 {
-    Window1 *window = Window1::instance();
+    const MainWindowDriver window;
     window->push(QStringLiteral("UpdateButton1"));
     window->push(QStringLiteral("UpdateButton2"));
-    window->Listbox1->setListIndex(rowOf(window->Listbox1, p.aName));
-    window->showProfile(p);
-    for (int i = 0; i < window->Listbox2X->ListCount(); ++i) {
-        if (window->Listbox2X->RowTag(i).toLongLong() == p.id)
-            window->Listbox2->setListIndex(i);
+    window.Listbox1()->setListIndex(rowOf(window.Listbox1(), p.aName));
+    window.showProfile(p);
+    for (int i = 0; i < window.Listbox2X()->ListCount(); ++i) {
+        if (window.Listbox2X()->RowTag(i).toLongLong() == p.id)
+            window.Listbox2()->setListIndex(i);
     }
 }
 
@@ -129,29 +130,29 @@ private Q_SLOTS:
     void emptyMovieList()
     {
         QVERIFY(addAlbum(QStringLiteral("Holidays")));
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         window->push(QStringLiteral("UpdateButton1"));
         window->push(QStringLiteral("UpdateButton2"));
-        window->Listbox1->setListIndex(0);
-        window->IndexField->setText(QStringLiteral("untouched"));
+        window.Listbox1()->setListIndex(0);
+        window.IndexField()->setText(QStringLiteral("untouched"));
         QVERIFY(window->push(QStringLiteral("EditButton1")));
         QVERIFY(!Window1e::exists());
         QVERIFY(Dialogs::messages().isEmpty());
-        QCOMPARE(window->IndexField->text(), QStringLiteral("untouched"));
+        QCOMPARE(window.IndexField()->text(), QStringLiteral("untouched"));
     }
 
     void noMovieSelected()
     {
         QVERIFY(addAlbum(QStringLiteral("Holidays")));
         addProfile(QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         window->push(QStringLiteral("UpdateButton1"));
         window->push(QStringLiteral("UpdateButton2"));
-        window->IndexField->setText(QStringLiteral("untouched"));
+        window.IndexField()->setText(QStringLiteral("untouched"));
         window->push(QStringLiteral("EditButton1"));
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie.")});
         QVERIFY(!Window1e::exists());
-        QCOMPARE(window->IndexField->text(), QStringLiteral("untouched"));
+        QCOMPARE(window.IndexField()->text(), QStringLiteral("untouched"));
     }
 
     // A selected album folder that no album row names: the lookup finds nothing.
@@ -162,18 +163,18 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(
                 QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         selectProfile(p);
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         // The album's row goes while its movie stays selected.
         QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Albums WHERE aName = ?"),
                              {QStringLiteral("Holidays")}));
-        QVERIFY(window->Listbox2->ListIndex() >= 0);
+        QVERIFY(window.Listbox2()->ListIndex() >= 0);
         Dialogs::clearHistory();
         window->push(QStringLiteral("EditButton1"));
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});
         QVERIFY(!Window1e::exists());
-        QCOMPARE(window->IndexField->text(),
-                 QString::number(rowOf(window->Listbox1, QStringLiteral("Holidays"))));
+        QCOMPARE(window.IndexField()->text(),
+                 QString::number(rowOf(window.Listbox1(), QStringLiteral("Holidays"))));
     }
 
     // A selected row whose movie the record no longer holds (a change of album emptied
@@ -185,9 +186,9 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(
                 QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         selectProfile(p);
-        Window1 *window = Window1::instance();
-        window->Listbox1->setListIndex(rowOf(window->Listbox1, QStringLiteral("Loose")));
-        QVERIFY(window->Listbox2->ListIndex() >= 0);
+        const MainWindowDriver window;
+        window.Listbox1()->setListIndex(rowOf(window.Listbox1(), QStringLiteral("Loose")));
+        QVERIFY(window.Listbox2()->ListIndex() >= 0);
         Dialogs::clearHistory();
         window->push(QStringLiteral("EditButton1"));
         QCOMPARE(Dialogs::messages(), QStringList{QStringLiteral("Select a movie.")});
@@ -215,8 +216,8 @@ private Q_SLOTS:
                                               QStringLiteral("2.png"),
                                               shotSize);
         selectProfile(p);
-        Window1 *window = Window1::instance();
-        QCOMPARE(window->recordID(), p.id);
+        const MainWindowDriver window;
+        QCOMPARE(window.recordID(), p.id);
 
         window->push(QStringLiteral("EditButton1"));
 
@@ -228,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeModalWidget(), editor);
         QCOMPARE(editor->windowTitle(),
                  QStringLiteral("VidoriumX: Editing a movie profile - Bob's b.mp4"));
-        QCOMPARE(window->IndexField->text(),
-                 QString::number(rowOf(window->Listbox1, QStringLiteral("Beach"))));
+        QCOMPARE(window.IndexField()->text(),
+                 QString::number(rowOf(window.Listbox1(), QStringLiteral("Beach"))));
         QCOMPARE(editor->TextField1->text(), p.mAddress);
         QCOMPARE(editor->s,
                  TestEnv::screenshotPath(QStringLiteral("Beach"), QStringLiteral("2.png")));
@@ -373,11 +374,11 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(
                 QStringLiteral("Holidays"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
         selectProfile(p);
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         if (byMenu)
             MenuBar1::item(window, QStringLiteral("MovieProfileEdit"))->trigger();
         else
-            window->Toolbar1_Action(QStringLiteral("ToolItemEdit"));
+            window.Toolbar1_Action(QStringLiteral("ToolItemEdit"));
         QVERIFY(Window1e::exists());
         QCOMPARE(Window1e::instance()->TextField1->text(), p.mAddress);
     }

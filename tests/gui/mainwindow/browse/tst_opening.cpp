@@ -7,6 +7,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "support/FileBlocks.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ void addMovie(const QString &album,
 
 void refresh()
 {
-    Window1 *window = Window1::instance();
+    const MainWindowDriver window;
     window->push(QStringLiteral("UpdateButton1"));
     window->push(QStringLiteral("UpdateButton2"));
 }
@@ -113,21 +114,9 @@ void refresh()
 // Selects the movie of grid item index of the first album, as a click on it does.
 void selectMovie(int index)
 {
-    Window1 *window = Window1::instance();
-    window->Listbox1->setListIndex(0);
-    PreviewCanvas *grid = window->PreviewCanvas1;
-    QVERIFY2(index < grid->ObjectCount(), "the screenshot is in the grid");
-    QVERIFY(TestEnv::showGridPictures(grid));
-    for (int y = 0; y < grid->height(); y += 3) {
-        for (int x = 0; x < grid->width(); x += 3) {
-            if (grid->objectAt(index)->hit(x, y)) {
-                QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(x, y));
-                QVERIFY(!window->mNameField->text().isEmpty());
-                return;
-            }
-        }
-    }
-    QFAIL("the thumbnail is drawn");
+    const MainWindowDriver window;
+    window.selectAlbum(0);
+    window.selectMovie(index);
 }
 
 // One movie, a real one, in album "A", selected.
@@ -207,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, situation);
         QFETCH(QStringList, messages);
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         if (situation != QLatin1String("empty list")) {
             QVERIFY(TestEnv::makeMovie(movies() + QStringLiteral("/a.mp4"), 1.0).isEmpty());
             QVERIFY(TestEnv::makeMovie(movies() + QStringLiteral("/b.mp4"), 1.0).isEmpty());
@@ -218,16 +207,16 @@ private Q_SLOTS:
         }
         if (situation == QLatin1String("row only")) {
             // Right after start a movie row selects only itself.
-            window->Listbox2->setListIndex(0);
-            QVERIFY(window->mNameField->text().isEmpty());
+            window.Listbox2()->setListIndex(0);
+            QVERIFY(window.mNameField()->text().isEmpty());
         } else if (situation == QLatin1String("other record")) {
             selectMovie(0);
             QStringList values;
             for (int c = 0; c < Catalog::MovieColumnCount; ++c)
-                values.append(window->Listbox2X->Cell(1, c));
-            window->showProfile(Catalog::Profile::fromValues(
-                    values, window->Listbox2X->RowTag(1).toLongLong()));
-            QCOMPARE(window->Listbox2->ListIndex(), 0);
+                values.append(window.Listbox2X()->Cell(1, c));
+            window.showProfile(Catalog::Profile::fromValues(
+                    values, window.Listbox2X()->RowTag(1).toLongLong()));
+            QCOMPARE(window.Listbox2()->ListIndex(), 0);
         }
         Dialogs::clearHistory();
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
@@ -314,14 +303,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString movie = oneSelectedMovie(name);
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         window->push(QStringLiteral("PlayButton1"));
 
         // The push has returned while the player still runs: nothing waits for it.
         QVERIFY(!QFile::exists(resources() + QStringLiteral("/ended")));
         QTRY_VERIFY(QFile::exists(resources() + QStringLiteral("/arguments")));
         QCOMPARE(playerArguments(), QStringList{movie});
-        QCOMPARE(window->fMovie, movie);
+        QCOMPARE(window.fMovie(), movie);
         QVERIFY(Dialogs::messages().isEmpty());
 
         QVERIFY(TestEnv::writeFile(resources() + QStringLiteral("/release"), QByteArray()));
@@ -338,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(movie));
         Window1::instance()->push(QStringLiteral("PlayButton1"));
         QCOMPARE(Dialogs::messages(), QStringList{kMovieNotFound});
-        QCOMPARE(Window1::instance()->fMovie, movie);
+        QCOMPARE(MainWindowDriver().fMovie(), movie);
         QVERIFY(nothingHandedOn());
     }
 
@@ -512,9 +501,9 @@ private Q_SLOTS:
         addMovie(QStringLiteral("A"), movie, QStringLiteral("9.jpg"));
         refresh();
         selectMovie(0);
-        Window1 *window = Window1::instance();
-        window->Listbox2->setListIndex(0);
-        QCOMPARE(window->ScrshotField->text(), screenshot);
+        const MainWindowDriver window;
+        window.Listbox2()->setListIndex(0);
+        QCOMPARE(window.ScrshotField()->text(), screenshot);
 
         Dialogs::clearHistory();
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
@@ -535,16 +524,16 @@ private Q_SLOTS:
         addMovie(QStringLiteral("A"), second, QStringLiteral("2.png"), 0xffa0b0c0);
         refresh();
         selectMovie(1);
-        QCOMPARE(Window1::instance()->Listbox2->ListIndex(), 1);
+        QCOMPARE(MainWindowDriver().Listbox2()->ListIndex(), 1);
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
         Window1::instance()->push(QStringLiteral("ExportButton1"));
         QCOMPARE(readFile(exports() + QStringLiteral("/shot.png")),
                  readFile(TestEnv::store() + QStringLiteral("/A/2.png")));
 
         // Another album selected empties the record: the row left selected is no selection.
-        Window1::instance()->Listbox1->setListIndex(-1);
-        Window1::instance()->Listbox1->setListIndex(0);
-        QCOMPARE(Window1::instance()->Listbox2->ListIndex(), 1);
+        MainWindowDriver().Listbox1()->setListIndex(-1);
+        MainWindowDriver().Listbox1()->setListIndex(0);
+        QCOMPARE(MainWindowDriver().Listbox2()->ListIndex(), 1);
         Dialogs::clearHistory();
         Dialogs::queuePath(exports() + QStringLiteral("/again"));
         Window1::instance()->push(QStringLiteral("ExportButton1"));

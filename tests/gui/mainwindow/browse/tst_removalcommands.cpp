@@ -13,6 +13,7 @@
 #include "gui/platform/ListBox.h"
 #include "support/CatalogueSnapshot.h"
 #include "support/FileBlocks.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -39,9 +40,14 @@ QString homeTrash()
     return TestEnv::home() + QStringLiteral("/.local/share/Trash");
 }
 
-Window1 *window()
+QString shot(const QString &album, const QString &name)
 {
-    return Window1::instance();
+    return TestEnv::store() + QLatin1Char('/') + album + QLatin1Char('/') + name;
+}
+
+MainWindowDriver window()
+{
+    return {};
 }
 
 void refresh()
@@ -53,30 +59,19 @@ void refresh()
 QStringList listedMovies()
 {
     QStringList names;
-    for (int i = 0; i < window()->Listbox2->ListCount(); ++i)
-        names << window()->Listbox2->Cell(i, 1);
+    for (int i = 0; i < window().Listbox2()->ListCount(); ++i)
+        names << window().Listbox2()->Cell(i, 1);
     return names;
 }
 
 // As the user does it: the album in the album list, then its screenshot in the grid.
 void selectMovie(const QString &album, const QString &screenshot)
 {
-    window()->Listbox1->setListIndex(TestEnv::albumRow(album));
+    window().selectAlbum(TestEnv::albumRow(album));
     const int index = TestEnv::gridFiles().indexOf(screenshot);
     QVERIFY2(index >= 0, qPrintable(TestEnv::gridFiles().join(QLatin1Char(' '))));
-    PreviewCanvas *grid = window()->PreviewCanvas1;
-    QVERIFY(TestEnv::showGridPictures(grid));
-    for (int y = 0; y < grid->height(); y += 3) {
-        for (int x = 0; x < grid->width(); x += 3) {
-            if (grid->objectAt(index)->hit(x, y)) {
-                QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(x, y));
-                QVERIFY(!window()->mNameField->text().isEmpty());
-                QCOMPARE(window()->ScrshotField->text(), screenshot);
-                return;
-            }
-        }
-    }
-    QFAIL("the thumbnail is not drawn");
+    window().selectMovie(index);
+    QCOMPARE(window().ScrshotField()->text(), screenshot);
 }
 
 QList<Dialogs::Request> questions()
@@ -202,12 +197,7 @@ private Q_SLOTS:
         QFETCH(QString, explanation);
         QFETCH(QString, action);
         selectMovie("Holidays", "2026121279.jpg");
-        const QStringList record = [] {
-            QStringList texts;
-            for (QLineEdit *field : window()->recordFields())
-                texts << field->text();
-            return texts;
-        }();
+        const QStringList record = window().record();
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
 
@@ -223,10 +213,7 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(!Window1h::exists());
         verifyOnly(before);
-        QStringList after;
-        for (QLineEdit *field : window()->recordFields())
-            after << field->text();
-        QCOMPARE(after, record);
+        QCOMPARE(window().record(), record);
         QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4", "c.mp4"}));
     }
 
@@ -237,7 +224,7 @@ private Q_SLOTS:
     void removeProfile()
     {
         selectMovie("Holidays", "2026121279.jpg");
-        const int albumIndex = window()->Listbox1->ListIndex();
+        const int albumIndex = window().Listbox1()->ListIndex();
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
         QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
@@ -249,10 +236,10 @@ private Q_SLOTS:
         verifyOnly(expected);
 
         QCOMPARE(listedMovies(), (QStringList{"b.mp4", "c.mp4"}));
-        QCOMPARE(window()->IndexField->text(), QString::number(albumIndex));
-        QCOMPARE(window()->Listbox1->ListIndex(), albumIndex);
+        QCOMPARE(window().IndexField()->text(), QString::number(albumIndex));
+        QCOMPARE(window().Listbox1()->ListIndex(), albumIndex);
         QCOMPARE(TestEnv::gridFiles(), QStringList{"2026121279-1.jpg"});
-        QVERIFY(window()->mNameField->text().isEmpty());
+        QVERIFY(window().mNameField()->text().isEmpty());
         QVERIFY(!Window1h::exists());
     }
 
@@ -261,9 +248,9 @@ private Q_SLOTS:
     void removeAfterTheRecordWasEmptied()
     {
         selectMovie("Holidays", "2026121279.jpg");
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Tom's"));
-        QVERIFY(window()->ScrshotField->text().isEmpty());
-        QVERIFY(window()->Listbox2->ListIndex() >= 0);
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Tom's"));
+        QVERIFY(window().ScrshotField()->text().isEmpty());
+        QVERIFY(window().Listbox2()->ListIndex() >= 0);
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
 
@@ -287,8 +274,8 @@ private Q_SLOTS:
         const CatalogueSnapshot withStray = CatalogueSnapshot::take();
         selectMovie("Holidays", "2026121279.jpg");
         Dialogs::clearHistory();
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Stray"));
-        window()->Listbox2->setListIndex(0);
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Stray"));
+        window().Listbox2()->setListIndex(0);
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
         QCOMPARE(Dialogs::messages(), QStringList{kNotCatalogued});
@@ -298,7 +285,7 @@ private Q_SLOTS:
         // No movies at all: nothing is said.
         QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies")));
         refresh();
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Holidays"));
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Holidays"));
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
         QVERIFY(Dialogs::history().isEmpty());
@@ -350,7 +337,7 @@ private Q_SLOTS:
 
     void deleteAlbum()
     {
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Tom's"));
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Tom's"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
 
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
@@ -362,8 +349,8 @@ private Q_SLOTS:
         verifyOnly(expected);
 
         QCOMPARE(TestEnv::albumRow("Tom's"), -1);
-        QCOMPARE(window()->Listbox1->ListCount(), 1);
-        QCOMPARE(window()->Listbox1->ListIndex(), -1);
+        QCOMPARE(window().Listbox1()->ListCount(), 1);
+        QCOMPARE(window().Listbox1()->ListIndex(), -1);
         QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4"}));
     }
 
@@ -374,8 +361,8 @@ private Q_SLOTS:
         selectMovie("Tom's", "2026121280.jpg");
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
         QVERIFY(Dialogs::messages().isEmpty());
-        QVERIFY(window()->mNameField->text().isEmpty());
-        QCOMPARE(window()->recordID(), qint64(0));
+        QVERIFY(window().mNameField()->text().isEmpty());
+        QCOMPARE(window().recordID(), qint64(0));
 
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
@@ -396,8 +383,8 @@ private Q_SLOTS:
         // that album is not the one deleted.
         addAlbum(QStringLiteral("Stray"), false);
         refresh();
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Holidays"));
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Stray"));
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Holidays"));
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Stray"));
         const CatalogueSnapshot withStray = CatalogueSnapshot::take();
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
@@ -406,7 +393,7 @@ private Q_SLOTS:
         verifyOnly(withStray);
 
         // An album row whose folder went meanwhile.
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Tom's"));
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Tom's"));
         QVERIFY(QDir(TestEnv::store() + QStringLiteral("/Tom's")).removeRecursively());
         const CatalogueSnapshot withoutFolder = CatalogueSnapshot::take();
         Dialogs::clearHistory();
@@ -429,7 +416,7 @@ private Q_SLOTS:
     {
         QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Albums "
                                             "BEGIN SELECT RAISE(ABORT, 'albums are kept'); END")));
-        window()->Listbox1->setListIndex(TestEnv::albumRow("Holidays"));
+        window().Listbox1()->setListIndex(TestEnv::albumRow("Holidays"));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("DeleteButton1")));
@@ -459,7 +446,7 @@ private Q_SLOTS:
         QPointer<Window1h> notice = Window1h::instance();
         QCOMPARE(notice->StaticText1->text(), QStringLiteral("\"a.mp4\" trashed..."));
         QCOMPARE(listedMovies(), (QStringList{"a.mp4", "b.mp4", "c.mp4"}));
-        QCOMPARE(window()->mNameField->text(), QStringLiteral("a.mp4"));
+        QCOMPARE(window().mNameField()->text(), QStringLiteral("a.mp4"));
 
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
@@ -514,7 +501,7 @@ private Q_SLOTS:
                              {address, m_a}));
         refresh();
         selectMovie("Holidays", "2026121279.jpg");
-        QCOMPARE(window()->mAddressField->text(), address);
+        QCOMPARE(window().mAddressField()->text(), address);
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
         {
@@ -548,7 +535,7 @@ private Q_SLOTS:
         selectMovie("Holidays", "2026121279.jpg");
         QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies")));
         window()->push(QStringLiteral("UpdateButton2"));
-        QVERIFY(!window()->mNameField->text().isEmpty());
+        QVERIFY(!window().mNameField()->text().isEmpty());
         Dialogs::clearHistory();
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
         QVERIFY(Dialogs::history().isEmpty());

@@ -8,6 +8,7 @@
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "support/LocalHttpServer.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QSignalSpy>
@@ -97,7 +98,7 @@ private Q_SLOTS:
         VersionCheck::setBase(m_server->baseAddress());
         m_server->setEndless(true);
         const int before = m_server->requestCount();
-        Window1::instance()->startUpdateCheck();
+        MainWindowDriver().startUpdateCheck();
         QTRY_COMPARE(Dialogs::messages(), QStringList{kCheckFailed});
         QCOMPARE(m_server->requestCount(), before + 1);
         QCOMPARE(m_server->paths().constLast(),

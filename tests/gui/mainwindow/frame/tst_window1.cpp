@@ -12,6 +12,7 @@
 #include "gui/platform/StaticText.h"
 #include "support/Contrast.h"
 #include "support/LocalHttpServer.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QSize, windowSize);
         restart({});
-        Window1 *w = Window1::instance();
+        const MainWindowDriver w;
         FormLayout::setContentSize(w, windowSize);
         QTRY_COMPARE(w->centralWidget()->size(), windowSize);
         auto *text = w->findChild<QLabel *>(label);
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QFETCH(bool, shown);
 
         restart({});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         auto *control = window->findChild<QWidget *>(name);
         QVERIFY2(control, qPrintable(name));
         QVERIFY2(control->inherits(kind.toLatin1().constData()),
@@ -174,26 +175,26 @@ private Q_SLOTS:
     void formValues()
     {
         restart({});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX"));
         QCOMPARE(window->centralWidget()->size(), QSize(816, 630));
         QCOMPARE(window->centralWidget()->minimumSize(), QSize(410, 400));
         QCOMPARE(window->centralWidget()->maximumSize(), QSize(1920, 1200));
-        QCOMPARE(window->cSlider1->minimum(), 60);
-        QCOMPARE(window->cSlider1->maximum(), 320);
-        QCOMPARE(window->cSlider1->value(), 160);
-        QVERIFY(window->cSlider1->AllowAbort);
-        QCOMPARE(window->Listbox2->Heading(6), QStringLiteral("Size"));
-        QCOMPARE(window->Listbox2X->columnCount(), 13);
-        QCOMPARE(window->mOrderField->text(), QStringLiteral("0"));
-        for (QLineEdit *field : window->recordFields())
-            QVERIFY(field == window->mOrderField || field->text().isEmpty());
-        QCOMPARE(window->StaticText01->text(), QStringLiteral("Auto shot"));
-        QCOMPARE(window->KQZTText->text(), QStringLiteral("Quillsby"));
-        QVERIFY(window->Toolbar1->isVisible());
-        QVERIFY(window->DropCanvas0->accepts(QStringLiteral("x.flv")));
-        QVERIFY(!window->DropCanvas1->accepts(QStringLiteral("x.flv")));
-        QVERIFY(window->DropCanvas1->accepts(QStringLiteral("x.divx")));
+        QCOMPARE(window.cSlider1()->minimum(), 60);
+        QCOMPARE(window.cSlider1()->maximum(), 320);
+        QCOMPARE(window.cSlider1()->value(), 160);
+        QVERIFY(window.cSlider1()->AllowAbort);
+        QCOMPARE(window.Listbox2()->Heading(6), QStringLiteral("Size"));
+        QCOMPARE(window.Listbox2X()->columnCount(), 13);
+        QCOMPARE(window.mOrderField()->text(), QStringLiteral("0"));
+        for (QLineEdit *field : window.recordFields())
+            QVERIFY(field == window.mOrderField() || field->text().isEmpty());
+        QCOMPARE(window.StaticText01()->text(), QStringLiteral("Auto shot"));
+        QCOMPARE(window.KQZTText()->text(), QStringLiteral("Quillsby"));
+        QVERIFY(window.Toolbar1()->isVisible());
+        QVERIFY(window.DropCanvas0()->accepts(QStringLiteral("x.flv")));
+        QVERIFY(!window.DropCanvas1()->accepts(QStringLiteral("x.flv")));
+        QVERIFY(window.DropCanvas1()->accepts(QStringLiteral("x.divx")));
     }
 
     void openingFromSettings_data()
@@ -224,10 +225,10 @@ private Q_SLOTS:
         m_server->setResponse(200, "1.0.0");
         const int before = m_server->requestCount();
         restart(settings);
-        Window1 *window = Window1::instance();
-        QCOMPARE(window->CheckBox1->isChecked(), autoShot);
-        DropCanvas *shown = autoShot ? window->DropCanvas1 : window->DropCanvas0;
-        DropCanvas *other = autoShot ? window->DropCanvas0 : window->DropCanvas1;
+        const MainWindowDriver window;
+        QCOMPARE(window.CheckBox1()->isChecked(), autoShot);
+        DropCanvas *shown = autoShot ? window.DropCanvas1() : window.DropCanvas0();
+        DropCanvas *other = autoShot ? window.DropCanvas0() : window.DropCanvas1();
         QCOMPARE(FormLayout::windowRect(shown).topLeft(), QPoint(116, 18));
         QVERIFY(!shown->isHidden());
         QVERIFY(shown->isEnabled());
@@ -289,7 +290,7 @@ private Q_SLOTS:
                               status == 302
                                       ? QByteArray("Location: http://elsewhere.invalid/x.txt\r\n")
                                       : QByteArray());
-        Window1::instance()->startUpdateCheck();
+        MainWindowDriver().startUpdateCheck();
         QTRY_COMPARE(Dialogs::messages(), QStringList{message});
     }
 
@@ -298,7 +299,7 @@ private Q_SLOTS:
         restart({});
         // Nothing listens on the discard port of the loopback interface.
         VersionCheck::setBase(QStringLiteral("http://127.0.0.1:9"));
-        Window1::instance()->startUpdateCheck();
+        MainWindowDriver().startUpdateCheck();
         VersionCheck::setBase(m_server->baseAddress());
         QTRY_COMPARE(Dialogs::messages(), QStringList{kCheckFailed});
     }
@@ -306,27 +307,27 @@ private Q_SLOTS:
     void pushRunsAtOnceAndNests()
     {
         restart({});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QStringList ran;
-        connect(window->button(QStringLiteral("VideoButton1")), &QPushButton::clicked, this, [&] {
+        connect(window.button(QStringLiteral("VideoButton1")), &QPushButton::clicked, this, [&] {
             ran << QStringLiteral("video begins");
             window->push(QStringLiteral("AudioButton1"));
             ran << QStringLiteral("video ends");
         });
-        connect(window->button(QStringLiteral("AudioButton1")), &QPushButton::clicked, this, [&] {
+        connect(window.button(QStringLiteral("AudioButton1")), &QPushButton::clicked, this, [&] {
             ran << QStringLiteral("audio");
         });
-        QVERIFY(window->button(QStringLiteral("VideoButton1"))->isVisible() == false ||
-                FormLayout::windowRect(window->button(QStringLiteral("VideoButton1"))).top() < 0);
+        QVERIFY(window.button(QStringLiteral("VideoButton1"))->isVisible() == false ||
+                FormLayout::windowRect(window.button(QStringLiteral("VideoButton1"))).top() < 0);
         QVERIFY(window->push(QStringLiteral("VideoButton1")));
         QCOMPARE(ran, (QStringList{"video begins", "audio", "video ends"}));
 
         // An invisible button runs as well.
         bool exported = false;
-        connect(window->button(QStringLiteral("ExportButton1")), &QPushButton::clicked, this, [&] {
+        connect(window.button(QStringLiteral("ExportButton1")), &QPushButton::clicked, this, [&] {
             exported = true;
         });
-        QVERIFY(window->button(QStringLiteral("ExportButton1"))->isHidden());
+        QVERIFY(window.button(QStringLiteral("ExportButton1"))->isHidden());
         window->push(QStringLiteral("ExportButton1"));
         QVERIFY(exported);
         QVERIFY(!window->push(QStringLiteral("NoSuchButton")));
@@ -335,19 +336,19 @@ private Q_SLOTS:
     void resizingKeepsTheLocks()
     {
         restart({});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         FormLayout::setContentSize(window, QSize(1016, 730));
         QTRY_COMPARE(window->centralWidget()->size(), QSize(1016, 730));
-        QCOMPARE(FormLayout::windowRect(window->PreviewCanvas1), QRect(205, 5, 790, 350));
-        QCOMPARE(FormLayout::windowRect(window->ScrollBar1), QRect(1001, 0, 16, 700));
-        QCOMPARE(FormLayout::windowRect(window->cSlider1), QRect(745, 708, 200, 27));
-        QCOMPARE(FormLayout::windowRect(window->Listbox1), QRect(0, 155, 200, 540));
-        QCOMPARE(FormLayout::windowRect(window->Canvas1), QRect(0, 5, 200, 150));
-        QCOMPARE(FormLayout::windowRect(window->SizeACanvas), QRect(710, 706, 20, 18));
-        QCOMPARE(FormLayout::windowRect(window->SizeBCanvas), QRect(960, 701, 35, 31));
-        QCOMPARE(FormLayout::windowRect(window->Listbox2), QRect(205, 360, 790, 335));
-        QCOMPARE(FormLayout::windowRect(window->KQZTText), QRect(0, 706, 100, 20));
-        QCOMPARE(FormLayout::windowRect(window->DropCanvas0), QRect(116, 18, 64, 64));
+        QCOMPARE(FormLayout::windowRect(window.PreviewCanvas1()), QRect(205, 5, 790, 350));
+        QCOMPARE(FormLayout::windowRect(window.ScrollBar1()), QRect(1001, 0, 16, 700));
+        QCOMPARE(FormLayout::windowRect(window.cSlider1()), QRect(745, 708, 200, 27));
+        QCOMPARE(FormLayout::windowRect(window.Listbox1()), QRect(0, 155, 200, 540));
+        QCOMPARE(FormLayout::windowRect(window.Canvas1()), QRect(0, 5, 200, 150));
+        QCOMPARE(FormLayout::windowRect(window.SizeACanvas()), QRect(710, 706, 20, 18));
+        QCOMPARE(FormLayout::windowRect(window.SizeBCanvas()), QRect(960, 701, 35, 31));
+        QCOMPARE(FormLayout::windowRect(window.Listbox2()), QRect(205, 360, 790, 335));
+        QCOMPARE(FormLayout::windowRect(window.KQZTText()), QRect(0, 706, 100, 20));
+        QCOMPARE(FormLayout::windowRect(window.DropCanvas0()), QRect(116, 18, 64, 64));
 
         // The content never goes below the form's minimum.
         FormLayout::setContentSize(window, QSize(200, 100));

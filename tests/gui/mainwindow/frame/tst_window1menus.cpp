@@ -15,6 +15,7 @@
 #include "gui/preferences/AboutWindow.h"
 #include "gui/preferences/WindowP.h"
 #include "support/LocalHttpServer.h"
+#include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
@@ -31,8 +32,6 @@
 
 namespace {
 
-using Handler = bool (Window1::*)();
-
 // Every hidden command button a menu item or a toolbar item may push.
 const QStringList kCommandButtons{
         "CreateButton1",  "DeleteButton1",  "ImportButton1",   "EditButton1",    "RemoveButton1",
@@ -41,45 +40,40 @@ const QStringList kCommandButtons{
         "OpenURLButton3", "OpenURLButton4", "OpenURLButton5",  "UpdateButton1",  "UpdateButton2",
         "ChangeButton1",  "VideoButton1",   "AudioButton1"};
 
-const QHash<QString, Handler> &handlers()
-{
-    static const QHash<QString, Handler> all{
-            {"FileQuit", &Window1::_FileQuit_Action},
-            {"HelpAbout", &Window1::_HelpAbout_Action},
-            {"HelpCheckUpdate", &Window1::_HelpCheckUpdate_Action},
-            {"HelpDownload", &Window1::_HelpDownload_Action},
-            {"HelpGuide", &Window1::_HelpGuide_Action},
-            {"HelpPrefs", &Window1::_HelpPrefs_Action},
-            {"HelpSupport", &Window1::_HelpSupport_Action},
-            {"FileImport", &Window1::_FileImport_Action},
-            {"FileNew", &Window1::_FileNew_Action},
-            {"AlbumDelete", &Window1::_AlbumDelete_Action},
-            {"AlbumNew", &Window1::_AlbumNew_Action},
-            {"MovieShowMovieInfo", &Window1::_MovieShowMovieInfo_Action},
-            {"WindowFull", &Window1::_WindowFull_Action},
-            {"WindowNormal", &Window1::_WindowNormal_Action},
-            {"WindowFitScreen", &Window1::_WindowFitScreen_Action},
-            {"View50", &Window1::_View50_Action},
-            {"View200", &Window1::_View200_Action},
-            {"View150", &Window1::_View150_Action},
-            {"View25", &Window1::_View25_Action},
-            {"ViewNormal", &Window1::_ViewNormal_Action},
-            {"OpenURLOpen1", &Window1::_OpenURLOpen1_Action},
-            {"OpenURLOpen2", &Window1::_OpenURLOpen2_Action},
-            {"OpenURLOpen3", &Window1::_OpenURLOpen3_Action},
-            {"OpenURLOpen4", &Window1::_OpenURLOpen4_Action},
-            {"OpenURLOpen5", &Window1::_OpenURLOpen5_Action},
-            {"OpenURLMovie", &Window1::_OpenURLMovie_Action},
-            {"MovieProfileEdit", &Window1::_MovieProfileEdit_Action},
-            {"MovieProfileRemove", &Window1::_MovieProfileRemove_Action},
-            {"MovieProfileLaunch", &Window1::_MovieProfileLaunch_Action},
-            {"MovieProfileLocate", &Window1::_MovieProfileLocate_Action},
-            {"MovieProfileTrash", &Window1::_MovieProfileTrash_Action},
-            {"MovieProfileExport", &Window1::_MovieProfileExport_Action},
-            {"MovieProfilePlay", &Window1::_MovieProfilePlay_Action},
-    };
-    return all;
-}
+// The 33 menu items the main window handles.
+const QStringList kHandledItems{"FileQuit",
+                                "HelpAbout",
+                                "HelpCheckUpdate",
+                                "HelpDownload",
+                                "HelpGuide",
+                                "HelpPrefs",
+                                "HelpSupport",
+                                "FileImport",
+                                "FileNew",
+                                "AlbumDelete",
+                                "AlbumNew",
+                                "MovieShowMovieInfo",
+                                "WindowFull",
+                                "WindowNormal",
+                                "WindowFitScreen",
+                                "View50",
+                                "View200",
+                                "View150",
+                                "View25",
+                                "ViewNormal",
+                                "OpenURLOpen1",
+                                "OpenURLOpen2",
+                                "OpenURLOpen3",
+                                "OpenURLOpen4",
+                                "OpenURLOpen5",
+                                "OpenURLMovie",
+                                "MovieProfileEdit",
+                                "MovieProfileRemove",
+                                "MovieProfileLaunch",
+                                "MovieProfileLocate",
+                                "MovieProfileTrash",
+                                "MovieProfileExport",
+                                "MovieProfilePlay"};
 
 QString favouritesPath()
 {
@@ -124,9 +118,9 @@ QStringList openedAddresses()
     return opened;
 }
 
-QAction *urlsAction(Window1 *window)
+QAction *urlsAction(const MainWindowDriver &window)
 {
-    return window->Toolbar1->actions().last();
+    return window.Toolbar1()->actions().last();
 }
 
 } // namespace
@@ -142,12 +136,12 @@ class TestWindow1Menus : public QObject
     // Records the name of every command button pushed from now on, not counting the
     // pushes a button's own action makes (the press comes before the action, the click
     // reaches this watcher after it).
-    void watchPushes(Window1 *window)
+    void watchPushes(const MainWindowDriver &window)
     {
         m_pushed.clear();
         m_depth = 0;
         for (const QString &name : kCommandButtons) {
-            QPushButton *b = window->button(name);
+            QPushButton *b = window.button(name);
             QVERIFY2(b, qPrintable(name));
             connect(b, &QPushButton::pressed, this, [this, name] {
                 if (m_depth++ == 0)
@@ -244,7 +238,7 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
 
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QAction *action = MenuBar1::item(window, item);
         QVERIFY(action);
 
@@ -277,24 +271,24 @@ private Q_SLOTS:
     void bindings()
     {
         startWithFavourites();
-        Window1 *window = Window1::instance();
-        for (auto it = handlers().cbegin(); it != handlers().cend(); ++it)
-            QVERIFY2(MenuBar1::isBound(window, it.key()), qPrintable(it.key()));
-        QCOMPARE(handlers().size(), 33);
+        const MainWindowDriver window;
+        for (const QString &item : kHandledItems)
+            QVERIFY2(MenuBar1::isBound(window, item), qPrintable(item));
+        QCOMPARE(kHandledItems.size(), 33);
         QVERIFY(!MenuBar1::isBound(window, QStringLiteral("AlbumEdit")));
         QVERIFY(!MenuBar1::isBound(window, QStringLiteral("AlbumShowStatistics")));
 
         watchPushes(window);
         QVERIFY(bringToFront(window));
-        window->Listbox1->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), window->Listbox1);
+        window.Listbox1()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), window.Listbox1());
 
         MenuBar1::item(window, QStringLiteral("MovieShowMovieInfo"))->trigger();
         MenuBar1::item(window, QStringLiteral("FileImport"))->trigger();
-        QTest::keyClick(window->Listbox1, Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(window.Listbox1(), Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(m_pushed, QStringList());
 
-        QTest::keyClick(window->Listbox1, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(window.Listbox1(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(m_pushed, QStringList{"CreateButton1"});
     }
 
@@ -334,7 +328,7 @@ private Q_SLOTS:
         QFETCH(QString, pushed);
 
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         watchPushes(window);
         MenuBar1::updateMenus(window);
         QAction *action = MenuBar1::item(window, item);
@@ -348,7 +342,7 @@ private Q_SLOTS:
 
         // The handler answers False after its command ran.
         m_pushed.clear();
-        QCOMPARE((window->*handlers().value(item))(), false);
+        QCOMPARE(MenuBar1::run(window, item), false);
         QCOMPARE(m_pushed, QStringList{pushed});
     }
 
@@ -356,7 +350,7 @@ private Q_SLOTS:
     void profileMenuAsContextualMenu()
     {
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         watchPushes(window);
         QVERIFY(bringToFront(window));
         QMenu *profile = MenuBar1::menu(window, QStringLiteral("MovieMenu2"));
@@ -390,7 +384,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
 
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         watchPushes(window);
         MenuBar1::updateMenus(window);
         QAction *action = MenuBar1::item(window, item);
@@ -413,7 +407,7 @@ private Q_SLOTS:
     void about()
     {
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QVERIFY(!AboutWindow::exists());
         MenuBar1::item(window, QStringLiteral("HelpAbout"))->trigger();
         QVERIFY(AboutWindow::exists());
@@ -435,12 +429,12 @@ private Q_SLOTS:
         QFETCH(bool, fromToolbar);
 
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         watchPushes(window);
         QVERIFY(!WindowP::instance()->isVisible());
         if (fromToolbar) {
             auto *button = qobject_cast<QToolButton *>(
-                    window->Toolbar1->widgetForAction(window->Toolbar1->ToolItemPreferences));
+                    window.Toolbar1()->widgetForAction(window.Toolbar1()->ToolItemPreferences));
             QVERIFY(button);
             QTest::mouseClick(button, Qt::LeftButton);
         } else {
@@ -459,10 +453,10 @@ private Q_SLOTS:
     void checkUpdate()
     {
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         m_server->setResponse(200, "9.9.9");
         const int before = m_server->requestCount();
-        QCOMPARE(window->_HelpCheckUpdate_Action(), false);
+        QCOMPARE(window._HelpCheckUpdate_Action(), false);
         QTRY_COMPARE(m_server->requestCount(), before + 1);
         QCOMPARE(m_server->paths().last(),
                  QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt"));
@@ -489,41 +483,41 @@ private Q_SLOTS:
         QFETCH(int, size);
 
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         const QString folder = TestEnv::scratch() + QStringLiteral("/cells");
         QDir().mkpath(folder);
         for (int i = 0; i < 24; ++i) {
             const QString path = folder + QStringLiteral("/shot%1.png").arg(i);
             QVERIFY(QFile::exists(path) || TestEnv::makeImage(path, QSize(64, 48)));
-            window->PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(QFileInfo(path)),
-                                              false);
+            window.PreviewCanvas1()->addObject(std::make_shared<FilePreviewer>(QFileInfo(path)),
+                                               false);
         }
         // Start from a size other than the one asked for, scrolled down.
-        window->PreviewCanvas1->setGridSize(size == 320 ? 240 : 320);
-        window->ScrollBar1->setValue(window->ScrollBar1->maximum());
-        const int sliderBefore = window->cSlider1->value();
+        window.PreviewCanvas1()->setGridSize(size == 320 ? 240 : 320);
+        window.ScrollBar1()->setValue(window.ScrollBar1()->maximum());
+        const int sliderBefore = window.cSlider1()->value();
 
-        QSignalSpy ranges(window->PreviewCanvas1, &PreviewCanvas::maxScrollValue);
+        QSignalSpy ranges(window.PreviewCanvas1(), &PreviewCanvas::maxScrollValue);
         MenuBar1::item(window, item)->trigger();
-        QCOMPARE(window->PreviewCanvas1->previewWidth(), size);
-        QCOMPARE(window->PreviewCanvas1->previewHeight(), size * 3 / 4);
+        QCOMPARE(window.PreviewCanvas1()->previewWidth(), size);
+        QCOMPARE(window.PreviewCanvas1()->previewHeight(), size * 3 / 4);
         QVERIFY(!ranges.isEmpty());
-        QCOMPARE(window->ScrollBar1->maximum(), ranges.last().at(0).toInt());
-        QCOMPARE(window->ScrollBar1->pageStep(), ranges.last().at(1).toInt());
-        QVERIFY(window->ScrollBar1->value() <= window->ScrollBar1->maximum());
-        QCOMPARE(window->cSlider1->value(), sliderBefore);
+        QCOMPARE(window.ScrollBar1()->maximum(), ranges.last().at(0).toInt());
+        QCOMPARE(window.ScrollBar1()->pageStep(), ranges.last().at(1).toInt());
+        QVERIFY(window.ScrollBar1()->value() <= window.ScrollBar1()->maximum());
+        QCOMPARE(window.cSlider1()->value(), sliderBefore);
 
         // The next move of the slider sets the cell width from the slider again.
-        window->cSlider1->setFocus();
-        QTest::keyClick(window->cSlider1, Qt::Key_Right);
-        QCOMPARE(window->cSlider1->value(), sliderBefore + 1);
-        QCOMPARE(window->PreviewCanvas1->previewWidth(), sliderBefore + 1);
+        window.cSlider1()->setFocus();
+        QTest::keyClick(window.cSlider1(), Qt::Key_Right);
+        QCOMPARE(window.cSlider1()->value(), sliderBefore + 1);
+        QCOMPARE(window.PreviewCanvas1()->previewWidth(), sliderBefore + 1);
     }
 
     void fullScreen()
     {
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QAction *full = MenuBar1::item(window, QStringLiteral("WindowFull"));
         QMenu *windowMenu = MenuBar1::menu(window, QStringLiteral("WindowMenu"));
         const auto openWindowMenu = [&] {
@@ -567,7 +561,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, away);
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         window->move(130, 170);
         QTRY_COMPARE(window->pos(), QPoint(130, 170));
 
@@ -592,16 +586,16 @@ private Q_SLOTS:
         QFETCH(bool, maximized);
 
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         if (maximized) {
-            QCOMPARE(window->_WindowFitScreen_Action(), false);
+            QCOMPARE(window._WindowFitScreen_Action(), false);
             QVERIFY(window->isMaximized());
         } else {
             window->resize(1000, 900);
             QTRY_VERIFY(window->centralWidget()->size() != QSize(816, 630));
         }
         const QPoint at = window->pos();
-        QCOMPARE(window->_WindowNormal_Action(), false);
+        QCOMPARE(window._WindowNormal_Action(), false);
         QVERIFY(!window->isMaximized());
         QTRY_COMPARE(window->centralWidget()->size(), QSize(816, 630));
         if (!maximized)
@@ -644,10 +638,10 @@ private Q_SLOTS:
         QFETCH(QString, pushed);
 
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         watchPushes(window);
         QAction *action = nullptr;
-        for (QAction *a : window->Toolbar1->actions()) {
+        for (QAction *a : window.Toolbar1()->actions()) {
             if (a->objectName() == item)
                 action = a;
         }
@@ -655,12 +649,12 @@ private Q_SLOTS:
             action = urlsAction(window);
 
         auto *button =
-                action ? qobject_cast<QToolButton *>(window->Toolbar1->widgetForAction(action))
+                action ? qobject_cast<QToolButton *>(window.Toolbar1()->widgetForAction(action))
                        : nullptr;
         if (button && !action->menu())
             QTest::mouseClick(button, Qt::LeftButton);
         else
-            window->Toolbar1_Action(action ? action->objectName() : item);
+            window.Toolbar1_Action(action ? action->objectName() : item);
         QCOMPARE(m_pushed, pushed.isEmpty() ? QStringList() : QStringList{pushed});
         QVERIFY(window->isVisible());
         QVERIFY(openedAddresses().isEmpty());
@@ -670,16 +664,16 @@ private Q_SLOTS:
     void toolbarOutlivesDisabledMenu()
     {
         startWithFavourites();
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         watchPushes(window);
         QVERIFY(bringToFront(window));
         QVERIFY(!MenuBar1::item(window, QStringLiteral("FileImport"))->isEnabled());
         QVERIFY(!MenuBar1::item(window, QStringLiteral("MovieShowMovieInfo"))->isEnabled());
         QVERIFY(!MenuBar1::item(window, QStringLiteral("OpenURLMovie"))->isEnabled());
-        for (QAction *a : {window->Toolbar1->ToolItemImport,
-                           window->Toolbar1->ToolItemInfo,
-                           window->Toolbar1->ToolItemURLMovie})
-            QTest::mouseClick(window->Toolbar1->widgetForAction(a), Qt::LeftButton);
+        for (QAction *a : {window.Toolbar1()->ToolItemImport,
+                           window.Toolbar1()->ToolItemInfo,
+                           window.Toolbar1()->ToolItemURLMovie})
+            QTest::mouseClick(window.Toolbar1()->widgetForAction(a), Qt::LeftButton);
         QCOMPARE(m_pushed, (QStringList{"ImportButton1", "InfoButton1", "URLMovieButton1"}));
     }
 
@@ -688,14 +682,14 @@ private Q_SLOTS:
     void urlsButton()
     {
         startWithFavourites({"Trailers", "Rock & Roll", "", "News", "Trailers"});
-        Window1 *window = Window1::instance();
-        QCOMPARE(window->Toolbar1->actions().size(), 18);
+        const MainWindowDriver window;
+        QCOMPARE(window.Toolbar1()->actions().size(), 18);
         QAction *urls = urlsAction(window);
         QCOMPARE(urls->objectName(), QString());
         QCOMPARE(urls->text(), QStringLiteral("URLs"));
         QCOMPARE(urls->toolTip(), QStringLiteral("Select a website to visit"));
         QVERIFY(urls->menu());
-        auto *button = qobject_cast<QToolButton *>(window->Toolbar1->widgetForAction(urls));
+        auto *button = qobject_cast<QToolButton *>(window.Toolbar1()->widgetForAction(urls));
         QVERIFY(button);
         QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
 
@@ -717,7 +711,7 @@ private Q_SLOTS:
     {
         startWithFavourites({"One", "Two", "Three", "Four", "Five"},
                             {"http://one.example/", "http://two.example/", "", "", ""});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         watchPushes(window);
         QAction *urls = urlsAction(window);
         QMenu *menu = urls->menu();
@@ -727,7 +721,7 @@ private Q_SLOTS:
             opened = menu->isVisible();
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(two).center());
         });
-        QTest::mouseClick(window->Toolbar1->widgetForAction(urls), Qt::LeftButton);
+        QTest::mouseClick(window.Toolbar1()->widgetForAction(urls), Qt::LeftButton);
         QTRY_VERIFY(!menu->isVisible());
         QVERIFY(opened);
         QCOMPARE(openedAddresses(), QStringList{"http://two.example/"});
@@ -803,7 +797,7 @@ private Q_SLOTS:
         QFETCH(QStringList, opened);
 
         startWithFavourites(labels, addresses);
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         for (int k = 1; k <= 5; ++k) {
             QCOMPARE(App::instance()->favouriteUrl(k), addresses.at(k - 1));
             WindowP::instance()->urlField(k)->setText(fields.at(k - 1));
@@ -819,7 +813,7 @@ private Q_SLOTS:
     void urlsMenuChoiceWithoutLabel()
     {
         startWithFavourites({"A", "B", "C", "D", "E"}, {"http://a.example/", "", "", "", ""});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         App::instance()->MyLabel1 = QStringLiteral("Renamed");
         urlsAction(window)->menu()->actions().at(0)->trigger();
         QVERIFY(openedAddresses().isEmpty());
@@ -855,7 +849,7 @@ private Q_SLOTS:
         QFETCH(QStringList, opened);
 
         startWithFavourites({"A", "B", "C", "D", "E"});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         WindowP::instance()->urlField(k)->setText(field);
         // Neither the label nor the address read at start plays a part.
         App::instance()->favouriteUrl(k) = QStringLiteral("http://elsewhere.example/");
@@ -877,8 +871,8 @@ private Q_SLOTS:
     void makersLink()
     {
         startWithFavourites();
-        Window1 *window = Window1::instance();
-        StaticText *link = window->KQZTText;
+        const MainWindowDriver window;
+        StaticText *link = window.KQZTText();
 
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(link, &enter);
@@ -891,14 +885,14 @@ private Q_SLOTS:
         QCOMPARE(openedAddresses(), QStringList{Maker::homePage()});
         QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(openedAddresses().size(), 1);
-        QCOMPARE(window->KQZTText_MouseDown(0, 0), true);
+        QCOMPARE(window.KQZTText_MouseDown(0, 0), true);
     }
 
     // The Open URL items carry the labels read at start.
     void openUrlItemTexts()
     {
         startWithFavourites({"Trailers", "", "C", "D", "E"});
-        Window1 *window = Window1::instance();
+        const MainWindowDriver window;
         QCOMPARE(MenuBar1::item(window, QStringLiteral("OpenURLOpen1"))->text(),
                  QStringLiteral("Trailers"));
         QCOMPARE(MenuBar1::item(window, QStringLiteral("OpenURLOpen2"))->text(), QString());
