@@ -17,13 +17,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-namespace {
-
-const QString kSelectAMovie = Messages::selectMovie();
-const QString kAlbumNotFound = Messages::rowNotFound();
-
-} // namespace
-
 EditHandOff::EditHandOff(Window1Form &form)
     : w(form)
 {}
@@ -36,14 +29,14 @@ void EditHandOff::run()
     // record is no selected movie.
     const std::optional<Catalog::Profile> movie = w.selectedProfile();
     if (!movie) {
-        Dialogs::message(kSelectAMovie);
+        Dialogs::message(Messages::selectMovie());
         return;
     }
     w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
     const std::optional<QString> album =
             Catalog::albumOfFolder(w.Listbox1->Cell(w.Listbox1->ListIndex(), 0));
     if (!album) {
-        Dialogs::message(kAlbumNotFound);
+        Dialogs::message(Messages::rowNotFound());
         return;
     }
 

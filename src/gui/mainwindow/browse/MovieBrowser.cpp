@@ -41,8 +41,6 @@ std::future<FolderNames> screenshotNamesLater(const QString &albumFolder)
     }
 }
 
-const QString kAlbumNotFound = Messages::rowNotFound();
-
 } // namespace
 
 MovieBrowser::MovieBrowser(Window1Form &form)
@@ -106,7 +104,7 @@ std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
         return QString();
     const std::optional<QString> album = Catalog::albumOfFolder(albumList->Cell(row, 0));
     if (!album)
-        Dialogs::message(kAlbumNotFound);
+        Dialogs::message(Messages::rowNotFound());
     return album;
 }
 

@@ -15,11 +15,7 @@
 
 namespace {
 
-const QString kSelectMovie = Messages::selectMovie();
-const QString kNoFileObject = Messages::noFileObject();
-const QString kMissingFile = Messages::fileMissing();
 const QString kSelectedMovieNotFound = QStringLiteral("The selected movie file cannot be found.");
-const QString kMovieNotFound = Messages::movieFileNotFound();
 const QString kNoExtension = QStringLiteral("No file extension is required.");
 
 using Messages::quotedName;
@@ -45,7 +41,7 @@ void OpeningCommands::launch()
 {
     const std::optional<Catalog::Profile> movie = w.selectedProfile();
     if (!movie) {
-        Dialogs::message(kSelectMovie);
+        Dialogs::message(Messages::selectMovie());
         return;
     }
     if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
@@ -56,7 +52,7 @@ void OpeningCommands::locate()
 {
     const std::optional<Catalog::Profile> movie = w.selectedProfile();
     if (!movie) {
-        Dialogs::message(kSelectMovie);
+        Dialogs::message(Messages::selectMovie());
         return;
     }
     if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
@@ -69,11 +65,11 @@ void OpeningCommands::play()
         return;
     const std::optional<Catalog::Profile> movie = w.selectedProfile();
     if (!movie) {
-        Dialogs::message(kSelectMovie);
+        Dialogs::message(Messages::selectMovie());
         return;
     }
     w.fMovie = MovieFile::lookUp(movie->mAddress).value_or(QString());
-    const std::optional<QString> file = movieFile(movie->mAddress, kMovieNotFound);
+    const std::optional<QString> file = movieFile(movie->mAddress, Messages::movieFileNotFound());
     if (!file)
         return;
     if (!PlayerTool::play(*file))
@@ -87,7 +83,7 @@ void OpeningCommands::exportScreenshot()
         return;
     const std::optional<Catalog::Profile> movie = w.selectedProfile();
     if (!movie) {
-        Dialogs::message(kSelectMovie);
+        Dialogs::message(Messages::selectMovie());
         return;
     }
 
@@ -95,11 +91,11 @@ void OpeningCommands::exportScreenshot()
             ScreenshotExport::screenshotOf(movie->aName, movie->sName);
     const QString extension = ScreenshotExport::GetExtension(shot.path);
     if (shot.status == ScreenshotExport::Screenshot::Status::NoFile) {
-        Dialogs::message(kNoFileObject);
+        Dialogs::message(Messages::noFileObject());
         return;
     }
     if (shot.status == ScreenshotExport::Screenshot::Status::Missing) {
-        Dialogs::message(kMissingFile);
+        Dialogs::message(Messages::fileMissing());
         return;
     }
 

@@ -13,11 +13,6 @@ PanelCommands::PanelCommands(Window1Form &form)
     : w(form)
 {}
 
-QString PanelCommands::selectMovieMessage()
-{
-    return Messages::selectMovie();
-}
-
 void PanelCommands::showStatistics()
 {
     if (w.Listbox1->ListCount() == 0)
@@ -30,7 +25,7 @@ void PanelCommands::showMovieInfo()
     if (w.Listbox1->ListCount() == 0)
         return;
     if (!w.selectedProfile(MainWindow::Selection::Recorded)) {
-        Dialogs::message(selectMovieMessage());
+        Dialogs::message(Messages::selectMovie());
         return;
     }
     // The panel shows the counts as they stand when it opens.

@@ -14,8 +14,6 @@ class PanelCommands
 public:
     explicit PanelCommands(Window1Form &form);
 
-    static QString selectMovieMessage();
-
     // Opens the album statistics panel; nothing while the album list is empty.
     void showStatistics();
 

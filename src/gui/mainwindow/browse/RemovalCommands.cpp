@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kSelectMovie = Messages::selectMovie();
 const QString kNoAlbumSelected = QStringLiteral("No album is selected.");
 const QString kCancel = QStringLiteral("Cancel");
 
@@ -67,7 +66,7 @@ void RemovalCommands::removeProfile()
     // is no selected movie.
     const std::optional<Catalog::Profile> movie = w.selectedProfile();
     if (!movie) {
-        Dialogs::message(kSelectMovie);
+        Dialogs::message(Messages::selectMovie());
         return;
     }
     m_movie = *movie;
@@ -127,7 +126,7 @@ void RemovalCommands::trashMovieFile()
     const std::optional<Catalog::Profile> movie =
             w.selectedProfile(MainWindow::Selection::Recorded);
     if (!movie) {
-        Dialogs::message(kSelectMovie);
+        Dialogs::message(Messages::selectMovie());
         return;
     }
     m_movie = *movie;
