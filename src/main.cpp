@@ -1,4 +1,4 @@
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 
 #include <QApplication>
 

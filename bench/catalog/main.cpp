@@ -23,7 +23,7 @@
 #include "BenchFigures.h"
 #include "core/catalogue/Catalog.h"
 #include "core/import/FrameTool.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/ListBox.h"

@@ -17,7 +17,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/ToolRunner.h"
 #include "gui/app/App.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"

@@ -10,8 +10,8 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
+#include "gui/import/ImportOutcome.h"
 #include "gui/import/MovieChoice.h"
-#include "gui/import/MovieImport.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -201,7 +201,7 @@ void Window1b::ImportButton1_Action()
     const ImportEngine::Outcome outcome = engine.importWithScreenshot(
             {f, MName, DataSize}, {MWidth, MHeight, MDuration, MFrame}, s, main->nextMovieOrder());
     // On a failure the window stays open with its record, and the user may try again.
-    if (MovieImport::finish(outcome, *main))
+    if (ImportOutcome::show(outcome, *main))
         close();
 }
 

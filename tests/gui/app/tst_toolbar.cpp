@@ -1,4 +1,4 @@
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/app/Toolbar1.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"

@@ -2,7 +2,7 @@
 #include "core/platform/Clock.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/editors/Window1a.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"

@@ -10,7 +10,7 @@
 #include "core/platform/Trash.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"

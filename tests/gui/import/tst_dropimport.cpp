@@ -6,7 +6,7 @@
 #include "core/import/ImportEngine.h"
 #include "core/platform/Clock.h"
 #include "core/platform/ToolRunner.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/import/DropCanvas.h"

@@ -4,7 +4,7 @@
 #include "core/catalogue/Catalog.h"
 #include "core/media/FileTypes.h"
 #include "gui/app/App.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"

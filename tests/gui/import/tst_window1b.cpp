@@ -11,7 +11,7 @@
 #include "core/platform/Resources.h"
 #include "core/platform/ToolRunner.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/Window1b.h"
 #include "gui/mainwindow/frame/Window1.h"

@@ -2,7 +2,7 @@
 
 #include "core/catalogue/Catalog.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/app/WindowExtensions.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1d.h"

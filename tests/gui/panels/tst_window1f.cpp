@@ -6,7 +6,7 @@
 #include "core/platform/ToolRunner.h"
 #include "core/text/TextLines.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/app/WindowExtensions.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1f.h"

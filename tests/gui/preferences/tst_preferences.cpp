@@ -1,6 +1,6 @@
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"

@@ -1,5 +1,5 @@
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Canvas.h"
 #include "gui/platform/Desktop.h"

@@ -1,5 +1,5 @@
 #include "core/catalogue/Catalog.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/controls/MacIcon.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/ListBox.h"

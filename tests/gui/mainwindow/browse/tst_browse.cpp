@@ -1,7 +1,7 @@
 #include "core/catalogue/Catalog.h"
 #include "core/text/ByteSizeText.h"
 #include "gui/app/App.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"

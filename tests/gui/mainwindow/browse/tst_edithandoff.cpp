@@ -6,7 +6,7 @@
 #include "core/import/ScreenshotImage.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"

@@ -1,6 +1,6 @@
 #include "core/catalogue/Catalog.h"
 #include "core/media/PlayerTool.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"

@@ -5,7 +5,7 @@
 // command names.
 
 #include "core/catalogue/Catalog.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1h.h"

@@ -4,7 +4,7 @@
 #include "core/web/HTTPSocket.h"
 #include "core/web/VersionCheck.h"
 #include "gui/app/App.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "support/LocalHttpServer.h"

@@ -1,6 +1,6 @@
 #include "core/web/VersionCheck.h"
 #include "gui/app/App.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/app/Toolbar1.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/cSlider.h"

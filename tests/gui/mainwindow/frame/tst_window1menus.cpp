@@ -2,7 +2,7 @@
 #include "core/web/VersionCheck.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 #include "gui/app/Toolbar1.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"

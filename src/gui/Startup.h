@@ -3,9 +3,9 @@
 // The start-up sequence: file types, the application object, the main window as the
 // default window, the application's opening, then the main window's opening.
 //
-// It is the composition root: it builds the windows and connects the hooks that lower
-// layers offer (the dialogs' menu bar, the settings read at start) to the windows above
-// them, so it alone in app/ includes the higher layers.
+// It is the composition root, above every subsystem of the windows: it builds them and
+// connects the hooks that lower layers offer (the dialogs' menu bar, the settings read at
+// start) to the windows above them.
 namespace Startup {
 
 // Runs the start-up up to a shown main window, without the event loop. False when the

@@ -1,4 +1,4 @@
-#include "gui/app/Startup.h"
+#include "gui/Startup.h"
 
 #include "core/media/FileTypes.h"
 #include "gui/app/App.h"

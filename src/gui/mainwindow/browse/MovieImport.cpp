@@ -1,10 +1,11 @@
-#include "gui/import/MovieImport.h"
+#include "gui/mainwindow/browse/MovieImport.h"
 
 #include "core/platform/Clock.h"
 #include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "gui/app/App.h"
 #include "gui/app/MainWindow.h"
+#include "gui/import/ImportOutcome.h"
 #include "gui/import/MovieChoice.h"
 #include "gui/import/Window1b.h"
 #include "gui/mainwindow/frame/Window1Form.h"
@@ -52,22 +53,6 @@ int MovieImport::nextOrder(const Window1Form &form)
     return form.Listbox2X->ListCount() + 1;
 }
 
-bool MovieImport::finish(const ImportEngine::Outcome &outcome, MainWindow &main)
-{
-    switch (outcome.result) {
-    case ImportEngine::Outcome::Result::Refused:
-        Dialogs::message(outcome.message);
-        return false;
-    case ImportEngine::Outcome::Result::DatabaseError:
-        App::instance()->DisplayDatabaseError(false);
-        return false;
-    case ImportEngine::Outcome::Result::Stored:
-        main.refreshAndReselectAlbum();
-        return true;
-    }
-    return false;
-}
-
 bool MovieImport::takeTargetAlbum(const QString &noAlbumMessage)
 {
     if (w.Listbox1->ListCount() == 0) {
@@ -103,7 +88,7 @@ void MovieImport::dropWithAutoShot(const QStringList &paths)
     const ImportEngine engine(w.AlbumField->text(), Clock::now());
     const ImportEngine::Outcome outcome = engine.importWithAutoShot(
             mFile, measured(), App::instance()->currentSettings.shotSecond, nextOrder(w));
-    finish(outcome, *MainWindow::instance());
+    ImportOutcome::show(outcome, *MainWindow::instance());
 }
 
 void MovieImport::dropWithoutAutoShot(const QStringList &paths)

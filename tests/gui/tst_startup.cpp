@@ -1,6 +1,6 @@
 #include "core/catalogue/Catalog.h"
+#include "gui/Startup.h"
 #include "gui/app/App.h"
-#include "gui/app/Startup.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/MovieFramework.h"

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class MainWindow;
 class Window1Form;
 
 // The main window's import of movies: the guards on the album list, the movie's
@@ -37,11 +36,6 @@ public:
     static QString targetAlbum(const Window1Form &form);
     // The order number of a new profile: one after the movies listed now.
     static int nextOrder(const Window1Form &form);
-    // Says how an import ended, for the drop and for the import window alike: a refusal's
-    // message, or the database error (nothing changed, so the lists stay as they are), or,
-    // once the profile is stored, the lists refreshed with the album selected again. True
-    // when the profile was stored.
-    static bool finish(const ImportEngine::Outcome &outcome, MainWindow &main);
 
 private:
     // Measures a movie with "mediainfo": the report into the window's OutputField and
