@@ -7,6 +7,7 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoSink>
 
 namespace {
 
@@ -36,9 +37,14 @@ QSize resolutionOf(const QMediaMetaData &data)
 Movie::Movie(const QString &address)
     : m_address(address)
     , m_player((preferLibsoup2(), new QMediaPlayer(this)))
+    , m_frames(new QVideoSink(this))
 {
     // Without an audio output the framework plays no sound at all.
     m_player->setAudioOutput(new QAudioOutput(m_player));
+    // The output is there before the source: the frame the opening stops at reaches it. Set
+    // later, under a movie already paused, it may never get that frame. This sink never
+    // gets a graphics context either, so the output is never rebuilt under the movie.
+    m_player->setVideoOutput(m_frames);
 }
 
 Movie::~Movie()

@@ -7,10 +7,13 @@
 #include <memory>
 
 class QMediaPlayer;
+class QVideoSink;
 
 // A movie opened from a network address: the movie framework's movie object, on Qt
 // Multimedia. It holds the media player that decodes it, with the audio output its sound
-// goes to; a movie player control shows its picture (platform/MoviePlayer). Shared by
+// goes to and the video sink its frames go to from the start, so the frame it stands at
+// once opened is kept, whenever a movie player control (platform/MoviePlayer) comes to
+// show it. Shared by
 // reference: the dialog that opened it and the control that shows it hold the same movie,
 // and it ends with its last holder.
 class Movie : public QObject
@@ -44,6 +47,8 @@ public:
 
     QString address() const { return m_address; }
     QMediaPlayer *mediaPlayer() const { return m_player; }
+    // Its frames: the latest one and each new one as it comes.
+    QVideoSink *frames() const { return m_frames; }
 
 private:
     explicit Movie(const QString &address);
@@ -53,6 +58,7 @@ private:
 
     QString m_address;
     QMediaPlayer *m_player;
+    QVideoSink *m_frames;
     QSize m_baseSize;
     bool m_reportedLoaded = false;
 };

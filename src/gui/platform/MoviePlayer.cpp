@@ -22,7 +22,6 @@ constexpr qint64 kEndMarginMs = 1;
 MoviePlayer::MoviePlayer(QWidget *parent)
     : QFrame(parent)
     , m_video(new QVideoWidget(this))
-    , m_frames(new QVideoSink(this))
 {
     m_video->setObjectName(QStringLiteral("MoviePlayerVideo"));
     // The picture fills the control, whatever its proportions.
@@ -32,12 +31,8 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_video);
     setBorder(m_border);
-    // Our sink never gets a graphics context, so the movie's video output is never rebuilt
-    // under a paused movie; the picture gets every frame from it.
-    connect(m_frames,
-            &QVideoSink::videoFrameChanged,
-            m_video->videoSink(),
-            &QVideoSink::setVideoFrame);
+    m_frameAsk.setSingleShot(true);
+    connect(&m_frameAsk, &QTimer::timeout, this, &MoviePlayer::askForFrame);
 }
 
 MoviePlayer::~MoviePlayer()
@@ -49,24 +44,42 @@ void MoviePlayer::setMovie(const std::shared_ptr<Movie> &movie)
 {
     if (movie == m_movie)
         return;
-    if (m_movie) {
-        QMediaPlayer *old = m_movie->mediaPlayer();
-        old->pause();
-        old->setVideoOutput(nullptr);
-    }
+    disconnect(m_frames);
+    m_frameAsk.stop();
+    if (m_movie)
+        m_movie->mediaPlayer()->pause();
     m_movie = movie;
     // The frame of the movie shown before is no frame of this one.
-    m_frames->setVideoFrame(QVideoFrame());
+    QVideoSink *picture = m_video->videoSink();
+    picture->setVideoFrame(QVideoFrame());
     if (!m_movie)
         return;
+    m_frames = connect(
+            m_movie->frames(), &QVideoSink::videoFrameChanged, picture, &QVideoSink::setVideoFrame);
+    picture->setVideoFrame(m_movie->frames()->videoFrame());
     QMediaPlayer *player = m_movie->mediaPlayer();
-    player->setVideoOutput(m_frames);
-    // Paused, the movie delivers the frame where it stands; one that is paused already
-    // delivered it to no output, and a seek to where it stands sends it again.
     if (player->playbackState() == QMediaPlayer::StoppedState)
         player->pause();
-    else if (player->playbackState() == QMediaPlayer::PausedState)
-        player->setPosition(player->position());
+    m_framesAsked = 0;
+    m_frameAsk.start(FirstFrameAskMs);
+}
+
+void MoviePlayer::askForFrame()
+{
+    if (!m_movie || m_movie->frames()->videoFrame().isValid() || ++m_framesAsked > FrameAsks)
+        return;
+    m_frameAsk.start(m_frameAsk.interval() * 2);
+    QMediaPlayer *player = m_movie->mediaPlayer();
+    // A playing movie brings frames of its own.
+    if (player->playbackState() != QMediaPlayer::PausedState)
+        return;
+    // The backend takes a seek to where the movie stands for no seek at all; a stop rewinds
+    // to the start, showing the frame there, and the pause keeps it there.
+    const qint64 at = player->position();
+    player->stop();
+    player->pause();
+    if (at > 0)
+        player->setPosition(at);
 }
 
 void MoviePlayer::Play()
@@ -147,7 +160,9 @@ QSize MoviePlayer::currentSize() const
 
 QImage MoviePlayer::currentFrame() const
 {
-    const QVideoFrame frame = m_frames->videoFrame();
+    if (!m_movie)
+        return QImage();
+    const QVideoFrame frame = m_movie->frames()->videoFrame();
     return frame.isValid() ? frame.toImage() : QImage();
 }
 

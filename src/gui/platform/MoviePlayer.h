@@ -2,7 +2,9 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QMetaObject>
 #include <QSize>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,11 +24,18 @@ class QVideoWidget;
 //   play backwards (see reversePlaySupported()).
 // - A movie is shown paused at its first frame as soon as it is set, as the framework's
 //   player shows an opened movie.
-// - The movie's frames go to a video sink of the control's own, which hands each on to the
-//   picture. Given straight to the picture's sink, a frame could be lost: on a screen drawn
-//   with OpenGL that sink gets its graphics context only once the picture's window is first
-//   drawn, and Qt Multimedia then rebuilds the movie's video output, dropping the frame a
-//   paused movie had already delivered, so the picture stayed black until Play.
+// - The movie's frames go to the movie's own video sink (platform/Movie) from its opening on,
+//   and the control hands each on to the picture, the latest one at once. Given straight to
+//   the picture's sink, a frame could be lost: on a screen drawn with OpenGL that sink gets
+//   its graphics context only once the picture's window is first drawn, and Qt Multimedia
+//   then rebuilds the movie's video output, dropping the frame a paused movie had already
+//   delivered; and an output set under a movie already paused may never get that frame.
+//   Either way the picture stayed black until Play.
+// - Qt Multimedia's renderer hands each frame to the GUI thread and drops it when that thread
+//   has not taken it within 300 ms, so on a busy machine a paused movie's one frame may be
+//   lost. Until a movie's first frame has come, the control asks for it again while the
+//   movie is paused: first after FirstFrameAskMs, then after twice as long each time (so
+//   that a slow server is given the time it needs), at most FrameAsks times.
 // - The border is a plain frame line; no controller bar is drawn, whatever its kind.
 // - There is one kind of player, so no player type is kept.
 class MoviePlayer : public QFrame
@@ -74,10 +83,18 @@ public:
     // when there is no frame to copy.
     bool Copy();
 
+    static constexpr int FirstFrameAskMs = 500;
+    static constexpr int FrameAsks = 6;
+
 private:
+    // Asks the paused movie for the frame where it stands, when none has come yet.
+    void askForFrame();
+
     QVideoWidget *m_video;
-    QVideoSink *m_frames;
     std::shared_ptr<Movie> m_movie;
+    QMetaObject::Connection m_frames;
+    QTimer m_frameAsk;
+    int m_framesAsked = 0;
     bool m_editingEnabled = false;
     bool m_border = false;
     int m_controller = 0;

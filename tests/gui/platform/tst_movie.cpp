@@ -15,7 +15,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 namespace {
 
@@ -212,6 +215,33 @@ private Q_SLOTS:
         QVERIFY(!player->isPlaying());
         QTRY_COMPARE(player->currentFrame().size(), QSize(640, 480));
         QCOMPARE(player->Position(), 0.0);
+    }
+
+    // Qt's renderer drops a frame that the GUI thread has not taken within 300 ms, so a
+    // paused movie's one frame can be lost on a busy machine. The control asks for it again.
+    void lostFrameIsAskedForAgain()
+    {
+        // The opening's frame comes while the GUI thread is busy, and is dropped...
+        QTimer::singleShot(0, [] { QThread::msleep(3000); });
+        const std::shared_ptr<Movie> movie = Movie::OpenURL(movieAddress());
+        QVERIFY(movie);
+        QTest::qWait(500);
+        if (movie->frames()->videoFrame().isValid())
+            QSKIP("the opening's frame came through before the GUI thread was busy");
+
+        // ...and so does the one the control's pause brings.
+        MoviePlayer player;
+        player.resize(640, 480);
+        player.show();
+        player.setMovie(movie);
+        QThread::msleep(3000);
+        QCoreApplication::processEvents();
+        if (movie->frames()->videoFrame().isValid())
+            QSKIP("the pause's frame came through before the GUI thread was busy");
+
+        QTRY_VERIFY_WITH_TIMEOUT(player.currentFrame().size() == QSize(640, 480), 20000);
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(player.Position(), 0.0);
     }
 
     // Stop keeps the position: the movie stands where it was.

@@ -1,5 +1,5 @@
-#include "gui/app/MenuBar1.h"
 #include "gui/Startup.h"
+#include "gui/app/MenuBar1.h"
 #include "gui/app/Toolbar1.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
@@ -54,7 +54,7 @@ bool gone()
 
 // Runs the event loop as the running application does, its thread never paused between
 // events (QTRY_VERIFY's waits pause it), until the condition holds or the time is up.
-bool runUntil(const std::function<bool()> &done, int milliseconds = 5000)
+bool runUntil(const std::function<bool()> &done, int milliseconds = 20000)
 {
     QEventLoop loop;
     QTimer check;
