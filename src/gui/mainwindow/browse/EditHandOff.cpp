@@ -27,11 +27,9 @@ void EditHandOff::run()
         return;
     // The editor rewrites the record's profile: a selected row whose movie is not in the
     // record is no selected movie.
-    const std::optional<Catalog::Profile> movie = w.selectedProfile();
-    if (!movie) {
-        Dialogs::message(Messages::selectMovie());
+    const std::optional<Catalog::Profile> movie = w.movieForCommand();
+    if (!movie)
         return;
-    }
     w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
     const std::optional<QString> album =
             Catalog::albumOfFolder(w.Listbox1->Cell(w.Listbox1->ListIndex(), 0));

@@ -39,22 +39,18 @@ std::optional<QString> OpeningCommands::movieFile(const QString &recorded,
 
 void OpeningCommands::launch()
 {
-    const std::optional<Catalog::Profile> movie = w.selectedProfile();
-    if (!movie) {
-        Dialogs::message(Messages::selectMovie());
+    const std::optional<Catalog::Profile> movie = w.movieForCommand();
+    if (!movie)
         return;
-    }
     if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
         Desktop::launch(*file);
 }
 
 void OpeningCommands::locate()
 {
-    const std::optional<Catalog::Profile> movie = w.selectedProfile();
-    if (!movie) {
-        Dialogs::message(Messages::selectMovie());
+    const std::optional<Catalog::Profile> movie = w.movieForCommand();
+    if (!movie)
         return;
-    }
     if (const std::optional<QString> file = movieFile(movie->mAddress, kSelectedMovieNotFound))
         Desktop::reveal(*file);
 }
@@ -63,11 +59,9 @@ void OpeningCommands::play()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    const std::optional<Catalog::Profile> movie = w.selectedProfile();
-    if (!movie) {
-        Dialogs::message(Messages::selectMovie());
+    const std::optional<Catalog::Profile> movie = w.movieForCommand();
+    if (!movie)
         return;
-    }
     w.fMovie = MovieFile::lookUp(movie->mAddress).value_or(QString());
     const std::optional<QString> file = movieFile(movie->mAddress, Messages::movieFileNotFound());
     if (!file)
@@ -81,11 +75,9 @@ void OpeningCommands::exportScreenshot()
 {
     if (w.Listbox2->ListCount() == 0)
         return;
-    const std::optional<Catalog::Profile> movie = w.selectedProfile();
-    if (!movie) {
-        Dialogs::message(Messages::selectMovie());
+    const std::optional<Catalog::Profile> movie = w.movieForCommand();
+    if (!movie)
         return;
-    }
 
     const ScreenshotExport::Screenshot shot =
             ScreenshotExport::screenshotOf(movie->aName, movie->sName);

@@ -24,10 +24,8 @@ void PanelCommands::showMovieInfo()
 {
     if (w.Listbox1->ListCount() == 0)
         return;
-    if (!w.selectedProfile(MainWindow::Selection::Recorded)) {
-        Dialogs::message(Messages::selectMovie());
+    if (!w.movieForCommand(MainWindow::Selection::Recorded))
         return;
-    }
     // The panel shows the counts as they stand when it opens.
     w.push(QStringLiteral("VideoButton1"));
     w.push(QStringLiteral("AudioButton1"));

@@ -64,11 +64,9 @@ void RemovalCommands::removeProfile()
     // The row goes by its ID, which the record holds for the movie it shows: a selected
     // row whose movie is not in the record (the record was emptied by a change of album)
     // is no selected movie.
-    const std::optional<Catalog::Profile> movie = w.selectedProfile();
-    if (!movie) {
-        Dialogs::message(Messages::selectMovie());
+    const std::optional<Catalog::Profile> movie = w.movieForCommand();
+    if (!movie)
         return;
-    }
     m_movie = *movie;
     w.IndexField->setText(QString::number(w.Listbox1->ListIndex()));
     if (!ConfirmDelete2(QStringLiteral("movie profile")))
@@ -124,11 +122,9 @@ void RemovalCommands::trashMovieFile()
     if (w.Listbox2->ListCount() == 0)
         return;
     const std::optional<Catalog::Profile> movie =
-            w.selectedProfile(MainWindow::Selection::Recorded);
-    if (!movie) {
-        Dialogs::message(Messages::selectMovie());
+            w.movieForCommand(MainWindow::Selection::Recorded);
+    if (!movie)
         return;
-    }
     m_movie = *movie;
     if (!ConfirmTrash(QStringLiteral("movie profile")))
         return;

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/frame/Window1Form.h"
 
+#include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "core/web/HTTPSocket.h"
 #include "core/web/Maker.h"
@@ -9,6 +10,7 @@
 #include "gui/import/DropCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Canvas.h"
+#include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
@@ -441,6 +443,14 @@ std::optional<Catalog::Profile> Window1Form::selectedProfile(MainWindow::Selecti
     for (const QLineEdit *field : recordFields())
         values.append(field->text());
     return Catalog::Profile::fromValues(values, m_recordID);
+}
+
+std::optional<Catalog::Profile> Window1Form::movieForCommand(MainWindow::Selection selection) const
+{
+    std::optional<Catalog::Profile> movie = selectedProfile(selection);
+    if (!movie)
+        Dialogs::message(Messages::selectMovie());
+    return movie;
 }
 
 void Window1Form::refreshAndReselectAlbum() const

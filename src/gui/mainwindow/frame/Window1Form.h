@@ -109,6 +109,10 @@ public:
     // The one answer to "which movie is selected", for every command (MainWindow).
     std::optional<Catalog::Profile>
     selectedProfile(MainWindow::Selection selection = MainWindow::Selection::Listed) const;
+    // The selected movie for a command on it; when there is none, after the message "Select a
+    // movie.", nothing, and the command does nothing else.
+    std::optional<Catalog::Profile>
+    movieForCommand(MainWindow::Selection selection = MainWindow::Selection::Listed) const;
 
     // --- Commands --------------------------------------------------------------------
     QPushButton *button(const QString &name) const;
