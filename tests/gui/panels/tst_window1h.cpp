@@ -152,9 +152,9 @@ private Q_SLOTS:
         QCOMPARE(Window1h::showTrashed(QStringLiteral("b.mov"))->pos(), noticeAt);
     }
 
-    // A notice whose place would put its right edge off the screen (the main window at
-    // 480,360 grown to 1000 pixels on the 1600 x 1200 screen) is moved in just as far as it
-    // must to stand whole on it, still level with the main window's top.
+    // A notice whose place would put its right edge off the screen is moved in just as far
+    // as it must to stand whole on it, still level with the main window's top: here the main
+    // window stands at 480,360, grown to 1000 pixels on the 1600 x 1200 screen.
     void placementMovedInToStandWhole()
     {
         const MainWindowDriver main;
