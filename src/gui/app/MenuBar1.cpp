@@ -413,6 +413,19 @@ void MenuBar1::bind(QWidget *window, const QString &name, std::function<bool()> 
         state->applyBaseline(entries().at(*at));
 }
 
+void MenuBar1::bindPushes(QWidget *window,
+                          std::initializer_list<Push> items,
+                          const std::function<bool(const QString &)> &push)
+{
+    for (const Push &row : items) {
+        const QString button = QString::fromLatin1(row.button);
+        bind(window, QString::fromLatin1(row.item), [push, button] {
+            push(button);
+            return false;
+        });
+    }
+}
+
 bool MenuBar1::isBound(const QWidget *window, const QString &name)
 {
     MenuState *state = MenuState::of(window);

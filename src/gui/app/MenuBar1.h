@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QMainWindow;
@@ -72,6 +73,34 @@ public:
     // The window's handler for an item: it runs when the item is chosen in that window.
     // It returns true when it handled the command.
     static void bind(QWidget *window, const QString &name, std::function<bool()> handler);
+    // A window's table of items bound to handlers of its own, one row an item's name and the
+    // member function that handles it.
+    template<class Window>
+    struct Handler
+    {
+        const char *name;
+        bool (Window::*handler)();
+    };
+    template<class Window>
+    static void bind(Window *window, std::initializer_list<Handler<Window>> handlers)
+    {
+        for (const Handler<Window> &row : handlers) {
+            const auto handler = row.handler;
+            bind(window, QString::fromLatin1(row.name), [window, handler] {
+                return (window->*handler)();
+            });
+        }
+    }
+    // A window's table of items that only push one of its command buttons, one row an item's
+    // name and the button's; push is the window's own push. The handlers return false.
+    struct Push
+    {
+        const char *item;
+        const char *button;
+    };
+    static void bindPushes(QWidget *window,
+                           std::initializer_list<Push> items,
+                           const std::function<bool(const QString &)> &push);
     static bool isBound(const QWidget *window, const QString &name);
     // Runs the window's handler for an item, as choosing the item does, and gives its
     // answer; false when the window binds none.

@@ -424,43 +424,40 @@ void Window1i2::ProportionButton2_Action()
 
 void Window1i2::AddMenuHandlers()
 {
-    struct Binding
-    {
-        const char *name;
-        bool (Window1i2::*handler)();
-    };
-    static const Binding bindings[] = {
-            {"FileClose", &Window1i2::_FileClose_Action},
-            {"MovieGotoEnd", &Window1i2::_MovieGotoEnd_Action},
-            {"MovieGotoBeginning", &Window1i2::_MovieGotoBeginning_Action},
-            {"MovieTakeScreenshot", &Window1i2::_MovieTakeScreenshot_Action},
-            {"MoviePlay", &Window1i2::_MoviePlay_Action},
-            {"MovieStopMovie", &Window1i2::_MovieStopMovie_Action},
-            {"PlaySpeedDouble", &Window1i2::_PlaySpeedDouble_Action},
-            {"PlaySpeedReverse", &Window1i2::_PlaySpeedReverse_Action},
-            {"PlaySpeedNormal", &Window1i2::_PlaySpeedNormal_Action},
-            {"PlaySpeedHalf", &Window1i2::_PlaySpeedHalf_Action},
-            {"EditCopy", &Window1i2::_EditCopy_Action},
-            {"NormalResolutionHide", &Window1i2::_NormalResolutionHide_Action},
-            {"CurrentResolutionShow", &Window1i2::_CurrentResolutionShow_Action},
-            {"CurrentResolutionHide", &Window1i2::_CurrentResolutionHide_Action},
-            {"NormalResolutionShow", &Window1i2::_NormalResolutionShow_Action},
-            {"FileExport", &Window1i2::_FileExport_Action},
-            {"MovieDoubleSize", &Window1i2::_MovieDoubleSize_Action},
-            {"MovieFitScreen", &Window1i2::_MovieFitScreen_Action},
-            {"MovieFullScreen", &Window1i2::_MovieFullScreen_Action},
-            {"MovieHalfSize", &Window1i2::_MovieHalfSize_Action},
-            {"MovieActualSize", &Window1i2::_MovieActualSize_Action},
-            {"MovieProportional", &Window1i2::_MovieProportional_Action},
-            {"MovieProportionalOff", &Window1i2::_MovieProportionalOff_Action},
-            {"MovieProportionalOn", &Window1i2::_MovieProportionalOn_Action},
-            {"OpenURLMovie", &Window1i2::_OpenURLMovie_Action},
-    };
-    for (const Binding &b : bindings) {
-        const auto handler = b.handler;
-        MenuBar1::bind(
-                this, QString::fromLatin1(b.name), [this, handler] { return (this->*handler)(); });
-    }
+    MenuBar1::bind<Window1i2>(
+            this,
+            {
+                    {"FileClose", &Window1i2::_FileClose_Action},
+                    {"MovieGotoEnd", &Window1i2::_MovieGotoEnd_Action},
+                    {"MovieGotoBeginning", &Window1i2::_MovieGotoBeginning_Action},
+                    {"MovieTakeScreenshot", &Window1i2::_MovieTakeScreenshot_Action},
+                    {"MoviePlay", &Window1i2::_MoviePlay_Action},
+                    {"MovieStopMovie", &Window1i2::_MovieStopMovie_Action},
+                    {"PlaySpeedDouble", &Window1i2::_PlaySpeedDouble_Action},
+                    {"PlaySpeedReverse", &Window1i2::_PlaySpeedReverse_Action},
+                    {"PlaySpeedNormal", &Window1i2::_PlaySpeedNormal_Action},
+                    {"PlaySpeedHalf", &Window1i2::_PlaySpeedHalf_Action},
+                    {"EditCopy", &Window1i2::_EditCopy_Action},
+                    {"NormalResolutionHide", &Window1i2::_NormalResolutionHide_Action},
+                    {"CurrentResolutionShow", &Window1i2::_CurrentResolutionShow_Action},
+                    {"CurrentResolutionHide", &Window1i2::_CurrentResolutionHide_Action},
+                    {"NormalResolutionShow", &Window1i2::_NormalResolutionShow_Action},
+                    {"FileExport", &Window1i2::_FileExport_Action},
+                    {"MovieProportional", &Window1i2::_MovieProportional_Action},
+                    {"OpenURLMovie", &Window1i2::_OpenURLMovie_Action},
+            });
+    // The size items only push the window's own size buttons.
+    MenuBar1::bindPushes(this,
+                         {
+                                 {"MovieDoubleSize", "DoubleButton1"},
+                                 {"MovieFitScreen", "FitButton1"},
+                                 {"MovieFullScreen", "FullButton1"},
+                                 {"MovieHalfSize", "HalfButton1"},
+                                 {"MovieActualSize", "ActualButton1"},
+                                 {"MovieProportionalOff", "ProportionButton2"},
+                                 {"MovieProportionalOn", "ProportionButton1"},
+                         },
+                         [this](const QString &button) { return push(button); });
 }
 
 void Window1i2::Event_EnableMenuItems()
@@ -610,50 +607,8 @@ bool Window1i2::_FileExport_Action()
     return false;
 }
 
-bool Window1i2::_MovieDoubleSize_Action()
-{
-    push(QStringLiteral("DoubleButton1"));
-    return false;
-}
-
-bool Window1i2::_MovieFitScreen_Action()
-{
-    push(QStringLiteral("FitButton1"));
-    return false;
-}
-
-bool Window1i2::_MovieFullScreen_Action()
-{
-    push(QStringLiteral("FullButton1"));
-    return false;
-}
-
-bool Window1i2::_MovieHalfSize_Action()
-{
-    push(QStringLiteral("HalfButton1"));
-    return false;
-}
-
-bool Window1i2::_MovieActualSize_Action()
-{
-    push(QStringLiteral("ActualButton1"));
-    return false;
-}
-
 bool Window1i2::_MovieProportional_Action()
 {
-    return false;
-}
-
-bool Window1i2::_MovieProportionalOff_Action()
-{
-    push(QStringLiteral("ProportionButton2"));
-    return false;
-}
-
-bool Window1i2::_MovieProportionalOn_Action()
-{
-    push(QStringLiteral("ProportionButton1"));
     return false;
 }
 

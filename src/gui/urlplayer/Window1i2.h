@@ -93,14 +93,7 @@ public:
     bool _CurrentResolutionHide_Action();
     bool _NormalResolutionShow_Action();
     bool _FileExport_Action();
-    bool _MovieDoubleSize_Action();
-    bool _MovieFitScreen_Action();
-    bool _MovieFullScreen_Action();
-    bool _MovieHalfSize_Action();
-    bool _MovieActualSize_Action();
     bool _MovieProportional_Action();
-    bool _MovieProportionalOff_Action();
-    bool _MovieProportionalOn_Action();
     bool _OpenURLMovie_Action();
 
     // --- Window events -------------------------------------------------------------------

@@ -46,15 +46,8 @@ const QSize kFormSize(816, 630);
 const int kBottomBandHeight = 30;
 const QColor kPanelDarkTone(0x22, 0x2a, 0x36);
 
-// A menu item with a handler of the window's own.
-struct MenuBinding
-{
-    const char *name;
-    bool (Window1::*handler)();
-};
-
 // The menu items that push a command button.
-const char *const kMenuCommands[][2] = {
+const std::initializer_list<MenuBar1::Push> kMenuCommands = {
         {"FileImport", "ImportButton1"},
         {"FileNew", "CreateButton1"},
         {"AlbumDelete", "DeleteButton1"},
@@ -347,30 +340,21 @@ void Window1::DropCanvas1_Open()
 
 void Window1::AddMenuHandlers()
 {
-    static const MenuBinding kMenuBindings[] = {
-            {"FileQuit", &Window1::_FileQuit_Action},
-            {"HelpAbout", &Window1::_HelpAbout_Action},
-            {"HelpCheckUpdate", &Window1::_HelpCheckUpdate_Action},
-            {"HelpDownload", &Window1::_HelpDownload_Action},
-            {"HelpGuide", &Window1::_HelpGuide_Action},
-            {"HelpPrefs", &Window1::_HelpPrefs_Action},
-            {"HelpSupport", &Window1::_HelpSupport_Action},
-            {"WindowFull", &Window1::_WindowFull_Action},
-            {"WindowNormal", &Window1::_WindowNormal_Action},
-            {"WindowFitScreen", &Window1::_WindowFitScreen_Action},
-    };
-    for (const MenuBinding &b : kMenuBindings) {
-        const auto handler = b.handler;
-        MenuBar1::bind(
-                this, QString::fromLatin1(b.name), [this, handler] { return (this->*handler)(); });
-    }
-    for (const auto &command : kMenuCommands) {
-        const QString button = QString::fromLatin1(command[1]);
-        MenuBar1::bind(this, QString::fromLatin1(command[0]), [this, button] {
-            push(button);
-            return false;
-        });
-    }
+    MenuBar1::bind<Window1>(this,
+                            {
+                                    {"FileQuit", &Window1::_FileQuit_Action},
+                                    {"HelpAbout", &Window1::_HelpAbout_Action},
+                                    {"HelpCheckUpdate", &Window1::_HelpCheckUpdate_Action},
+                                    {"HelpDownload", &Window1::_HelpDownload_Action},
+                                    {"HelpGuide", &Window1::_HelpGuide_Action},
+                                    {"HelpPrefs", &Window1::_HelpPrefs_Action},
+                                    {"HelpSupport", &Window1::_HelpSupport_Action},
+                                    {"WindowFull", &Window1::_WindowFull_Action},
+                                    {"WindowNormal", &Window1::_WindowNormal_Action},
+                                    {"WindowFitScreen", &Window1::_WindowFitScreen_Action},
+                            });
+    MenuBar1::bindPushes(
+            this, kMenuCommands, [this](const QString &button) { return push(button); });
     for (const ViewSize &view : kViewSizes) {
         const int size = view.gridSize;
         MenuBar1::bind(this, QString::fromLatin1(view.name), [this, size] {
