@@ -21,6 +21,8 @@ QString judged(const PictureReader &reader, const QString &path)
     switch (reader.failure()) {
     case PictureReader::Failure::None:
         break;
+    case PictureReader::Failure::Stopped:
+        return QString();
     case PictureReader::Failure::TooLarge:
         return QStringLiteral("%1 is too large a picture to be read: it has %2 x %3 pixels.")
                 .arg(Messages::quotedName(path))
@@ -81,9 +83,9 @@ QString refusal(const QString &path)
     return judged(PictureReader(path), path);
 }
 
-Taken take(const QString &path)
+Taken take(const QString &path, PictureReader::StopFlag stop)
 {
-    PictureReader reader(path);
+    PictureReader reader(path, std::move(stop));
     Taken taken;
     taken.refusal = judged(reader, path);
     if (!taken.refusal.isEmpty())
@@ -94,9 +96,9 @@ Taken take(const QString &path)
     return taken;
 }
 
-QImage thumbnail(const QString &path)
+QImage thumbnail(const QString &path, PictureReader::StopFlag stop)
 {
-    PictureReader reader(path);
+    PictureReader reader(path, std::move(stop));
     return thumbnailOf(reader);
 }
 

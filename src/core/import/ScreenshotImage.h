@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/media/PictureReader.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -30,14 +32,15 @@ struct Taken
 };
 
 // Judges the file as refusal() does and makes its thumbnail; a picture whose header reads but
-// whose pixels do not decode is refused then.
-Taken take(const QString &path);
+// whose pixels do not decode is refused then. Safe on any thread; once stop is set, the read ends
+// soon and nothing is taken, with an empty refusal and a null thumbnail.
+Taken take(const QString &path, PictureReader::StopFlag stop = {});
 
 // The thumbnail: a ThumbnailSide-square picture holding the whole image scaled into its
 // top-left corner with its proportions kept, the longer side filling the square; the strip
 // the image leaves, and every pure white pixel, transparent. Null when the file holds no
-// picture that can be decoded.
-QImage thumbnail(const QString &path);
+// picture that can be decoded. Safe on any thread; stop as for take().
+QImage thumbnail(const QString &path, PictureReader::StopFlag stop = {});
 
 // Copies the picture the user gave into an album folder, as the import window's store and the
 // editor's replacement of a screenshot do: under the stamp of moment and the picture's own

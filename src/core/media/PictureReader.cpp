@@ -292,9 +292,14 @@ private:
 
 } // namespace
 
-PictureReader::PictureReader(const QString &path)
+PictureReader::PictureReader(const QString &path, StopFlag stop)
+    : m_stop(std::move(stop))
 {
     setUpLibraries();
+    if (stopped()) {
+        m_failure = Failure::Stopped;
+        return;
+    }
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         m_failure = Failure::NoFile;
@@ -330,8 +335,15 @@ PictureReader::Failure PictureReader::failure() const
     return m_failure;
 }
 
+bool PictureReader::stopped() const
+{
+    return m_stop && m_stop->load();
+}
+
 QImage PictureReader::read(const QSize &target)
 {
+    if (m_failure == Failure::None && stopped())
+        m_failure = Failure::Stopped;
     if (m_failure != Failure::None || !m_format)
         return QImage();
     const QSize wanted = target.expandedTo(QSize(1, 1));

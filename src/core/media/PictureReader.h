@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 // The one way a screenshot file is opened as a picture, by every window and thread that shows
@@ -34,10 +35,15 @@ public:
         NotAPicture, // no reader knows the file's format
         Damaged,     // a known format whose header or pixels do not decode
         TooLarge,    // the header announces more than PixelBudget pixels
+        Stopped,     // its owner set the stop flag before the picture was read
     };
 
+    // Set by the owner of a read that is no longer wanted (a window that closes, a grid that goes
+    // away); the reads that share the flag end soon after, and fail with Failure::Stopped.
+    using StopFlag = std::shared_ptr<const std::atomic_bool>;
+
     // Reads the file's header, and nothing more.
-    explicit PictureReader(const QString &path);
+    explicit PictureReader(const QString &path, StopFlag stop = {});
     ~PictureReader();
     PictureReader(const PictureReader &) = delete;
     PictureReader &operator=(const PictureReader &) = delete;
@@ -56,7 +62,10 @@ public:
     class Format;
 
 private:
+    bool stopped() const;
+
     Failure m_failure = Failure::None;
+    StopFlag m_stop;
     QSize m_size;
     std::unique_ptr<Format> m_format;
 };
