@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace FrameTool {
@@ -105,23 +106,21 @@ QString ReadDurationSeconds(const QString &movieFile)
 
 int requestedShotSecond(const QString &shotSecondText)
 {
-    const QString shot = shotSecondText.trimmed();
-    if (!isPlainDigits(shot) || shot == QStringLiteral("0"))
+    // Only the exact text asks for chance: " 0 " and "00" are second 0, as an empty field is.
+    if (shotSecondText == QLatin1String("0"))
         return -1;
-    bool ok = false;
-    const qint64 wanted = shot.toLongLong(&ok);
-    // Too many digits is beyond any movie's end: a random second as well.
-    if (!ok || wanted > std::numeric_limits<int>::max())
+    const double wanted = numberValue(shotSecondText);
+    if (!(wanted <= std::numeric_limits<int>::max()))
         return -1;
-    return static_cast<int>(wanted);
+    return std::max(0, toInt(wanted));
 }
 
 int ChooseShotSecond(const QString &durationText, const QString &shotSecondText)
 {
     const int duration = qMax(0, toInt(numberValue(durationText)));
     const int wanted = requestedShotSecond(shotSecondText);
-    // A second beyond the movie's end is replaced.
-    if (wanted < 0 || duration < wanted)
+    // A second beyond the movie's end is replaced; 3.5 is beyond a movie of 3 seconds.
+    if (wanted < 0 || duration < numberValue(shotSecondText))
         return randomSecond(duration);
     return wanted;
 }

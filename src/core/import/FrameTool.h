@@ -23,13 +23,14 @@ QString freeScreenshotName(const QString &folder, const QString &stamp, const QS
 QString ReadDurationSeconds(const QString &movieFile);
 
 // The second of the movie at which the screenshot is cut. shotSecondText is the setting's
-// current text: a whole number of seconds ("00" is second 0); "0", a second beyond the
-// duration, or a text that is no whole number of at least 0 asks for a random second from
-// 0 to the duration, both ends included.
+// current text, read by its number value: an empty text, "00" or a text that is no number
+// is second 0, a fraction is cut to the whole second before it and a negative number is the
+// movie's start. Only the exact text "0", or a number beyond the duration, asks for a random
+// second from 0 to the duration, both ends included.
 int ChooseShotSecond(const QString &durationText, const QString &shotSecondText);
 
 // The second the setting's text asks for, before the duration is known: -1 when it asks
-// for a random one ("0", or no whole number of at least 0).
+// for a random one (the exact text "0", or a number beyond any movie's end).
 int requestedShotSecond(const QString &shotSecondText);
 
 // Why no screenshot file was written.

@@ -190,10 +190,14 @@ private Q_SLOTS:
         QTest::newRow("beyond the end") << QStringLiteral("3723") << QStringLiteral("3724") << -1;
         QTest::newRow("far beyond the end")
                 << QStringLiteral("3") << QStringLiteral("99999999999999999999999") << -1;
-        QTest::newRow("empty") << QStringLiteral("3") << QString() << -1;
-        QTest::newRow("a fraction") << QStringLiteral("3") << QStringLiteral("1.5") << -1;
-        QTest::newRow("negative") << QStringLiteral("3") << QStringLiteral("-1") << -1;
-        QTest::newRow("no number") << QStringLiteral("3") << QStringLiteral("abc") << -1;
+        // An empty field, as on a first run, is second 0: only the exact text "0" is chance.
+        QTest::newRow("empty") << QStringLiteral("4") << QString() << 0;
+        QTest::newRow("\" 0 \" is second 0") << QStringLiteral("4") << QStringLiteral(" 0 ") << 0;
+        QTest::newRow("a fraction") << QStringLiteral("3") << QStringLiteral("1.5") << 1;
+        QTest::newRow("a fraction past the end")
+                << QStringLiteral("1") << QStringLiteral("1.5") << -1;
+        QTest::newRow("negative is the start") << QStringLiteral("3") << QStringLiteral("-1") << 0;
+        QTest::newRow("no number") << QStringLiteral("3") << QStringLiteral("abc") << 0;
         QTest::newRow("short random") << QStringLiteral("3") << QStringLiteral("0") << -1;
         QTest::newRow("one second") << QStringLiteral("1") << QStringLiteral("0") << -1;
     }
