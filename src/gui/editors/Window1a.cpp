@@ -68,7 +68,10 @@ Window1a::Window1a()
     createControls();
 }
 
-Window1a::~Window1a() = default;
+Window1a::~Window1a()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void Window1a::createControls()
 {

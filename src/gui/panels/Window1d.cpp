@@ -55,7 +55,10 @@ Window1d::Window1d()
     createControls();
 }
 
-Window1d::~Window1d() = default;
+Window1d::~Window1d()
+{
+    FormLayout::disconnectControls(this);
+}
 
 QLabel *Window1d::addLine(const char *name, int top)
 {

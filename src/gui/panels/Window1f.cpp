@@ -103,7 +103,10 @@ Window1f::Window1f()
     createControls();
 }
 
-Window1f::~Window1f() = default;
+Window1f::~Window1f()
+{
+    FormLayout::disconnectControls(this);
+}
 
 QLabel *Window1f::addLabel(const char *name, int top, bool followsWidth)
 {

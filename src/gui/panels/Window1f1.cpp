@@ -42,7 +42,10 @@ Window1f1::Window1f1(const QPoint &at)
     createControls();
 }
 
-Window1f1::~Window1f1() = default;
+Window1f1::~Window1f1()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void Window1f1::createControls()
 {

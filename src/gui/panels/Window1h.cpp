@@ -50,7 +50,10 @@ Window1h::Window1h()
     createControls();
 }
 
-Window1h::~Window1h() = default;
+Window1h::~Window1h()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void Window1h::createControls()
 {

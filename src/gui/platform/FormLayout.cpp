@@ -258,4 +258,11 @@ void setTextSize(QWidget *w, int size)
     w->setFont(font);
 }
 
+void disconnectControls(QWidget *window)
+{
+    const QList<QObject *> controls = window->findChildren<QObject *>();
+    for (QObject *control : controls)
+        QObject::disconnect(control, nullptr, window, nullptr);
+}
+
 } // namespace FormLayout

@@ -69,4 +69,9 @@ void setColours(QWidget *w, const QColor &text, const QColor &background = QColo
 // The form's text size: the framework's text size unit is the pixel.
 void setTextSize(QWidget *w, int size);
 
+// Called first in a window's destructor: the window's controls outlive the window's own part
+// (the base class deletes them), and a control that signals on its way out, as a focused one
+// does when it loses its focus, must not reach a handler of a window that is no longer whole.
+void disconnectControls(QWidget *window);
+
 } // namespace FormLayout

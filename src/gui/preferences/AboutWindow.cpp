@@ -80,7 +80,10 @@ AboutWindow::AboutWindow()
     CreateControls();
 }
 
-AboutWindow::~AboutWindow() = default;
+AboutWindow::~AboutWindow()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void AboutWindow::Layout()
 {

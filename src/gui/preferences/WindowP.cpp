@@ -135,6 +135,7 @@ WindowP::WindowP()
 
 WindowP::~WindowP()
 {
+    FormLayout::disconnectControls(this);
     if (s_window == this)
         s_window = nullptr;
 }

@@ -129,6 +129,7 @@ Window1::Window1()
 
 Window1::~Window1()
 {
+    FormLayout::disconnectControls(this);
     if (s_window == this)
         s_window = nullptr;
 }
