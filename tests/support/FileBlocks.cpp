@@ -80,11 +80,12 @@ BoundFolder::~BoundFolder()
         ::umount2(path.constData(), MNT_DETACH);
 }
 
-SharedVolume::SharedVolume(const QString &folder)
+SharedVolume::SharedVolume(const QString &folder, qint64 bytes)
     : m_folder(folder)
 {
     const QByteArray path = QFile::encodeName(folder);
-    if (::mount("vidoriumx-test", path.constData(), "tmpfs", 0, "size=64m,mode=1777") != 0) {
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=1777";
+    if (::mount("vidoriumx-test", path.constData(), "tmpfs", 0, options.constData()) != 0) {
         m_reason = errorText("mounting a tmpfs");
         return;
     }

@@ -47,12 +47,12 @@ private:
 };
 
 // A fresh tmpfs mounted on a folder: a volume of its own that every user may write in, as
-// /tmp is (mode 1777), for the Trash of another volume. Unmounted, with everything in it,
-// when the object goes.
+// /tmp is (mode 1777), for the Trash of another volume; of the given size, so a small one
+// fills up part-way through a write. Unmounted, with everything in it, when the object goes.
 class SharedVolume
 {
 public:
-    explicit SharedVolume(const QString &folder);
+    explicit SharedVolume(const QString &folder, qint64 bytes = 64 * 1024 * 1024);
     ~SharedVolume();
     SharedVolume(const SharedVolume &) = delete;
     SharedVolume &operator=(const SharedVolume &) = delete;

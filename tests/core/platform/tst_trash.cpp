@@ -102,6 +102,15 @@ std::optional<Trash::Result> moveWithinLimit(const QString &path)
     return moved.get();
 }
 
+// Another user's .Trash-<uid> on the volume whose top is volume: that volume has no Trash
+// for the user, so what lies there is copied into the home Trash.
+bool giveTrashToAnotherUser(const QString &volume)
+{
+    const QByteArray trash =
+            QFile::encodeName(volume + QStringLiteral("/.Trash-") + QString::number(::getuid()));
+    return ::mkdir(trash.constData(), 0777) == 0 && ::chown(trash.constData(), 12345, 12345) == 0;
+}
+
 QDateTime toSeconds(const QDateTime &moment)
 {
     QDateTime t = moment;
@@ -165,6 +174,8 @@ private Q_SLOTS:
         const QString folder = freshFolder(QStringLiteral("lands"));
         const QString path = folder + QLatin1Char('/') + name;
         QVERIFY(TestEnv::writeFile(path, "movie bytes"));
+        struct stat original;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &original), 0);
 
         const QDateTime before = toSeconds(QDateTime::currentDateTime());
         const Trash::Result result = Trash::moveToTrash(path);
@@ -174,6 +185,11 @@ private Q_SLOTS:
         QVERIFY(result.moved());
         QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/") + name);
         QVERIFY(!itemExists(path));
+        // Renamed, not copied: a copy would need the room of the file twice over.
+        struct stat trashed;
+        QCOMPARE(::lstat(QFile::encodeName(result.pathInTrash).constData(), &trashed), 0);
+        QCOMPARE(trashed.st_ino, original.st_ino);
+        QCOMPARE(trashed.st_dev, original.st_dev);
         QCOMPARE(readFile(result.pathInTrash), QByteArray("movie bytes"));
         QVERIFY(Trash::isInTrash(result.pathInTrash));
 
@@ -210,6 +226,52 @@ private Q_SLOTS:
                  one + QStringLiteral("/same.mov"));
         QCOMPARE(record(second.pathInTrash).value(QStringLiteral("Path")),
                  two + QStringLiteral("/same.mov"));
+    }
+
+    void unrecordedItemOfTheSameName_data()
+    {
+        QTest::addColumn<bool>("acrossVolumes");
+        QTest::newRow("moved by a rename") << false;
+        QTest::newRow("copied from another volume") << true;
+    }
+
+    // An item in files/ without a record (left there by another program) keeps its name:
+    // the file takes the next one, and the only record made names the file's path against
+    // the file itself.
+    void unrecordedItemOfTheSameName()
+    {
+        QFETCH(bool, acrossVolumes);
+        const QString folder = freshFolder(QStringLiteral("unrecorded name"));
+        std::optional<SharedVolume> volume;
+        if (acrossVolumes) {
+            volume.emplace(folder);
+            if (!volume->isSet())
+                QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
+            QVERIFY(giveTrashToAnotherUser(folder));
+        }
+        const QString path = folder + QStringLiteral("/orphaned.mov");
+        QVERIFY(TestEnv::writeFile(path, "mine"));
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(TestEnv::writeFile(files + QStringLiteral("/orphaned.mov"), "unrecorded"));
+        QStringList infoAfter = entries(::homeTrash() + QStringLiteral("/info"))
+                                << QStringLiteral("orphaned.2.mov.trashinfo");
+        infoAfter.sort();
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Moved);
+        QCOMPARE(result->pathInTrash, files + QStringLiteral("/orphaned.2.mov"));
+        QCOMPARE(readFile(result->pathInTrash), QByteArray("mine"));
+        QCOMPARE(readFile(files + QStringLiteral("/orphaned.mov")), QByteArray("unrecorded"));
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoAfter);
+        QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        QVERIFY(!itemExists(path));
+
+        QVERIFY(QFile::remove(files + QStringLiteral("/orphaned.mov")));
+        QVERIFY(QFile::remove(result->pathInTrash));
+        QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
     }
 
     // Without the data folder (~/.local/share) the Trash is made first, and the file goes
@@ -505,6 +567,7 @@ private Q_SLOTS:
         const QString path = volume + QStringLiteral("/movies/a.mov");
         QVERIFY(QDir().mkpath(volume + QStringLiteral("/movies")));
         QVERIFY(TestEnv::writeFile(path, "shared bytes"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         const QStringList homeBefore = entries(::homeTrash() + QStringLiteral("/files"));
 
         std::optional<Trash::Result> result;
@@ -557,10 +620,55 @@ private Q_SLOTS:
             QCOMPARE(st.st_mode & 077, mode_t(0));
         }
 
+        // A copy keeps the file's mode, there and back.
+        const auto modeOf = [](const QString &item) {
+            struct stat st;
+            return ::lstat(QFile::encodeName(item).constData(), &st) == 0 ? st.st_mode & 07777
+                                                                          : mode_t(0);
+        };
+        QCOMPARE(modeOf(result->pathInTrash), mode_t(0644));
         QVERIFY(Trash::restore(result->pathInTrash, path));
         QCOMPARE(readFile(path), QByteArray("shared bytes"));
+        QCOMPARE(modeOf(path), mode_t(0644));
         QVERIFY(!itemExists(result->pathInTrash));
         QVERIFY(!itemExists(recordOf(result->pathInTrash)));
+    }
+
+    // A copy into the home Trash that runs out of room part-way: the file stays where it is,
+    // and the home Trash holds what it held, no part of the copy and no record of it.
+    void copyFailsPartWay()
+    {
+        const QString volume = freshFolder(QStringLiteral("volume of a big file"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QVERIFY(giveTrashToAnotherUser(volume));
+        const QString path = volume + QStringLiteral("/big.mov");
+        const QByteArray bytes(3 * 1024 * 1024, 'b');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+
+        // The home Trash on a volume of 1 MiB, holding an earlier item.
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash()));
+        const SharedVolume small(::homeTrash(), 1024 * 1024);
+        if (!small.isSet())
+            QSKIP(qPrintable(QStringLiteral("No small volume here: ") + small.reason()));
+        for (const QString &folder : {QStringLiteral("/files"), QStringLiteral("/info")})
+            QVERIFY(QDir().mkpath(::homeTrash() + folder));
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QStringLiteral("/files/earlier.mov"), "e"));
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QStringLiteral("/info/earlier.mov.trashinfo"),
+                                   "[Trash Info]\nPath=/earlier.mov\n"));
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")),
+                 QStringList{QStringLiteral("earlier.mov")});
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")),
+                 QStringList{QStringLiteral("earlier.mov.trashinfo")});
+        QCOMPARE(readFile(::homeTrash() + QStringLiteral("/files/earlier.mov")), QByteArray("e"));
+        verifyNothingAstray();
     }
 
     void nothingToTrash_data()
