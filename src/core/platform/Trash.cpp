@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <cerrno>
@@ -135,17 +134,28 @@ std::optional<OpenTrash> openTrash(const Fd &trash, const QString &folder, const
     return std::optional<OpenTrash>(std::move(opened));
 }
 
+// The user's data folder by the XDG base directory rules: $XDG_DATA_HOME when it is an
+// absolute path, else ~/.local/share. A relative value is ignored, never read against the
+// current folder, which would put the Trash wherever the application was started.
+QString dataHome()
+{
+    const QString set = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    if (QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
 // The home Trash, made when missing. Without its data folder (~/.local/share) there is no
 // Trash for the desktop to show, so that is made too.
 std::optional<OpenTrash> openHomeTrash()
 {
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+    const QString data = dataHome();
+    if (!QDir().mkpath(data))
         return std::nullopt;
-    const Fd data(::open(encoded(dataHome).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!data.isOpen())
+    const Fd dataFolder(::open(encoded(data).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dataFolder.isOpen())
         return std::nullopt;
-    return openTrash(ownFolder(data.get(), "Trash"), Trash::homeTrash(), QString());
+    return openTrash(ownFolder(dataFolder.get(), "Trash"), Trash::homeTrash(), QString());
 }
 
 // The Trash of the volume whose top folder is topdir: the user's folder in an
@@ -520,8 +530,7 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
 
 QString Trash::homeTrash()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Trash");
+    return dataHome() + QStringLiteral("/Trash");
 }
 
 bool Trash::isInTrash(const QString &path)

@@ -55,7 +55,9 @@ public:
     // meanwhile: false then, and the item stays in the Trash.
     static bool restore(const QString &pathInTrash, const QString &originalPath);
 
-    // The home Trash folder: $XDG_DATA_HOME/Trash.
+    // The home Trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that is not
+    // set or not an absolute path (a relative one is ignored, as the XDG base directory
+    // rules say).
     static QString homeTrash();
 
     // Whether path names an item directly inside the files/ folder of the home Trash or of

@@ -274,6 +274,39 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
     }
 
+    void xdgDataHome_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("trash");
+        const QString elsewhere = TestEnv::scratch() + QStringLiteral("/data home");
+        QTest::newRow("absolute") << QFile::encodeName(elsewhere) << elsewhere + "/Trash";
+        QTest::newRow("relative") << QByteArray("relative/share") << ::homeTrash();
+        QTest::newRow("empty") << QByteArray() << ::homeTrash();
+    }
+
+    // The home Trash lies in $XDG_DATA_HOME only when that is an absolute path; otherwise in
+    // ~/.local/share. A relative one is ignored, never read against the current folder.
+    void xdgDataHome()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, trash);
+        const QString path = freshFolder(QStringLiteral("data home test")) + "/xdg.mov";
+        QVERIFY(TestEnv::writeFile(path, "xdg"));
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", value);
+        const QString homeTrash = Trash::homeTrash();
+        const Trash::Result result = Trash::moveToTrash(path);
+        qputenv("XDG_DATA_HOME", before);
+
+        QCOMPARE(homeTrash, trash);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash, trash + QStringLiteral("/files/xdg.mov"));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("xdg"));
+        verifyNothingAstray();
+        QVERIFY(QFile::remove(result.pathInTrash));
+        QVERIFY(QFile::remove(recordOf(result.pathInTrash)));
+    }
+
     // Without the data folder (~/.local/share) the Trash is made first, and the file goes
     // into it, not into a files/ folder under the working folder.
     void missingDataFolder()
