@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,13 @@ SharedVolume::~SharedVolume()
     const QByteArray path = QFile::encodeName(m_folder);
     if (::umount2(path.constData(), 0) != 0)
         ::umount2(path.constData(), MNT_DETACH);
+}
+
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop)
+{
+    const QByteArray trash =
+            QFile::encodeName(volumeTop + QStringLiteral("/.Trash-") + QString::number(::getuid()));
+    return ::mkdir(trash.constData(), 0777) == 0 && ::chown(trash.constData(), 12345, 12345) == 0;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

@@ -66,6 +66,11 @@ private:
     QString m_reason;
 };
 
+// Makes the user's own Trash on the volume whose top is volumeTop (.Trash-<uid>) a folder of
+// another user: the volume then has no Trash the user may use, so what is trashed there is
+// copied into the home Trash. False when it cannot be made.
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop);
+
 // A file-size limit on this process, as `ulimit -f` or `prlimit --fsize` sets it: a write
 // that would make a file larger fails, and raises SIGXFSZ, which ends a process that does not
 // ignore it. Only the soft limit is set, so it is lifted again when the object goes.

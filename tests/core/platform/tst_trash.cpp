@@ -1,3 +1,4 @@
+#include "core/platform/LongWork.h"
 #include "core/platform/Trash.h"
 #include "support/FileBlocks.h"
 #include "support/TestEnv.h"
@@ -9,8 +10,10 @@
 #include <QMap>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <memory>
 #include <optional>
@@ -102,15 +105,6 @@ std::optional<Trash::Result> moveWithinLimit(const QString &path)
     return moved.get();
 }
 
-// Another user's .Trash-<uid> on the volume whose top is volume: that volume has no Trash
-// for the user, so what lies there is copied into the home Trash.
-bool giveTrashToAnotherUser(const QString &volume)
-{
-    const QByteArray trash =
-            QFile::encodeName(volume + QStringLiteral("/.Trash-") + QString::number(::getuid()));
-    return ::mkdir(trash.constData(), 0777) == 0 && ::chown(trash.constData(), 12345, 12345) == 0;
-}
-
 QDateTime toSeconds(const QDateTime &moment)
 {
     QDateTime t = moment;
@@ -145,6 +139,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Trash::setCopyObserver(nullptr);
+        LongWork::setWaiter(nullptr);
         // Emptied, not removed: the process keeps running in it.
         for (const QString &entry : entries(workingFolder())) {
             const QString path = workingFolder() + QLatin1Char('/') + entry;
@@ -247,7 +243,7 @@ private Q_SLOTS:
             volume.emplace(folder);
             if (!volume->isSet())
                 QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
-            QVERIFY(giveTrashToAnotherUser(folder));
+            QVERIFY(giveVolumeTrashToAnotherUser(folder));
         }
         const QString path = folder + QStringLiteral("/orphaned.mov");
         QVERIFY(TestEnv::writeFile(path, "mine"));
@@ -675,7 +671,7 @@ private Q_SLOTS:
         const SharedVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QVERIFY(giveTrashToAnotherUser(volume));
+        QVERIFY(giveVolumeTrashToAnotherUser(volume));
         const QString path = volume + QStringLiteral("/big.mov");
         const QByteArray bytes(3 * 1024 * 1024, 'b');
         QVERIFY(TestEnv::writeFile(path, bytes));
@@ -701,6 +697,96 @@ private Q_SLOTS:
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")),
                  QStringList{QStringLiteral("earlier.mov.trashinfo")});
         QCOMPARE(readFile(::homeTrash() + QStringLiteral("/files/earlier.mov")), QByteArray("e"));
+        verifyNothingAstray();
+    }
+
+    void copyRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a FIFO put in the file's place") << "fifo";
+        QTest::newRow("the file grows") << "grows";
+        QTest::newRow("the file rewritten at the same size") << "rewritten";
+        QTest::newRow("another file put in its place") << "replaced";
+        QTest::newRow("the user cancels") << "cancelled";
+    }
+
+    // A file copied into the home Trash from another volume: whatever happens to it while it
+    // is copied, and when the user cancels, the move ends, as failed. The Trash holds neither
+    // a copy nor a record, and the path holds what was last put there.
+    void copyRefused()
+    {
+        QFETCH(QString, meanwhile);
+        const QString volume = freshFolder(QStringLiteral("volume of a changing file"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        const QString path = volume + QStringLiteral("/a.mov");
+        const QByteArray encodedPath = QFile::encodeName(path);
+        // More than one part of the copy.
+        const QByteArray bytes(2 * 1024 * 1024 + 17, 'm');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
+        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+
+        QByteArray expected = bytes;
+        if (meanwhile == "grows")
+            expected += QByteArray(1000, 'g');
+        else if (meanwhile == "rewritten")
+            expected[0] = 'x';
+        else if (meanwhile == "replaced")
+            expected = "replacement";
+        std::atomic<bool> cancelAsked = false;
+        if (meanwhile == "cancelled")
+            LongWork::setWaiter([&cancelAsked](LongWork::Progress &progress) {
+                progress.requestCancel();
+                cancelAsked = true;
+            });
+        bool acted = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || (step == Trash::CopyStep::Opening) != (meanwhile == "fifo"))
+                return;
+            acted = true;
+            if (meanwhile == "fifo") {
+                ::rename(encodedPath.constData(), QByteArray(encodedPath + ".away").constData());
+                ::mkfifo(encodedPath.constData(), 0666);
+            } else if (meanwhile == "grows") {
+                QFile file(path);
+                if (file.open(QIODevice::Append))
+                    file.write(expected.mid(bytes.size()));
+            } else if (meanwhile == "rewritten") {
+                // Written in place, its time set apart from the first one whatever the
+                // clock's steps.
+                const int fd = ::open(encodedPath.constData(), O_WRONLY);
+                ::pwrite(fd, "x", 1, 0);
+                const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+                ::futimens(fd, times);
+                ::close(fd);
+            } else if (meanwhile == "replaced") {
+                TestEnv::writeFile(path + ".new", expected);
+                ::rename(QFile::encodeName(path + ".new").constData(), encodedPath.constData());
+            } else if (meanwhile == "cancelled") {
+                for (int i = 0; i < 20000 && !cancelAsked; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(acted);
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
+        if (meanwhile == "fifo") {
+            struct stat st;
+            QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+            QCOMPARE(readFile(path + ".away"), bytes);
+        } else {
+            QCOMPARE(readFile(path), expected);
+        }
         verifyNothingAstray();
     }
 
