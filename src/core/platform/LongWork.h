@@ -63,8 +63,9 @@ public:
         std::function<void()> m_notify;
     };
 
-    // Called on the calling thread while the work runs; returns only once the work has ended
-    // (progress.finished()).
+    // Called on the calling thread while the work runs, to wait as that thread should (a
+    // window's thread keeps its windows drawn). It may return before the work has ended;
+    // run() then blocks for the rest.
     using Waiter = std::function<void(Progress &progress)>;
 
     // Set by the windows at start-up; an empty waiter blocks.

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -68,6 +69,9 @@ int stepOf(const LongWork::Progress &progress)
 
 void wait(LongWork::Progress &progress)
 {
+    // Another thread has no windows to keep drawn: LongWork blocks it until the work ends.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
     QEventLoop loop;
     // The work's thread asks the loop to end; queued, it is safe from there.
     progress.whenFinished(
