@@ -1,10 +1,12 @@
 #include "gui/Startup.h"
 
 #include "core/media/FileTypes.h"
+#include "core/platform/LongWork.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/ModalDialog.h"
+#include "gui/platform/WorkProgress.h"
 #include "gui/preferences/WindowP.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@ bool start()
     ignoreFileSizeSignal();
     FileTypes::_Initialize();
     ModalDialog::setMenuInstaller(&MenuBar1::installWithSecondaryRule);
+    LongWork::setWaiter(&WorkProgress::wait);
     auto *app = new App;
     QObject::connect(app, &App::settingsRead, app, &WindowP::takeSettings);
     Window1::instance();

@@ -5,7 +5,7 @@
 //
 // It is the composition root, above every subsystem of the windows: it builds them and
 // connects the hooks that lower layers offer (the dialogs' menu bar, the settings read at
-// start) to the windows above them.
+// start, the wait for long work) to the windows above them.
 namespace Startup {
 
 // Runs the start-up up to a shown main window, without the event loop. False when the

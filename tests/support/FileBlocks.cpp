@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -80,11 +81,12 @@ BoundFolder::~BoundFolder()
         ::umount2(path.constData(), MNT_DETACH);
 }
 
-SharedVolume::SharedVolume(const QString &folder)
+SharedVolume::SharedVolume(const QString &folder, qint64 bytes)
     : m_folder(folder)
 {
     const QByteArray path = QFile::encodeName(folder);
-    if (::mount("vidoriumx-test", path.constData(), "tmpfs", 0, "size=64m,mode=1777") != 0) {
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=1777";
+    if (::mount("vidoriumx-test", path.constData(), "tmpfs", 0, options.constData()) != 0) {
         m_reason = errorText("mounting a tmpfs");
         return;
     }
@@ -98,6 +100,13 @@ SharedVolume::~SharedVolume()
     const QByteArray path = QFile::encodeName(m_folder);
     if (::umount2(path.constData(), 0) != 0)
         ::umount2(path.constData(), MNT_DETACH);
+}
+
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop)
+{
+    const QByteArray trash =
+            QFile::encodeName(volumeTop + QStringLiteral("/.Trash-") + QString::number(::getuid()));
+    return ::mkdir(trash.constData(), 0777) == 0 && ::chown(trash.constData(), 12345, 12345) == 0;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

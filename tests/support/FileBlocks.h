@@ -47,12 +47,12 @@ private:
 };
 
 // A fresh tmpfs mounted on a folder: a volume of its own that every user may write in, as
-// /tmp is (mode 1777), for the Trash of another volume. Unmounted, with everything in it,
-// when the object goes.
+// /tmp is (mode 1777), for the Trash of another volume; of the given size, so a small one
+// fills up part-way through a write. Unmounted, with everything in it, when the object goes.
 class SharedVolume
 {
 public:
-    explicit SharedVolume(const QString &folder);
+    explicit SharedVolume(const QString &folder, qint64 bytes = 64 * 1024 * 1024);
     ~SharedVolume();
     SharedVolume(const SharedVolume &) = delete;
     SharedVolume &operator=(const SharedVolume &) = delete;
@@ -65,6 +65,11 @@ private:
     bool m_set = false;
     QString m_reason;
 };
+
+// Makes the user's own Trash on the volume whose top is volumeTop (.Trash-<uid>) a folder of
+// another user: the volume then has no Trash the user may use, so what is trashed there is
+// copied into the home Trash. False when it cannot be made.
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop);
 
 // A file-size limit on this process, as `ulimit -f` or `prlimit --fsize` sets it: a write
 // that would make a file larger fails, and raises SIGXFSZ, which ends a process that does not

@@ -2,11 +2,11 @@
 
 #include "core/platform/Clock.h"
 #include "core/platform/FileSystemRef.h"
+#include "core/platform/LongWork.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <cerrno>
@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,18 @@ constexpr qsizetype kLongestExtension = 32;
 // A record larger than this is none of ours.
 constexpr qint64 kLargestRecord = 64 * 1024;
 constexpr size_t kCopyChunk = 1 << 20;
+
+Trash::CopyObserver &copyObserver()
+{
+    static Trash::CopyObserver observer;
+    return observer;
+}
+
+void observe(Trash::CopyStep step, qint64 copied)
+{
+    if (const Trash::CopyObserver &observer = copyObserver())
+        observer(step, copied);
+}
 
 // An open file or folder, closed when it goes.
 class Fd
@@ -135,17 +148,28 @@ std::optional<OpenTrash> openTrash(const Fd &trash, const QString &folder, const
     return std::optional<OpenTrash>(std::move(opened));
 }
 
+// The user's data folder by the XDG base directory rules: $XDG_DATA_HOME when it is an
+// absolute path, else ~/.local/share. A relative value is ignored, never read against the
+// current folder, which would put the Trash wherever the application was started.
+QString dataHome()
+{
+    const QString set = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    if (QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
 // The home Trash, made when missing. Without its data folder (~/.local/share) there is no
 // Trash for the desktop to show, so that is made too.
 std::optional<OpenTrash> openHomeTrash()
 {
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+    const QString data = dataHome();
+    if (!QDir().mkpath(data))
         return std::nullopt;
-    const Fd data(::open(encoded(dataHome).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!data.isOpen())
+    const Fd dataFolder(::open(encoded(data).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dataFolder.isOpen())
         return std::nullopt;
-    return openTrash(ownFolder(data.get(), "Trash"), Trash::homeTrash(), QString());
+    return openTrash(ownFolder(dataFolder.get(), "Trash"), Trash::homeTrash(), QString());
 }
 
 // The Trash of the volume whose top folder is topdir: the user's folder in an
@@ -235,10 +259,25 @@ int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArr
     return ::renameat(fromFd, from.constData(), toFd, to.constData());
 }
 
-// Copies the item (a file, or a link as the link) to a new item to in toFd; never over
-// anything (EEXIST). A copy that cannot be completed is taken away again.
-int copyItem(
-        int fromFd, const QByteArray &from, const struct stat &item, int toFd, const QByteArray &to)
+// Whether an item is still as it was looked at: the same file, of the same size and
+// modification time.
+bool unchanged(const struct stat &now, const struct stat &before)
+{
+    return now.st_dev == before.st_dev && now.st_ino == before.st_ino &&
+           now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
+// Copies the item (a file, or a link as the link), as item describes it, to a new item to in
+// toFd; never over anything (EEXIST). Runs off the window's thread. A copy that cannot be
+// completed, that is cancelled (ECANCELED) or whose item changed meanwhile (ESTALE) is taken
+// away again. A file's copy is on the disk when this returns.
+int copyItem(int fromFd,
+             const QByteArray &from,
+             const struct stat &item,
+             int toFd,
+             const QByteArray &to,
+             LongWork::Progress &progress)
 {
     if (S_ISLNK(item.st_mode)) {
         QByteArray target(qsizetype(item.st_size) + 1, '\0');
@@ -251,11 +290,15 @@ int copyItem(
         return ::symlinkat(target.constData(), toFd, to.constData());
     }
 
-    const Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    observe(Trash::CopyStep::Opening, 0);
+    // Without blocking, and the kind taken from what was opened: another user who may write
+    // in the folder can put a FIFO in the file's place, whose opening would wait for a writer
+    // for ever.
+    const Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened;
     if (!in.isOpen() || ::fstat(in.get(), &opened) != 0)
         return -1;
-    if (opened.st_dev != item.st_dev || opened.st_ino != item.st_ino) {
+    if (!S_ISREG(opened.st_mode) || !unchanged(opened, item)) {
         errno = ESTALE; // not the item that was looked at
         return -1;
     }
@@ -263,8 +306,10 @@ int copyItem(
             toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
         return -1;
+    progress.setTotal(opened.st_size);
     QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
     bool copied = true;
+    qint64 bytes = 0;
     // Every turn reads at least one byte or ends.
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer.data(), kCopyChunk);
@@ -274,15 +319,32 @@ int copyItem(
             copied = false;
             break;
         }
+        bytes += got;
+        progress.advance(got);
+        observe(Trash::CopyStep::Copied, bytes);
+        if (progress.cancelRequested()) {
+            errno = ECANCELED;
+            copied = false;
+            break;
+        }
+    }
+    // A file still being written (a movie being recorded) would lose what came after the
+    // read: the copy counts only when the file is as it was when it was opened.
+    struct stat after;
+    if (copied &&
+        (::fstat(in.get(), &after) != 0 || !unchanged(after, opened) || bytes != opened.st_size)) {
+        errno = ESTALE;
+        copied = false;
     }
     if (copied) {
         const struct timespec times[2] = {opened.st_atim, opened.st_mtim};
         ::fchmod(out.get(), opened.st_mode & 07777);
         ::futimens(out.get(), times);
-        copied = out.close();
+        copied = ::fsync(out.get()) == 0 && out.close();
     }
     if (!copied) {
         const int error = errno;
+        out.close();
         ::unlinkat(toFd, to.constData(), 0);
         errno = error;
         return -1;
@@ -290,18 +352,49 @@ int copyItem(
     return 0;
 }
 
-// The copy, then the original removed; when the original stays, so does nothing else.
-int copyThenRemove(
-        int fromFd, const QByteArray &from, const struct stat &item, int toFd, const QByteArray &to)
+// The copy, then the original removed; when the original stays, so does nothing else. The
+// copy's entry (and whatever else is in syncedFolders, a move's record) is on the disk before
+// the original goes, so that a crash leaves at least one of them; and the original goes only
+// while the item under its name is still the one copied. The copy runs on a thread of its
+// own, with progress telling the waiting thread how far it got; -1 with errno set on a
+// failure.
+int copyThenRemove(int fromFd,
+                   const QByteArray &from,
+                   const struct stat &item,
+                   int toFd,
+                   const QByteArray &to,
+                   const std::vector<int> &syncedFolders,
+                   LongWork::Progress &progress)
 {
-    if (copyItem(fromFd, from, item, toFd, to) != 0)
-        return -1;
-    if (::unlinkat(fromFd, from.constData(), 0) == 0)
-        return 0;
-    const int error = errno;
-    ::unlinkat(toFd, to.constData(), 0);
+    int result = -1;
+    int error = 0;
+    LongWork::run(progress, [&] {
+        if (copyItem(fromFd, from, item, toFd, to, progress) != 0) {
+            error = errno;
+            return;
+        }
+        for (const int folder : syncedFolders) {
+            if (::fsync(folder) != 0) {
+                error = errno;
+                ::unlinkat(toFd, to.constData(), 0);
+                return;
+            }
+        }
+        struct stat now;
+        if (::fstatat(fromFd, from.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !unchanged(now, item))
+            error = ESTALE;
+        else if (progress.cancelRequested())
+            error = ECANCELED;
+        else if (::unlinkat(fromFd, from.constData(), 0) != 0)
+            error = errno;
+        else
+            result = 0;
+        if (result != 0)
+            ::unlinkat(toFd, to.constData(), 0);
+    });
     errno = error;
-    return -1;
+    return result;
 }
 
 // The item to trash: the folder it lies in, open, and its name and kind there.
@@ -343,15 +436,24 @@ Landing moveInto(const OpenTrash &trash,
                 continue;
             return Landing::TrashUnusable;
         }
+        // A record of a copy must outlive a crash that follows the original's removal.
         if (!writeAll(recordFile.get(), record.constData(), size_t(record.size())) ||
-            !recordFile.close()) {
+            (byCopy && ::fsync(recordFile.get()) != 0) || !recordFile.close()) {
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
             return Landing::TrashUnusable;
         }
 
+        LongWork::Progress progress(QStringLiteral("Moving \"") + QFile::decodeName(item.name) +
+                                            QStringLiteral("\" to the Trash..."),
+                                    true);
         const int moved =
-                byCopy ? copyThenRemove(
-                                 item.folder.get(), item.name, item.st, trash.files.get(), name)
+                byCopy ? copyThenRemove(item.folder.get(),
+                                        item.name,
+                                        item.st,
+                                        trash.files.get(),
+                                        name,
+                                        {trash.files.get(), trash.info.get()},
+                                        progress)
                        : renameNoReplace(item.folder.get(), item.name, trash.files.get(), name);
         if (moved == 0) {
             *landed = joined(trash.folder, QStringLiteral("files/") + QFile::decodeName(name));
@@ -510,9 +612,21 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
         ::fstatat(files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     const QByteArray originalName = encoded(original.fileName());
-    if (renameNoReplace(files.get(), name, place.get(), originalName) != 0 &&
-        (errno != EXDEV || copyThenRemove(files.get(), name, st, place.get(), originalName) != 0))
-        return false;
+    if (renameNoReplace(files.get(), name, place.get(), originalName) != 0) {
+        if (errno != EXDEV)
+            return false;
+        // Put back after a command failed part-way: never cancelled, which would leave the
+        // command half done.
+        LongWork::Progress progress(QStringLiteral("Putting \"") + original.fileName() +
+                                            QStringLiteral("\" back..."),
+                                    false);
+        const Fd placeToSync(::openat(place.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        std::vector<int> synced;
+        if (placeToSync.isOpen())
+            synced.push_back(placeToSync.get());
+        if (copyThenRemove(files.get(), name, st, place.get(), originalName, synced, progress) != 0)
+            return false;
+    }
     QFile::remove(spot->folder + QStringLiteral("/info/") + spot->name +
                   QString::fromLatin1(kRecordEnding));
     return true;
@@ -520,11 +634,15 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
 
 QString Trash::homeTrash()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Trash");
+    return dataHome() + QStringLiteral("/Trash");
 }
 
 bool Trash::isInTrash(const QString &path)
 {
     return spotOf(path).has_value();
+}
+
+void Trash::setCopyObserver(CopyObserver observer)
+{
+    copyObserver() = std::move(observer);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The user's Trash: the freedesktop one, where a trashed item lies in the files/ folder of a
 // Trash and its record (original path and deletion time) in info/<name>.trashinfo, so the
 // desktop's file manager shows it and can put it back.
@@ -16,6 +18,15 @@
 // - when that volume has no such Trash, the item is copied into the home Trash and then
 //   removed, as file managers do; a copy that cannot be completed, or an original that
 //   cannot be removed, leaves the item where it was and no copy behind.
+//
+// A copy (into the home Trash, or back to another volume by restore) opens the item without
+// blocking and takes only the regular file or link that was looked at: whatever took its
+// place meanwhile (a FIFO that would wait for a writer forever) is refused. An item that
+// changed while it was copied (its size or modification time, or another item under its
+// name) is refused as well, so a movie still being written never loses its end. The copy
+// and its record are on the disk before the original is removed. The copy runs through
+// LongWork, off the calling thread; the user may cancel a move (not a restore) part-way,
+// which leaves the item where it was, as a failed move does.
 //
 // The move never loops: the record is reserved first under a name no record has (the item's
 // own name, then the same with ".2", ".3"... before its extension, a bounded number of
@@ -55,10 +66,20 @@ public:
     // meanwhile: false then, and the item stays in the Trash.
     static bool restore(const QString &pathInTrash, const QString &originalPath);
 
-    // The home Trash folder: $XDG_DATA_HOME/Trash.
+    // The home Trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that is not
+    // set or not an absolute path (a relative one is ignored, as the XDG base directory
+    // rules say).
     static QString homeTrash();
 
     // Whether path names an item directly inside the files/ folder of the home Trash or of
     // the Trash of the volume it lies on, with its record in that Trash's info/ folder.
     static bool isInTrash(const QString &path);
+
+    // --- Test seam -----------------------------------------------------------------------
+    // Called on the copying thread as a copy goes: before it opens the item (copied 0), and
+    // after each part of the file it copied (copied: the bytes so far). An empty observer
+    // ends the observing.
+    enum class CopyStep { Opening, Copied };
+    using CopyObserver = std::function<void(CopyStep step, qint64 copied)>;
+    static void setCopyObserver(CopyObserver observer);
 };

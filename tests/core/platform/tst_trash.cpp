@@ -1,3 +1,4 @@
+#include "core/platform/LongWork.h"
 #include "core/platform/Trash.h"
 #include "support/FileBlocks.h"
 #include "support/TestEnv.h"
@@ -9,8 +10,10 @@
 #include <QMap>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <memory>
 #include <optional>
@@ -136,6 +139,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Trash::setCopyObserver(nullptr);
+        LongWork::setWaiter(nullptr);
         // Emptied, not removed: the process keeps running in it.
         for (const QString &entry : entries(workingFolder())) {
             const QString path = workingFolder() + QLatin1Char('/') + entry;
@@ -165,6 +170,8 @@ private Q_SLOTS:
         const QString folder = freshFolder(QStringLiteral("lands"));
         const QString path = folder + QLatin1Char('/') + name;
         QVERIFY(TestEnv::writeFile(path, "movie bytes"));
+        struct stat original;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &original), 0);
 
         const QDateTime before = toSeconds(QDateTime::currentDateTime());
         const Trash::Result result = Trash::moveToTrash(path);
@@ -174,6 +181,11 @@ private Q_SLOTS:
         QVERIFY(result.moved());
         QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/") + name);
         QVERIFY(!itemExists(path));
+        // Renamed, not copied: a copy would need the room of the file twice over.
+        struct stat trashed;
+        QCOMPARE(::lstat(QFile::encodeName(result.pathInTrash).constData(), &trashed), 0);
+        QCOMPARE(trashed.st_ino, original.st_ino);
+        QCOMPARE(trashed.st_dev, original.st_dev);
         QCOMPARE(readFile(result.pathInTrash), QByteArray("movie bytes"));
         QVERIFY(Trash::isInTrash(result.pathInTrash));
 
@@ -210,6 +222,85 @@ private Q_SLOTS:
                  one + QStringLiteral("/same.mov"));
         QCOMPARE(record(second.pathInTrash).value(QStringLiteral("Path")),
                  two + QStringLiteral("/same.mov"));
+    }
+
+    void unrecordedItemOfTheSameName_data()
+    {
+        QTest::addColumn<bool>("acrossVolumes");
+        QTest::newRow("moved by a rename") << false;
+        QTest::newRow("copied from another volume") << true;
+    }
+
+    // An item in files/ without a record (left there by another program) keeps its name:
+    // the file takes the next one, and the only record made names the file's path against
+    // the file itself.
+    void unrecordedItemOfTheSameName()
+    {
+        QFETCH(bool, acrossVolumes);
+        const QString folder = freshFolder(QStringLiteral("unrecorded name"));
+        std::optional<SharedVolume> volume;
+        if (acrossVolumes) {
+            volume.emplace(folder);
+            if (!volume->isSet())
+                QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
+            QVERIFY(giveVolumeTrashToAnotherUser(folder));
+        }
+        const QString path = folder + QStringLiteral("/orphaned.mov");
+        QVERIFY(TestEnv::writeFile(path, "mine"));
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(TestEnv::writeFile(files + QStringLiteral("/orphaned.mov"), "unrecorded"));
+        QStringList infoAfter = entries(::homeTrash() + QStringLiteral("/info"))
+                                << QStringLiteral("orphaned.2.mov.trashinfo");
+        infoAfter.sort();
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Moved);
+        QCOMPARE(result->pathInTrash, files + QStringLiteral("/orphaned.2.mov"));
+        QCOMPARE(readFile(result->pathInTrash), QByteArray("mine"));
+        QCOMPARE(readFile(files + QStringLiteral("/orphaned.mov")), QByteArray("unrecorded"));
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoAfter);
+        QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        QVERIFY(!itemExists(path));
+
+        QVERIFY(QFile::remove(files + QStringLiteral("/orphaned.mov")));
+        QVERIFY(QFile::remove(result->pathInTrash));
+        QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
+    }
+
+    void xdgDataHome_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("trash");
+        const QString elsewhere = TestEnv::scratch() + QStringLiteral("/data home");
+        QTest::newRow("absolute") << QFile::encodeName(elsewhere) << elsewhere + "/Trash";
+        QTest::newRow("relative") << QByteArray("relative/share") << ::homeTrash();
+        QTest::newRow("empty") << QByteArray() << ::homeTrash();
+    }
+
+    // The home Trash lies in $XDG_DATA_HOME only when that is an absolute path; otherwise in
+    // ~/.local/share. A relative one is ignored, never read against the current folder.
+    void xdgDataHome()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, trash);
+        const QString path = freshFolder(QStringLiteral("data home test")) + "/xdg.mov";
+        QVERIFY(TestEnv::writeFile(path, "xdg"));
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", value);
+        const QString homeTrash = Trash::homeTrash();
+        const Trash::Result result = Trash::moveToTrash(path);
+        qputenv("XDG_DATA_HOME", before);
+
+        QCOMPARE(homeTrash, trash);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash, trash + QStringLiteral("/files/xdg.mov"));
+        QCOMPARE(readFile(result.pathInTrash), QByteArray("xdg"));
+        verifyNothingAstray();
+        QVERIFY(QFile::remove(result.pathInTrash));
+        QVERIFY(QFile::remove(recordOf(result.pathInTrash)));
     }
 
     // Without the data folder (~/.local/share) the Trash is made first, and the file goes
@@ -505,6 +596,7 @@ private Q_SLOTS:
         const QString path = volume + QStringLiteral("/movies/a.mov");
         QVERIFY(QDir().mkpath(volume + QStringLiteral("/movies")));
         QVERIFY(TestEnv::writeFile(path, "shared bytes"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         const QStringList homeBefore = entries(::homeTrash() + QStringLiteral("/files"));
 
         std::optional<Trash::Result> result;
@@ -557,10 +649,145 @@ private Q_SLOTS:
             QCOMPARE(st.st_mode & 077, mode_t(0));
         }
 
+        // A copy keeps the file's mode, there and back.
+        const auto modeOf = [](const QString &item) {
+            struct stat st;
+            return ::lstat(QFile::encodeName(item).constData(), &st) == 0 ? st.st_mode & 07777
+                                                                          : mode_t(0);
+        };
+        QCOMPARE(modeOf(result->pathInTrash), mode_t(0644));
         QVERIFY(Trash::restore(result->pathInTrash, path));
         QCOMPARE(readFile(path), QByteArray("shared bytes"));
+        QCOMPARE(modeOf(path), mode_t(0644));
         QVERIFY(!itemExists(result->pathInTrash));
         QVERIFY(!itemExists(recordOf(result->pathInTrash)));
+    }
+
+    // A copy into the home Trash that runs out of room part-way: the file stays where it is,
+    // and the home Trash holds what it held, no part of the copy and no record of it.
+    void copyFailsPartWay()
+    {
+        const QString volume = freshFolder(QStringLiteral("volume of a big file"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        const QString path = volume + QStringLiteral("/big.mov");
+        const QByteArray bytes(3 * 1024 * 1024, 'b');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+
+        // The home Trash on a volume of 1 MiB, holding an earlier item.
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash()));
+        const SharedVolume small(::homeTrash(), 1024 * 1024);
+        if (!small.isSet())
+            QSKIP(qPrintable(QStringLiteral("No small volume here: ") + small.reason()));
+        for (const QString &folder : {QStringLiteral("/files"), QStringLiteral("/info")})
+            QVERIFY(QDir().mkpath(::homeTrash() + folder));
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QStringLiteral("/files/earlier.mov"), "e"));
+        QVERIFY(TestEnv::writeFile(::homeTrash() + QStringLiteral("/info/earlier.mov.trashinfo"),
+                                   "[Trash Info]\nPath=/earlier.mov\n"));
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")),
+                 QStringList{QStringLiteral("earlier.mov")});
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")),
+                 QStringList{QStringLiteral("earlier.mov.trashinfo")});
+        QCOMPARE(readFile(::homeTrash() + QStringLiteral("/files/earlier.mov")), QByteArray("e"));
+        verifyNothingAstray();
+    }
+
+    void copyRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a FIFO put in the file's place") << "fifo";
+        QTest::newRow("the file grows") << "grows";
+        QTest::newRow("the file rewritten at the same size") << "rewritten";
+        QTest::newRow("another file put in its place") << "replaced";
+        QTest::newRow("the user cancels") << "cancelled";
+    }
+
+    // A file copied into the home Trash from another volume: whatever happens to it while it
+    // is copied, and when the user cancels, the move ends, as failed. The Trash holds neither
+    // a copy nor a record, and the path holds what was last put there.
+    void copyRefused()
+    {
+        QFETCH(QString, meanwhile);
+        const QString volume = freshFolder(QStringLiteral("volume of a changing file"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        const QString path = volume + QStringLiteral("/a.mov");
+        const QByteArray encodedPath = QFile::encodeName(path);
+        // More than one part of the copy.
+        const QByteArray bytes(2 * 1024 * 1024 + 17, 'm');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
+        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+
+        QByteArray expected = bytes;
+        if (meanwhile == "grows")
+            expected += QByteArray(1000, 'g');
+        else if (meanwhile == "rewritten")
+            expected[0] = 'x';
+        else if (meanwhile == "replaced")
+            expected = "replacement";
+        std::atomic<bool> cancelAsked = false;
+        if (meanwhile == "cancelled")
+            LongWork::setWaiter([&cancelAsked](LongWork::Progress &progress) {
+                progress.requestCancel();
+                cancelAsked = true;
+            });
+        bool acted = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || (step == Trash::CopyStep::Opening) != (meanwhile == "fifo"))
+                return;
+            acted = true;
+            if (meanwhile == "fifo") {
+                ::rename(encodedPath.constData(), QByteArray(encodedPath + ".away").constData());
+                ::mkfifo(encodedPath.constData(), 0666);
+            } else if (meanwhile == "grows") {
+                QFile file(path);
+                if (file.open(QIODevice::Append))
+                    file.write(expected.mid(bytes.size()));
+            } else if (meanwhile == "rewritten") {
+                // Written in place, its time set apart from the first one whatever the
+                // clock's steps.
+                const int fd = ::open(encodedPath.constData(), O_WRONLY);
+                ::pwrite(fd, "x", 1, 0);
+                const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+                ::futimens(fd, times);
+                ::close(fd);
+            } else if (meanwhile == "replaced") {
+                TestEnv::writeFile(path + ".new", expected);
+                ::rename(QFile::encodeName(path + ".new").constData(), encodedPath.constData());
+            } else if (meanwhile == "cancelled") {
+                for (int i = 0; i < 20000 && !cancelAsked; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(acted);
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
+        if (meanwhile == "fifo") {
+            struct stat st;
+            QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+            QCOMPARE(readFile(path + ".away"), bytes);
+        } else {
+            QCOMPARE(readFile(path), expected);
+        }
+        verifyNothingAstray();
     }
 
     void nothingToTrash_data()

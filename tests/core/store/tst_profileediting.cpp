@@ -312,8 +312,8 @@ private Q_SLOTS:
 
     // The old screenshot goes to the Trash only when it is the profile's own file, by the
     // rule Remove follows: a plain file of the album's real folder that no other profile
-    // names, whatever album leads to it, that is no profile's movie file and not the image
-    // replacing it. Otherwise it stays where it is.
+    // names, whatever album leads to it, that is no profile's movie file (the one this edit
+    // chooses included) and not the image replacing it. Otherwise it stays where it is.
     void oldScreenshotKept_data()
     {
         QTest::addColumn<QString>("old");
@@ -325,6 +325,7 @@ private Q_SLOTS:
         QTest::newRow("a name leaving the folder") << "../Other/2026121279.jpg";
         QTest::newRow("another album's, through a linked album folder") << "linked album";
         QTest::newRow("its own movie file") << "own movie";
+        QTest::newRow("chosen as the movie in the same edit") << "chosen as movie";
     }
 
     void oldScreenshotKept()
@@ -339,6 +340,7 @@ private Q_SLOTS:
 
         Catalog::Profile p;
         QString dropped = m_dropped;
+        QString chosenMovie;
         if (old == QLatin1String("missing")) {
             p = addProfile(album, kImportedShot, QSize());
         } else if (old == QLatin1String("folder")) {
@@ -365,6 +367,9 @@ private Q_SLOTS:
             p.mAddress = TestEnv::screenshotPath(album, QStringLiteral("own.mp4"));
             QVERIFY(QFile::copy(m_movie, p.mAddress));
             QCOMPARE(Catalog::rewriteProfile(p), Catalog::Rewrite::Done);
+        } else if (old == QLatin1String("chosen as movie")) {
+            p = addProfile(album);
+            chosenMovie = TestEnv::screenshotPath(album, kImportedShot);
         } else {
             p = addProfile(album, old, QSize());
         }
@@ -373,8 +378,18 @@ private Q_SLOTS:
         const QByteArray otherBefore = contentOf(otherShot);
         const QByteArray droppedBefore = contentOf(dropped);
 
-        const ProfileEditing::Outcome outcome =
-                ProfileEditing::save(screenshotEdit(p, dropped), kSaved);
+        ProfileEditing::Edit edit = screenshotEdit(p, dropped);
+        if (!chosenMovie.isEmpty()) {
+            edit.moviePath = chosenMovie;
+            edit.movie =
+                    ProfileEditing::ChosenMovie{chosenMovie,
+                                                QStringLiteral("320"),
+                                                QStringLiteral("240"),
+                                                QStringLiteral("3s0ms"),
+                                                QStringLiteral("25.000"),
+                                                QString::number(QFileInfo(chosenMovie).size())};
+        }
+        const ProfileEditing::Outcome outcome = ProfileEditing::save(edit, kSaved);
 
         QVERIFY(outcome.saved());
         QVERIFY(outcome.oldScreenshotFile.isEmpty());

@@ -224,6 +224,10 @@ private Q_SLOTS:
         QTest::newRow("an album folder that is a link") << "Linked"
                                                         << "2026121280.jpg"
                                                         << "album folder linked to Tom's";
+        QTest::newRow("an album folder that is a link out of the store")
+                << "Outside"
+                << "keep.txt"
+                << "album folder linked outside";
         QTest::newRow("no album folder") << "Gone"
                                          << "x.jpg"
                                          << "album without folder";
@@ -252,6 +256,10 @@ private Q_SLOTS:
         } else if (arrange == "album folder linked to Tom's") {
             addAlbum(album, false);
             QVERIFY(QFile::link(TestEnv::albumFolder("Tom's"), TestEnv::albumFolder(album)));
+        } else if (arrange == "album folder linked outside") {
+            // No row names the file there: only the link keeps it out of the Trash.
+            addAlbum(album, false);
+            QVERIFY(QFile::link(outside(), TestEnv::albumFolder(album)));
         } else if (arrange == "album without folder") {
             addAlbum(album, false);
         } else if (arrange == "named through a link") {

@@ -5,6 +5,7 @@
 // command names.
 
 #include "core/catalogue/Catalog.h"
+#include "core/platform/Trash.h"
 #include "gui/Startup.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
@@ -16,14 +17,21 @@
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -90,6 +98,31 @@ void verifyOnly(const CatalogueSnapshot &expected)
     QVERIFY2(after == expected, qPrintable(after.differences(expected)));
 }
 
+// Counts the paint events of a window's widgets for as long as it lives.
+class WatchPaints : public QObject
+{
+public:
+    WatchPaints(QWidget *window, int *count)
+        : m_window(window)
+        , m_count(count)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == m_window)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    int *m_count;
+};
+
 } // namespace
 
 class TestRemovalCommands : public QObject
@@ -154,7 +187,11 @@ private Q_SLOTS:
         Dialogs::clearHistory();
     }
 
-    void cleanup() { Startup::shutDown(); }
+    void cleanup()
+    {
+        Trash::setCopyObserver(nullptr);
+        Startup::shutDown();
+    }
 
     // The home Trash's info/ folder made a file: no record can be written there (even by
     // root, whom a read-only folder does not stop).
@@ -521,6 +558,105 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(), QStringList{message});
         QVERIFY(!Window1h::exists());
         verifyOnly(before);
+    }
+
+    void trashALongCopy_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("copied to its end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    // A movie on a volume whose Trash is another user's is copied into the home Trash, off
+    // the window's thread: while it is copied the window is still drawn, and once the copy
+    // has taken half a second its progress shows, window-modal over the main window. Its
+    // Cancel leaves the movie where it was, with the failure's message and no notice.
+    void trashALongCopy()
+    {
+        QFETCH(bool, cancel);
+        const QString volume = TestEnv::scratch() + QStringLiteral("/other volume");
+        QVERIFY(QDir().mkpath(volume));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        const QString movie = volume + QStringLiteral("/a.mp4");
+        QVERIFY(QFile::copy(moviesFolder() + QStringLiteral("/a.mp4"), movie));
+        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
+                             {movie, m_a}));
+        refresh();
+        selectMovie("Holidays", "2026121279.jpg");
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+
+        // The copy holds after its first part until the test has seen what it looks for (or
+        // given up), so a copy of any speed is a long one.
+        std::atomic<bool> release = false;
+        Trash::setCopyObserver([&release](Trash::CopyStep step, qint64) {
+            for (int i = 0; step == Trash::CopyStep::Copied && i < 20000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        // What the window's thread does meanwhile, seen from a timer of its own.
+        struct Seen
+        {
+            QPointer<QProgressDialog> dialog;
+            QString label;
+            Qt::WindowModality modality = Qt::NonModal;
+            QWidget *parent = nullptr;
+            int paints = 0;
+            int paintsWhenShown = -1;
+        } seen;
+        WatchPaints paints(window(), &seen.paints);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!seen.dialog) {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    if (widget->objectName() == QStringLiteral("WorkProgress") &&
+                        widget->isVisible())
+                        seen.dialog = qobject_cast<QProgressDialog *>(widget);
+                }
+                if (!seen.dialog)
+                    return;
+                seen.label = seen.dialog->labelText();
+                seen.modality = seen.dialog->windowModality();
+                seen.parent = seen.dialog->parentWidget();
+                seen.paintsWhenShown = seen.paints;
+                window()->update();
+                return;
+            }
+            // The main window drawn again while the copy waits.
+            if (seen.paints == seen.paintsWhenShown)
+                return;
+            watch.stop();
+            if (cancel)
+                QTest::mouseClick(seen.dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            release = true;
+        });
+        watch.start(10);
+
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        release = true;
+        QVERIFY2(seen.paintsWhenShown >= 0, "no progress shown");
+        QVERIFY2(seen.paints > seen.paintsWhenShown, "the window was not drawn during the copy");
+        QCOMPARE(seen.label, QStringLiteral("Moving \"a.mp4\" to the Trash..."));
+        QCOMPARE(seen.modality, Qt::WindowModal);
+        QCOMPARE(seen.parent, static_cast<QWidget *>(window()));
+        QVERIFY(seen.dialog.isNull());
+
+        CatalogueSnapshot expected = before;
+        if (cancel) {
+            QCOMPARE(Dialogs::messages(),
+                     QStringList{QStringLiteral("The movie file cannot be moved to the Trash.")});
+            QVERIFY(!Window1h::exists());
+        } else {
+            QVERIFY(Dialogs::messages().isEmpty());
+            QCOMPARE(Window1h::instance()->StaticText1->text(),
+                     QStringLiteral("\"a.mp4\" trashed..."));
+            expected.trashItem(movie);
+        }
+        verifyOnly(expected);
     }
 
     void trashGuards()

@@ -1,0 +1,114 @@
+#include "gui/platform/WorkProgress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace WorkProgress {
+namespace {
+
+// The bar's steps: a file's bytes do not fit the bar's int range.
+constexpr int kSteps = 1000;
+// How often the bar is brought up to date.
+constexpr int kUpdateMs = 100;
+
+// A work that must not stop part-way (one that puts back what a failed command moved) keeps
+// its dialog: neither Escape nor the window's close button takes it away.
+class Dialog : public QProgressDialog
+{
+public:
+    Dialog(const LongWork::Progress &progress, QWidget *parent)
+        : QProgressDialog(progress.label(),
+                          progress.cancellable() ? QStringLiteral("Cancel") : QString(),
+                          0,
+                          kSteps,
+                          parent)
+        , m_closable(progress.cancellable())
+    {
+        setObjectName(QStringLiteral("WorkProgress"));
+        setWindowTitle(QApplication::applicationDisplayName());
+        setWindowModality(Qt::WindowModal);
+        setAutoClose(false);
+        setAutoReset(false);
+        setMinimumDuration(0);
+    }
+
+protected:
+    void reject() override
+    {
+        if (m_closable)
+            QProgressDialog::reject();
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_closable)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+private:
+    const bool m_closable;
+};
+
+int stepOf(const LongWork::Progress &progress)
+{
+    const qint64 total = progress.total();
+    if (total <= 0)
+        return 0;
+    return int(qBound(qint64(0), progress.done() * kSteps / total, qint64(kSteps)));
+}
+
+} // namespace
+
+void wait(LongWork::Progress &progress)
+{
+    // Another thread has no windows to keep drawn: LongWork blocks it until the work ends.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    QEventLoop loop;
+    // The work's thread asks the loop to end; queued, it is safe from there.
+    progress.whenFinished(
+            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+
+    std::unique_ptr<Dialog> dialog;
+    QTimer showTimer;
+    showTimer.setSingleShot(true);
+    QTimer updateTimer;
+    const auto cancelled = [&] {
+        progress.requestCancel();
+        loop.quit();
+    };
+    QObject::connect(&showTimer, &QTimer::timeout, &loop, [&] {
+        dialog = std::make_unique<Dialog>(progress, QApplication::activeWindow());
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, cancelled);
+        dialog->setValue(stepOf(progress));
+        dialog->show();
+        updateTimer.start(kUpdateMs);
+        loop.quit();
+    });
+    QObject::connect(&updateTimer, &QTimer::timeout, &loop, [&] {
+        // Escape cancels the dialog without its signal: its state is read here.
+        if (dialog->wasCanceled())
+            cancelled();
+        else
+            dialog->setValue(stepOf(progress));
+    });
+
+    showTimer.start(kShowAfterMs);
+    // The windows stay drawn throughout, but take the user's input only through the dialog:
+    // before it shows, and once it went with a cancel, input waits until the work has ended,
+    // so no other command starts while this one is under way.
+    while (!progress.finished()) {
+        const bool dialogShown = dialog && dialog->isVisible() && !dialog->wasCanceled();
+        loop.exec(dialogShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+} // namespace WorkProgress

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/platform/LongWork.h"
+
+// How the window's thread waits for long work (LongWork), installed by the start-up: a local
+// event loop keeps every window drawn and its timers running while the work runs on its own
+// thread. Once the work has taken half a second, a progress dialog named "WorkProgress",
+// window-modal over the window in front, shows its label and how far it got, with a "Cancel"
+// button when the work may stop part-way; a cancelled work ends as its owner says. On the
+// windows' thread it returns once the work has ended; on another it returns at once, and
+// LongWork blocks that thread instead.
+namespace WorkProgress {
+
+// The time the work may take before its progress shows.
+constexpr int kShowAfterMs = 500;
+
+void wait(LongWork::Progress &progress);
+
+} // namespace WorkProgress
