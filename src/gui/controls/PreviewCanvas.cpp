@@ -65,8 +65,8 @@ PreviewCanvas::PreviewCanvas(QWidget *parent)
 
 PreviewCanvas::~PreviewCanvas()
 {
-    // No drawing and no events while the control goes: the renderer drops the pictures still in
-    // the making once they are done.
+    // No drawing and no events while the control goes: the renderer stops the pictures still in
+    // the making and drops them, without waiting for them.
     updater.reset();
 }
 
