@@ -628,6 +628,53 @@ private Q_SLOTS:
         QApplication::sendEvent(canvas, &release);
     }
 
+    // A cell whose picture has not arrived yet (its work held) is selected by a press on its
+    // placeholder, with the bounds a press on a picture has; the gaps between cells select
+    // nothing. The selection stays when the picture comes.
+    void pressOnAPlaceholder_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("selected");
+        // In a 600 x 300 grid of 160 x 120 cells, item 4's placeholder is 156 x 116 at (222, 162).
+        QTest::newRow("its middle") << QPoint(300, 220) << 4;
+        QTest::newRow("its top-left corner") << QPoint(222, 162) << 4;
+        QTest::newRow("its far corner, inclusive") << QPoint(378, 278) << 4;
+        QTest::newRow("the gap left of it") << QPoint(221, 220) << -1;
+        QTest::newRow("the gap above it") << QPoint(300, 161) << -1;
+    }
+
+    void pressOnAPlaceholder()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, selected);
+        ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
+        QVERIFY(canvas);
+        canvas->clear();
+        for (int i = 0; i < 12; ++i) {
+            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
+            item->gate = &m_gate;
+            m_items.push_back(item);
+            canvas->addObject(item, false);
+        }
+        canvas->repaint(-1);
+        QVERIFY(m_items.at(4)->currentImage().isNull());
+
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        QCOMPARE(canvas->selectedIndex(), selected);
+        QCOMPARE(m_hits.size(), selected < 0 ? 0 : 1);
+        if (selected >= 0) {
+            QCOMPARE(m_hits.at(0),
+                     std::make_tuple(at.x(),
+                                     at.y(),
+                                     (PreviewableObject *)m_items.at(size_t(selected)).get()));
+        }
+
+        m_gate.release(12);
+        QVERIFY(picturesShown());
+        QVERIFY(!m_items.at(4)->currentImage().isNull());
+        QCOMPARE(canvas->selectedIndex(), selected);
+    }
+
     void dragThreshold_data()
     {
         QTest::addColumn<bool>("onItem");
