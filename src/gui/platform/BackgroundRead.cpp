@@ -30,7 +30,8 @@ BackgroundRead::~BackgroundRead()
 void BackgroundRead::startRead(std::function<std::any(const StopFlag &)> read,
                                std::function<void(const std::any &)> done)
 {
-    stop();
+    // The cursor stays busy from the read stopped here to the one that takes its place.
+    forget();
     auto job = std::make_shared<Job>();
     job->owner = this;
     m_job = job;
@@ -69,6 +70,12 @@ void BackgroundRead::arrive(const std::shared_ptr<Job> &job, const std::any &res
 
 void BackgroundRead::stop()
 {
+    forget();
+    m_busy.reset();
+}
+
+void BackgroundRead::forget()
+{
     if (m_job) {
         const std::lock_guard lock(m_job->mutex);
         m_job->owner = nullptr;
@@ -76,7 +83,6 @@ void BackgroundRead::stop()
     }
     m_job.reset();
     m_done = nullptr;
-    m_busy.reset();
 }
 
 bool BackgroundRead::isReading() const

@@ -64,6 +64,8 @@ private:
     void startRead(std::function<std::any(const StopFlag &)> read,
                    std::function<void(const std::any &)> done);
     void arrive(const std::shared_ptr<Job> &job, const std::any &result);
+    // Stops the read in progress, if any, and forgets it; the cursor stays as it is.
+    void forget();
 
     QWidget *m_control;
     std::shared_ptr<Job> m_job;
