@@ -146,9 +146,10 @@ public:
             madeAtNs = benchClock.nsecsElapsed();
     }
 
-    std::function<QImage()> pictureTask(int width, int height) const override
+    std::function<QImage()>
+    pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override
     {
-        std::function<QImage()> task = FilePreviewer::pictureTask(width, height);
+        std::function<QImage()> task = FilePreviewer::pictureTask(width, height, stop);
         if (!task)
             return task;
         return [task, work = work] {

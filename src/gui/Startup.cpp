@@ -2,6 +2,7 @@
 
 #include "core/media/FileTypes.h"
 #include "core/platform/LongWork.h"
+#include "core/platform/WorkerThreads.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/mainwindow/frame/Window1.h"
@@ -55,6 +56,9 @@ int run()
     }
     const int code = QApplication::exec();
     shutDown();
+    // The windows are gone, and with them everything a picture still in the making was for:
+    // Quit does not wait for it.
+    WorkerThreads::exitIfWorking(code);
     return code;
 }
 

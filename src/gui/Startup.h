@@ -12,7 +12,9 @@ namespace Startup {
 // opening asked to quit; the process then ends with App's exit code.
 bool start();
 
-// start() and then the event loop; the process's exit code.
+// start() and then the event loop; the process's exit code. When pictures are still being read
+// on the worker threads once the windows are gone (a slow file at Quit), the process ends here
+// with that code, without waiting for them (WorkerThreads::exitIfWorking).
 int run();
 
 // Ends the run: closes every window of the system and the application object, so that

@@ -1,20 +1,87 @@
 #include "core/catalogue/Catalog.h"
 #include "gui/Startup.h"
 #include "gui/app/App.h"
+#include "gui/app/MenuBar1.h"
+#include "gui/controls/PreviewCanvas.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/MovieFramework.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+std::atomic_bool s_pictureBegun{false};
+
+// A grid item whose picture never comes: its work goes on until the process ends, heedless of
+// its stop flag, as a decode stuck inside a slow file would.
+class EndlessItem : public PreviewableObject
+{
+public:
+    void update(int, int) override {}
+    bool hit(int, int) const override { return false; }
+    QImage currentImage() const override { return QImage(); }
+    void setXY(int, int) override {}
+
+    std::function<QImage()> pictureTask(int, int, const PictureReader::StopFlag &) const override
+    {
+        return []() -> QImage {
+            s_pictureBegun = true;
+            while (true)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        };
+    }
+};
+
+// Prints a line at once, for the process that reads this one's output.
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 class TestStartup : public QObject
 {
     Q_OBJECT
+
+    // The child's part: the application runs, the grid asks for a picture whose work never
+    // ends, and once that work has begun the user chooses Quit.
+    static void quitWithAPictureInTheMakingChild()
+    {
+        TestEnv::removeDataFolder();
+        QTimer::singleShot(0, [] {
+            PreviewCanvas *grid = MainWindowDriver().PreviewCanvas1();
+            grid->addObject(std::make_shared<EndlessItem>(), false);
+            grid->repaint(-1);
+            auto *poll = new QTimer(qApp);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+                if (!s_pictureBegun)
+                    return;
+                poll->stop();
+                say("Quit with a picture in the making");
+                MenuBar1::item(Window1::instance(), QStringLiteral("FileQuit"))->trigger();
+            });
+            poll->start(10);
+        });
+        const int code = Startup::run();
+        std::printf("the run returned %d\n", code);
+        std::fflush(stdout);
+    }
 
     QString dataFile(const QString &name) const
     {
@@ -167,6 +234,39 @@ private Q_SLOTS:
         QCOMPARE(schemaStatements().size(), 2);
         QVERIFY(Catalog::run(QStringLiteral("INSERT INTO Albums (aName, nkName) VALUES (?, ?)"),
                              {QStringLiteral("A"), QStringLiteral("A")}));
+    }
+
+    // Quit while a picture is still in the making ends the run at once, cleanly, with exit code
+    // 0: it does not wait for the picture, whose work never ends by itself. The run is a child
+    // process, this program again running this test in its child's part.
+    void quitWithAPictureInTheMaking()
+    {
+        if (qEnvironmentVariableIsSet("VX_QUIT_CHILD")) {
+            quitWithAPictureInTheMakingChild();
+            return;
+        }
+        // The child's temporary home, which its abrupt end leaves behind, lands in the scratch.
+        const QString temporary = TestEnv::scratch() + QStringLiteral("/quit-child");
+        QVERIFY(QDir().mkpath(temporary));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VX_QUIT_CHILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("quitWithAPictureInTheMaking")});
+        QVERIFY(child.waitForStarted());
+        child.closeWriteChannel();
+        // A run that waited for the picture would never end.
+        QVERIFY2(child.waitForFinished(120000), "the run waits for the picture in the making");
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(output.contains(QStringLiteral("Quit with a picture in the making")),
+                 qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("the run returned")), qPrintable(output));
+        QVERIFY2(!errors.contains(QStringLiteral("QThread")), qPrintable(errors));
     }
 
     void movieFrameworkMissing()

@@ -51,11 +51,14 @@ QSize FilePreviewer::thumbnailSize(const QSize &source, int width, int height)
     return QSize(std::max(1, toInt(sw * double(factor))), std::max(1, toInt(sh * double(factor))));
 }
 
-QImage FilePreviewer::thumbnail(const QString &path, int width, int height)
+QImage FilePreviewer::thumbnail(const QString &path,
+                                int width,
+                                int height,
+                                const PictureReader::StopFlag &stop)
 {
     // Decoding straight to the target size lets the decoder skip most of the work and never
     // holds the full-size picture in memory; a picture over the reader's budget is not decoded.
-    PictureReader reader(path);
+    PictureReader reader(path, stop);
     if (reader.failure() != PictureReader::Failure::None)
         return QImage();
     return reader.read(thumbnailSize(reader.size(), width, height));
@@ -94,12 +97,13 @@ void FilePreviewer::setXY(int newX, int newY)
     y = newY;
 }
 
-std::function<QImage()> FilePreviewer::pictureTask(int width, int height) const
+std::function<QImage()>
+FilePreviewer::pictureTask(int width, int height, const PictureReader::StopFlag &stop) const
 {
     if (width == lastUpdatedRez)
         return {};
-    return [path = filePtr.absoluteFilePath(), width, height] {
-        return thumbnail(path, width, height);
+    return [path = filePtr.absoluteFilePath(), width, height, stop] {
+        return thumbnail(path, width, height, stop);
     };
 }
 

@@ -46,15 +46,18 @@ public:
     QImage currentImage() const override;
     void setXY(int x, int y) override;
 
-    std::function<QImage()> pictureTask(int width, int height) const override;
+    std::function<QImage()>
+    pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override;
     void adoptPicture(int width, int height, const QImage &picture) override;
 
     // The size of the thumbnail of a source picture for a cell of width x height: each side at
     // least one pixel, so that a tiny cell or a very thin picture still gives a picture.
     static QSize thumbnailSize(const QSize &source, int width, int height);
     // The thumbnail of the image file at path, decoded straight to its size by the picture
-    // reader; a null image when the file holds no picture it decodes. Safe on any thread.
-    static QImage thumbnail(const QString &path, int width, int height);
+    // reader; a null image when the file holds no picture it decodes, or when stop was set before
+    // the read ended. Safe on any thread.
+    static QImage
+    thumbnail(const QString &path, int width, int height, const PictureReader::StopFlag &stop = {});
     // The picture shown for a file that is no picture: the style's warning icon, 32 x 32, on a
     // transparent ground. GUI thread only.
     static QImage cautionPicture();

@@ -65,8 +65,8 @@ PreviewCanvas::PreviewCanvas(QWidget *parent)
 
 PreviewCanvas::~PreviewCanvas()
 {
-    // No drawing and no events while the control goes: the renderer drops the pictures still in
-    // the making once they are done.
+    // No drawing and no events while the control goes: the renderer stops the pictures still in
+    // the making and drops them, without waiting for them.
     updater.reset();
 }
 
@@ -319,6 +319,7 @@ void PreviewCanvas::repaint(QPainter &g, int index)
 
     visibles.clear();
     visibleQueue.clear();
+    m_placeholders.clear();
     float x0 = hsep;
     float y0 = vsep;
     const int halfW = quotient(gridWidth, 2);
@@ -333,6 +334,7 @@ void PreviewCanvas::repaint(QPainter &g, int index)
             if (i >= 0) {
                 visibles.append(int(i));
                 visibleQueue.append(int(i));
+                m_placeholders.append(placeholderPlace(x0, y0, halfW, halfH, offset));
                 if (fullPass || i == index)
                     drawCell(g, int(i), x0, y0, halfW, halfH, offset, fullPass);
             }
@@ -358,6 +360,32 @@ void PreviewCanvas::repaint(QPainter &g, int index)
     updater->setVisibleQueue(visibleQueue);
 }
 
+QRect PreviewCanvas::placeholderPlace(float x0, float y0, int halfW, int halfH, int offset) const
+{
+    const int pw = gridWidth - 4;
+    const int ph = gridHeight - 4;
+    return QRect(toInt((double(x0) + halfW) - pw / 2.0),
+                 toInt(((double(y0) + halfH) - offset) - ph / 2.0),
+                 pw,
+                 ph);
+}
+
+bool PreviewCanvas::hitInView(qsizetype k, int x, int y) const
+{
+    const int index = visibles.at(k);
+    if (index < 0 || index >= objects.size())
+        return false;
+    const std::shared_ptr<PreviewableObject> &item = objects.at(index);
+    if (!item->currentImage().isNull())
+        return item->hit(x, y);
+    // A cell whose picture has not arrived yet is hit on its placeholder, with the bounds of
+    // the item's own hit test: a press selects its movie however long the picture takes.
+    const QRect place = m_placeholders.value(k);
+    return place.width() > 0 && place.height() > 0 && place.left() <= x &&
+           x <= place.left() + place.width() && place.top() <= y &&
+           y <= place.top() + place.height();
+}
+
 void PreviewCanvas::drawCell(
         QPainter &g, int i, float x0, float y0, int halfW, int halfH, int offset, bool fullPass)
 {
@@ -365,13 +393,8 @@ void PreviewCanvas::drawCell(
     const QImage pic = item->currentImage();
     if (pic.isNull()) {
         // Painting never decodes: the cell keeps its place for the picture the renderer makes.
-        const int pw = gridWidth - 4;
-        const int ph = gridHeight - 4;
-        const QRect place(toInt((double(x0) + halfW) - pw / 2.0),
-                          toInt(((double(y0) + halfH) - offset) - ph / 2.0),
-                          pw,
-                          ph);
-        if (pw > 0 && ph > 0) {
+        const QRect place = placeholderPlace(x0, y0, halfW, halfH, offset);
+        if (place.width() > 0 && place.height() > 0) {
             g.fillRect(place, placeholderColour);
             m_dirty |= place;
         }
@@ -480,9 +503,9 @@ bool PreviewCanvas::Event_MouseDown(int x, int y)
     lastMouseX = x;
     lastMouseY = y;
     selectedIdx = -1;
-    for (const int index : std::as_const(visibles)) {
-        if (index >= 0 && index < objects.size() && objects.at(index)->hit(x, y)) {
-            selectedIdx = index;
+    for (qsizetype k = 0; k < visibles.size(); ++k) {
+        if (hitInView(k, x, y)) {
+            selectedIdx = visibles.at(k);
             break;
         }
     }

@@ -30,8 +30,8 @@ class UpdatingThread;
 // whole view when the control's size has changed). Everything runs on the GUI thread, and no
 // drawing ever decodes a picture: a cell whose item has none yet shows a grey placeholder of the
 // cell's size less 4 pixels, and the renderer makes the item's picture on its own threads and
-// draws the view again when it is there. A placeholder is not a picture: a press on it selects
-// nothing, and a drag from it carries no picture.
+// draws the view again when it is there. A press on a placeholder selects its item as a press on
+// its picture would, however long the picture takes; a drag from it carries no picture.
 //
 // Opening: the host binds its handlers, then calls Event_Open() (or the control opens itself
 // when it is first shown). Opening asks setOriginalGridRatio for the cell aspect ratio and
@@ -192,6 +192,12 @@ private:
     // Whether a drawing of the whole view shows the item at index: every row in view, the row
     // cut by the lower edge included, which a cell pass does not reach.
     bool cellShown(int index) const;
+    // Where the placeholder of the cell whose top-left corner is (x0, y0) stands: the cell's size
+    // less 4 pixels, centred in the cell.
+    QRect placeholderPlace(float x0, float y0, int halfW, int halfH, int offset) const;
+    // Whether the item at visibles' position k lies under (x, y): its picture where the grid last
+    // drew it, or its placeholder while it has none.
+    bool hitInView(qsizetype k, int x, int y) const;
     void drawCell(QPainter &g,
                   int i,
                   float x0,
@@ -210,4 +216,6 @@ private:
     bool m_drawing = false;
     bool m_inPaintEvent = false;
     QRect m_dirty;
+    // The placeholder places of the cells in visibles, position for position.
+    QList<QRect> m_placeholders;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/media/PictureReader.h"
+
 #include <QImage>
 
 #include <functional>
@@ -12,7 +14,8 @@
 // on the GUI thread only. So that the renderer can make pictures on its own threads without
 // touching an item, an item may split update() in two: pictureTask() hands out the work, which
 // runs on one of the renderer's threads and reads nothing of the item, and adoptPicture() takes
-// the result back on the GUI thread.
+// the result back on the GUI thread. The work may outlive the item and the grid: it holds what it
+// needs, and ends soon once its stop flag is set.
 class PreviewableObject
 {
 public:
@@ -32,13 +35,16 @@ public:
     // The top-left corner, in the grid's coordinates, at which the grid has just drawn the picture.
     virtual void setXY(int x, int y) = 0;
 
-    // The work of update(width, height) as a function that may run on any thread. An empty
+    // The work of update(width, height) as a function that may run on any thread; once stop is
+    // set, its picture is no longer wanted, and the work may end early with none. An empty
     // function (the default) means the item has no such work: the renderer then calls update()
     // on the GUI thread in the item's turn.
-    virtual std::function<QImage()> pictureTask(int width, int height) const
+    virtual std::function<QImage()>
+    pictureTask(int width, int height, const PictureReader::StopFlag &stop) const
     {
         Q_UNUSED(width);
         Q_UNUSED(height);
+        Q_UNUSED(stop);
         return {};
     }
 

@@ -1,5 +1,6 @@
 #include "gui/controls/UpdatingThread.h"
 
+#include "core/platform/WorkerThreads.h"
 #include "gui/controls/PreviewCanvas.h"
 
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -15,11 +17,42 @@ int coreCount()
     return std::max(1, QThread::idealThreadCount());
 }
 
+std::shared_ptr<std::atomic_bool> newStopFlag()
+{
+    return std::make_shared<std::atomic_bool>(false);
+}
+
 } // namespace
+
+// Everything here is under mutex (a standard mutex, which thread checkers see through).
+struct UpdatingThread::Shared
+{
+    std::mutex mutex;
+    // Where the pictures go; null once the renderer is gone, and the workers then end.
+    UpdatingThread *renderer = nullptr;
+    int maxWorkers = coreCount();
+    int pass = 0;          // the current pass; a new number at every start and stop
+    bool passOpen = false; // the current pass has items to make or in the making
+    int left = 0;          // the current pass's items not yet taken
+    int busy = 0;          // the current pass's pictures in the making
+    int passDone = 0;      // the pass whose every item has been taken and made
+    int workers = 0;       // workers started and not yet ended
+    std::vector<std::function<QImage()>> tasks;
+    std::vector<char> pending;
+    std::deque<int> queue;
+    size_t cursor = 0;
+    std::deque<RequestTask> requestQueue;
+    std::vector<int> inView; // the cells in view, for the order of the pictures asked for
+    std::vector<Result> results;
+    bool notified = false;
+};
 
 UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
     : owner(owner)
     , lastUpdated(lastUpdated)
+    , m_passStop(newStopFlag())
+    , m_requestStop(newStopFlag())
+    , m_shared(std::make_shared<Shared>())
 {
     for (int round = 0; round < 2; ++round) {
         colTable << QColor(0x77, 0x77, 0x77) << QColor(0x99, 0x99, 0x99) << QColor(0xBB, 0xBB, 0xBB)
@@ -28,18 +61,31 @@ UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
     // The mark turns at most ten times a second; drawWorking() keeps that pace.
     m_busyTimer.setInterval(50);
     connect(&m_busyTimer, &QTimer::timeout, this, &UpdatingThread::drawWorking);
-    m_pool.setMaxThreadCount(coreCount());
+    m_shared->renderer = this;
 }
 
 UpdatingThread::~UpdatingThread()
 {
+    // The decodes in flight are told to stop, and whatever they bring is dropped: the workers
+    // see the renderer gone and end. Nothing waits for them, so Quit never waits for a render.
+    m_passStop->store(true);
+    m_requestStop->store(true);
+    std::vector<std::function<QImage()>> notMade;
+    std::deque<RequestTask> notAsked;
+    std::vector<Result> notDelivered;
     {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-        ++m_pass;
-        m_requestQueue.clear();
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->renderer = nullptr;
+        ++m_shared->pass;
+        m_shared->passOpen = false;
+        m_shared->left = 0;
+        notMade.swap(m_shared->tasks);
+        notAsked.swap(m_shared->requestQueue);
+        notDelivered.swap(m_shared->results);
+        m_shared->pending.clear();
+        m_shared->queue.clear();
     }
-    m_pool.waitForDone();
+    // A picture already on its way to deliver() is dropped with this object's posted calls.
 }
 
 void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &objects,
@@ -53,6 +99,7 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
     m_width = owner->previewWidth();
     m_height = owner->previewHeight();
     m_objects = &objects;
+    m_passStop = newStopFlag();
     const size_t n = size_t(objects.size());
     m_items.assign(n, {});
     std::vector<std::function<QImage()>> tasks(n);
@@ -63,27 +110,28 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
         m_items[i] = item;
         if (item && !lastUpdated.contains(int(i))) {
             pending[i] = 1;
-            tasks[i] = item->pictureTask(m_width, m_height);
+            tasks[i] = item->pictureTask(m_width, m_height, m_passStop);
             ++toMake;
         }
     }
 
     {
-        std::lock_guard lock(m_mutex);
-        const int pass = ++m_pass;
-        m_busy = 0;
-        m_tasks.swap(tasks);
-        m_pending.swap(pending);
-        m_queue.assign(visibles.cbegin(), visibles.cend());
-        m_cursor = 0;
-        m_left = toMake;
-        m_passOpen = true;
-        dropPassResultsLocked();
+        Shared &shared = *m_shared;
+        const std::lock_guard lock(shared.mutex);
+        const int pass = ++shared.pass;
+        shared.busy = 0;
+        shared.tasks.swap(tasks);
+        shared.pending.swap(pending);
+        shared.queue.assign(visibles.cbegin(), visibles.cend());
+        shared.cursor = 0;
+        shared.left = toMake;
+        shared.passOpen = true;
+        dropPassResultsLocked(shared);
         // A pass with nothing to make ends as soon as the GUI thread looks.
         if (toMake == 0) {
-            m_passOpen = false;
-            m_passDone = pass;
-            notifyLocked();
+            shared.passOpen = false;
+            shared.passDone = pass;
+            notifyLocked(shared);
         }
     }
     // The old tasks (if any) go here, after the lock is released.
@@ -109,19 +157,21 @@ void UpdatingThread::abort()
 {
     if (!running)
         return;
+    stopPassTasks();
     std::vector<std::function<QImage()>> notMade;
     {
-        std::lock_guard lock(m_mutex);
+        Shared &shared = *m_shared;
+        const std::lock_guard lock(shared.mutex);
         // Pictures in the making belong to a pass that no longer exists: the workers drop them
         // when they are ready. The pictures the grid asked for are still wanted.
-        ++m_pass;
-        m_busy = 0;
-        m_left = 0;
-        m_passOpen = false;
-        dropPassResultsLocked();
-        notMade.swap(m_tasks);
-        m_pending.clear();
-        m_queue.clear();
+        ++shared.pass;
+        shared.busy = 0;
+        shared.left = 0;
+        shared.passOpen = false;
+        dropPassResultsLocked(shared);
+        notMade.swap(shared.tasks);
+        shared.pending.clear();
+        shared.queue.clear();
     }
     notMade.clear();
     finish();
@@ -131,20 +181,22 @@ void UpdatingThread::abort()
 
 void UpdatingThread::setMaxThreadCount(int count)
 {
-    m_pool.setMaxThreadCount(std::clamp(count, 1, coreCount()));
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->maxWorkers = std::clamp(count, 1, coreCount());
 }
 
 int UpdatingThread::maxThreadCount() const
 {
-    return m_pool.maxThreadCount();
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->maxWorkers;
 }
 
 void UpdatingThread::setVisibleQueue(const QList<int> &visibles)
 {
-    std::lock_guard lock(m_mutex);
-    m_inView.assign(visibles.cbegin(), visibles.cend());
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->inView.assign(visibles.cbegin(), visibles.cend());
     if (running)
-        m_queue.assign(visibles.cbegin(), visibles.cend());
+        m_shared->queue.assign(visibles.cbegin(), visibles.cend());
 }
 
 void UpdatingThread::requestPicture(int index, const std::shared_ptr<PreviewableObject> &item)
@@ -161,18 +213,19 @@ void UpdatingThread::requestPicture(int index, const std::shared_ptr<Previewable
     const int request = m_nextRequest++;
     m_requests.emplace(request, Request{item, index, width, height});
     m_requested.insert(item);
-    std::function<QImage()> task = item->pictureTask(width, height);
+    std::function<QImage()> task = item->pictureTask(width, height, m_requestStop);
     {
-        std::lock_guard lock(m_mutex);
+        Shared &shared = *m_shared;
+        const std::lock_guard lock(shared.mutex);
         if (task) {
-            m_requestQueue.push_back({request, index, std::move(task)});
+            shared.requestQueue.push_back({request, index, std::move(task)});
         } else {
             // An item without such work is updated on the GUI thread, though not while painting.
             Result result;
             result.request = request;
             result.onGuiThread = true;
-            m_results.push_back(std::move(result));
-            notifyLocked();
+            shared.results.push_back(std::move(result));
+            notifyLocked(shared);
         }
     }
     startWorkers();
@@ -182,15 +235,16 @@ void UpdatingThread::listCleared()
 {
     std::deque<RequestTask> notMade;
     {
-        std::lock_guard lock(m_mutex);
+        Shared &shared = *m_shared;
+        const std::lock_guard lock(shared.mutex);
         // Pictures asked for and not yet begun are no longer wanted; those in the making are
         // dropped when they are ready.
-        notMade.swap(m_requestQueue);
+        notMade.swap(shared.requestQueue);
         if (running) {
-            std::fill(m_pending.begin(), m_pending.end(), 0);
-            m_queue.clear();
-            m_left = 0;
-            notePassEndLocked();
+            std::fill(shared.pending.begin(), shared.pending.end(), 0);
+            shared.queue.clear();
+            shared.left = 0;
+            notePassEndLocked(shared);
         }
     }
     for (const RequestTask &request : notMade) {
@@ -200,130 +254,146 @@ void UpdatingThread::listCleared()
             m_requests.erase(found);
         }
     }
-    // The pass's items are no longer the grid's: none stands for an item there now.
-    if (running)
+    // The pass's items are no longer the grid's: none stands for an item there now, and the
+    // pictures of theirs still in the making are not wanted.
+    if (running) {
         m_items.clear();
+        stopPassTasks();
+    }
+}
+
+void UpdatingThread::stopPassTasks()
+{
+    m_passStop->store(true);
+    m_passStop = newStopFlag();
 }
 
 void UpdatingThread::startWorkers()
 {
     int start = 0;
     {
-        std::lock_guard lock(m_mutex);
-        const qint64 work = qint64(m_requestQueue.size()) + (m_passOpen ? m_left : 0);
-        const int wanted = int(std::min<qint64>(work, m_pool.maxThreadCount()));
-        start = std::max(0, wanted - m_workers);
-        m_workers += start;
+        Shared &shared = *m_shared;
+        const std::lock_guard lock(shared.mutex);
+        const qint64 work =
+                qint64(shared.requestQueue.size()) + (shared.passOpen ? shared.left : 0);
+        const int wanted = int(std::min<qint64>(work, shared.maxWorkers));
+        start = std::max(0, wanted - shared.workers);
+        shared.workers += start;
     }
     for (int k = 0; k < start; ++k)
-        m_pool.start([this] { work(); });
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [shared = m_shared] { work(shared); });
 }
 
-bool UpdatingThread::takeRequestLocked(RequestTask &taken)
+bool UpdatingThread::takeRequestLocked(Shared &shared, RequestTask &taken)
 {
-    if (m_requestQueue.empty())
+    if (shared.requestQueue.empty())
         return false;
     // The cells in view first; the grid may have scrolled since it asked.
-    auto chosen = std::find_if(m_requestQueue.begin(), m_requestQueue.end(), [&](const auto &r) {
-        return std::find(m_inView.cbegin(), m_inView.cend(), r.index) != m_inView.cend();
-    });
-    if (chosen == m_requestQueue.end())
-        chosen = m_requestQueue.begin();
+    auto chosen = std::find_if(
+            shared.requestQueue.begin(), shared.requestQueue.end(), [&](const auto &r) {
+                return std::find(shared.inView.cbegin(), shared.inView.cend(), r.index) !=
+                       shared.inView.cend();
+            });
+    if (chosen == shared.requestQueue.end())
+        chosen = shared.requestQueue.begin();
     taken = std::move(*chosen);
-    m_requestQueue.erase(chosen);
+    shared.requestQueue.erase(chosen);
     return true;
 }
 
-int UpdatingThread::takeNextLocked()
+int UpdatingThread::takeNextLocked(Shared &shared)
 {
-    while (!m_queue.empty()) {
-        const int index = m_queue.front();
-        m_queue.pop_front();
-        if (index >= 0 && size_t(index) < m_pending.size() && m_pending[size_t(index)]) {
-            m_pending[size_t(index)] = 0;
-            --m_left;
+    while (!shared.queue.empty()) {
+        const int index = shared.queue.front();
+        shared.queue.pop_front();
+        if (index >= 0 && size_t(index) < shared.pending.size() && shared.pending[size_t(index)]) {
+            shared.pending[size_t(index)] = 0;
+            --shared.left;
             return index;
         }
     }
-    while (m_cursor < m_pending.size()) {
-        const size_t index = m_cursor++;
-        if (m_pending[index]) {
-            m_pending[index] = 0;
-            --m_left;
+    while (shared.cursor < shared.pending.size()) {
+        const size_t index = shared.cursor++;
+        if (shared.pending[index]) {
+            shared.pending[index] = 0;
+            --shared.left;
             return int(index);
         }
     }
     return -1;
 }
 
-void UpdatingThread::notePassEndLocked()
+void UpdatingThread::notePassEndLocked(Shared &shared)
 {
-    if (!m_passOpen || m_left > 0 || m_busy > 0)
+    if (!shared.passOpen || shared.left > 0 || shared.busy > 0)
         return;
-    m_passOpen = false;
-    m_passDone = m_pass;
-    notifyLocked();
+    shared.passOpen = false;
+    shared.passDone = shared.pass;
+    notifyLocked(shared);
 }
 
-void UpdatingThread::notifyLocked()
+void UpdatingThread::notifyLocked(Shared &shared)
 {
-    if (m_notified)
+    // The renderer cannot go while the lock is held: its destructor takes it first.
+    if (shared.notified || !shared.renderer)
         return;
-    m_notified = true;
-    QMetaObject::invokeMethod(this, &UpdatingThread::deliver, Qt::QueuedConnection);
+    shared.notified = true;
+    QMetaObject::invokeMethod(shared.renderer, &UpdatingThread::deliver, Qt::QueuedConnection);
 }
 
-void UpdatingThread::dropPassResultsLocked()
+void UpdatingThread::dropPassResultsLocked(Shared &shared)
 {
-    m_results.erase(std::remove_if(m_results.begin(),
-                                   m_results.end(),
-                                   [](const Result &result) { return result.request < 0; }),
-                    m_results.end());
+    shared.results.erase(std::remove_if(shared.results.begin(),
+                                        shared.results.end(),
+                                        [](const Result &result) { return result.request < 0; }),
+                         shared.results.end());
 }
 
-void UpdatingThread::work()
+void UpdatingThread::work(const std::shared_ptr<Shared> &held)
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_quit) {
+    Shared &shared = *held;
+    std::unique_lock lock(shared.mutex);
+    while (shared.renderer) {
         Result result;
         std::function<QImage()> task;
         RequestTask asked;
-        if (takeRequestLocked(asked)) {
+        if (takeRequestLocked(shared, asked)) {
             result.request = asked.request;
             task = std::move(asked.task);
         } else {
-            const int index = m_passOpen ? takeNextLocked() : -1;
+            const int index = shared.passOpen ? takeNextLocked(shared) : -1;
             if (index < 0)
                 break;
-            result.pass = m_pass;
+            result.pass = shared.pass;
             result.index = index;
-            task = std::move(m_tasks[size_t(index)]);
+            task = std::move(shared.tasks[size_t(index)]);
             if (!task) {
                 result.onGuiThread = true;
-                m_results.push_back(std::move(result));
-                notePassEndLocked();
-                notifyLocked();
+                shared.results.push_back(std::move(result));
+                notePassEndLocked(shared);
+                notifyLocked(shared);
                 continue;
             }
-            ++m_busy;
+            ++shared.busy;
         }
         lock.unlock();
         result.picture = task();
         task = nullptr;
         lock.lock();
         const bool ofAPass = result.request < 0;
-        // A pass that is over took its counts with it; its picture is dropped.
-        if (ofAPass && result.pass != m_pass)
+        // A pass that is over took its counts with it; its picture is dropped. So is every
+        // picture once the renderer is gone.
+        if (!shared.renderer || (ofAPass && result.pass != shared.pass))
             continue;
         if (ofAPass)
-            --m_busy;
-        m_results.push_back(std::move(result));
+            --shared.busy;
+        shared.results.push_back(std::move(result));
         if (ofAPass)
-            notePassEndLocked();
-        notifyLocked();
+            notePassEndLocked(shared);
+        notifyLocked(shared);
     }
     // Still under the lock that found no work: whoever adds work next sees this worker gone.
-    --m_workers;
+    --shared.workers;
 }
 
 void UpdatingThread::deliver()
@@ -332,11 +402,11 @@ void UpdatingThread::deliver()
     int pass = 0;
     bool done = false;
     {
-        std::lock_guard lock(m_mutex);
-        m_notified = false;
-        results.swap(m_results);
-        pass = m_pass;
-        done = m_passDone == m_pass;
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->notified = false;
+        results.swap(m_shared->results);
+        pass = m_shared->pass;
+        done = m_shared->passDone == m_shared->pass;
     }
     bool arrivedInView = false;
     for (const Result &result : results) {
@@ -345,12 +415,12 @@ void UpdatingThread::deliver()
             continue;
         }
         // Drawing a cell may reach the host, which may stop this pass or start another; only
-        // this thread changes m_pass, so it is read here without the lock.
-        if (result.pass != pass || m_pass != pass || !running)
+        // this thread changes the pass number, so it is read here without the lock.
+        if (result.pass != pass || m_shared->pass != pass || !running)
             continue;
         arrivedInView = adopt(result) || arrivedInView;
     }
-    const bool ended = done && running && m_pass == pass;
+    const bool ended = done && running && m_shared->pass == pass;
     if (ended)
         finish();
     // A cell that showed a placeholder gets its shadows with its picture: the whole view is

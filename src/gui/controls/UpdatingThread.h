@@ -7,14 +7,13 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -33,16 +32,23 @@ class PreviewCanvas;
 // is better shown with a picture made for another cell size (the grid scales it) than with none.
 //
 // Threads: the item list, the items, the rendered-size memory and all drawing belong to the
-// GUI thread. The renderer's own pool of threads (never the application's global pool) only
-// runs the items' picture tasks (PreviewableObject::pictureTask), which decode image files into
-// QImages and touch nothing else. The pool has at most one thread per core, and its threads
-// take the work one item at a time: first the pictures the grid asked for (those of cells in
-// view before the others), then the pass's items, the cells in view (as the grid's latest
-// drawing found them) before the rest, the rest by index. The pictures come back to the GUI
-// thread, which hands each to its item, records it and draws it, in the order they are ready.
-// Items without such a task are updated on the GUI thread in their turn. A pass is tied to the
-// items it was started with: a result for an item no longer in the list is dropped, and
-// nothing ever reads past the list.
+// GUI thread. The grid's worker threads (WorkerThreads::Pool::Grid, never the application's
+// global pool) only run the items' picture tasks (PreviewableObject::pictureTask), which decode
+// image files into QImages and touch nothing else. The renderer uses at most one thread per
+// core, and its threads take the work one item at a time: first the pictures the grid asked for
+// (those of cells in view before the others), then the pass's items, the cells in view (as the
+// grid's latest drawing found them) before the rest, the rest by index. The pictures come back to
+// the GUI thread, which hands each to its item, records it and draws it, in the order they are
+// ready. Items without such a task are updated on the GUI thread in their turn. A pass is tied to
+// the items it was started with: a result for an item no longer in the list is dropped, and nothing
+// ever reads past the list.
+//
+// Lifetime: the worker threads belong to the process, not to the renderer. What the renderer
+// shares with them (its queues, the tasks and the pictures made) lives in a block that each of
+// them holds too (std::shared_ptr), so a picture that is still being made when the renderer goes
+// (at Quit, when its grid goes) touches nothing that is gone. Every task carries a stop flag:
+// stopping a pass sets its tasks' flag, and the renderer's going sets every flag, so that the
+// decodes in flight end soon; nobody waits for them.
 //
 // Every function here is called on the GUI thread.
 class UpdatingThread : public QObject
@@ -51,7 +57,8 @@ class UpdatingThread : public QObject
 
 public:
     UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated);
-    // Waits for the pictures still in the making and drops them, without drawing.
+    // Stops the pictures still in the making and forgets them, without drawing and without
+    // waiting for them.
     ~UpdatingThread() override;
 
     // Starts a pass over objects at the grid's current cell size, the items of visibles (the
@@ -68,8 +75,8 @@ public:
     // waiting for a picture; returns at once too when no pass runs.
     void abort();
 
-    // How many pictures are made at once: the pool's threads. At least one and at most the
-    // number of cores (QThread::idealThreadCount()), which is also the default.
+    // How many pictures are made at once: the worker threads this renderer takes. At least one
+    // and at most the number of cores (QThread::idealThreadCount()), which is also the default.
     void setMaxThreadCount(int count);
     int maxThreadCount() const;
 
@@ -118,18 +125,21 @@ private:
         std::function<QImage()> task;
     };
 
-    // One of the pool's workers: takes the pictures asked for, then the current pass's items,
-    // until there is none left.
-    void work();
-    // Starts as many workers as there is work for, at most one per thread of the pool.
+    // What the renderer shares with its worker threads; see the lifetime above.
+    struct Shared;
+
+    // One worker: takes the pictures asked for, then the current pass's items, until there is
+    // none left or the renderer is gone.
+    static void work(const std::shared_ptr<Shared> &shared);
+    // Starts as many workers as there is work for, at most maxThreadCount().
     void startWorkers();
-    bool takeRequestLocked(RequestTask &taken);
-    int takeNextLocked();
+    static bool takeRequestLocked(Shared &shared, RequestTask &taken);
+    static int takeNextLocked(Shared &shared);
     // Notes the end of the current pass once every item of it has been taken and made.
-    void notePassEndLocked();
-    void notifyLocked();
+    static void notePassEndLocked(Shared &shared);
+    static void notifyLocked(Shared &shared);
     // Keeps the pictures asked for, dropping those of passes that are over.
-    void dropPassResultsLocked();
+    static void dropPassResultsLocked(Shared &shared);
     void deliver();
     // Hands a pass's picture to its item and draws its cell; true when that cell showed a
     // placeholder and is in view, for the whole view to be drawn instead.
@@ -137,6 +147,8 @@ private:
     // Hands a picture asked for to its item; true when its cell is in view.
     bool adoptRequested(const Result &result);
     void finish();
+    // Sets the stop flag of the current pass's tasks; the next pass has a flag of its own.
+    void stopPassTasks();
     static qint64 ticks();
 
     PreviewCanvas *owner;
@@ -155,26 +167,9 @@ private:
     std::map<int, Request> m_requests;
     std::set<std::weak_ptr<PreviewableObject>, std::owner_less<>> m_requested;
     int m_nextRequest = 0;
+    // The stop flags given to the tasks: the current pass's, and the pictures asked for.
+    std::shared_ptr<std::atomic_bool> m_passStop;
+    const std::shared_ptr<std::atomic_bool> m_requestStop;
 
-    // Shared with the pool's threads, under m_mutex (a standard mutex, which thread checkers
-    // see through).
-    std::mutex m_mutex;
-    int m_pass = 0;          // the current pass; a new number at every start and stop
-    bool m_passOpen = false; // the current pass has items to make or in the making
-    int m_left = 0;          // the current pass's items not yet taken
-    int m_busy = 0;          // the current pass's pictures in the making
-    int m_passDone = 0;      // the pass whose every item has been taken and made
-    int m_workers = 0;       // workers started and not yet ended
-    std::vector<std::function<QImage()>> m_tasks;
-    std::vector<char> m_pending;
-    std::deque<int> m_queue;
-    size_t m_cursor = 0;
-    std::deque<RequestTask> m_requestQueue;
-    std::vector<int> m_inView; // the cells in view, for the order of the pictures asked for
-    std::vector<Result> m_results;
-    bool m_notified = false;
-    bool m_quit = false;
-
-    // Last, so that it is gone (its threads done) before anything they use.
-    QThreadPool m_pool;
+    const std::shared_ptr<Shared> m_shared;
 };

@@ -1,6 +1,5 @@
 #include "gui/editors/Window1e.h"
 
-#include "core/import/ScreenshotImage.h"
 #include "core/media/FileTypes.h"
 #include "core/platform/Clock.h"
 #include "core/store/ProfileEditing.h"
@@ -10,6 +9,7 @@
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/MovieChoice.h"
+#include "gui/import/ScreenshotDrop.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -114,6 +114,7 @@ void Window1e::createControls()
     FormLayout::place(ScreenDrop, QRect(414, 69, 64, 64));
     ScreenDrop->setBackdrop(Pictures::pixmap(QStringLiteral("DropFile.png")));
     ScreenDrop->setToolTip(QStringLiteral("Drop a screenshot (bmp, jpg, jp2, pdf, png, tif)"));
+    m_screenshotDrop = new ScreenshotDrop(ScreenDrop);
 
     OutputListbox = new ListBox(content, 2);
     OutputListbox->setObjectName(QStringLiteral("OutputListbox"));
@@ -253,18 +254,10 @@ void Window1e::ScreenDrop_Open()
 
 void Window1e::ScreenDrop_DropObject(const QStringList &paths)
 {
-    if (paths.isEmpty())
-        return;
-    const QString dropped = paths.first();
-    const ScreenshotImage::Taken taken = ScreenshotImage::take(dropped);
-    if (!taken.refusal.isEmpty()) {
-        Dialogs::message(taken.refusal);
-        return;
-    }
-    const QFileInfo file(dropped);
-    s = file.absoluteFilePath();
-    s2NameField->setText(file.fileName());
-    ScreenDrop->setBackdrop(QPixmap::fromImage(taken.thumbnail));
+    m_screenshotDrop->drop(paths, [this](const QString &picture) {
+        s = picture;
+        s2NameField->setText(QFileInfo(picture).fileName());
+    });
 }
 
 void Window1e::Event_Open()

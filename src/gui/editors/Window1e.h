@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class ScreenshotDrop;
 
 // The movie-profile editor: points the profile selected in the main window at another
 // movie file, gives it another screenshot, and saves both into its catalogue row. One
@@ -37,7 +38,7 @@ public:
     // The choice of another movie file, which is measured at once.
     void SelectButton1_Action();
     void ScreenDrop_Open();
-    // A dropped image that is big enough becomes the replacement screenshot.
+    // A dropped image that is big enough becomes the replacement screenshot, once it is read.
     void ScreenDrop_DropObject(const QStringList &paths);
     void Event_Open();
     // Escape cancels and Return saves; the key is never reported as handled.
@@ -69,7 +70,13 @@ public:
     QString fMDuration;
     QString fMdatasize;
 
+    // The reading of what ScreenDrop shows: a dropped picture, or the current screenshot's
+    // thumbnail that the Edit command asks for. A drop stops a read still in progress.
+    ScreenshotDrop *screenshotDrop() const { return m_screenshotDrop; }
+
 private:
     Window1e();
     void createControls();
+
+    ScreenshotDrop *m_screenshotDrop = nullptr;
 };

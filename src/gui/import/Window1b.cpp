@@ -1,7 +1,6 @@
 #include "gui/import/Window1b.h"
 
 #include "core/import/ImportEngine.h"
-#include "core/import/ScreenshotImage.h"
 #include "core/media/FileTypes.h"
 #include "core/media/MediaInfo.h"
 #include "core/platform/Clock.h"
@@ -12,6 +11,7 @@
 #include "gui/import/DropCanvas.h"
 #include "gui/import/ImportOutcome.h"
 #include "gui/import/MovieChoice.h"
+#include "gui/import/ScreenshotDrop.h"
 #include "gui/platform/BusyCursor.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
@@ -122,6 +122,7 @@ void Window1b::createControls()
     place(ScreenDrop, QRect(414, 69, 64, 64));
     ScreenDrop->setToolTip(QStringLiteral("Drop a screenshot (bmp, jpg, jp2, pdf, png, tif)"));
     ScreenDrop->setBackdrop(Pictures::pixmap(QStringLiteral("DropFile.png")));
+    m_screenshotDrop = new ScreenshotDrop(ScreenDrop);
 
     ScreenshotText = named(new QLabel(content), "ScreenshotText");
     place(ScreenshotText, QRect(75, 61, 262, 20));
@@ -245,14 +246,7 @@ void Window1b::ScreenDrop_Open()
 
 void Window1b::ScreenDrop_DropObject(const QStringList &paths)
 {
-    const QString picture = paths.value(0);
-    const ScreenshotImage::Taken taken = ScreenshotImage::take(picture);
-    if (!taken.refusal.isEmpty()) {
-        Dialogs::message(taken.refusal);
-        return;
-    }
-    s = QFileInfo(picture).absoluteFilePath();
-    ScreenDrop->setBackdrop(QPixmap::fromImage(taken.thumbnail));
+    m_screenshotDrop->drop(paths, [this](const QString &picture) { s = picture; });
 }
 
 void Window1b::Event_Open()

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class ScreenshotDrop;
 
 namespace MediaInfo {
 struct Report;
@@ -55,6 +56,8 @@ public:
 
     // The screenshot dropped last; empty when none was.
     QString pendingScreenshot() const { return s; }
+    // The reading of a picture dropped on ScreenDrop, which ends after the drop's handler.
+    ScreenshotDrop *screenshotDrop() const { return m_screenshotDrop; }
 
     // --- Controls ----------------------------------------------------------------------
     QLineEdit *TextField1 = nullptr;
@@ -90,4 +93,5 @@ private:
     void createControls();
 
     QString s; // the pending screenshot
+    ScreenshotDrop *m_screenshotDrop = nullptr;
 };

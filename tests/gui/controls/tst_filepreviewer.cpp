@@ -197,8 +197,10 @@ private Q_SLOTS:
 
     void pictureTaskRunsOnAnotherThread()
     {
-        FilePreviewer item(QFileInfo(imagePath(QStringLiteral("shot.jpg"), QSize(1280, 720))));
-        std::function<QImage()> task = item.pictureTask(160, 120);
+        const QString shot = imagePath(QStringLiteral("shot.jpg"), QSize(1280, 720));
+        FilePreviewer item{QFileInfo(shot)};
+        const auto stop = std::make_shared<std::atomic_bool>(false);
+        std::function<QImage()> task = item.pictureTask(160, 120, stop);
         QVERIFY(bool(task));
         QImage made;
         std::thread worker([&] { made = task(); });
@@ -209,17 +211,23 @@ private Q_SLOTS:
         item.adoptPicture(160, 120, made);
         QCOMPARE(item.currentImage().cacheKey(), made.cacheKey());
         // Nothing left to make at this width.
-        QVERIFY(!item.pictureTask(160, 90));
+        QVERIFY(!item.pictureTask(160, 90, stop));
 
         // A task for a file that is no picture makes nothing; the item shows the caution picture.
         FilePreviewer broken{QFileInfo(textFile())};
-        std::function<QImage()> brokenTask = broken.pictureTask(160, 120);
+        std::function<QImage()> brokenTask = broken.pictureTask(160, 120, stop);
         QImage none;
         std::thread other([&] { none = brokenTask(); });
         other.join();
         QVERIFY(none.isNull());
         broken.adoptPicture(160, 120, none);
         QCOMPARE(broken.currentImage().size(), QSize(32, 32));
+
+        // A task whose picture is no longer wanted (its flag set) reads nothing and makes none.
+        FilePreviewer unwanted{QFileInfo(shot)};
+        std::function<QImage()> unwantedTask = unwanted.pictureTask(160, 120, stop);
+        stop->store(true);
+        QVERIFY(unwantedTask().isNull());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/platform/Resources.h"
 #include "core/platform/ToolRunner.h"
+#include "core/platform/WorkerThreads.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
@@ -42,6 +43,7 @@ struct WorkLog
     QMutex mutex;
     QList<int> started; // item ids, as their work began
     int ended = 0;
+    int stopped = 0; // works that ended with their stop flag set
     QSet<QThread *> threads;
 
     QList<int> startedSoFar()
@@ -58,7 +60,9 @@ struct WorkLog
 
 // A real file item that records where it was drawn, when it took a new picture and on which
 // thread. A gate, when set, holds its picture work, on whichever of the renderer's threads runs
-// it, until the test opens it; a work log, when set, notes the work's start, end and thread.
+// it, until the test opens it, whatever its stop flag says; with waitForStop, the work waits
+// for its stop flag instead, as a decode inside a slow file does. A work log, when set, notes the
+// work's start, end, thread and whether it saw its stop flag set.
 class ProbeItem : public FilePreviewer
 {
 public:
@@ -83,12 +87,13 @@ public:
         FilePreviewer::adoptPicture(width, height, picture);
     }
 
-    std::function<QImage()> pictureTask(int width, int height) const override
+    std::function<QImage()>
+    pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override
     {
-        std::function<QImage()> task = FilePreviewer::pictureTask(width, height);
-        if (!task || (!gate && !work))
+        std::function<QImage()> task = FilePreviewer::pictureTask(width, height, stop);
+        if (!task || (!gate && !work && !waitForStop))
             return task;
-        return [task, held = gate, work = work, id = id] {
+        return [task, held = gate, work = work, id = id, untilStopped = waitForStop, stop] {
             if (work) {
                 QMutexLocker locked(&work->mutex);
                 work->started.append(id);
@@ -98,10 +103,16 @@ public:
             // rather than hang the test.
             if (held)
                 held->tryAcquire(1, 20000);
+            QElapsedTimer waited;
+            waited.start();
+            while (untilStopped && !*stop && waited.elapsed() < 20000)
+                QThread::msleep(1);
             QImage made = task();
             if (work) {
                 QMutexLocker locked(&work->mutex);
                 ++work->ended;
+                if (*stop)
+                    ++work->stopped;
             }
             return made;
         };
@@ -112,6 +123,7 @@ public:
     const int id;
     QList<int> *log;
     QSemaphore *gate = nullptr;
+    bool waitForStop = false;
     WorkLog *work = nullptr;
     QPoint place;
     int placed = 0;
@@ -242,14 +254,17 @@ private Q_SLOTS:
         m_hits.clear();
         m_work.started.clear();
         m_work.ended = 0;
+        m_work.stopped = 0;
         m_work.threads.clear();
     }
 
     void cleanup()
     {
-        // Let any held picture work go, so that the renderer's threads can end.
+        // Let any held picture work go, and wait for it to end, so that the next test starts
+        // with idle worker threads and no work that writes to its logs.
         m_gate.release(100);
         m_canvas.reset();
+        QVERIFY(QTest::qWaitFor([] { return WorkerThreads::working() == 0; }, 30000));
         m_items.clear();
         m_gate.acquire(m_gate.available());
     }
@@ -611,6 +626,53 @@ private Q_SLOTS:
                             Qt::NoButton,
                             Qt::NoModifier);
         QApplication::sendEvent(canvas, &release);
+    }
+
+    // A cell whose picture has not arrived yet (its work held) is selected by a press on its
+    // placeholder, with the bounds a press on a picture has; the gaps between cells select
+    // nothing. The selection stays when the picture comes.
+    void pressOnAPlaceholder_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("selected");
+        // In a 600 x 300 grid of 160 x 120 cells, item 4's placeholder is 156 x 116 at (222, 162).
+        QTest::newRow("its middle") << QPoint(300, 220) << 4;
+        QTest::newRow("its top-left corner") << QPoint(222, 162) << 4;
+        QTest::newRow("its far corner, inclusive") << QPoint(378, 278) << 4;
+        QTest::newRow("the gap left of it") << QPoint(221, 220) << -1;
+        QTest::newRow("the gap above it") << QPoint(300, 161) << -1;
+    }
+
+    void pressOnAPlaceholder()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, selected);
+        ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
+        QVERIFY(canvas);
+        canvas->clear();
+        for (int i = 0; i < 12; ++i) {
+            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
+            item->gate = &m_gate;
+            m_items.push_back(item);
+            canvas->addObject(item, false);
+        }
+        canvas->repaint(-1);
+        QVERIFY(m_items.at(4)->currentImage().isNull());
+
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        QCOMPARE(canvas->selectedIndex(), selected);
+        QCOMPARE(m_hits.size(), selected < 0 ? 0 : 1);
+        if (selected >= 0) {
+            QCOMPARE(m_hits.at(0),
+                     std::make_tuple(at.x(),
+                                     at.y(),
+                                     (PreviewableObject *)m_items.at(size_t(selected)).get()));
+        }
+
+        m_gate.release(12);
+        QVERIFY(picturesShown());
+        QVERIFY(!m_items.at(4)->currentImage().isNull());
+        QCOMPARE(canvas->selectedIndex(), selected);
     }
 
     void dragThreshold_data()
@@ -1187,6 +1249,49 @@ private Q_SLOTS:
         QCOMPARE(finished.at(1).at(0).toBool(), false);
         for (const auto &item : m_items)
             QCOMPARE(item->pictureWidth(), 156);
+    }
+
+    // The grid goes, as at Quit, while a picture is in the making: its renderer neither waits
+    // for it nor leaves it anything to touch. The picture's stop flag is set, so a decode that
+    // heeds it ends by itself; one that goes on regardless ends later, and its picture goes
+    // nowhere.
+    void goingWhileAPictureIsMade_data()
+    {
+        QTest::addColumn<bool>("heedsStop");
+        QTest::newRow("a decode that ends when told to stop") << true;
+        QTest::newRow("a decode that goes on regardless") << false;
+    }
+
+    void goingWhileAPictureIsMade()
+    {
+        QFETCH(bool, heedsStop);
+        ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
+        QVERIFY(canvas);
+        canvas->clear();
+        auto item = std::make_shared<ProbeItem>(cellPicture(0), 0, &m_log);
+        item->work = &m_work;
+        item->waitForStop = heedsStop;
+        item->gate = heedsStop ? nullptr : &m_gate;
+        m_items.push_back(item);
+        canvas->addObject(item, false);
+        canvas->repaint(-1);
+        QTRY_COMPARE(m_work.startedSoFar().size(), 1);
+
+        m_canvas.reset();
+        if (!heedsStop) {
+            // Back from the destructor while the picture is still held in the making.
+            QCOMPARE(m_work.endedSoFar(), 0);
+            m_gate.release();
+        }
+        QTRY_COMPARE(m_work.endedSoFar(), 1);
+        {
+            QMutexLocker locked(&m_work.mutex);
+            QCOMPARE(m_work.stopped, 1);
+        }
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QTest::qWait(50); // room for a stray picture to arrive
+        QVERIFY(item->currentImage().isNull());
+        QVERIFY(m_log.isEmpty());
     }
 
     void busyMark()

@@ -13,16 +13,20 @@
 #include "gui/Startup.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
+#include "gui/import/ScreenshotDrop.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Beep.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -160,8 +164,9 @@ class TestWindow1e : public QObject
         return p;
     }
 
-    // Selects the profile as a click on its thumbnail does and pushes Edit.
-    static Window1e *edit(const Catalog::Profile &p)
+    // Selects the profile as a click on its thumbnail does and pushes Edit; unless told not to,
+    // waits for the screenshot's thumbnail, which the editor gets once it is read.
+    static Window1e *edit(const Catalog::Profile &p, bool waitForThumbnail = true)
     {
         const MainWindowDriver window;
         window->push(QStringLiteral("UpdateButton1"));
@@ -176,7 +181,23 @@ class TestWindow1e : public QObject
             return nullptr;
         Dialogs::clearHistory();
         window->push(QStringLiteral("EditButton1"));
-        return Window1e::exists() ? Window1e::instance() : nullptr;
+        if (!Window1e::exists())
+            return nullptr;
+        Window1e *editor = Window1e::instance();
+        if (waitForThumbnail &&
+            !QTest::qWaitFor([editor] { return !editor->screenshotDrop()->isReading(); }, 20000))
+            return nullptr;
+        return editor;
+    }
+
+    // Drops the files on the editor's screenshot zone and waits for the drop's outcome, which
+    // comes once the picture has been read off the window's thread. False when the zone refused
+    // the drop.
+    static bool dropOn(Window1e *editor, const QStringList &paths)
+    {
+        if (!editor->ScreenDrop->dropFiles(paths))
+            return false;
+        return QTest::qWaitFor([editor] { return !editor->screenshotDrop()->isReading(); }, 20000);
     }
 
     // Chooses a movie file in the editor's open dialog.
@@ -396,7 +417,7 @@ private Q_SLOTS:
         const int albumRow = MainWindowDriver().Listbox1()->ListIndex();
         QCOMPARE(albumRow, rowOf(MainWindowDriver().Listbox1(), QStringLiteral("Beach")));
 
-        QVERIFY(editor->ScreenDrop->dropFiles({dropped}));
+        QVERIFY(dropOn(editor, {dropped}));
         QCOMPARE(editor->s2NameField->text(), name);
         QCOMPARE(editor->s, dropped);
         QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(dropped));
@@ -436,7 +457,7 @@ private Q_SLOTS:
         Window1e *editor = edit(p);
         QVERIFY(editor);
 
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(dropOn(editor, {m_dropped}));
         change(editor);
 
         QCOMPARE(Dialogs::messages(),
@@ -530,7 +551,7 @@ private Q_SLOTS:
         }();
         Window1e *editor = edit(p);
         QVERIFY(editor);
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(dropOn(editor, {m_dropped}));
         QVERIFY(QFile::rename(movie, movie + QStringLiteral(".moved")));
         change(editor);
         QCOMPARE(Dialogs::messages(),
@@ -622,7 +643,7 @@ private Q_SLOTS:
         Window1e *editor = edit(b);
         QVERIFY(editor);
         choose(editor, m_otherMovie);
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(dropOn(editor, {m_dropped}));
         change(editor);
         QTRY_VERIFY(editorGone());
 
@@ -689,7 +710,7 @@ private Q_SLOTS:
         const int albumRow = window.Listbox1()->ListIndex();
 
         choose(editor, m_otherMovie);
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(dropOn(editor, {m_dropped}));
         if (how == QLatin1String("Escape"))
             QTest::keyClick(editor, Qt::Key_Escape);
         else if (how == QLatin1String("Cancel"))
@@ -768,7 +789,7 @@ private Q_SLOTS:
         const QImage before = backdropOf(editor);
         const QString image = makePicture(name, size);
         QVERIFY(!image.isEmpty());
-        QVERIFY(editor->ScreenDrop->dropFiles({image}));
+        QVERIFY(dropOn(editor, {image}));
         if (refusal.isEmpty()) {
             QVERIFY(Dialogs::messages().isEmpty());
             QCOMPARE(editor->s, image);
@@ -800,15 +821,65 @@ private Q_SLOTS:
         const QString small = TestEnv::scratch() + QStringLiteral("/small.jpg");
         QVERIFY(TestEnv::makeImage(second, QSize(480, 640), 0xff3344ee));
         QVERIFY(TestEnv::makeImage(small, QSize(100, 100)));
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
-        QVERIFY(editor->ScreenDrop->dropFiles({second, m_dropped}));
+        QVERIFY(dropOn(editor, {m_dropped}));
+        QVERIFY(dropOn(editor, {second, m_dropped}));
         QCOMPARE(editor->s, second);
         QCOMPARE(editor->s2NameField->text(), QStringLiteral("second.jpg"));
-        QVERIFY(editor->ScreenDrop->dropFiles({small}));
+        QVERIFY(dropOn(editor, {small}));
         QCOMPARE(Dialogs::messages(), QStringList{kTooSmall});
         QCOMPARE(editor->s, second);
         QCOMPARE(editor->s2NameField->text(), QStringLiteral("second.jpg"));
         QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(second));
+    }
+
+    // A drop while the Edit command's thumbnail is still being read takes its place: the dropped
+    // picture is the replacement and its thumbnail is shown; the command's outcome never comes.
+    void dropWhileTheThumbnailIsRead()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        Window1e *editor = edit(p, false);
+        QVERIFY(editor);
+        QVERIFY(editor->screenshotDrop()->isReading());
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(editor->s2NameField->text().isEmpty());
+
+        held.release();
+        QTRY_COMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
+        QCOMPARE(editor->s, m_dropped);
+        QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(m_dropped));
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QTest::qWait(50); // room for a stray thumbnail
+        QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(m_dropped));
+        QCOMPARE(Beep::count(), 0);
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // An editor left while a dropped picture is read gets nothing afterwards: no message, and
+    // the busy cursor goes with it.
+    void leaveWhileADropIsRead()
+    {
+        addAlbum(QStringLiteral("Holidays"));
+        Window1e *editor = edit(addProfile(QStringLiteral("Holidays")));
+        QVERIFY(editor);
+        const QString small = TestEnv::scratch() + QStringLiteral("/small.jpg");
+        QVERIFY(TestEnv::makeImage(small, QSize(100, 100)));
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(editor->ScreenDrop->dropFiles({small}));
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        held.release();
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QTRY_VERIFY(editorGone());
+        QTest::qWait(50); // room for a stray outcome
+        QVERIFY(Dialogs::messages().isEmpty());
     }
 
     // A row the catalogue refuses to rewrite: the database's message, the editor open,
@@ -822,7 +893,7 @@ private Q_SLOTS:
         QVERIFY(Catalog::run(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Movies "
                                             "BEGIN SELECT RAISE(FAIL, 'profiles are frozen'); "
                                             "END")));
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(dropOn(editor, {m_dropped}));
         change(editor);
         const QStringList messages = Dialogs::messages();
         QCOMPARE(messages.size(), 1);
@@ -849,7 +920,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         const int albumRow = MainWindowDriver().Listbox1()->ListIndex();
         QVERIFY(Catalog::run(QStringLiteral("DELETE FROM Movies WHERE ID = ?"), {p.id}));
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QVERIFY(dropOn(editor, {m_dropped}));
         change(editor);
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured: The movie cannot be found.")});

@@ -13,17 +13,21 @@
 #include "gui/app/MenuBar1.h"
 #include "gui/Startup.h"
 #include "gui/import/DropCanvas.h"
+#include "gui/import/ScreenshotDrop.h"
 #include "gui/import/Window1b.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -50,6 +54,28 @@ QByteArray contentOf(const QString &path)
 QImage asImage(const QPixmap &pixmap)
 {
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+bool busyCursorShown()
+{
+    return QGuiApplication::overrideCursor() &&
+           QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
 
 QStringList typeNames(const DropCanvas *zone)
@@ -121,9 +147,14 @@ class TestWindow1b : public QObject
         return main().DropCanvas0()->dropFiles(paths);
     }
 
+    // Drops the picture on the screenshot zone and waits for the drop's outcome, which comes once
+    // the picture has been read off the window's thread. False when the zone refused the drop.
     static bool dropScreenshot(const QString &path)
     {
-        return importWindow() && importWindow()->ScreenDrop->dropFiles({path});
+        if (!importWindow() || !importWindow()->ScreenDrop->dropFiles({path}))
+            return false;
+        return QTest::qWaitFor([] { return !importWindow()->screenshotDrop()->isReading(); },
+                               20000);
     }
 
     static void clickImport() { QTest::mouseClick(importWindow()->ImportButton1, Qt::LeftButton); }
@@ -858,6 +889,112 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(), folder ? QStringList() : QStringList{message});
         QCOMPARE(w->pendingScreenshot(), first);
         QCOMPARE(asImage(w->ScreenDrop->backdrop()), thumbnail);
+    }
+
+    // The dropped picture is read off the window's thread. With every worker thread held, the
+    // read waits: the drop's handler has returned, the window goes on taking events and drawing
+    // under the busy cursor, and nothing of the drop shows yet. Once the read is done, its
+    // outcome comes and the cursor is the arrow again.
+    void dropIsReadOffTheWindowsThread()
+    {
+        startWithAlbums({});
+        Window1b *w = Window1b::instance();
+        const QString path = image(QStringLiteral("held.png"), QSize(640, 480));
+        const QImage before = asImage(w->ScreenDrop->backdrop());
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+
+        QVERIFY(w->ScreenDrop->dropFiles({path}));
+        QVERIFY(w->screenshotDrop()->isReading());
+        QVERIFY(busyCursorShown());
+        const PaintCount painted(w->ScreenDrop);
+        w->ScreenDrop->update();
+        QTRY_VERIFY(painted.count > 0);
+        QVERIFY(w->screenshotDrop()->isReading());
+        QVERIFY(w->pendingScreenshot().isEmpty());
+        QCOMPARE(asImage(w->ScreenDrop->backdrop()), before);
+
+        held.release();
+        QTRY_COMPARE(w->pendingScreenshot(), path);
+        QVERIFY(!w->screenshotDrop()->isReading());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(asImage(w->ScreenDrop->backdrop()),
+                 ScreenshotImage::thumbnail(path).convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(Dialogs::messages().isEmpty());
+    }
+
+    // A drop while the one before is still read stops that read: only the later drop's outcome
+    // comes, message and all.
+    void laterDropTakesThePlaceOfOneBeingRead_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("taken"); // the second
+        QTest::newRow("a picture refused, then one taken") << "small.png"
+                                                           << "big.png" << true;
+        QTest::newRow("a picture taken, then one refused") << "big.png"
+                                                           << "small.png" << false;
+    }
+
+    void laterDropTakesThePlaceOfOneBeingRead()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, taken);
+        startWithAlbums({});
+        Window1b *w = Window1b::instance();
+        const QImage before = asImage(w->ScreenDrop->backdrop());
+        image(QStringLiteral("small.png"), QSize(100, 100));
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        const QString scratch = TestEnv::scratch() + QLatin1Char('/');
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+
+        QVERIFY(w->ScreenDrop->dropFiles({scratch + first}));
+        QVERIFY(w->ScreenDrop->dropFiles({scratch + second}));
+        held.release();
+        QTRY_VERIFY(!w->screenshotDrop()->isReading());
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QTest::qWait(50); // room for a stray outcome of the first drop
+
+        QCOMPARE(Dialogs::messages(), taken ? QStringList() : QStringList{kTooSmall});
+        QCOMPARE(w->pendingScreenshot(), taken ? big : QString());
+        QCOMPARE(asImage(w->ScreenDrop->backdrop()) == before, !taken);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // A window closed or destroyed while its drop is read gets nothing afterwards, and the busy
+    // cursor goes with the window.
+    void windowGoesWhileTheDropIsRead_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("destroyed") << "destroyed";
+    }
+
+    void windowGoesWhileTheDropIsRead()
+    {
+        QFETCH(QString, how);
+        startWithAlbums({});
+        Window1b *w = Window1b::instance();
+        // A refused picture: its outcome would be a message.
+        const QString small = image(QStringLiteral("small.png"), QSize(100, 100));
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(w->ScreenDrop->dropFiles({small}));
+        QVERIFY(busyCursorShown());
+
+        if (how == QLatin1String("Cancel"))
+            QTest::mouseClick(w->CancelButton1, Qt::LeftButton);
+        else
+            delete w;
+        QVERIFY(!QGuiApplication::overrideCursor());
+        held.release();
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QTRY_VERIFY(importWindowGone());
+        QTest::qWait(50); // room for a stray outcome
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // --- Storing ----------------------------------------------------------------------------

@@ -1,12 +1,11 @@
 #include "gui/mainwindow/browse/EditHandOff.h"
 
 #include "core/catalogue/Catalog.h"
-#include "core/import/ScreenshotImage.h"
 #include "core/store/ScreenshotStore.h"
 #include "core/text/Messages.h"
 #include "core/text/NumberText.h"
 #include "gui/editors/Window1e.h"
-#include "gui/import/DropCanvas.h"
+#include "gui/import/ScreenshotDrop.h"
 #include "gui/mainwindow/frame/Window1Form.h"
 #include "gui/platform/Beep.h"
 #include "gui/platform/Dialogs.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPixmap>
 
 EditHandOff::EditHandOff(Window1Form &form)
     : w(form)
@@ -54,16 +52,21 @@ void EditHandOff::run()
         Beep::sound();
         return;
     }
-    // A file that leads out of the store, or that holds no picture, is shown as none.
-    const QImage thumbnail = ScreenshotStore::insideStore(editor->s)
-                                     ? ScreenshotImage::thumbnail(editor->s)
-                                     : QImage();
-    if (thumbnail.isNull()) {
+    // A file that leads out of the store is shown as none.
+    if (!ScreenshotStore::insideStore(editor->s)) {
         Beep::sound();
         return;
     }
-    editor->ScreenDrop->setBackdrop(QPixmap::fromImage(thumbnail));
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    // The thumbnail is read off the window's thread; the editor comes to the front with it. A
+    // file that holds no picture is shown as none, and a drop on the editor meanwhile, or its
+    // closing, takes the place of the thumbnail.
+    editor->screenshotDrop()->showThumbnail(editor->s, [editor](bool shown) {
+        if (!shown) {
+            Beep::sound();
+            return;
+        }
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+    });
 }

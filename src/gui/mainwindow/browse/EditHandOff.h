@@ -10,8 +10,10 @@ class EditHandOff
 public:
     explicit EditHandOff(Window1Form &form);
 
-    // Opens the editor on the profile in the main window's record. A profile whose
-    // screenshot cannot be shown still opens, after a beep, with the editor's drop picture.
+    // Opens the editor on the profile in the main window's record. The screenshot's thumbnail
+    // is read after the command has returned; the editor comes to the front when it is shown.
+    // A profile whose screenshot cannot be shown still opens, after a beep, with the editor's
+    // drop picture.
     void run();
 
 private:

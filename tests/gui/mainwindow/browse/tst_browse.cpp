@@ -11,6 +11,7 @@
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/ListBox.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
@@ -401,6 +402,44 @@ private Q_SLOTS:
         QTest::keyClick(window.PreviewCanvas1(), Qt::Key_Right);
         QCOMPARE(window.mNameField()->text(), QStringLiteral("s2.mp4"));
         QCOMPARE(window.Listbox2()->ListIndex(), 2);
+    }
+
+    // A click on a cell whose picture has not arrived yet (every thread of the grid held)
+    // selects its movie as a click on its picture does; the picture comes later.
+    void cellWithoutItsPictureSelectsItsMovie()
+    {
+        addAlbum(QStringLiteral("A"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
+        addMovie(QStringLiteral("A"), QStringLiteral("b.mp4"), QStringLiteral("2.jpg"));
+        refresh();
+        const MainWindowDriver window;
+        PreviewCanvas *grid = window.PreviewCanvas1();
+        HeldWorkerThreads held(WorkerThreads::Pool::Grid);
+        QVERIFY(held.holding());
+        window.Listbox1()->setListIndex(0);
+        grid->repaint(-1);
+        QCOMPARE(TestEnv::gridFiles(), (QStringList{"1.jpg", "2.jpg"}));
+        QVERIFY(grid->objectAt(1)->currentImage().isNull());
+
+        // The middle of the second cell of the first row.
+        const int columns = grid->width() / grid->previewWidth();
+        const int rows = grid->height() / grid->previewHeight();
+        QVERIFY(columns >= 2 && rows >= 1);
+        const double hsep = (grid->width() - columns * grid->previewWidth()) / (columns + 1.0);
+        const double vsep = (grid->height() - rows * grid->previewHeight()) / (rows + 1.0);
+        const QPoint middle(int(2 * hsep + 1.5 * grid->previewWidth()),
+                            int(vsep + 0.5 * grid->previewHeight()));
+        QTest::mouseClick(grid, Qt::LeftButton, {}, middle);
+        QCOMPARE(grid->selectedIndex(), 1);
+        QCOMPARE(window.mNameField()->text(), QStringLiteral("b.mp4"));
+        QCOMPARE(window.Listbox2X()->Cell(window.Listbox2()->ListIndex(), Catalog::MName),
+                 QStringLiteral("b.mp4"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: b.mp4"));
+
+        held.release();
+        QVERIFY(TestEnv::showGridPictures(grid));
+        QVERIFY(!grid->objectAt(1)->currentImage().isNull());
+        QCOMPARE(grid->selectedIndex(), 1);
     }
 
     void movieListClicks()

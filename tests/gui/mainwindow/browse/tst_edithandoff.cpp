@@ -10,18 +10,23 @@
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
+#include "gui/import/ScreenshotDrop.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Beep.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -88,6 +93,18 @@ void selectProfile(const Catalog::Profile &p)
 QImage backdropOf(const Window1e *editor)
 {
     return editor->ScreenDrop->backdrop().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pushes Edit and waits until the screenshot's thumbnail, which is read after the command has
+// returned, has reached the editor or been found missing.
+bool pushEdit()
+{
+    Window1::instance()->push(QStringLiteral("EditButton1"));
+    return QTest::qWaitFor(
+            [] {
+                return !Window1e::exists() || !Window1e::instance()->screenshotDrop()->isReading();
+            },
+            20000);
 }
 
 QImage dropPicture()
@@ -219,7 +236,7 @@ private Q_SLOTS:
         const MainWindowDriver window;
         QCOMPARE(window.recordID(), p.id);
 
-        window->push(QStringLiteral("EditButton1"));
+        QVERIFY(pushEdit());
 
         QVERIFY(Dialogs::messages().isEmpty());
         QCOMPARE(Beep::count(), 0);
@@ -282,7 +299,7 @@ private Q_SLOTS:
             QVERIFY(TestEnv::makeImage(path, size));
         selectProfile(p);
 
-        Window1::instance()->push(QStringLiteral("EditButton1"));
+        QVERIFY(pushEdit());
 
         QCOMPARE(Beep::count(), 0);
         QVERIFY(Window1e::exists());
@@ -345,7 +362,7 @@ private Q_SLOTS:
         }
         selectProfile(p);
 
-        Window1::instance()->push(QStringLiteral("EditButton1"));
+        QVERIFY(pushEdit());
 
         QCOMPARE(Beep::count(), 1);
         QVERIFY(Dialogs::messages().isEmpty());
@@ -357,6 +374,84 @@ private Q_SLOTS:
         QCOMPARE(editor->s1NameField->text(), named ? shot : QString());
         QCOMPARE(backdropOf(editor), dropPicture());
         QVERIFY(QFileInfo(TestEnv::store() + QStringLiteral("/Beach")).isDir());
+    }
+
+    // The thumbnail is read off the window's thread: the command returns with the editor open
+    // on its fields and the drop picture, under the busy cursor, while the read waits (every
+    // worker thread held). The thumbnail then comes, and the editor with it to the front; or,
+    // for a screenshot that holds no picture, a beep, and the editor as it was.
+    void thumbnailComesAfterTheCommand_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("a picture") << true;
+        QTest::newRow("not a picture") << false;
+    }
+
+    void thumbnailComesAfterTheCommand()
+    {
+        QFETCH(bool, picture);
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        const Catalog::Profile p = addProfile(QStringLiteral("Beach"),
+                                              QStringLiteral("b.mp4"),
+                                              QStringLiteral("2.png"),
+                                              picture ? QSize(640, 480) : QSize());
+        const QString path =
+                TestEnv::screenshotPath(QStringLiteral("Beach"), QStringLiteral("2.png"));
+        if (!picture)
+            QVERIFY(TestEnv::writeFile(path, "not a picture"));
+        selectProfile(p);
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+
+        Window1::instance()->push(QStringLiteral("EditButton1"));
+        QVERIFY(Window1e::exists());
+        Window1e *editor = Window1e::instance();
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->screenshotDrop()->isReading());
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QCOMPARE(editor->TextField1->text(), p.mAddress);
+        QCOMPARE(editor->s, path);
+        QCOMPARE(editor->s1NameField->text(), QStringLiteral("2.png"));
+        QCOMPARE(backdropOf(editor), dropPicture());
+        QCOMPARE(Beep::count(), 0);
+
+        held.release();
+        QTRY_VERIFY(!editor->screenshotDrop()->isReading());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(Beep::count(), picture ? 0 : 1);
+        QCOMPARE(backdropOf(editor), picture ? ScreenshotImage::thumbnail(path) : dropPicture());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), editor);
+        QVERIFY(Dialogs::messages().isEmpty());
+    }
+
+    // An editor closed while its thumbnail is read gets nothing afterwards: no thumbnail, no
+    // beep, and the busy cursor goes with it.
+    void editorClosedWhileTheThumbnailIsRead()
+    {
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        const Catalog::Profile p = addProfile(
+                QStringLiteral("Beach"), QStringLiteral("b.mp4"), QStringLiteral("2.png"), QSize());
+        QVERIFY(TestEnv::writeFile(
+                TestEnv::screenshotPath(QStringLiteral("Beach"), QStringLiteral("2.png")),
+                "not a picture"));
+        selectProfile(p);
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        Window1::instance()->push(QStringLiteral("EditButton1"));
+        QVERIFY(Window1e::exists());
+        QVERIFY(QGuiApplication::overrideCursor());
+
+        QTest::mouseClick(Window1e::instance()->CancelButton1, Qt::LeftButton);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        held.release();
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Window1e::exists());
+        QTest::qWait(50); // room for a stray outcome
+        QCOMPARE(Beep::count(), 0);
+        QVERIFY(Dialogs::messages().isEmpty());
     }
 
     // The menu item and the toolbar button reach the command.

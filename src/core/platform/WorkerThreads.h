@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+// The threads on which work that may take seconds runs away from the window's thread: the
+// thumbnail grid's pictures and the pictures read for a window (a drop zone, the editor's
+// thumbnail). They belong to the process, not to a window, and outlive every window: a window
+// or grid that goes away tells its work to stop (through the work's own stop flag) and forgets
+// it, but never waits for it, so a work may go on for a while after its window is gone. Such work
+// touches nothing of a window; what it shares with one it holds itself (std::shared_ptr).
+//
+// The process does not wait for them either: at its end (exitIfWorking), a work still running,
+// a decode inside a slow file for instance, is not joined and not left to run into the
+// destruction of the objects it may use; the process ends at once.
+//
+//     WorkerThreads::start(WorkerThreads::Pool::Windows, [job] { job->read(); });
+namespace WorkerThreads {
+
+enum class Pool {
+    Grid,    // the thumbnail grid's pictures
+    Windows, // pictures read for a window, so that they never wait behind the grid's
+};
+
+// Runs work on one of pool's threads, at once when one is free, else in its turn. Any thread.
+void start(Pool pool, std::function<void()> work);
+
+// How many threads a pool runs at once: one a core.
+int maxThreadCount(Pool pool);
+
+// How many works started are waiting or running, in both pools. Any thread.
+int working();
+
+// Called once the windows are gone: when work is still waiting or running, ends the process at
+// once with code, without waiting for it and without destroying the process's static objects
+// under it (standard output is flushed first). Returns when no work is left.
+void exitIfWorking(int code);
+
+} // namespace WorkerThreads

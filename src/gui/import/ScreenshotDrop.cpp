@@ -1,0 +1,41 @@
+#include "gui/import/ScreenshotDrop.h"
+
+#include "core/import/ScreenshotImage.h"
+#include "gui/import/DropCanvas.h"
+#include "gui/platform/Dialogs.h"
+
+#include <QFileInfo>
+#include <QPixmap>
+
+ScreenshotDrop::ScreenshotDrop(DropCanvas *zone)
+    : BackgroundRead(zone)
+    , m_zone(zone)
+{}
+
+void ScreenshotDrop::drop(const QStringList &paths, std::function<void(const QString &)> taken)
+{
+    if (paths.isEmpty())
+        return;
+    const QString dropped = paths.first();
+    start([dropped](const StopFlag &stop) { return ScreenshotImage::take(dropped, stop); },
+          [this, picture = QFileInfo(dropped).absoluteFilePath(), taken = std::move(taken)](
+                  const ScreenshotImage::Taken &result) {
+              if (!result.refusal.isEmpty()) {
+                  Dialogs::message(result.refusal);
+                  return;
+              }
+              taken(picture);
+              m_zone->setBackdrop(QPixmap::fromImage(result.thumbnail));
+          });
+}
+
+void ScreenshotDrop::showThumbnail(const QString &screenshot, std::function<void(bool)> done)
+{
+    start([screenshot](
+                  const StopFlag &stop) { return ScreenshotImage::thumbnail(screenshot, stop); },
+          [this, done = std::move(done)](const QImage &thumbnail) {
+              if (!thumbnail.isNull())
+                  m_zone->setBackdrop(QPixmap::fromImage(thumbnail));
+              done(!thumbnail.isNull());
+          });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "gui/platform/BackgroundRead.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DropCanvas;
+
+// What a 64 x 64 screenshot drop zone (ScreenDrop of the import window and of the profile
+// editor) reads: a picture dropped on it, or the screenshot it is given to show. The picture is
+// read on a worker thread (BackgroundRead), so a large or slow file never holds the window; the
+// outcome, with its message, comes when the read is done. A later drop or screenshot stops the
+// read still in progress, and so does the window's closing: the outcome of a stopped read never
+// comes.
+class ScreenshotDrop : public BackgroundRead
+{
+    Q_OBJECT
+
+public:
+    // Reads for zone, whose child it is.
+    explicit ScreenshotDrop(DropCanvas *zone);
+
+    // A drop on the zone: the first file is judged as a screenshot (ScreenshotImage::take). A
+    // file that is not taken shows its refusal and changes nothing. A file that is taken is
+    // handed to taken, as an absolute path, and the zone then shows its thumbnail.
+    void drop(const QStringList &paths, std::function<void(const QString &picture)> taken);
+
+    // Shows the thumbnail of a screenshot on the zone; done is told whether there was one. Without
+    // one (a file that holds no picture that decodes) the zone keeps what it shows.
+    void showThumbnail(const QString &screenshot, std::function<void(bool shown)> done);
+
+private:
+    DropCanvas *m_zone;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "gui/platform/BusyCursor.h"
+
+#include <QObject>
+
+#include <any>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class QWidget;
+
+// A read that may take seconds (a picture file) done for a window on one of the worker threads
+// (WorkerThreads), so that the window goes on drawing and taking events meanwhile. The busy
+// cursor shows from the start of the read until its result is back on the window's thread.
+//
+// One read at a time: a new read stops the one before, whose result then never arrives. A read
+// is stopped too when the window of the control it serves is hidden (closed), and when this
+// object goes, which it does with that control (it is the control's child). Stopping sets the
+// read's stop flag and forgets the read; nothing ever waits for it.
+//
+// Everything here is called on the GUI thread. Only the read function runs on a worker thread:
+// it must touch no widget and nothing that the window owns.
+//
+//     m_read->start([path](const BackgroundRead::StopFlag &stop) { return read(path, stop); },
+//                   [this](const QImage &picture) { show(picture); });
+class BackgroundRead : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The flag a read is given; set once its result is no longer wanted.
+    using StopFlag = std::shared_ptr<const std::atomic_bool>;
+
+    explicit BackgroundRead(QWidget *control);
+    ~BackgroundRead() override;
+
+    // Runs read(stop) on a worker thread, then done(its result) here, unless the read was
+    // stopped meanwhile. Returns at once.
+    template<typename Read, typename Done>
+    void start(Read read, Done done)
+    {
+        using Result = std::decay_t<std::invoke_result_t<Read &, const StopFlag &>>;
+        startRead([read = std::move(read)](const StopFlag &stop) { return std::any(read(stop)); },
+                  [done = std::move(done)](const std::any &result) {
+                      done(std::any_cast<const Result &>(result));
+                  });
+    }
+
+    // Stops the read in progress, if any: its result never arrives.
+    void stop();
+    // Whether a read has been started and its result has not arrived yet.
+    bool isReading() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Job;
+
+    void startRead(std::function<std::any(const StopFlag &)> read,
+                   std::function<void(const std::any &)> done);
+    void arrive(const std::shared_ptr<Job> &job, const std::any &result);
+    // Stops the read in progress, if any, and forgets it; the cursor stays as it is.
+    void forget();
+
+    QWidget *m_control;
+    std::shared_ptr<Job> m_job;
+    std::function<void(const std::any &)> m_done;
+    std::optional<BusyCursor> m_busy;
+};

@@ -1,0 +1,27 @@
+#include "support/HeldWorkerThreads.h"
+
+HeldWorkerThreads::HeldWorkerThreads(WorkerThreads::Pool pool)
+    : m_count(WorkerThreads::maxThreadCount(pool))
+{
+    auto taken = std::make_shared<QSemaphore>();
+    for (int i = 0; i < m_count; ++i) {
+        WorkerThreads::start(pool, [gate = m_gate, taken] {
+            taken->release();
+            gate->acquire();
+        });
+    }
+    m_holding = taken->tryAcquire(m_count, 20000);
+}
+
+HeldWorkerThreads::~HeldWorkerThreads()
+{
+    release();
+}
+
+void HeldWorkerThreads::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    m_gate->release(m_count);
+}
