@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -98,6 +99,8 @@ class TestWindow1i : public QObject
     Q_OBJECT
 
     MovieHttpServer *m_server = nullptr;
+    // A plain web server: it ignores byte ranges, as "python3 -m http.server" does.
+    MovieHttpServer *m_plain = nullptr;
 
     QString movieAddress() const { return m_server->address(QStringLiteral("movie.mp4")); }
 
@@ -128,6 +131,27 @@ private Q_SLOTS:
         m_server = new MovieHttpServer(this);
         QVERIFY(m_server->listen());
         m_server->serveFile(QStringLiteral("movie.mp4"), path);
+
+        m_plain = new MovieHttpServer(this);
+        QVERIFY(m_plain->listen());
+        m_plain->setIgnoresRanges(true);
+        m_plain->serveFile(QStringLiteral("movie.mp4"), path);
+        const struct
+        {
+            const char *name;
+            SoundMovie::Layout layout;
+        } streamed[] = {
+                {"first.mp4", SoundMovie::Layout::IndexFirst},
+                {"movie.ts", SoundMovie::Layout::TransportStream},
+        };
+        for (const auto &movie : streamed) {
+            const QString file = TestEnv::scratch() + QLatin1Char('/') + QLatin1String(movie.name);
+            QCOMPARE(SoundMovie::make(file, 3.0, QSize(640, 480), movie.layout), QString());
+            m_plain->serveFile(QLatin1String(movie.name), file);
+        }
+        const QString large = TestEnv::scratch() + QStringLiteral("/large.mp4");
+        QCOMPARE(SoundMovie::makeLarge(large, 1.0, QSize(640, 480)), QString());
+        m_plain->serveFile(QStringLiteral("large.mp4"), large);
         QVERIFY(Startup::start());
     }
 
@@ -346,6 +370,64 @@ private Q_SLOTS:
             MenuBar1::item(player, QStringLiteral("FileClose"))->trigger();
             QTRY_VERIFY2(gone() && !Window1i2::exists(), round);
         }
+    }
+
+    // From a web server that ignores byte ranges, a movie that can be streamed shows its first
+    // frame and plays; one whose index lies beyond what the stream holds ahead opens no movie,
+    // and the dialog stays as it is.
+    void serverWithoutRanges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opens");
+
+        QTest::newRow("MP4, index first") << QStringLiteral("first.mp4") << true;
+        QTest::newRow("MPEG-TS") << QStringLiteral("movie.ts") << true;
+        QTest::newRow("MP4, index at the end of a small file")
+                << QStringLiteral("movie.mp4") << true;
+        QTest::newRow("MP4, index at the end of a large file")
+                << QStringLiteral("large.mp4") << false;
+    }
+
+    void serverWithoutRanges()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, opens);
+
+        Window1i *dialog = openWith(m_plain->address(name));
+        QTest::keyClick(dialog->URLField, Qt::Key_Return);
+        QVERIFY(Dialogs::history().isEmpty());
+        if (!opens) {
+            QVERIFY(!dialog->URLMovie);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!Window1i2::exists());
+            return;
+        }
+
+        QVERIFY(dialog->URLMovie);
+        QVERIFY(Window1i2::exists());
+        Window1i2 *player = Window1i2::instance();
+        // At the movie's own size above the bar.
+        QCOMPARE(player->centralWidget()->size(), QSize(640, 546));
+        MoviePlayer *control = player->MoviePlayer1;
+        QVERIFY(runUntil([control] { return showsPicture(control); }));
+        QVERIFY(!control->isPlaying());
+        QGuiApplication::clipboard()->clear();
+        MenuBar1::updateMenus(player);
+        MenuBar1::item(player, QStringLiteral("MovieTakeScreenshot"))->trigger();
+        QVERIFY(Dialogs::history().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
+
+        // Frames keep coming once it plays, and the stream holds no error.
+        int frames = 0;
+        connect(control->movie()->frames(),
+                &QVideoSink::videoFrameChanged,
+                this,
+                [&frames](const QVideoFrame &frame) { frames += frame.isValid() ? 1 : 0; });
+        MenuBar1::updateMenus(player);
+        MenuBar1::item(player, QStringLiteral("MoviePlay"))->trigger();
+        QVERIFY(runUntil([&frames] { return frames >= 25; }));
+        QCOMPARE(control->movie()->mediaPlayer()->error(), QMediaPlayer::NoError);
+        QVERIFY(showsPicture(control));
     }
 
     // An address from which no movie opens leaves the dialog as it is, without a message.
