@@ -14,6 +14,7 @@
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScreen>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
@@ -56,6 +57,29 @@ QVideoFrame shownFrame(const MoviePlayer &player)
     return player.findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"))
             ->videoSink()
             ->videoFrame();
+}
+
+// What the screen shows of the control's picture.
+QImage onScreen(const MoviePlayer &player)
+{
+    const auto *picture = player.findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"));
+    const QPoint at = picture->mapToGlobal(QPoint(0, 0));
+    return picture->screen()
+            ->grabWindow(0, at.x(), at.y(), picture->width(), picture->height())
+            .toImage();
+}
+
+// Whether a picture is, on the whole, of one plain colour (red, lime or blue), as a decoded
+// frame of it is within the rounding of its colour conversion.
+bool isColour(const QImage &picture, Qt::GlobalColor colour)
+{
+    if (picture.isNull())
+        return false;
+    const QColor mean =
+            picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    const QColor wanted(colour);
+    return qAbs(mean.red() - wanted.red()) < 60 && qAbs(mean.green() - wanted.green()) < 60 &&
+           qAbs(mean.blue() - wanted.blue()) < 60;
 }
 
 // A port on which nothing listens: taken, then given back.
@@ -109,6 +133,14 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("plain text, no movie\n");
         m_server->serveFile(QStringLiteral("readme.txt"), notes);
+
+        const QString colours = TestEnv::scratch() + QStringLiteral("/colours.mp4");
+        QCOMPARE(SoundMovie::makeColours(
+                         colours,
+                         {QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("lime")},
+                         QSize(320, 240)),
+                 QString());
+        m_server->serveFile(QStringLiteral("colours.mp4"), colours);
 
         const QString large = TestEnv::scratch() + QStringLiteral("/large.mp4");
         QCOMPARE(SoundMovie::makeLarge(large, 1.0, QSize(640, 480)), QString());
@@ -257,6 +289,28 @@ private Q_SLOTS:
             QVERIFY2(player->Position() < 0.2, qPrintable(QString::number(player->Position())));
         player->Play();
         QTRY_VERIFY(player->isPlaying());
+    }
+
+    // A movie paused at a frame other than its first, set into a control, is shown at that
+    // frame at once (on a real screen as well), and stays where it stood.
+    void pausedFrameIsShown()
+    {
+        const auto movie = Movie::OpenURL(m_server->address(QStringLiteral("colours.mp4")));
+        QVERIFY(movie);
+        QVERIFY(isColour(movie->frames()->videoFrame().toImage(), Qt::red));
+        movie->mediaPlayer()->setPosition(1500);
+        QTRY_VERIFY(isColour(movie->frames()->videoFrame().toImage(), Qt::blue));
+
+        MoviePlayer player;
+        player.resize(320, 240);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        player.setMovie(movie);
+        QCOMPARE(shownFrame(player).startTime(), movie->frames()->videoFrame().startTime());
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(player.Position(), 1.5);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QTRY_VERIFY(isColour(onScreen(player), Qt::blue));
     }
 
     // Stop keeps the position: the movie stands where it was.
