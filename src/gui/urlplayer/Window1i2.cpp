@@ -16,12 +16,12 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -234,28 +234,64 @@ void Window1i2::createControls()
 
 void Window1i2::setContentSize(const QSize &size)
 {
+    const QSize held = URLPlayer::heldWithin(size, roomForContent());
+    resizeByCode(held);
+    Event_Resized();
+}
+
+void Window1i2::resizeByCode(const QSize &content)
+{
     m_sizingByCode = true;
     if (isVisible()) {
-        resizeShown(size);
+        resizeShown(content);
     } else {
         // A hidden window's layout does not place its parts yet: the content takes the size
         // now, and the window that size and the menu bar's height.
-        centralWidget()->resize(size);
-        const int bar = menuBar()->heightForWidth(size.width());
-        resize(size.width(), size.height() + (bar > 0 ? bar : menuBar()->sizeHint().height()));
+        centralWidget()->resize(content);
+        resize(content.width(), content.height() + menuBarHeight(content.width()));
     }
+    keepOnScreen();
     m_sizingByCode = false;
-    Event_Resized();
+}
+
+QSize Window1i2::roomForContent() const
+{
+    const QRect area = FormLayout::mainScreenArea();
+    if (area.isNull())
+        return kMaximumSize;
+    // A window not yet shown has placed neither its menu bar nor its frame.
+    const QSize around = isVisible() ? FormLayout::normalFrameSizeOf(this) - contentSize()
+                                     : FormLayout::normalFrameSizeOf(this) - size() +
+                                               QSize(0, menuBarHeight(contentSize().width()));
+    return kMaximumSize.boundedTo(area.size() - around);
+}
+
+int Window1i2::menuBarHeight(int width) const
+{
+    const int bar = menuBar()->heightForWidth(width);
+    return bar > 0 ? bar : menuBar()->sizeHint().height();
 }
 
 // The first size an X11 window is given after it shows moves it by its frame's top and
 // left (the title bar's height up); putting it back where it stood keeps it in place.
+// The window is asked for one size, its menu bar's height added: asked for two in a row,
+// as FormLayout::setContentSize does, the window manager may answer the first after the
+// second (as it does while it takes the window out of the maximized state), and the window
+// stays short of the menu bar's height.
 void Window1i2::resizeShown(const QSize &content)
 {
     const QPoint placed = pos();
-    FormLayout::setContentSize(this, content);
+    resize(content + (size() - contentSize()));
+    layout()->activate();
     if (pos() != placed)
         move(placed);
+}
+
+void Window1i2::keepOnScreen()
+{
+    const QPoint whole = FormLayout::keepOnMainScreen(pos(), FormLayout::normalFrameSizeOf(this));
+    if (whole != pos())
+        move(whole);
 }
 
 bool Window1i2::push(const QString &buttonName)
@@ -675,11 +711,10 @@ void Window1i2::Event_Resized()
         if (const std::optional<int> width = URLPlayer::proportionalWidth(base, size.height())) {
             const QSize corrected(qBound(kMinimumSize.width(), *width, kMaximumSize.width()),
                                   size.height());
-            if (corrected.width() != size.width() && fitsScreen(corrected)) {
-                m_sizingByCode = true;
-                resizeShown(corrected);
-                m_sizingByCode = false;
-            }
+            // The window manager answers a width wider than the screen with a size of its
+            // own, and asking for it again on that answer would only start a tug of war.
+            if (corrected.width() != size.width() && corrected.width() <= roomForContent().width())
+                resizeByCode(corrected);
         }
     }
     placeControls();
@@ -687,17 +722,6 @@ void Window1i2::Event_Resized()
     Dimensions1->setText(MoviePlayer1->movie()
                                  ? URLPlayer::resolutionText(base, width, kNormalLabelLimit)
                                  : QStringLiteral("N/A"));
-}
-
-// The window manager answers a width wider than the screen with a size of its own, and
-// asking for it again on that answer would only start a tug of war.
-bool Window1i2::fitsScreen(const QSize &corrected) const
-{
-    const QScreen *shown = screen();
-    if (!shown)
-        return true;
-    const int frame = frameGeometry().width() - contentSize().width();
-    return corrected.width() + frame <= shown->availableGeometry().width();
 }
 
 void Window1i2::keyPressEvent(QKeyEvent *event)

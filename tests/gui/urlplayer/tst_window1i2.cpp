@@ -1,5 +1,5 @@
-#include "gui/app/MenuBar1.h"
 #include "gui/Startup.h"
+#include "gui/app/MenuBar1.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Canvas.h"
 #include "gui/platform/Desktop.h"
@@ -289,7 +289,6 @@ private Q_SLOTS:
         row("640 double", "movie.mp4", "DoubleButton1", QSize(1280, 1026));
         row("1280 half", "wide.mp4", "HalfButton1", QSize(640, 426));
         row("1280 actual", "wide.mp4", "ActualButton1", QSize(1280, 786));
-        row("1280 double, held to the limits", "wide.mp4", "DoubleButton1", QSize(1920, 1200));
         row("638 half", "narrow.mp4", "HalfButton1", QSize());
         row("638 actual", "narrow.mp4", "ActualButton1", QSize(638, 546));
     }
