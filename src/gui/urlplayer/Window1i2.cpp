@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -53,6 +54,17 @@ void placeInForm(QWidget *control, QWidget *content, const QRect &formRect)
     QWidget *parent = control->parentWidget();
     const QPoint origin = parent == content ? QPoint() : parent->mapTo(content, QPoint());
     control->setGeometry(formRect.translated(-origin));
+}
+
+// A light plate with a dark rim, just around a label's place.
+void drawResolutionPlate(QPainter *painter, const QRect &label)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(0x0c, 0x0d, 0x0e), 1));
+    painter->setBrush(QColor(0xee, 0xf0, 0xf2));
+    painter->drawRoundedRect(QRectF(label).adjusted(-2.5, -1.5, 3.5, 0.5), 3, 3);
+    painter->restore();
 }
 
 QLabel *resolutionLabel(QWidget *parent, const char *name, const QColor &colour)
@@ -147,6 +159,11 @@ void Window1i2::createControls()
 
     Dimensions2 = resolutionLabel(Canvas1, "Dimensions2", QColor(102, 102, 102));
     placeInForm(Dimensions2, content, QRect(5, 445, 120, 20));
+    // The current resolution's dark grey reads on a light plate, drawn while it shows.
+    connect(Canvas1, &Canvas::Paint, this, [this](QPainter *painter) {
+        if (Dimensions2->isVisibleTo(Canvas1))
+            drawResolutionPlate(painter, Dimensions2->geometry());
+    });
 
     PlayerCanvas = new Canvas(Canvas1);
     PlayerCanvas->setObjectName(QStringLiteral("PlayerCanvas"));
@@ -621,6 +638,7 @@ bool Window1i2::_NormalResolutionHide_Action()
 bool Window1i2::_CurrentResolutionShow_Action()
 {
     Dimensions2->setVisible(true);
+    Canvas1->update();
     Dimensions2->setText(URLPlayer::resolutionText(
             MoviePlayer1->currentSize(), contentSize().width(), kShowLabelLimit));
     return false;
@@ -629,6 +647,7 @@ bool Window1i2::_CurrentResolutionShow_Action()
 bool Window1i2::_CurrentResolutionHide_Action()
 {
     Dimensions2->setVisible(false);
+    Canvas1->update();
     return false;
 }
 

@@ -435,6 +435,39 @@ private Q_SLOTS:
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 
+    // The light plate behind the current resolution shows with it, and only with it: the
+    // normal resolution's light grey reads on the dark bar.
+    void resolutionPlate_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("plate");
+
+        QTest::newRow("both labels hidden") << QStringList() << false;
+        QTest::newRow("normal resolution shown")
+                << QStringList{QStringLiteral("NormalResolutionShow")} << false;
+        QTest::newRow("current resolution shown")
+                << QStringList{QStringLiteral("CurrentResolutionShow")} << true;
+        QTest::newRow("current resolution shown, then hidden")
+                << QStringList{QStringLiteral("CurrentResolutionShow"),
+                               QStringLiteral("CurrentResolutionHide")}
+                << false;
+    }
+
+    void resolutionPlate()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(bool, plate);
+
+        Window1i2 *player = openPlayer();
+        QVERIFY(player);
+        for (const QString &name : std::as_const(items))
+            choose(player, name.toLatin1().constData());
+        // Where the plate lies, around the current resolution's place on the bar.
+        const QImage bar = player->Canvas1->grab(QRect(2, 27, 127, 23)).toImage();
+        const QColor ground = Contrast::groundOf(bar);
+        QVERIFY2((ground.lightness() > 200) == plate, qPrintable(ground.name()));
+    }
+
     void currentResolutionLabel_data()
     {
         QTest::addColumn<int>("width");
