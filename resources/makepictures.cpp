@@ -444,11 +444,6 @@ QImage playerBar()
     p.fillRect(image.rect(), g);
     p.setPen(QColor(0x5a, 0x5d, 0x62));
     p.drawLine(0, 0, image.width() - 1, 0);
-
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x0c, 0x0d, 0x0e), 1));
-    p.setBrush(QColor(0xee, 0xf0, 0xf2));
-    p.drawRoundedRect(QRectF(2.5, 27.5, 126, 22), 3, 3);
     return image;
 }
 

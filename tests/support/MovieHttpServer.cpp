@@ -113,6 +113,12 @@ public:
         return server->m_silent;
     }
 
+    static bool ignoresRanges(MovieHttpServer *server)
+    {
+        QMutexLocker lock(&server->m_mutex);
+        return server->m_ignoresRanges;
+    }
+
     static QString fileOf(MovieHttpServer *server, const QString &path)
     {
         QMutexLocker lock(&server->m_mutex);
@@ -167,7 +173,8 @@ void Connection::answer(const QByteArray &method, const QByteArray &path, const 
         return;
     }
     const qint64 size = file->size();
-    const Range r = rangeOf(range, size);
+    const bool ranges = !MovieHttpWorker::ignoresRanges(m_server);
+    const Range r = rangeOf(ranges ? range : QByteArray(), size);
     if (!r.satisfiable) {
         finish("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
                QByteArray::number(size) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -175,8 +182,10 @@ void Connection::answer(const QByteArray &method, const QByteArray &path, const 
     }
     const qint64 length = r.last - r.first + 1;
     QByteArray head = r.partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-    head += "Content-Type: video/mp4\r\nAccept-Ranges: bytes\r\nContent-Length: " +
-            QByteArray::number(length) + "\r\n";
+    head += "Content-Type: video/mp4\r\n";
+    if (ranges)
+        head += "Accept-Ranges: bytes\r\n";
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     if (r.partial)
         head += "Content-Range: bytes " + QByteArray::number(r.first) + '-' +
                 QByteArray::number(r.last) + '/' + QByteArray::number(size) + "\r\n";
@@ -264,6 +273,12 @@ void MovieHttpServer::setSilent(bool silent)
 {
     QMutexLocker lock(&m_mutex);
     m_silent = silent;
+}
+
+void MovieHttpServer::setIgnoresRanges(bool ignores)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ignoresRanges = ignores;
 }
 
 QList<MovieHttpServer::Request> MovieHttpServer::requests() const

@@ -11,7 +11,9 @@ class QThread;
 // do for a movie player: it honours byte ranges ("Range: bytes=a-b", "a-" and "-n") with
 // 206 answers and says "Accept-Ranges: bytes", so the player can seek. It runs on a thread
 // of its own, so a client that waits on the main thread is still answered. A silent server
-// takes the connection and never answers, like a host that has hung.
+// takes the connection and never answers, like a host that has hung. A server that ignores
+// ranges answers every request with the whole file, as plain web servers do
+// ("python3 -m http.server"), so the player cannot seek.
 class MovieHttpServer : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
 
     // With silence on, connections are accepted and held open and nothing is answered.
     void setSilent(bool silent);
+    // With ranges ignored, the Range header is not read and "Accept-Ranges" not sent.
+    void setIgnoresRanges(bool ignores);
 
     // What the clients asked for, in order: the request line's method and path, and the
     // Range header ("" when none).
@@ -51,5 +55,6 @@ private:
     mutable QMutex m_mutex; // guards what the worker thread reads and writes below
     QHash<QString, QString> m_files;
     bool m_silent = false;
+    bool m_ignoresRanges = false;
     QList<Request> m_requests;
 };

@@ -1,5 +1,7 @@
 #include "core/web/URLPlayer.h"
 
+#include <algorithm>
+
 namespace URLPlayer {
 namespace {
 
@@ -42,6 +44,27 @@ QSize actualSize(const QSize &base)
 QSize doubleSize(const QSize &base)
 {
     return QSize(2 * base.width(), 2 * base.height() + BarHeight + ProportionMargin);
+}
+
+QSize heldWithin(const QSize &windowSize, const QSize &room)
+{
+    const int around = BarHeight + ProportionMargin;
+    const double movieWidth = windowSize.width();
+    const double movieHeight = windowSize.height() - around;
+    double scale = 1.0;
+    if (movieWidth > room.width())
+        scale = double(room.width()) / movieWidth;
+    if (movieHeight > 0 && movieHeight * scale > room.height() - around)
+        scale = double(room.height() - around) / movieHeight;
+    if (scale >= 1.0)
+        return windowSize;
+    scale = std::max(scale, 0.0);
+    if (movieHeight <= 0)
+        return QSize(wholePixels(movieWidth * scale), windowSize.height());
+    // The width follows from the height as the proportional rule has it, which then finds
+    // nothing to correct.
+    const int height = wholePixels(movieHeight * scale);
+    return QSize(wholePixels(movieWidth / movieHeight * double(height)), height + around);
 }
 
 int centredLeft(int barWidth, int groupWidth)

@@ -32,6 +32,11 @@ std::optional<QSize> halfSize(const QSize &base);
 QSize actualSize(const QSize &base);
 QSize doubleSize(const QSize &base);
 
+// A window size of the size modes held within `room`, the largest window the form and the
+// screen allow: a movie too large for it is scaled down, keeping its proportions, until the
+// window fits; the bar and the margin keep their height.
+QSize heldWithin(const QSize &windowSize, const QSize &room);
+
 // The left edge of a group of this width centred in a bar of that width.
 int centredLeft(int barWidth, int groupWidth);
 

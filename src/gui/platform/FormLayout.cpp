@@ -211,13 +211,18 @@ QPoint placeBesideMainWindow(int gap, int above)
     return {main->x() + main->width() + gap, main->y() - above};
 }
 
-QPoint keepOnMainScreen(const QPoint &place, const QSize &frameSize)
+QRect mainScreenArea()
 {
     const QWidget *main = mainWindow();
     const QScreen *screen = main ? main->screen() : nullptr;
-    if (!screen)
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QPoint keepOnMainScreen(const QPoint &place, const QSize &frameSize)
+{
+    const QRect area = mainScreenArea();
+    if (area.isNull())
         return place;
-    const QRect area = screen->availableGeometry();
     if (area.contains(QRect(place, frameSize)))
         return place;
     // In from the right and bottom edges first, then never past the left and top ones.
@@ -228,14 +233,29 @@ QPoint keepOnMainScreen(const QPoint &place, const QSize &frameSize)
     return {left, top};
 }
 
+namespace {
+
+// How much the main window's frame adds to its size; nothing while it is not shown.
+QSize mainFrameExtra()
+{
+    const QWidget *main = mainWindow();
+    if (!main || !main->isVisible())
+        return QSize(0, 0);
+    return main->frameGeometry().size() - main->size();
+}
+
+} // namespace
+
 QSize frameSizeOf(const QWidget *window)
 {
     if (window->isVisible())
         return window->frameGeometry().size();
-    const QWidget *main = mainWindow();
-    if (!main || !main->isVisible())
-        return window->size();
-    return window->size() + (main->frameGeometry().size() - main->size());
+    return window->size() + mainFrameExtra();
+}
+
+QSize normalFrameSizeOf(const QWidget *window)
+{
+    return frameSizeOf(window).expandedTo(window->size() + mainFrameExtra());
 }
 
 void setColours(QWidget *w, const QColor &text, const QColor &background)

@@ -54,6 +54,9 @@ QPoint placeOverMainWindow(int ownWidth, int above = 56);
 // the main window's top.
 QPoint placeBesideMainWindow(int gap, int above);
 
+// The available area of the screen that holds the main window: the screen less the desktop's
+// panels. Null when there is no main window.
+QRect mainScreenArea();
 // Where a window whose frame is frameSize big stands whole on the screen that holds the main
 // window (its available area): at `place`, its frame's top-left, when it stands whole there;
 // otherwise moved in from the edges it crosses just as far as that takes. A window larger
@@ -62,6 +65,10 @@ QPoint keepOnMainScreen(const QPoint &place, const QSize &frameSize);
 // The size of a window with its frame. A window not yet shown has no frame yet: its frame is
 // taken to be as thick as the main window's.
 QSize frameSizeOf(const QWidget *window);
+// The same, with a frame at least as thick as the main window's: a window that has just left
+// the maximized state gets its frame's sides back only once the window manager has drawn
+// them, and is meanwhile reported without them.
+QSize normalFrameSizeOf(const QWidget *window);
 
 // A control's text colour and, when given, its ground (for text fields).
 void setColours(QWidget *w, const QColor &text, const QColor &background = QColor());

@@ -1,12 +1,14 @@
 #include "gui/platform/Movie.h"
 
 #include <QAudioOutput>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLibrary>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 namespace {
@@ -88,6 +90,7 @@ Movie::Load Movie::loadState() const
 
 bool Movie::load()
 {
+    const QDeadlineTimer deadline(openTimeout(), Qt::PreciseTimer);
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -108,10 +111,10 @@ bool Movie::load()
     m_player->setSource(QUrl(m_address));
     m_reportedLoaded = m_player->mediaStatus() == QMediaPlayer::LoadedMedia;
     if (loadState() == Load::Pending) {
-        limit.start(openTimeout());
+        limit.start(int(deadline.remainingTime()));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (loadState() != Load::Loaded) {
+    if (loadState() != Load::Loaded || (m_player->hasVideo() && !showFirstFrame(deadline))) {
         // Stop whatever the source is still waiting for.
         m_player->setSource(QUrl());
         return false;
@@ -121,10 +124,49 @@ bool Movie::load()
         m_baseSize = resolutionOf(m_player->metaData());
         if (!m_baseSize.isValid() && !m_player->videoTracks().isEmpty())
             m_baseSize = resolutionOf(m_player->videoTracks().constFirst());
+        // A stream that names no resolution (an MPEG transport stream) has its frames' size.
+        if (!m_baseSize.isValid())
+            m_baseSize = m_frames->videoFrame().size();
     }
     if (!m_baseSize.isValid() || m_baseSize.isEmpty())
         m_baseSize = QSize(0, 0);
     return true;
+}
+
+// Qt 6.4's GStreamer backend fetches the frame of a stopped movie, on pause(), by seeking to
+// where the movie stands; a web server that ignores byte ranges refuses every seek ("Server
+// does not support seeking."), and the stream is dead ("Internal data stream error.").
+// QMediaPlayer::isSeekable() cannot tell such a server beforehand: the web source takes a
+// server for one that seeks until a seek has failed. Playing needs no seek, from any server.
+// So the movie plays, muted, until its first frame has come, and is paused then. The pause
+// waits until the event that handed the frame over has ended: paused while Qt's renderer
+// still waits on the GUI thread to take a frame, the backend fails the stream as well.
+bool Movie::showFirstFrame(const QDeadlineTimer &deadline)
+{
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    const auto decide = [this, &loop] {
+        // The end of the movie without a frame taken is no picture either.
+        if (m_frames->videoFrame().isValid() || loadState() == Load::Failed ||
+            m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
+            loop.quit();
+    };
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_frames, &QVideoSink::videoFrameChanged, &loop, decide);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop, decide);
+    connect(m_player, &QMediaPlayer::errorOccurred, &loop, decide);
+
+    QAudioOutput *sound = m_player->audioOutput();
+    sound->setMuted(true);
+    m_player->play();
+    limit.start(int(deadline.remainingTime()));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+    sound->setMuted(false);
+    return m_frames->videoFrame().isValid() && loadState() != Load::Failed;
 }
 
 bool Movie::hasPicture() const

@@ -31,8 +31,6 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_video);
     setBorder(m_border);
-    m_frameAsk.setSingleShot(true);
-    connect(&m_frameAsk, &QTimer::timeout, this, &MoviePlayer::askForFrame);
 }
 
 MoviePlayer::~MoviePlayer()
@@ -45,9 +43,7 @@ void MoviePlayer::setMovie(const std::shared_ptr<Movie> &movie)
     if (movie == m_movie)
         return;
     disconnect(m_frames);
-    m_frameAsk.stop();
-    if (m_movie)
-        m_movie->mediaPlayer()->pause();
+    Stop();
     m_movie = movie;
     // The frame of the movie shown before is no frame of this one.
     QVideoSink *picture = m_video->videoSink();
@@ -57,29 +53,6 @@ void MoviePlayer::setMovie(const std::shared_ptr<Movie> &movie)
     m_frames = connect(
             m_movie->frames(), &QVideoSink::videoFrameChanged, picture, &QVideoSink::setVideoFrame);
     picture->setVideoFrame(m_movie->frames()->videoFrame());
-    QMediaPlayer *player = m_movie->mediaPlayer();
-    if (player->playbackState() == QMediaPlayer::StoppedState)
-        player->pause();
-    m_framesAsked = 0;
-    m_frameAsk.start(FirstFrameAskMs);
-}
-
-void MoviePlayer::askForFrame()
-{
-    if (!m_movie || m_movie->frames()->videoFrame().isValid() || ++m_framesAsked > FrameAsks)
-        return;
-    m_frameAsk.start(m_frameAsk.interval() * 2);
-    QMediaPlayer *player = m_movie->mediaPlayer();
-    // A playing movie brings frames of its own.
-    if (player->playbackState() != QMediaPlayer::PausedState)
-        return;
-    // The backend takes a seek to where the movie stands for no seek at all; a stop rewinds
-    // to the start, showing the frame there, and the pause keeps it there.
-    const qint64 at = player->position();
-    player->stop();
-    player->pause();
-    if (at > 0)
-        player->setPosition(at);
 }
 
 void MoviePlayer::Play()
@@ -90,7 +63,7 @@ void MoviePlayer::Play()
 
 void MoviePlayer::Stop()
 {
-    if (m_movie)
+    if (isPlaying())
         m_movie->mediaPlayer()->pause();
 }
 

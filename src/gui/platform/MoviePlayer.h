@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QSize>
-#include <QTimer>
 
 #include <memory>
 
@@ -17,13 +16,15 @@ class QVideoWidget;
 // for the framework's movie player, so its operations keep that player's names.
 //
 // Where Qt Multimedia differs from that player:
-// - Stop keeps the position: the media player's own stop would rewind to the start.
+// - Stop keeps the position: the media player's own stop would rewind to the start. A movie
+//   that is not playing is left as it is: the backend's pause of a stopped movie seeks.
 // - Positions are held within the movie, 0 to just short of its end; the backend seeks
 //   to the very end, or past it, into a broken state.
 // - Reverse play (a negative rate) is refused, rate unchanged, where the backend cannot
 //   play backwards (see reversePlaySupported()).
-// - A movie is shown paused at its first frame as soon as it is set, as the framework's
-//   player shows an opened movie.
+// - A movie is shown as it stands when it is set: an opened movie stands paused at its first
+//   frame (platform/Movie), as the framework's player shows an opened movie. Setting it
+//   neither plays, pauses nor positions it, so nothing asks a web server for a byte range.
 // - The movie's frames go to the movie's own video sink (platform/Movie) from its opening on,
 //   and the control hands each on to the picture, the latest one at once. Given straight to
 //   the picture's sink, a frame could be lost: on a screen drawn with OpenGL that sink gets
@@ -31,11 +32,6 @@ class QVideoWidget;
 //   then rebuilds the movie's video output, dropping the frame a paused movie had already
 //   delivered; and an output set under a movie already paused may never get that frame.
 //   Either way the picture stayed black until Play.
-// - Qt Multimedia's renderer hands each frame to the GUI thread and drops it when that thread
-//   has not taken it within 300 ms, so on a busy machine a paused movie's one frame may be
-//   lost. Until a movie's first frame has come, the control asks for it again while the
-//   movie is paused: first after FirstFrameAskMs, then after twice as long each time (so
-//   that a slow server is given the time it needs), at most FrameAsks times.
 // - The border is a plain frame line; no controller bar is drawn, whatever its kind.
 // - There is one kind of player, so no player type is kept.
 class MoviePlayer : public QFrame
@@ -83,18 +79,10 @@ public:
     // when there is no frame to copy.
     bool Copy();
 
-    static constexpr int FirstFrameAskMs = 500;
-    static constexpr int FrameAsks = 6;
-
 private:
-    // Asks the paused movie for the frame where it stands, when none has come yet.
-    void askForFrame();
-
     QVideoWidget *m_video;
     std::shared_ptr<Movie> m_movie;
     QMetaObject::Connection m_frames;
-    QTimer m_frameAsk;
-    int m_framesAsked = 0;
     bool m_editingEnabled = false;
     bool m_border = false;
     int m_controller = 0;

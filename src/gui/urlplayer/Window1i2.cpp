@@ -16,12 +16,13 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -53,6 +54,17 @@ void placeInForm(QWidget *control, QWidget *content, const QRect &formRect)
     QWidget *parent = control->parentWidget();
     const QPoint origin = parent == content ? QPoint() : parent->mapTo(content, QPoint());
     control->setGeometry(formRect.translated(-origin));
+}
+
+// A light plate with a dark rim, just around a label's place.
+void drawResolutionPlate(QPainter *painter, const QRect &label)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(0x0c, 0x0d, 0x0e), 1));
+    painter->setBrush(QColor(0xee, 0xf0, 0xf2));
+    painter->drawRoundedRect(QRectF(label).adjusted(-2.5, -1.5, 3.5, 0.5), 3, 3);
+    painter->restore();
 }
 
 QLabel *resolutionLabel(QWidget *parent, const char *name, const QColor &colour)
@@ -147,6 +159,11 @@ void Window1i2::createControls()
 
     Dimensions2 = resolutionLabel(Canvas1, "Dimensions2", QColor(102, 102, 102));
     placeInForm(Dimensions2, content, QRect(5, 445, 120, 20));
+    // The current resolution's dark grey reads on a light plate, drawn while it shows.
+    connect(Canvas1, &Canvas::Paint, this, [this](QPainter *painter) {
+        if (Dimensions2->isVisibleTo(Canvas1))
+            drawResolutionPlate(painter, Dimensions2->geometry());
+    });
 
     PlayerCanvas = new Canvas(Canvas1);
     PlayerCanvas->setObjectName(QStringLiteral("PlayerCanvas"));
@@ -234,28 +251,64 @@ void Window1i2::createControls()
 
 void Window1i2::setContentSize(const QSize &size)
 {
+    const QSize held = URLPlayer::heldWithin(size, roomForContent());
+    resizeByCode(held);
+    Event_Resized();
+}
+
+void Window1i2::resizeByCode(const QSize &content)
+{
     m_sizingByCode = true;
     if (isVisible()) {
-        resizeShown(size);
+        resizeShown(content);
     } else {
         // A hidden window's layout does not place its parts yet: the content takes the size
         // now, and the window that size and the menu bar's height.
-        centralWidget()->resize(size);
-        const int bar = menuBar()->heightForWidth(size.width());
-        resize(size.width(), size.height() + (bar > 0 ? bar : menuBar()->sizeHint().height()));
+        centralWidget()->resize(content);
+        resize(content.width(), content.height() + menuBarHeight(content.width()));
     }
+    keepOnScreen();
     m_sizingByCode = false;
-    Event_Resized();
+}
+
+QSize Window1i2::roomForContent() const
+{
+    const QRect area = FormLayout::mainScreenArea();
+    if (area.isNull())
+        return kMaximumSize;
+    // A window not yet shown has placed neither its menu bar nor its frame.
+    const QSize around = isVisible() ? FormLayout::normalFrameSizeOf(this) - contentSize()
+                                     : FormLayout::normalFrameSizeOf(this) - size() +
+                                               QSize(0, menuBarHeight(contentSize().width()));
+    return kMaximumSize.boundedTo(area.size() - around);
+}
+
+int Window1i2::menuBarHeight(int width) const
+{
+    const int bar = menuBar()->heightForWidth(width);
+    return bar > 0 ? bar : menuBar()->sizeHint().height();
 }
 
 // The first size an X11 window is given after it shows moves it by its frame's top and
 // left (the title bar's height up); putting it back where it stood keeps it in place.
+// The window is asked for one size, its menu bar's height added: asked for two in a row,
+// as FormLayout::setContentSize does, the window manager may answer the first after the
+// second (as it does while it takes the window out of the maximized state), and the window
+// stays short of the menu bar's height.
 void Window1i2::resizeShown(const QSize &content)
 {
     const QPoint placed = pos();
-    FormLayout::setContentSize(this, content);
+    resize(content + (size() - contentSize()));
+    layout()->activate();
     if (pos() != placed)
         move(placed);
+}
+
+void Window1i2::keepOnScreen()
+{
+    const QPoint whole = FormLayout::keepOnMainScreen(pos(), FormLayout::normalFrameSizeOf(this));
+    if (whole != pos())
+        move(whole);
 }
 
 bool Window1i2::push(const QString &buttonName)
@@ -585,6 +638,7 @@ bool Window1i2::_NormalResolutionHide_Action()
 bool Window1i2::_CurrentResolutionShow_Action()
 {
     Dimensions2->setVisible(true);
+    Canvas1->update();
     Dimensions2->setText(URLPlayer::resolutionText(
             MoviePlayer1->currentSize(), contentSize().width(), kShowLabelLimit));
     return false;
@@ -593,6 +647,7 @@ bool Window1i2::_CurrentResolutionShow_Action()
 bool Window1i2::_CurrentResolutionHide_Action()
 {
     Dimensions2->setVisible(false);
+    Canvas1->update();
     return false;
 }
 
@@ -675,11 +730,10 @@ void Window1i2::Event_Resized()
         if (const std::optional<int> width = URLPlayer::proportionalWidth(base, size.height())) {
             const QSize corrected(qBound(kMinimumSize.width(), *width, kMaximumSize.width()),
                                   size.height());
-            if (corrected.width() != size.width() && fitsScreen(corrected)) {
-                m_sizingByCode = true;
-                resizeShown(corrected);
-                m_sizingByCode = false;
-            }
+            // The window manager answers a width wider than the screen with a size of its
+            // own, and asking for it again on that answer would only start a tug of war.
+            if (corrected.width() != size.width() && corrected.width() <= roomForContent().width())
+                resizeByCode(corrected);
         }
     }
     placeControls();
@@ -687,17 +741,6 @@ void Window1i2::Event_Resized()
     Dimensions1->setText(MoviePlayer1->movie()
                                  ? URLPlayer::resolutionText(base, width, kNormalLabelLimit)
                                  : QStringLiteral("N/A"));
-}
-
-// The window manager answers a width wider than the screen with a size of its own, and
-// asking for it again on that answer would only start a tug of war.
-bool Window1i2::fitsScreen(const QSize &corrected) const
-{
-    const QScreen *shown = screen();
-    if (!shown)
-        return true;
-    const int frame = frameGeometry().width() - contentSize().width();
-    return corrected.width() + frame <= shown->availableGeometry().width();
 }
 
 void Window1i2::keyPressEvent(QKeyEvent *event)

@@ -31,8 +31,10 @@ public:
 
     ~Window1i2() override;
 
-    // Sets the size of the window's content area, as a size set by code: the controls are
-    // placed (and the proportions kept) at once, before this returns.
+    // Sets the size of the window's content area, as a size set by code: held to the form's
+    // limits and to the screen, the movie scaled down to fit, the window moved in to stand
+    // whole on the screen; the controls are placed (and the proportions kept) at once,
+    // before this returns.
     void setContentSize(const QSize &size);
 
     // Pushes the hidden command button of that name; false when there is none.
@@ -119,7 +121,16 @@ private:
     // window, the buttons centred in it.
     void placeControls();
     QSize contentSize() const;
+    // The largest content a size set by code may give: the form's maximum, and the screen's
+    // available area less the frame and the menu bar.
+    QSize roomForContent() const;
+    int menuBarHeight(int width) const;
+    // Gives the content this size, as a size set by code, and the window its place whole on
+    // the screen; the controls are left to the caller.
+    void resizeByCode(const QSize &content);
     void resizeShown(const QSize &content);
+    // A window sized by code is moved in to stand whole on the screen, as the panels are.
+    void keepOnScreen();
     // The base size of the movie shown; 0 x 0 without one.
     QSize baseSize() const;
     // Size modes leave full screen (and a maximized state, which would keep the size).
@@ -145,5 +156,4 @@ private:
     QList<PictureButton> m_pictureButtons;
     QTimer *m_resizeEnd = nullptr;
     bool m_sizingByCode = false;
-    bool fitsScreen(const QSize &corrected) const;
 };

@@ -14,11 +14,13 @@
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScreen>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QVideoWidget>
 
 namespace {
 
@@ -49,6 +51,37 @@ Fetched fetch(const QString &address, const QByteArray &range)
     return result;
 }
 
+// The frame the control has handed to its picture.
+QVideoFrame shownFrame(const MoviePlayer &player)
+{
+    return player.findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"))
+            ->videoSink()
+            ->videoFrame();
+}
+
+// What the screen shows of the control's picture.
+QImage onScreen(const MoviePlayer &player)
+{
+    const auto *picture = player.findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"));
+    const QPoint at = picture->mapToGlobal(QPoint(0, 0));
+    return picture->screen()
+            ->grabWindow(0, at.x(), at.y(), picture->width(), picture->height())
+            .toImage();
+}
+
+// Whether a picture is, on the whole, of one plain colour (red, lime or blue), as a decoded
+// frame of it is within the rounding of its colour conversion.
+bool isColour(const QImage &picture, Qt::GlobalColor colour)
+{
+    if (picture.isNull())
+        return false;
+    const QColor mean =
+            picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    const QColor wanted(colour);
+    return qAbs(mean.red() - wanted.red()) < 60 && qAbs(mean.green() - wanted.green()) < 60 &&
+           qAbs(mean.blue() - wanted.blue()) < 60;
+}
+
 // A port on which nothing listens: taken, then given back.
 quint16 closedPort()
 {
@@ -66,6 +99,8 @@ class TestMovie : public QObject
     Q_OBJECT
 
     MovieHttpServer *m_server = nullptr;
+    // A plain web server: it ignores byte ranges.
+    MovieHttpServer *m_plain = nullptr;
     QString m_moviePath;
     QString m_soundPath;
 
@@ -98,6 +133,21 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("plain text, no movie\n");
         m_server->serveFile(QStringLiteral("readme.txt"), notes);
+
+        const QString colours = TestEnv::scratch() + QStringLiteral("/colours.mp4");
+        QCOMPARE(SoundMovie::makeColours(
+                         colours,
+                         {QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("lime")},
+                         QSize(320, 240)),
+                 QString());
+        m_server->serveFile(QStringLiteral("colours.mp4"), colours);
+
+        const QString large = TestEnv::scratch() + QStringLiteral("/large.mp4");
+        QCOMPARE(SoundMovie::makeLarge(large, 1.0, QSize(640, 480)), QString());
+        m_plain = new MovieHttpServer(this);
+        QVERIFY(m_plain->listen());
+        m_plain->setIgnoresRanges(true);
+        m_plain->serveFile(QStringLiteral("large.mp4"), large);
     }
 
     void init()
@@ -177,6 +227,10 @@ private Q_SLOTS:
         QTest::newRow("rtsp, nothing listening") << QStringLiteral("rtsp://127.0.0.1:%1/movie");
         QTest::newRow("bare prefix") << QStringLiteral("http://");
         QTest::newRow("empty") << QString();
+        // The index at the end of a file larger than the stream buffers ahead: reaching it
+        // needs a byte range, and no frame can be shown without it.
+        QTest::newRow("index at its end, server without ranges")
+                << QStringLiteral("plain:/large.mp4");
     }
 
     void openFailures()
@@ -185,6 +239,8 @@ private Q_SLOTS:
 
         if (address.startsWith(QLatin1Char('/')))
             address = m_server->address(address.mid(1));
+        else if (address.startsWith(QLatin1String("plain:/")))
+            address = m_plain->address(address.mid(7));
         else if (address.contains(QLatin1String("%1")))
             address = address.arg(closedPort());
 
@@ -208,40 +264,53 @@ private Q_SLOTS:
         QVERIFY(!m_server->requests().isEmpty());
     }
 
+    // An opened movie stands paused at its first frame, and the control shows it. The frame
+    // comes from playing, which Qt's renderer drops while the GUI thread is busy, until a
+    // frame has been taken.
+    void showsFirstFrameWhenSet_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("idle") << false;
+        QTest::newRow("GUI thread busy during the open") << true;
+    }
+
     void showsFirstFrameWhenSet()
     {
+        QFETCH(bool, busy);
+
+        if (busy)
+            QTimer::singleShot(0, [] { QThread::msleep(1000); });
         const auto player = showMovie(movieAddress());
         QVERIFY(player->movie());
         QVERIFY(!player->isPlaying());
-        QTRY_COMPARE(player->currentFrame().size(), QSize(640, 480));
-        QCOMPARE(player->Position(), 0.0);
+        QCOMPARE(player->currentFrame().size(), QSize(640, 480));
+        QVERIFY(shownFrame(*player).isValid());
+        if (!busy)
+            QVERIFY2(player->Position() < 0.2, qPrintable(QString::number(player->Position())));
+        player->Play();
+        QTRY_VERIFY(player->isPlaying());
     }
 
-    // Qt's renderer drops a frame that the GUI thread has not taken within 300 ms, so a
-    // paused movie's one frame can be lost on a busy machine. The control asks for it again.
-    void lostFrameIsAskedForAgain()
+    // A movie paused at a frame other than its first, set into a control, is shown at that
+    // frame at once (on a real screen as well), and stays where it stood.
+    void pausedFrameIsShown()
     {
-        // The opening's frame comes while the GUI thread is busy, and is dropped...
-        QTimer::singleShot(0, [] { QThread::msleep(3000); });
-        const std::shared_ptr<Movie> movie = Movie::OpenURL(movieAddress());
+        const auto movie = Movie::OpenURL(m_server->address(QStringLiteral("colours.mp4")));
         QVERIFY(movie);
-        QTest::qWait(500);
-        if (movie->frames()->videoFrame().isValid())
-            QSKIP("the opening's frame came through before the GUI thread was busy");
+        QVERIFY(isColour(movie->frames()->videoFrame().toImage(), Qt::red));
+        movie->mediaPlayer()->setPosition(1500);
+        QTRY_VERIFY(isColour(movie->frames()->videoFrame().toImage(), Qt::blue));
 
-        // ...and so does the one the control's pause brings.
         MoviePlayer player;
-        player.resize(640, 480);
+        player.resize(320, 240);
         player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
         player.setMovie(movie);
-        QThread::msleep(3000);
-        QCoreApplication::processEvents();
-        if (movie->frames()->videoFrame().isValid())
-            QSKIP("the pause's frame came through before the GUI thread was busy");
-
-        QTRY_VERIFY_WITH_TIMEOUT(player.currentFrame().size() == QSize(640, 480), 20000);
+        QCOMPARE(shownFrame(player).startTime(), movie->frames()->videoFrame().startTime());
         QVERIFY(!player.isPlaying());
-        QCOMPARE(player.Position(), 0.0);
+        QCOMPARE(player.Position(), 1.5);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QTRY_VERIFY(isColour(onScreen(player), Qt::blue));
     }
 
     // Stop keeps the position: the movie stands where it was.

@@ -2,6 +2,7 @@
 #include "gui/app/MenuBar1.h"
 #include "gui/app/Toolbar1.h"
 #include "gui/mainwindow/frame/Window1.h"
+#include "gui/platform/Canvas.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/FormLayout.h"
 #include "gui/platform/Movie.h"
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -98,6 +100,8 @@ class TestWindow1i : public QObject
     Q_OBJECT
 
     MovieHttpServer *m_server = nullptr;
+    // A plain web server: it ignores byte ranges, as "python3 -m http.server" does.
+    MovieHttpServer *m_plain = nullptr;
 
     QString movieAddress() const { return m_server->address(QStringLiteral("movie.mp4")); }
 
@@ -128,6 +132,30 @@ private Q_SLOTS:
         m_server = new MovieHttpServer(this);
         QVERIFY(m_server->listen());
         m_server->serveFile(QStringLiteral("movie.mp4"), path);
+        const QString huge = TestEnv::scratch() + QStringLiteral("/huge.mp4");
+        QCOMPARE(SoundMovie::make(huge, 1.0, QSize(3840, 2160)), QString());
+        m_server->serveFile(QStringLiteral("huge.mp4"), huge);
+
+        m_plain = new MovieHttpServer(this);
+        QVERIFY(m_plain->listen());
+        m_plain->setIgnoresRanges(true);
+        m_plain->serveFile(QStringLiteral("movie.mp4"), path);
+        const struct
+        {
+            const char *name;
+            SoundMovie::Layout layout;
+        } streamed[] = {
+                {"first.mp4", SoundMovie::Layout::IndexFirst},
+                {"movie.ts", SoundMovie::Layout::TransportStream},
+        };
+        for (const auto &movie : streamed) {
+            const QString file = TestEnv::scratch() + QLatin1Char('/') + QLatin1String(movie.name);
+            QCOMPARE(SoundMovie::make(file, 3.0, QSize(640, 480), movie.layout), QString());
+            m_plain->serveFile(QLatin1String(movie.name), file);
+        }
+        const QString large = TestEnv::scratch() + QStringLiteral("/large.mp4");
+        QCOMPARE(SoundMovie::makeLarge(large, 1.0, QSize(640, 480)), QString());
+        m_plain->serveFile(QStringLiteral("large.mp4"), large);
         QVERIFY(Startup::start());
     }
 
@@ -346,6 +374,140 @@ private Q_SLOTS:
             MenuBar1::item(player, QStringLiteral("FileClose"))->trigger();
             QTRY_VERIFY2(gone() && !Window1i2::exists(), round);
         }
+    }
+
+    // From a web server that ignores byte ranges, a movie that can be streamed shows its first
+    // frame and plays; one whose index lies beyond what the stream holds ahead opens no movie,
+    // and the dialog stays as it is.
+    void serverWithoutRanges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opens");
+
+        QTest::newRow("MP4, index first") << QStringLiteral("first.mp4") << true;
+        QTest::newRow("MPEG-TS") << QStringLiteral("movie.ts") << true;
+        QTest::newRow("MP4, index at the end of a small file")
+                << QStringLiteral("movie.mp4") << true;
+        QTest::newRow("MP4, index at the end of a large file")
+                << QStringLiteral("large.mp4") << false;
+    }
+
+    void serverWithoutRanges()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, opens);
+
+        Window1i *dialog = openWith(m_plain->address(name));
+        QTest::keyClick(dialog->URLField, Qt::Key_Return);
+        QVERIFY(Dialogs::history().isEmpty());
+        if (!opens) {
+            QVERIFY(!dialog->URLMovie);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!Window1i2::exists());
+            return;
+        }
+
+        QVERIFY(dialog->URLMovie);
+        QVERIFY(Window1i2::exists());
+        Window1i2 *player = Window1i2::instance();
+        // At the movie's own size above the bar.
+        QCOMPARE(player->centralWidget()->size(), QSize(640, 546));
+        MoviePlayer *control = player->MoviePlayer1;
+        QVERIFY(runUntil([control] { return showsPicture(control); }));
+        QVERIFY(!control->isPlaying());
+        QGuiApplication::clipboard()->clear();
+        MenuBar1::updateMenus(player);
+        MenuBar1::item(player, QStringLiteral("MovieTakeScreenshot"))->trigger();
+        QVERIFY(Dialogs::history().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
+
+        // Frames keep coming once it plays, and the stream holds no error.
+        int frames = 0;
+        connect(control->movie()->frames(),
+                &QVideoSink::videoFrameChanged,
+                this,
+                [&frames](const QVideoFrame &frame) { frames += frame.isValid() ? 1 : 0; });
+        MenuBar1::updateMenus(player);
+        MenuBar1::item(player, QStringLiteral("MoviePlay"))->trigger();
+        QVERIFY(runUntil([&frames] { return frames >= 25; }));
+        QCOMPARE(control->movie()->mediaPlayer()->error(), QMediaPlayer::NoError);
+        QVERIFY(showsPicture(control));
+    }
+
+    // A movie larger than the screen: the player keeps to the form's limits and to the
+    // screen, the movie scaled to fit with its proportions, and the window stands whole on
+    // the screen, after the opening and after the player's own size commands.
+    void standsWholeOnScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QSize>("content"); // empty: held to the screen
+
+        QTest::newRow("3840 x 2160 opened")
+                << QStringLiteral("huge.mp4") << QStringList() << QSize();
+        QTest::newRow("3840 x 2160, Fit to Screen, Actual Size")
+                << QStringLiteral("huge.mp4")
+                << QStringList{QStringLiteral("FitButton1"), QStringLiteral("ActualButton1")}
+                << QSize();
+        QTest::newRow("3840 x 2160, Half Size")
+                << QStringLiteral("huge.mp4") << QStringList{QStringLiteral("HalfButton1")}
+                << QSize();
+        QTest::newRow("640 x 480, Fit to Screen, Actual Size")
+                << QStringLiteral("movie.mp4")
+                << QStringList{QStringLiteral("FitButton1"), QStringLiteral("ActualButton1")}
+                << QSize(640, 546);
+        QTest::newRow("640 x 480, Double Size")
+                << QStringLiteral("movie.mp4") << QStringList{QStringLiteral("DoubleButton1")}
+                << QSize(1280, 1026);
+    }
+
+    void standsWholeOnScreen()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, buttons);
+        QFETCH(QSize, content);
+
+        Window1i *dialog = openWith(m_server->address(name));
+        QTest::keyClick(dialog->URLField, Qt::Key_Return);
+        QVERIFY(Window1i2::exists());
+        Window1i2 *player = Window1i2::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(player));
+        const QRect area = player->screen()->availableGeometry();
+        for (const QString &button : std::as_const(buttons)) {
+            QVERIFY(player->push(button));
+            // Maximized, the window spans the screen.
+            if (button == QLatin1String("FitButton1"))
+                QTRY_VERIFY(player->isMaximized() &&
+                            player->frameGeometry().width() >= area.width());
+        }
+
+        const QSize base = player->MoviePlayer1->movie()->baseSize();
+        const auto shown = [player] {
+            return player->centralWidget()->size();
+        };
+        if (!content.isEmpty())
+            QTRY_COMPARE(shown(), content);
+        // A window that left the maximized state is whole once the window manager has given
+        // it its frame's sides back.
+        const QWidget *main = Window1::instance();
+        QTRY_COMPARE(player->frameGeometry().size() - player->size(),
+                     main->frameGeometry().size() - main->size());
+        QVERIFY2(area.contains(player->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3 x %4")
+                                    .arg(player->frameGeometry().x())
+                                    .arg(player->frameGeometry().y())
+                                    .arg(player->frameGeometry().width())
+                                    .arg(player->frameGeometry().height())));
+        const QSize size = shown();
+        QVERIFY(size.width() <= 1920 && size.height() <= 1200);
+        QVERIFY(size.width() >= 320 && size.height() >= 240);
+        // The movie area less the margin keeps the movie's proportions, to the pixel.
+        const int movieHeight = size.height() - 66;
+        QVERIFY2(qAbs(size.width() * base.height() - movieHeight * base.width()) <= base.width(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        // The bar with its buttons is on the screen.
+        const QRect bar(player->Canvas1->mapToGlobal(QPoint()), player->Canvas1->size());
+        QVERIFY(area.contains(bar));
     }
 
     // An address from which no movie opens leaves the dialog as it is, without a message.

@@ -1,5 +1,5 @@
-#include "gui/app/MenuBar1.h"
 #include "gui/Startup.h"
+#include "gui/app/MenuBar1.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Canvas.h"
 #include "gui/platform/Desktop.h"
@@ -289,7 +289,6 @@ private Q_SLOTS:
         row("640 double", "movie.mp4", "DoubleButton1", QSize(1280, 1026));
         row("1280 half", "wide.mp4", "HalfButton1", QSize(640, 426));
         row("1280 actual", "wide.mp4", "ActualButton1", QSize(1280, 786));
-        row("1280 double, held to the limits", "wide.mp4", "DoubleButton1", QSize(1920, 1200));
         row("638 half", "narrow.mp4", "HalfButton1", QSize());
         row("638 actual", "narrow.mp4", "ActualButton1", QSize(638, 546));
     }
@@ -434,6 +433,39 @@ private Q_SLOTS:
         const QColor ink = text->palette().color(text->foregroundRole());
         const double ratio = Contrast::ratio(ink, Contrast::groundOf(shown));
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+    }
+
+    // The light plate behind the current resolution shows with it, and only with it: the
+    // normal resolution's light grey reads on the dark bar.
+    void resolutionPlate_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("plate");
+
+        QTest::newRow("both labels hidden") << QStringList() << false;
+        QTest::newRow("normal resolution shown")
+                << QStringList{QStringLiteral("NormalResolutionShow")} << false;
+        QTest::newRow("current resolution shown")
+                << QStringList{QStringLiteral("CurrentResolutionShow")} << true;
+        QTest::newRow("current resolution shown, then hidden")
+                << QStringList{QStringLiteral("CurrentResolutionShow"),
+                               QStringLiteral("CurrentResolutionHide")}
+                << false;
+    }
+
+    void resolutionPlate()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(bool, plate);
+
+        Window1i2 *player = openPlayer();
+        QVERIFY(player);
+        for (const QString &name : std::as_const(items))
+            choose(player, name.toLatin1().constData());
+        // Where the plate lies, around the current resolution's place on the bar.
+        const QImage bar = player->Canvas1->grab(QRect(2, 27, 127, 23)).toImage();
+        const QColor ground = Contrast::groundOf(bar);
+        QVERIFY2((ground.lightness() > 200) == plate, qPrintable(ground.name()));
     }
 
     void currentResolutionLabel_data()
