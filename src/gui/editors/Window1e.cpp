@@ -57,7 +57,10 @@ Window1e::Window1e()
     createControls();
 }
 
-Window1e::~Window1e() = default;
+Window1e::~Window1e()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void Window1e::createControls()
 {

@@ -70,7 +70,10 @@ Window1b::Window1b()
     createControls();
 }
 
-Window1b::~Window1b() = default;
+Window1b::~Window1b()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void Window1b::createControls()
 {

@@ -77,7 +77,10 @@ Window1i::Window1i()
     createControls();
 }
 
-Window1i::~Window1i() = default;
+Window1i::~Window1i()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void Window1i::createControls()
 {

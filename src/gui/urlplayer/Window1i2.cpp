@@ -123,7 +123,10 @@ Window1i2::Window1i2()
     MenuBar1::setEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
 }
 
-Window1i2::~Window1i2() = default;
+Window1i2::~Window1i2()
+{
+    FormLayout::disconnectControls(this);
+}
 
 void Window1i2::Layout()
 {
