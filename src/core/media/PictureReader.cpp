@@ -15,6 +15,10 @@
 #include <cmath>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // What a picture of one kind of file does: the header was read by its constructor.
 class PictureReader::Format
 {
@@ -35,11 +39,17 @@ constexpr qint64 kWorkingBytes = 4 * 1024 * 1024;
 
 // Once per process: Qt's image plugins may allocate a picture as large as the gate lets a decode
 // hold, and no larger, instead of their default 128 MB; Poppler's complaints about damaged files
-// stay out of the output.
+// stay out of the output. And a decoder's large buffers go back to the system when it frees them:
+// left to itself, the C library raises the size it maps on its own to 32 MB as buffers are freed
+// and keeps smaller ones in a heap per thread, where they stay resident after the decode, beside
+// the next decodes the gate lets in (measured: a grid of progressive JPEGs held 190 MB more).
 void setUpLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
         QImageReader::setAllocationLimit(int(PictureReader::MemoryBudget / (1024 * 1024)));
         Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
     });
