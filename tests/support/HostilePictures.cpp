@@ -110,7 +110,8 @@ QString jpeg2000(const QString &path, const QSize &size, int levels, unsigned co
     return QFile::copy(encoded, path) ? QString() : QStringLiteral("not copied");
 }
 
-QString paletteJpeg2000(const QString &path, const QSize &size, int columns, unsigned colour)
+QString
+paletteJpeg2000(const QString &path, const QSize &size, int columns, int levels, unsigned colour)
 {
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("index.pgm"));
@@ -119,7 +120,8 @@ QString paletteJpeg2000(const QString &path, const QSize &size, int columns, uns
     index.fill(7);
     if (!index.save(source, "PGM"))
         return QStringLiteral("no source picture");
-    const QString encoded = encode(source, codestream, {});
+    const QString encoded =
+            encode(source, codestream, {QStringLiteral("-n"), QString::number(levels)});
     if (!encoded.isEmpty())
         return encoded;
     QFile file(codestream);

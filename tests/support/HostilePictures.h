@@ -24,11 +24,14 @@ QByteArray announcingPng(const QSize &size);
 // levels (1: no wavelet decomposition). Empty on success, else the encoder's output.
 QString jpeg2000(const QString &path, const QSize &size, int levels, unsigned colour = 0xff3366cc);
 
-// A JP2 file of a grey picture whose header holds a palette of columns columns, every entry of
-// which stands for colour, so that the picture decodes to colour when it has 3 columns.
-// Empty on success, else the encoder's output.
-QString
-paletteJpeg2000(const QString &path, const QSize &size, int columns, unsigned colour = 0xff3366cc);
+// A JP2 file of a grey picture of levels resolution levels whose header holds a palette of
+// columns columns, every entry of which stands for colour, so that the picture decodes to colour
+// when it has 3 columns. Empty on success, else the encoder's output.
+QString paletteJpeg2000(const QString &path,
+                        const QSize &size,
+                        int columns,
+                        int levels,
+                        unsigned colour = 0xff3366cc);
 
 // A progressive JPEG of one colour, from Qt's writer.
 bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);

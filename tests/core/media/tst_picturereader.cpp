@@ -308,7 +308,7 @@ private Q_SLOTS:
             QCOMPARE(HostilePictures::jpeg2000(path, shot, kind.startsWith("one") ? 1 : 2, kColour),
                      QString());
         } else if (kind.startsWith(QLatin1String("palette"))) {
-            QCOMPARE(HostilePictures::paletteJpeg2000(path, shot, kind.mid(8).toInt(), kColour),
+            QCOMPARE(HostilePictures::paletteJpeg2000(path, shot, kind.mid(8).toInt(), 6, kColour),
                      QString());
         } else if (kind.startsWith(QLatin1String("gif"))) {
             const int side = kind.mid(4).toInt();

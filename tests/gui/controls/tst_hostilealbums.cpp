@@ -58,7 +58,7 @@ class TestHostileAlbums : public QObject
                            : QStringLiteral("not written");
         if (kind == QLatin1String("ico")) {
             const QString png = path + QStringLiteral(".png");
-            if (!TestEnv::makeImage(png, QSize(6000, 6000)))
+            if (!TestEnv::makeImage(png, QSize(7000, 7000)))
                 return QStringLiteral("no PNG");
             QFile file(png);
             const bool written = file.open(QIODevice::ReadOnly) &&
@@ -67,7 +67,7 @@ class TestHostileAlbums : public QObject
             return written ? QString() : QStringLiteral("not written");
         }
         if (kind == QLatin1String("palette"))
-            return HostilePictures::paletteJpeg2000(path, QSize(1400, 1400), 255);
+            return HostilePictures::paletteJpeg2000(path, QSize(700, 700), 255, 1);
         if (kind == QLatin1String("progressive"))
             return HostilePictures::progressiveJpeg(path, QSize(8000, 8000))
                            ? QString()
@@ -85,9 +85,9 @@ private Q_SLOTS:
         QTest::newRow("GIF of a 200 x 150 frame on a 13800 x 13800 screen")
                 << "gif"
                 << "screen.gif" << false;
-        QTest::newRow("ICO listing 256 x 256 holding a PNG of 6000 x 6000") << "ico"
+        QTest::newRow("ICO listing 256 x 256 holding a PNG of 7000 x 7000") << "ico"
                                                                             << "icon.ico" << true;
-        QTest::newRow("JPEG 2000 of 1400 x 1400 with a palette of 255 columns")
+        QTest::newRow("JPEG 2000 of 700 x 700 and one level with a palette of 255 columns")
                 << "palette"
                 << "palette.jp2" << false;
         QTest::newRow("progressive JPEG of 8000 x 8000") << "progressive"
