@@ -7,6 +7,7 @@
 
 #include "core/media/PictureReader.h"
 #include "support/HostilePictures.h"
+#include "support/PeakMemory.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -40,25 +41,6 @@ QByteArray contentOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The process's peak resident memory in bytes since the last resetPeak().
-qint64 peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 } // namespace
@@ -400,11 +382,11 @@ private Q_SLOTS:
         // The decoder's own set-up (its library's first use) is not the thumbnail's cost.
         QVERIFY(!PictureReader(small).read(QSize(156, 117)).isNull());
 
-        QVERIFY(resetPeak());
-        const qint64 before = peakMemory();
+        QVERIFY(PeakMemory::reset());
+        const qint64 before = PeakMemory::bytes();
         PictureReader reader(large);
         const QImage thumbnail = reader.read(QSize(156, 117));
-        const qint64 growth = peakMemory() - before;
+        const qint64 growth = PeakMemory::bytes() - before;
         QCOMPARE(reader.failure(), PictureReader::Failure::None);
         QCOMPARE(thumbnail.size(), QSize(156, 117));
         QVERIFY(nearColour(thumbnail.pixel(100, 20)));

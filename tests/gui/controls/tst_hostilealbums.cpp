@@ -10,6 +10,7 @@
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
 #include "support/HostilePictures.h"
+#include "support/PeakMemory.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -19,24 +20,6 @@
 namespace {
 
 constexpr int kCopies = 30;
-
-qint64 peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 qint64 megabytes(qint64 bytes)
 {
@@ -124,8 +107,8 @@ private Q_SLOTS:
         }
         QCOMPARE(int(items.size()), kCopies);
 
-        QVERIFY(resetPeak());
-        const qint64 before = peakMemory();
+        QVERIFY(PeakMemory::reset());
+        const qint64 before = PeakMemory::bytes();
         QSignalSpy finished(grid.renderer(), &UpdatingThread::passFinished);
         grid.setGridSize(160);
         grid.update();
@@ -136,7 +119,7 @@ private Q_SLOTS:
                            !renderer->isRunning();
                 },
                 300000));
-        const qint64 peak = peakMemory();
+        const qint64 peak = PeakMemory::bytes();
         qInfo("%s: peak %lld MB, grown by %lld MB while the grid made %d pictures on %d threads",
               qPrintable(name),
               megabytes(peak),
