@@ -131,9 +131,9 @@ std::optional<Png> readPng(QIODevice &file, qint64 start)
 
     bool transparency = false;
     qint64 pos = start + 33;
-    for (int n = 0; n < kMostBlocks; ++n) {
+    for (int n = 0;; ++n) {
         const QByteArray chunk = bytesAt(file, pos, 8);
-        if (chunk.size() < 8)
+        if (chunk.size() < 8 || n == kMostBlocks)
             return std::nullopt;
         const QByteArray type = chunk.mid(4, 4);
         if (type == "IDAT" || type == "IEND")
