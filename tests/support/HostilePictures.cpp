@@ -157,6 +157,30 @@ paletteJpeg2000(const QString &path, const QSize &size, int columns, int levels,
     return TestEnv::writeFile(path, jp2) ? QString() : QStringLiteral("not written");
 }
 
+QString manyTiles(const QString &path)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.ppm"));
+    const QString encoded = folder.filePath(QStringLiteral("encoded.j2k"));
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(source, "PPM"))
+        return QStringLiteral("no source picture");
+    const QString failure = encode(source, encoded, {});
+    if (!failure.isEmpty())
+        return failure;
+    QFile file(encoded);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no codestream");
+    QByteArray codestream = file.readAll();
+    // SIZ follows the codestream's start: its width, then the tile's width.
+    if (codestream.size() < 44 || !codestream.startsWith("\xff\x4f\xff\x51"))
+        return QStringLiteral("no SIZ");
+    qToBigEndian<quint32>(65535, codestream.data() + 8);
+    qToBigEndian<quint32>(1, codestream.data() + 24);
+    return TestEnv::writeFile(path, codestream) ? QString() : QStringLiteral("not written");
+}
+
 bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour)
 {
     QImage picture(size, QImage::Format_RGB32);

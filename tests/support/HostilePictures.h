@@ -33,6 +33,10 @@ QString paletteJpeg2000(const QString &path,
                         int levels,
                         unsigned colour = 0xff3366cc);
 
+// A bare JPEG 2000 codestream whose header divides a picture of 65535 x 64 pixels into 65535
+// tiles of one column, the most the format allows. Empty on success, else the encoder's output.
+QString manyTiles(const QString &path);
+
 // A progressive JPEG of one colour, from Qt's writer.
 bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
 

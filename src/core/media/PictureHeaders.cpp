@@ -670,45 +670,72 @@ qint64 cost(const QtDecode &decode, const QSize &target)
     return decode.fixedBytes + made;
 }
 
-std::optional<int> jp2PaletteColumns(QIODevice &file)
+std::optional<Jpeg2000> jpeg2000(Kind kind, QIODevice &file)
 {
-    const qint64 end = file.size();
-    // The boxes from from to to; the header box holds the palette.
-    qint64 pos = 0;
-    qint64 to = end;
-    for (int n = 0; n < kMostBlocks && pos + 8 <= to; ++n) {
-        const QByteArray box = bytesAt(file, pos, 16);
-        if (box.size() < 8)
-            return std::nullopt;
-        qint64 length = be32(box, 0);
-        const QByteArray type = box.mid(4, 4);
-        qint64 header = 8;
-        if (length == 1) {
-            if (box.size() < 16)
+    Jpeg2000 found;
+    qint64 codestream = 0;
+    if (kind == Kind::Jp2) {
+        // The boxes from pos to to; the header box holds the palette, the codestream box ends the
+        // walk.
+        codestream = -1;
+        qint64 pos = 0;
+        qint64 to = file.size();
+        for (int n = 0; n < kMostBlocks && pos + 8 <= to && codestream < 0; ++n) {
+            const QByteArray box = bytesAt(file, pos, 16);
+            if (box.size() < 8)
                 return std::nullopt;
-            length = qint64(qFromBigEndian<quint64>(box.constData() + 8) & 0x7fffffffffffffffULL);
-            header = 16;
-        } else if (length == 0) {
-            length = to - pos;
-        }
-        if (length < header || pos + length > to)
-            return std::nullopt;
-        if (type == "jp2h") {
-            to = pos + length;
-            pos += header;
-            continue;
-        }
-        if (type == "pclr") {
-            const QByteArray palette = bytesAt(file, pos + header, 3);
-            if (palette.size() < 3)
+            qint64 length = be32(box, 0);
+            const QByteArray type = box.mid(4, 4);
+            qint64 header = 8;
+            if (length == 1) {
+                if (box.size() < 16)
+                    return std::nullopt;
+                length = qint64(qFromBigEndian<quint64>(box.constData() + 8) &
+                                0x7fffffffffffffffULL);
+                header = 16;
+            } else if (length == 0) {
+                length = to - pos;
+            }
+            if (length < header || pos + length > to)
                 return std::nullopt;
-            return int(byteAt(palette, 2));
+            if (type == "jp2h") {
+                to = pos + length;
+                pos += header;
+                continue;
+            }
+            if (type == "pclr") {
+                const QByteArray palette = bytesAt(file, pos + header, 3);
+                if (palette.size() < 3)
+                    return std::nullopt;
+                found.paletteColumns = byteAt(palette, 2);
+            } else if (type == "jp2c") {
+                codestream = pos + header;
+            }
+            pos += length;
+            // The codestream follows the header box.
+            if (pos >= to && to < file.size()) {
+                pos = to;
+                to = file.size();
+            }
         }
-        if (type == "jp2c")
-            return 0;
-        pos += length;
+        if (codestream < 0)
+            return std::nullopt;
     }
-    return 0;
+    // The start of the codestream and its SIZ segment: the picture's and the tiles' extents.
+    const QByteArray size = bytesAt(file, codestream, 4 + 38);
+    if (size.size() < 42 || be16(size, 0) != 0xFF4F || be16(size, 2) != 0xFF51)
+        return std::nullopt;
+    const qint64 width = be32(size, 8);
+    const qint64 height = be32(size, 12);
+    const qint64 tileWidth = be32(size, 24);
+    const qint64 tileHeight = be32(size, 28);
+    const qint64 tileLeft = be32(size, 32);
+    const qint64 tileTop = be32(size, 36);
+    found.components = be16(size, 40);
+    if (tileWidth == 0 || tileHeight == 0 || width <= tileLeft || height <= tileTop)
+        return std::nullopt;
+    found.tiles = ceilDiv(width - tileLeft, tileWidth) * ceilDiv(height - tileTop, tileHeight);
+    return found;
 }
 
 } // namespace PictureHeaders

@@ -61,9 +61,20 @@ std::optional<QtDecode> qtDecode(Kind kind, QIODevice &file);
 // What the plugin allocates to give the picture at target size.
 qint64 cost(const QtDecode &decode, const QSize &target);
 
-// The columns of the palette of a JP2 file (its pclr box), which the decoder expands into that
-// many components of the picture's size; 0 without a palette, nothing when the file's boxes are
-// damaged.
-std::optional<int> jp2PaletteColumns(QIODevice &file);
+// What a JPEG 2000 file's boxes and codestream header tell before its decoder reads them.
+struct Jpeg2000
+{
+    // The columns of a JP2 file's palette (its pclr box), which the decoder expands into that
+    // many components of the picture's size; 0 without a palette.
+    int paletteColumns = 0;
+    // The codestream's tiles and components: the decoder keeps coding parameters for every tile
+    // from the moment it reads the header (measured: 756 MB for 65535 tiles of 3 components).
+    qint64 tiles = 0;
+    int components = 0;
+};
+
+// Reads the boxes of a JP2 file (kind Jp2) or the header of a bare codestream (Codestream);
+// nothing when they are damaged.
+std::optional<Jpeg2000> jpeg2000(Kind kind, QIODevice &file);
 
 } // namespace PictureHeaders

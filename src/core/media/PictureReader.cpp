@@ -37,6 +37,18 @@ using PictureHeaders::Kind;
 // Working memory of a decode besides its pictures.
 constexpr qint64 kWorkingBytes = 4 * 1024 * 1024;
 
+// What OpenJPEG keeps for each tile of a codestream, from its header on and while it decodes:
+// measured 12.5 KB a tile of 3 components (820 MB for 65535 tiles).
+qint64 tileBytes(qint64 tiles, qint64 components)
+{
+    return tiles * (6 * 1024 + components * 2200);
+}
+
+// The most a JPEG 2000 header may make OpenJPEG keep for its tiles, outside the gate since it
+// comes with the header: about 2500 tiles of 3 components, enough for a picture of 100 million
+// pixels in tiles of 256 x 256.
+constexpr qint64 kMostTileBytes = qint64(32) * 1024 * 1024;
+
 // Once per process: Qt's image plugins may allocate a picture as large as the gate lets a decode
 // hold, and no larger, instead of their default 128 MB; Poppler's complaints about damaged files
 // stay out of the output. And a decoder's large buffers go back to the system when it frees them:
@@ -128,15 +140,15 @@ public:
     Jpeg2000Picture(PictureFile &file, Kind kind, QSize &size, Failure &failure)
     {
         // A palette is expanded by the decoder into a component per column, each as large as the
-        // picture: its columns count, not the one component the codestream announces.
-        if (kind == Kind::Jp2) {
-            const std::optional<int> columns = PictureHeaders::jp2PaletteColumns(file);
-            if (!columns) {
-                failure = Failure::Damaged;
-                return;
-            }
-            m_paletteColumns = *columns;
+        // picture: its columns count, not the one component the codestream announces. And the
+        // decoder keeps coding parameters for every tile from its header on, which no gate can
+        // hold: a codestream of many small tiles is not read.
+        const std::optional<PictureHeaders::Jpeg2000> header = PictureHeaders::jpeg2000(kind, file);
+        if (!header || tileBytes(header->tiles, header->components) > kMostTileBytes) {
+            failure = Failure::Damaged;
+            return;
         }
+        m_paletteColumns = header->paletteColumns;
         file.seek(0);
         m_stream = opj_stream_create(64 * 1024, OPJ_TRUE);
         m_codec = opj_create_decompress(kind == Kind::Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
@@ -206,7 +218,7 @@ public:
     qint64 cost(const QSize &target) const override
     {
         const int reduce = reduceFor(target);
-        qint64 bytes = kWorkingBytes + m_fileBytes;
+        qint64 bytes = kWorkingBytes + m_fileBytes + tileBytes(m_tiles, m_image->numcomps);
         qint64 largest = 0;
         for (OPJ_UINT32 c = 0; c < m_image->numcomps; ++c) {
             const opj_image_comp_t &comp = m_image->comps[c];

@@ -243,6 +243,8 @@ private Q_SLOTS:
                 << "palette 3" << QSize(64, 48) << F::None << F::None << shot << true;
         QTest::newRow("JPEG 2000 with a palette of 255 columns")
                 << "palette 255" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
+        QTest::newRow("JPEG 2000 codestream of 65535 tiles")
+                << "tiles" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
         QTest::newRow("GIF of a 200 x 150 frame on a 13800 x 13800 screen")
                 << "gif 13800" << QSize(64, 48) << F::TooLarge << F::TooLarge << QSize(13800, 13800)
                 << false;
@@ -292,6 +294,8 @@ private Q_SLOTS:
         } else if (kind.startsWith(QLatin1String("palette"))) {
             QCOMPARE(HostilePictures::paletteJpeg2000(path, shot, kind.mid(8).toInt(), 6, kColour),
                      QString());
+        } else if (kind == QLatin1String("tiles")) {
+            QCOMPARE(HostilePictures::manyTiles(path), QString());
         } else if (kind.startsWith(QLatin1String("gif"))) {
             const int side = kind.mid(4).toInt();
             QVERIFY(TestEnv::writeFile(
