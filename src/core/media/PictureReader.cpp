@@ -1,7 +1,8 @@
 #include "core/media/PictureReader.h"
 
-#include <QElapsedTimer>
-#include <QFile>
+#include "core/media/PictureFile.h"
+#include "core/media/PictureHeaders.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QVariant>
@@ -14,47 +15,56 @@
 #include <cmath>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // What a picture of one kind of file does: the header was read by its constructor.
 class PictureReader::Format
 {
 public:
     virtual ~Format() = default;
+    // What reading the picture at target allocates, all told, known before the read starts.
+    virtual qint64 cost(const QSize &target) const = 0;
     virtual QImage read(const QSize &target, Failure &failure) = 0;
 };
 
 namespace {
 
 using Failure = PictureReader::Failure;
+using PictureHeaders::Kind;
 
-// The start of a file that tells its kind: a PDF may have up to 1024 bytes before its marker.
-constexpr qint64 kHeadBytes = 1024;
-// A page is rendered within this time or given up, as a tool's run is.
-constexpr qint64 kRenderLimitMs = 20000;
+// Working memory of a decode besides its pictures.
+constexpr qint64 kWorkingBytes = 4 * 1024 * 1024;
 
-const QByteArray kJp2Signature("\x00\x00\x00\x0cjP  \r\n\x87\n", 12);
-const QByteArray kCodestreamStart("\xff\x4f\xff\x51", 4);
+// What OpenJPEG keeps for each tile of a codestream, from its header on and while it decodes:
+// measured 12.5 KB a tile of 3 components (820 MB for 65535 tiles).
+qint64 tileBytes(qint64 tiles, qint64 components)
+{
+    return tiles * (6 * 1024 + components * 2200);
+}
 
-// Once per process: Qt's image plugins may allocate what a picture within the budget needs
-// (8 bytes a pixel for 16-bit colour) instead of their 128 MB; Poppler's complaints about
-// damaged files stay out of the output.
+// The most a JPEG 2000 header may make OpenJPEG keep for its tiles, outside the gate since it
+// comes with the header: about 2500 tiles of 3 components, enough for a picture of 100 million
+// pixels in tiles of 256 x 256.
+constexpr qint64 kMostTileBytes = qint64(32) * 1024 * 1024;
+
+// Once per process: Qt's image plugins may allocate a picture as large as the gate lets a decode
+// hold, and no larger, instead of their default 128 MB; Poppler's complaints about damaged files
+// stay out of the output. And a decoder's large buffers go back to the system when it frees them:
+// left to itself, the C library raises the size it maps on its own to 32 MB as buffers are freed
+// and keeps smaller ones in a heap per thread, where they stay resident after the decode, beside
+// the next decodes the gate lets in (measured: a grid of progressive JPEGs held 190 MB more).
 void setUpLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        QImageReader::setAllocationLimit(int(PictureReader::PixelBudget * 8 / (1024 * 1024)) + 1);
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+        QImageReader::setAllocationLimit(int(PictureReader::MemoryBudget / (1024 * 1024)));
         Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
     });
-}
-
-// Large pictures that cannot be decoded scaled are decoded whole, then scaled: one at a time, so
-// the grid's threads never hold several of them at full size at once. Large is what Qt's own
-// plugins refuse by default: above 128 MB.
-constexpr qint64 kLargeBytes = qint64(128) * 1024 * 1024;
-
-std::mutex &fullSizeDecodes()
-{
-    static std::mutex decodes;
-    return decodes;
 }
 
 QImage exactly(const QImage &picture, const QSize &target)
@@ -64,77 +74,125 @@ QImage exactly(const QImage &picture, const QSize &target)
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Whatever the desktop's image plugins read.
-class DesktopPicture : public PictureReader::Format
+qint64 ceilDiv(qint64 a, qint64 b)
+{
+    return (a + b - 1) / b;
+}
+
+// What one of Qt's image plugins reads, told by our reading of its header; the plugin is named,
+// so that no other one, whose cost was not told, takes the file.
+class QtPicture : public PictureReader::Format
 {
 public:
-    DesktopPicture(const QString &path, QSize &size, Failure &failure)
-        : m_reader(path)
+    QtPicture(PictureFile &file, PictureHeaders::QtDecode decode)
+        : m_file(file)
+        , m_decode(std::move(decode))
+    {}
+
+    qint64 cost(const QSize &target) const override
     {
-        m_reader.setDecideFormatFromContent(true);
-        if (!m_reader.canRead()) {
-            failure = Failure::NotAPicture;
-            return;
-        }
-        size = m_reader.size();
-        m_size = size;
-        if (size.isValid())
-            return;
-        // A format that tells its size only by decoding the picture; the plugins' allocation
-        // limit keeps that within the budget.
-        m_whole = m_reader.read();
-        if (m_whole.isNull())
-            failure = Failure::Damaged;
-        else
-            size = m_whole.size();
+        return PictureHeaders::cost(m_decode, target);
     }
 
     QImage read(const QSize &target, Failure &failure) override
     {
-        QImage picture = m_whole;
-        if (picture.isNull()) {
-            // The JPEG decoder alone makes the small picture without the large one.
-            std::unique_lock decodes(fullSizeDecodes(), std::defer_lock);
-            if (m_reader.format() != "jpeg" &&
-                qint64(m_size.width()) * m_size.height() * 4 > kLargeBytes)
-                decodes.lock();
-            m_reader.setScaledSize(target);
-            m_reader.setQuality(75); // the decoder's smooth downscaling
-            picture = m_reader.read();
-        }
+        m_file.seek(0);
+        QImageReader reader(&m_file, m_decode.format);
+        reader.setAutoDetectImageFormat(false);
+        reader.setScaledSize(target);
+        reader.setQuality(75); // the decoders' smooth downscaling
+        const QImage picture = reader.read();
         if (picture.isNull())
             failure = Failure::Damaged;
         return exactly(picture, target);
     }
 
 private:
-    QImageReader m_reader;
-    QSize m_size;
-    QImage m_whole;
+    PictureFile &m_file;
+    PictureHeaders::QtDecode m_decode;
 };
 
-// JPEG 2000, as a JP2 file or a bare codestream, through OpenJPEG: its header is read alone,
-// and its pixels are decoded at the smallest resolution level that still covers the target.
+// OpenJPEG reads the file through the picture's device.
+OPJ_SIZE_T readFile(void *buffer, OPJ_SIZE_T count, void *file)
+{
+    const qint64 read =
+            static_cast<PictureFile *>(file)->read(static_cast<char *>(buffer), qint64(count));
+    return read > 0 ? OPJ_SIZE_T(read) : OPJ_SIZE_T(-1);
+}
+
+OPJ_OFF_T skipInFile(OPJ_OFF_T count, void *file)
+{
+    auto *device = static_cast<PictureFile *>(file);
+    return device->seek(device->pos() + count) ? count : -1;
+}
+
+OPJ_BOOL seekInFile(OPJ_OFF_T pos, void *file)
+{
+    return static_cast<PictureFile *>(file)->seek(pos) ? OPJ_TRUE : OPJ_FALSE;
+}
+
+// JPEG 2000, as a JP2 file or a bare codestream, through OpenJPEG: its header is read alone, and
+// its pixels are decoded at the smallest resolution level that still covers the target, chosen
+// once from the levels the file has.
 class Jpeg2000Picture : public PictureReader::Format
 {
 public:
-    Jpeg2000Picture(const QString &path, OPJ_CODEC_FORMAT kind, QSize &size, Failure &failure)
+    Jpeg2000Picture(PictureFile &file, Kind kind, QSize &size, Failure &failure)
     {
-        m_stream = opj_stream_create_default_file_stream(QFile::encodeName(path).constData(),
-                                                         OPJ_TRUE);
-        m_codec = opj_create_decompress(kind);
+        // A palette is expanded by the decoder into a component per column, each as large as the
+        // picture: its columns count, not the one component the codestream announces. And the
+        // decoder keeps coding parameters for every tile from its header on, which no gate can
+        // hold: a codestream of many small tiles is not read.
+        const std::optional<PictureHeaders::Jpeg2000> header = PictureHeaders::jpeg2000(kind, file);
+        if (!header || tileBytes(header->tiles, header->components) > kMostTileBytes) {
+            failure = Failure::Damaged;
+            return;
+        }
+        m_paletteColumns = header->paletteColumns;
+        file.seek(0);
+        m_stream = opj_stream_create(64 * 1024, OPJ_TRUE);
+        m_codec = opj_create_decompress(kind == Kind::Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
         if (!m_stream || !m_codec) {
             failure = Failure::NoFile;
             return;
         }
+        opj_stream_set_read_function(m_stream, readFile);
+        opj_stream_set_skip_function(m_stream, skipInFile);
+        opj_stream_set_seek_function(m_stream, seekInFile);
+        opj_stream_set_user_data(m_stream, &file, nullptr);
+        opj_stream_set_user_data_length(m_stream, OPJ_UINT64(file.size()));
+        m_fileBytes = file.size();
+
         opj_dparameters_t parameters;
         opj_set_default_decoder_parameters(&parameters);
-        // A picture has at most four components, colour and transparency; more would be
-        // decoded for nothing, each as large as the picture.
         if (!opj_setup_decoder(m_codec, &parameters) ||
             !opj_read_header(m_stream, m_codec, &m_image) || !m_image ||
-            m_image->x1 <= m_image->x0 || m_image->y1 <= m_image->y0 || m_image->numcomps < 1 ||
-            m_image->numcomps > 4) {
+            m_image->x1 <= m_image->x0 || m_image->y1 <= m_image->y0 || m_image->numcomps < 1) {
+            failure = Failure::Damaged;
+            return;
+        }
+        // A picture has at most four components, colour and transparency; more would be decoded
+        // for nothing, each as large as the picture.
+        if (m_image->numcomps > 4 || made() > 4) {
+            failure = Failure::Damaged;
+            return;
+        }
+        // The resolution levels every component has: a lower level than the file has is not
+        // asked for, since the codec keeps a factor it refuses and fails on it later.
+        opj_codestream_info_v2_t *info = opj_get_cstr_info(m_codec);
+        if (!info) {
+            failure = Failure::Damaged;
+            return;
+        }
+        m_levels = INT_MAX;
+        for (OPJ_UINT32 c = 0; c < info->nbcomps && info->m_default_tile_info.tccp_info; ++c)
+            m_levels =
+                    std::min(m_levels, int(info->m_default_tile_info.tccp_info[c].numresolutions));
+        m_tiles = qint64(info->tw) * info->th;
+        m_tileSize = QSize(int(std::min<OPJ_UINT32>(info->tdx, INT_MAX)),
+                           int(std::min<OPJ_UINT32>(info->tdy, INT_MAX)));
+        opj_destroy_cstr_info(&info);
+        if (m_levels < 1 || m_levels == INT_MAX) {
             failure = Failure::Damaged;
             return;
         }
@@ -152,18 +210,39 @@ public:
             opj_stream_destroy(m_stream);
     }
 
+    // OpenJPEG holds each component at 4 bytes a sample at the decoded level, a palette's columns
+    // as components of their own beside the index they expand, a tile's buffer when the picture
+    // has several, a few hundred bytes a code-block of the whole picture, and the compressed
+    // data. Measured on an 8000 x 6000 RGB file: 564 MB at full size, 152 MB a level lower,
+    // 23 MB and 15 MB three and five levels lower.
+    qint64 cost(const QSize &target) const override
+    {
+        const int reduce = reduceFor(target);
+        qint64 bytes = kWorkingBytes + m_fileBytes + tileBytes(m_tiles, m_image->numcomps);
+        qint64 largest = 0;
+        for (OPJ_UINT32 c = 0; c < m_image->numcomps; ++c) {
+            const opj_image_comp_t &comp = m_image->comps[c];
+            const qint64 samples =
+                    ceilDiv(comp.w, qint64(1) << reduce) * ceilDiv(comp.h, qint64(1) << reduce);
+            bytes += samples * 4 + qint64(comp.w) * comp.h / 4096 * 512;
+            largest = std::max(largest, samples);
+        }
+        bytes += largest * 4 * m_paletteColumns;
+        if (m_tiles > 1)
+            bytes += ceilDiv(m_tileSize.width(), qint64(1) << reduce) *
+                     ceilDiv(m_tileSize.height(), qint64(1) << reduce) * 4 *
+                     std::max<qint64>(m_image->numcomps, m_paletteColumns);
+        // The picture made of the components, its premultiplied copy when it has transparency,
+        // and the scaled picture.
+        return bytes + largest * (hasAlpha(made()) ? 8 : 4) +
+               qint64(target.width()) * target.height() * 4;
+    }
+
     QImage read(const QSize &target, Failure &failure) override
     {
-        // Each level halves both sides; the codec refuses a level the file does not have.
-        const qint64 width = qint64(m_image->x1) - m_image->x0;
-        const qint64 height = qint64(m_image->y1) - m_image->y0;
-        int reduce = 0;
-        while (reduce < 30 && ((width - 1) >> (reduce + 1)) + 1 >= target.width() &&
-               ((height - 1) >> (reduce + 1)) + 1 >= target.height())
-            ++reduce;
-        while (reduce > 0 && !opj_set_decoded_resolution_factor(m_codec, OPJ_UINT32(reduce)))
-            --reduce;
-        if (!opj_decode(m_codec, m_stream, m_image) || !opj_end_decompress(m_codec, m_stream)) {
+        const int reduce = reduceFor(target);
+        if ((reduce > 0 && !opj_set_decoded_resolution_factor(m_codec, OPJ_UINT32(reduce))) ||
+            !opj_decode(m_codec, m_stream, m_image) || !opj_end_decompress(m_codec, m_stream)) {
             failure = Failure::Damaged;
             return QImage();
         }
@@ -174,6 +253,30 @@ public:
     }
 
 private:
+    // The lowest level (each halves both sides) that still covers the target, among those the
+    // file has.
+    int reduceFor(const QSize &target) const
+    {
+        const qint64 width = qint64(m_image->x1) - m_image->x0;
+        const qint64 height = qint64(m_image->y1) - m_image->y0;
+        int reduce = 0;
+        while (reduce + 1 < m_levels && ceilDiv(width, qint64(2) << reduce) >= target.width() &&
+               ceilDiv(height, qint64(2) << reduce) >= target.height())
+            ++reduce;
+        return reduce;
+    }
+
+    // The components the decoder makes: those of a palette's columns, or of the codestream.
+    OPJ_UINT32 made() const
+    {
+        return m_paletteColumns > 0 ? OPJ_UINT32(m_paletteColumns) : m_image->numcomps;
+    }
+    bool isGrey(OPJ_UINT32 count) const
+    {
+        return count < 3 || m_image->color_space == OPJ_CLRSPC_GRAY;
+    }
+    bool hasAlpha(OPJ_UINT32 count) const { return isGrey(count) ? count >= 2 : count >= 4; }
+
     // A component's sample as 0 to 255.
     static int level(const opj_image_comp_t &c, int x, int y, int width, int height)
     {
@@ -189,6 +292,8 @@ private:
     QImage toImage() const
     {
         const OPJ_UINT32 count = m_image->numcomps;
+        if (count < 1 || count > 4)
+            return QImage();
         for (OPJ_UINT32 k = 0; k < count; ++k) {
             const opj_image_comp_t &c = m_image->comps[k];
             if (!c.data || c.w == 0 || c.h == 0 || c.prec < 1 || c.prec > 31)
@@ -200,8 +305,8 @@ private:
             return QImage();
         const int width = int(first.w);
         const int height = int(first.h);
-        const bool grey = count < 3 || m_image->color_space == OPJ_CLRSPC_GRAY;
-        const bool alpha = grey ? count >= 2 : count >= 4;
+        const bool grey = isGrey(count);
+        const bool alpha = hasAlpha(count);
         QImage picture(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (picture.isNull())
             return picture;
@@ -235,34 +340,53 @@ private:
     opj_stream_t *m_stream = nullptr;
     opj_codec_t *m_codec = nullptr;
     opj_image_t *m_image = nullptr;
+    int m_paletteColumns = 0;
+    int m_levels = 0;
+    qint64 m_tiles = 1;
+    QSize m_tileSize;
+    qint64 m_fileBytes = 0;
 };
 
-// A PDF's first page, through Poppler; at 72 dpi, a point is a pixel.
+// A PDF's first page, through Poppler; at 72 dpi, a point is a pixel. The document is read
+// through the picture's device, whose reads end once the PDF's time is up: loading a file that
+// never ends (a large sparse one), rendering and drawing its images all end soon after.
 class PdfPicture : public PictureReader::Format
 {
 public:
-    PdfPicture(const QString &path, QSize &size, Failure &failure)
-        : m_document(Poppler::Document::load(path))
+    PdfPicture(PictureFile &file, QSize &size, Failure &failure)
+        : m_file(file)
     {
+        file.limitTo(PictureReader::PdfLimitMs);
+        file.seek(0);
+        m_document = Poppler::Document::load(&file);
         if (m_document && !m_document->isLocked() && m_document->numPages() > 0)
             m_page = m_document->page(0);
         if (m_page)
             m_points = m_page->pageSizeF();
-        if (!m_page || !(m_points.width() >= 0.5 && m_points.height() >= 0.5) ||
+        // What is left of the time is the render's, which starts once the decode may begin.
+        m_left = file.remaining();
+        file.limitTo(-1);
+        if (file.cut() || !m_page || !(m_points.width() > 0 && m_points.height() > 0) ||
             m_points.width() > INT_MAX || m_points.height() > INT_MAX) {
             failure = Failure::Damaged;
             return;
         }
-        size = QSize(qRound(m_points.width()), qRound(m_points.height()));
+        // A page of less than a point still has a pixel: it is a picture too small, not a damaged
+        // one.
+        size = QSize(std::max(1, qRound(m_points.width())), std::max(1, qRound(m_points.height())));
+    }
+
+    // Poppler's own working memory, the page rendered at the target's size, and its copy.
+    qint64 cost(const QSize &target) const override
+    {
+        return 4 * kWorkingBytes + qint64(target.width()) * target.height() * 8;
     }
 
     QImage read(const QSize &target, Failure &failure) override
     {
+        m_file.limitTo(m_left);
         m_document->setRenderHint(Poppler::Document::Antialiasing);
         m_document->setRenderHint(Poppler::Document::TextAntialiasing);
-        QElapsedTimer clock;
-        clock.start();
-        const QVariant deadline = QVariant::fromValue(clock.msecsSinceReference() + kRenderLimitMs);
         const QImage page = m_page->renderToImage(
                 72.0 * target.width() / m_points.width(),
                 72.0 * target.height() / m_points.height(),
@@ -273,21 +397,24 @@ public:
                 Poppler::Page::Rotate0,
                 nullptr,
                 nullptr,
-                [](const QVariant &closure) {
-                    QElapsedTimer now;
-                    now.start();
-                    return now.msecsSinceReference() > closure.toLongLong();
+                [](const QVariant &file) {
+                    const auto *device = static_cast<const PictureFile *>(file.value<void *>());
+                    return device->stopped() || device->remaining() == 0;
                 },
-                deadline);
-        if (page.isNull())
+                QVariant::fromValue(static_cast<void *>(&m_file)));
+        if (page.isNull() || m_file.cut() || m_file.remaining() == 0) {
             failure = Failure::Damaged;
+            return QImage();
+        }
         return exactly(page, target);
     }
 
 private:
+    PictureFile &m_file;
     std::unique_ptr<Poppler::Document> m_document;
     std::unique_ptr<Poppler::Page> m_page;
     QSizeF m_points;
+    qint64 m_left = 0;
 };
 
 } // namespace
@@ -300,26 +427,40 @@ PictureReader::PictureReader(const QString &path, StopFlag stop)
         m_failure = Failure::Stopped;
         return;
     }
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    m_file = std::make_unique<PictureFile>(path, m_stop);
+    if (!QFileInfo(path).isFile() || !m_file->openFile()) {
         m_failure = Failure::NoFile;
         return;
     }
-    const QByteArray head = file.read(kHeadBytes);
-    file.close();
+    const Kind kind = PictureHeaders::kindOf(m_file->read(PictureHeaders::HeadBytes));
+    switch (kind) {
+    case Kind::Unknown:
+        m_failure = Failure::NotAPicture;
+        break;
+    case Kind::Jp2:
+    case Kind::Codestream:
+        m_format = std::make_unique<Jpeg2000Picture>(*m_file, kind, m_size, m_failure);
+        break;
+    case Kind::Pdf:
+        m_format = std::make_unique<PdfPicture>(*m_file, m_size, m_failure);
+        break;
+    default:
+        if (std::optional<PictureHeaders::QtDecode> decode =
+                    PictureHeaders::qtDecode(kind, *m_file)) {
+            m_size = decode->size;
+            m_format = std::make_unique<QtPicture>(*m_file, std::move(*decode));
+        } else {
+            m_failure = Failure::Damaged;
+        }
+    }
 
-    if (head.startsWith(kJp2Signature))
-        m_format = std::make_unique<Jpeg2000Picture>(path, OPJ_CODEC_JP2, m_size, m_failure);
-    else if (head.startsWith(kCodestreamStart))
-        m_format = std::make_unique<Jpeg2000Picture>(path, OPJ_CODEC_J2K, m_size, m_failure);
-    else if (head.contains("%PDF-"))
-        m_format = std::make_unique<PdfPicture>(path, m_size, m_failure);
-    else
-        m_format = std::make_unique<DesktopPicture>(path, m_size, m_failure);
-
+    if (m_file->cut() && stopped())
+        m_failure = Failure::Stopped;
     if (m_failure == Failure::None && (!m_size.isValid() || m_size.isEmpty()))
         m_failure = Failure::Damaged;
-    if (m_failure == Failure::None && qint64(m_size.width()) * m_size.height() > PixelBudget)
+    // Too large by its pixels, or by what its decode costs at the smallest size it can be read.
+    if (m_failure == Failure::None && (qint64(m_size.width()) * m_size.height() > PixelBudget ||
+                                       m_format->cost(QSize(1, 1)) > MemoryBudget))
         m_failure = Failure::TooLarge;
 }
 
@@ -347,8 +488,20 @@ QImage PictureReader::read(const QSize &target)
     if (m_failure != Failure::None || !m_format)
         return QImage();
     const QSize wanted = target.expandedTo(QSize(1, 1));
-    const QImage picture = m_format->read(wanted, m_failure);
+    const qint64 cost = m_format->cost(wanted);
+    QImage picture;
+    if (cost > MemoryBudget) {
+        m_failure = Failure::TooLarge;
+    } else {
+        const DecodeGate::Pass pass(cost, m_stop);
+        if (pass.held())
+            picture = m_format->read(wanted, m_failure);
+    }
     m_format.reset();
+    if (stopped()) {
+        m_failure = Failure::Stopped;
+        return QImage();
+    }
     if (picture.isNull() && m_failure == Failure::None)
         m_failure = Failure::Damaged;
     return picture;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/media/DecodeGate.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -7,16 +9,26 @@
 #include <atomic>
 #include <memory>
 
+class PictureFile;
+
 // The one way a screenshot file is opened as a picture, by every window and thread that shows
-// one. It reads what the desktop's image plugins read (JPEG, PNG, TIFF, BMP...), JPEG 2000
-// through OpenJPEG, and a PDF's first page through Poppler; the file's content decides which,
-// never its name.
+// one. It takes JPEG, PNG, TIFF, BMP, GIF, PBM/PGM/PPM and ICO through Qt's image plugins,
+// JPEG 2000 through OpenJPEG, and a PDF's first page through Poppler; the file's content decides
+// which, never its name. Other formats are not taken: which files open as pictures is decided
+// here, and a format is taken only when what its decoder allocates can be told from its header.
 //
-// A picture is first measured from its header alone, and only then decoded, straight to the
-// size it is wanted at: a large picture never exists at full size in memory when its format
-// can be decoded scaled (JPEG, JPEG 2000, PDF). A picture whose header announces more than
-// PixelBudget pixels is not decoded at all, so that a small file that unpacks to gigabytes
-// (a decompression bomb) costs no more than reading its header.
+// A picture is first measured from its header alone (our own reading of it, see
+// PictureHeaders), and only then decoded, straight to the size it is wanted at: a large picture
+// never exists at full size in memory when its format can be decoded scaled (JPEG, JPEG 2000 at a
+// lower resolution level, PDF). Before a decode starts, what its decoder will allocate is known,
+// and the decode holds that many bytes of the process's DecodeGate while it runs, so that the
+// decodes of all threads at once stay within MemoryBudget. A picture of more than PixelBudget
+// pixels, or whose decode alone would cost more than MemoryBudget, is not decoded at all, so that
+// a small file that unpacks to gigabytes (a decompression bomb) costs no more than its header.
+//
+// Every decoder reads the file through a device that ends its reads once the stop flag is set,
+// so a read no longer wanted ends at the decoder's next read, and a wait for the gate ends too.
+// A PDF is also given PdfLimitMs to load and render its page, after which its reads end.
 //
 // One reader serves one file on one thread; different readers may work at once on any threads.
 //
@@ -28,13 +40,20 @@ class PictureReader
 public:
     // The most pixels (width x height, a PDF page at 72 dpi) a picture may have to be decoded.
     static constexpr qint64 PixelBudget = 100'000'000;
+    // The most bytes the decodes in flight hold at once, across all threads.
+    static constexpr qint64 MemoryBudget = DecodeGate::Budget;
+    // The time a PDF has to load and render its page: a one-page screenshot loads and renders
+    // at a thumbnail's size in well under a second; five seconds leave room for a slow disk or
+    // a busy page, and hold a renderer thread no longer than that on a file that never ends
+    // loading (a large sparse one) or a page that never ends drawing.
+    static constexpr qint64 PdfLimitMs = 5000;
 
     enum class Failure {
         None,
         NoFile,      // no regular file at the path, or one that cannot be opened
-        NotAPicture, // no reader knows the file's format
-        Damaged,     // a known format whose header or pixels do not decode
-        TooLarge,    // the header announces more than PixelBudget pixels
+        NotAPicture, // not a format the reader takes
+        Damaged,     // a known format whose header or pixels do not decode, or a PDF over its time
+        TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
     };
 
@@ -42,21 +61,24 @@ public:
     // away); the reads that share the flag end soon after, and fail with Failure::Stopped.
     using StopFlag = std::shared_ptr<const std::atomic_bool>;
 
-    // Reads the file's header, and nothing more.
+    // Reads the file's header, and nothing more (a PDF: the document, to find its first page).
     explicit PictureReader(const QString &path, StopFlag stop = {});
     ~PictureReader();
     PictureReader(const PictureReader &) = delete;
     PictureReader &operator=(const PictureReader &) = delete;
 
-    // The picture's size in pixels as its header states it (a PDF: its first page at 72 dpi);
-    // invalid when the header could not be read. Known for a picture that is too large too.
+    // The size in pixels of the picture the decoder makes, as the header states it (a PDF: its
+    // first page at 72 dpi, at least one pixel a side); invalid when the header could not be
+    // read. Known for a picture that is too large too.
     QSize size() const;
     // Why the picture cannot be (or could not be) read; None while it can.
     Failure failure() const;
 
     // The whole picture scaled to exactly target (each side at least one pixel), without its
-    // proportions being kept: the caller chooses them. Null when it cannot be decoded; failure()
-    // then says why. Each reader decodes once: a second read gives a null picture.
+    // proportions being kept: the caller chooses them. Waits until the decode's bytes fit within
+    // MemoryBudget beside the decodes of other threads. Null when it cannot be decoded;
+    // failure() then says why (TooLarge when a decode at that size alone would cost more than
+    // MemoryBudget). Each reader decodes once: a second read gives a null picture.
     QImage read(const QSize &target);
 
     class Format;
@@ -67,5 +89,7 @@ private:
     Failure m_failure = Failure::None;
     StopFlag m_stop;
     QSize m_size;
+    // Declared before the format, which reads through it until it is gone.
+    std::unique_ptr<PictureFile> m_file;
     std::unique_ptr<Format> m_format;
 };

@@ -1,10 +1,12 @@
 // A screenshot given by hand: which files are taken, and the thumbnail drawn for them.
 
 #include "core/import/ScreenshotImage.h"
+#include "support/HostilePictures.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 
 namespace {
 
@@ -80,6 +82,8 @@ private Q_SLOTS:
                                              << "narrow.jp2" << QSize(139, 150) << QRect();
         QTest::newRow("PDF page 200 x 99 pt") << "pdf"
                                               << "low.pdf" << QSize(200, 99) << QRect();
+        QTest::newRow("PDF page 0.4 x 0.4 pt") << "pdf of 0.4 pt"
+                                               << "speck.pdf" << QSize() << QRect();
     }
 
     void kinds()
@@ -93,6 +97,8 @@ private Q_SLOTS:
             QCOMPARE(TestEnv::makeJpeg2000(path, size), QString());
         else if (kind == QLatin1String("pdf"))
             QVERIFY(TestEnv::makePdf(path, size));
+        else if (kind == QLatin1String("pdf of 0.4 pt"))
+            QVERIFY(TestEnv::makePdf(path, QSizeF(0.4, 0.4)));
         else
             QVERIFY(TestEnv::makeImage(path, size));
 
@@ -128,6 +134,12 @@ private Q_SLOTS:
                 << "bomb.png"
                 << "'bomb.png' is too large a picture to be read: it has 20000 x "
                    "20000 pixels.";
+        QTest::newRow("a BMP announcing 60000 x 60000")
+                << "bomb.bmp"
+                << "'bomb.bmp' is too large a picture to be read: it has 60000 x "
+                   "60000 pixels.";
+        QTest::newRow("an ICNS") << "icon.icns"
+                                 << "'icon.icns' cannot be decoded as a picture.";
     }
 
     void notTaken()
@@ -143,6 +155,11 @@ private Q_SLOTS:
             QVERIFY(TestEnv::writeFile(path, "%PDF-1.4\nnothing follows\n"));
         else if (name == QLatin1String("bomb.png"))
             QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(20000, 20000)));
+        else if (name == QLatin1String("bomb.bmp"))
+            QVERIFY(TestEnv::writeFile(path,
+                                       HostilePictures::announcing("bmp", QSize(60000, 60000))));
+        else if (name == QLatin1String("icon.icns"))
+            QVERIFY(QImageWriter(path, "icns").write(QImage(128, 128, QImage::Format_ARGB32)));
         QCOMPARE(ScreenshotImage::refusal(path), message);
         const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
         QCOMPARE(taken.refusal, message);

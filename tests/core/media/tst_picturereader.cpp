@@ -1,13 +1,23 @@
 // The one picture reader: the size of every kind of screenshot from its header, its pixels
 // decoded straight to the size asked for, and the reasons a file is not read, on real files
-// (Qt's own formats written by Qt, JPEG 2000 written by the real ffmpeg, PDF written as text).
+// (Qt's own formats written by Qt, JPEG 2000 written by the real ffmpeg and by OpenJPEG's own
+// encoder, PDF written as text, hostile files written byte by byte); what a thumbnail of a large
+// picture costs, read from the process's peak memory; and the gate that holds the decodes of all
+// threads within the memory budget.
 
 #include "core/media/PictureReader.h"
+#include "support/HostilePictures.h"
+#include "support/PeakMemory.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImageWriter>
 
+#include <atomic>
+#include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -205,6 +215,246 @@ private Q_SLOTS:
         for (std::thread &thread : threads)
             thread.join();
         QCOMPARE(made, std::vector<int>(16, 5));
+    }
+
+    // Files as a hostile user gives them: each is read or refused for what its decoder would
+    // really make, never crashes the reader, and is never taken for a format it does not start
+    // with. The size is that of the picture the decoder makes (a GIF's screen, an ICO's embedded
+    // picture).
+    void hostile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<PictureReader::Failure>("header");
+        QTest::addColumn<PictureReader::Failure>("afterRead");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("coloured"); // the picture shows the fixture's colour
+        using F = PictureReader::Failure;
+        const QSize shot(400, 300);
+        QTest::newRow("JPEG 2000 of one level, whole")
+                << "one-level jp2" << shot << F::None << F::None << shot << true;
+        QTest::newRow("JPEG 2000 of one level, at half")
+                << "one-level jp2" << QSize(200, 150) << F::None << F::None << shot << true;
+        QTest::newRow("JPEG 2000 of one level, at an eighth")
+                << "one-level jp2" << QSize(50, 37) << F::None << F::None << shot << true;
+        QTest::newRow("JPEG 2000 of two levels, at an eighth")
+                << "two-level jp2" << QSize(50, 37) << F::None << F::None << shot << true;
+        QTest::newRow("JPEG 2000 with a palette of 3 columns")
+                << "palette 3" << QSize(64, 48) << F::None << F::None << shot << true;
+        QTest::newRow("JPEG 2000 with a palette of 255 columns")
+                << "palette 255" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
+        QTest::newRow("JPEG 2000 codestream of 65535 tiles")
+                << "tiles" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
+        QTest::newRow("GIF of a 200 x 150 frame on a 13800 x 13800 screen")
+                << "gif 13800" << QSize(64, 48) << F::TooLarge << F::TooLarge << QSize(13800, 13800)
+                << false;
+        QTest::newRow("GIF of a 200 x 150 frame on a 600 x 400 screen")
+                << "gif 600" << QSize(64, 48) << F::None << F::None << QSize(600, 400) << false;
+        QTest::newRow("ICO listing 256 x 256, holding a PNG of 13000 x 13000")
+                << "ico 13000" << QSize(64, 48) << F::TooLarge << F::TooLarge << QSize(13000, 13000)
+                << false;
+        QTest::newRow("ICO listing 256 x 256, holding a PNG of 400 x 300")
+                << "ico 400" << QSize(64, 48) << F::None << F::None << shot << true;
+        QTest::newRow("ICNS") << "icns" << QSize(64, 48) << F::NotAPicture << F::NotAPicture
+                              << QSize() << false;
+        QTest::newRow("progressive JPEG")
+                << "progressive" << QSize(64, 48) << F::None << F::None << shot << true;
+        QTest::newRow("PNG of 16 bits a sample")
+                << "deep png" << QSize(64, 48) << F::None << F::None << shot << true;
+        QTest::newRow("BMP announcing 60000 x 60000")
+                << "bmp 60000" << QSize(64, 48) << F::TooLarge << F::TooLarge << QSize(60000, 60000)
+                << false;
+        QTest::newRow("PPM announcing 60000 x 60000")
+                << "ppm 60000" << QSize(64, 48) << F::TooLarge << F::TooLarge << QSize(60000, 60000)
+                << false;
+        QTest::newRow("JPEG with a PDF header in its comment")
+                << "jpeg %PDF" << QSize(64, 48) << F::None << F::None << QSize(320, 240) << true;
+        QTest::newRow("PNG with a PDF header in its text")
+                << "png %PDF" << QSize(64, 48) << F::None << F::None << QSize(320, 240) << true;
+        QTest::newRow("PDF page of 0.4 x 0.4 pt")
+                << "pdf 0.4" << QSize(64, 48) << F::None << F::None << QSize(1, 1) << true;
+        QTest::newRow("PDF header on an 8 GB sparse file")
+                << "sparse pdf" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
+    }
+
+    void hostile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, target);
+        QFETCH(PictureReader::Failure, header);
+        QFETCH(PictureReader::Failure, afterRead);
+        QFETCH(QSize, size);
+        QFETCH(bool, coloured);
+        const QString path = scratchFile(QStringLiteral("hostile"));
+        QFile::remove(path);
+        const QSize shot(400, 300);
+        if (kind == QLatin1String("one-level jp2") || kind == QLatin1String("two-level jp2")) {
+            QCOMPARE(HostilePictures::jpeg2000(path, shot, kind.startsWith("one") ? 1 : 2, kColour),
+                     QString());
+        } else if (kind.startsWith(QLatin1String("palette"))) {
+            QCOMPARE(HostilePictures::paletteJpeg2000(path, shot, kind.mid(8).toInt(), 6, kColour),
+                     QString());
+        } else if (kind == QLatin1String("tiles")) {
+            QCOMPARE(HostilePictures::manyTiles(path), QString());
+        } else if (kind.startsWith(QLatin1String("gif"))) {
+            const int side = kind.mid(4).toInt();
+            QVERIFY(TestEnv::writeFile(
+                    path, HostilePictures::gif(QSize(side, side == 600 ? 400 : side))));
+        } else if (kind == QLatin1String("ico 13000")) {
+            QVERIFY(TestEnv::writeFile(
+                    path,
+                    HostilePictures::ico(HostilePictures::announcingPng(QSize(13000, 13000)))));
+        } else if (kind == QLatin1String("ico 400")) {
+            QVERIFY(TestEnv::makeImage(path + QStringLiteral(".png"), shot, kColour));
+            QVERIFY(TestEnv::writeFile(
+                    path, HostilePictures::ico(contentOf(path + QStringLiteral(".png")))));
+        } else if (kind == QLatin1String("icns")) {
+            QImage picture(128, 128, QImage::Format_ARGB32);
+            picture.fill(kColour);
+            QVERIFY(QImageWriter(path, "icns").write(picture));
+        } else if (kind == QLatin1String("progressive")) {
+            QVERIFY(HostilePictures::progressiveJpeg(path, shot, kColour));
+        } else if (kind == QLatin1String("deep png")) {
+            QVERIFY(HostilePictures::deepPng(path, shot, kColour));
+        } else if (kind.endsWith(QLatin1String(" 60000"))) {
+            QVERIFY(TestEnv::writeFile(
+                    path,
+                    HostilePictures::announcing(kind.left(3).toLatin1(), QSize(60000, 60000))));
+        } else if (kind.endsWith(QLatin1String(" %PDF"))) {
+            const QByteArray format = kind.startsWith(QLatin1String("jpeg")) ? "jpeg" : "png";
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::withPdfMarker(format, kColour)));
+        } else if (kind == QLatin1String("pdf 0.4")) {
+            QVERIFY(TestEnv::makePdf(path, QSizeF(0.4, 0.4), kColour));
+        } else if (kind == QLatin1String("sparse pdf")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("%PDF-1.4\n") == 9);
+            QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        PictureReader reader(path);
+        QCOMPARE(reader.failure(), header);
+        QCOMPARE(reader.size(), size);
+        const QImage picture = reader.read(target);
+        QCOMPARE(reader.failure(), afterRead);
+        QCOMPARE(picture.isNull(), afterRead != PictureReader::Failure::None);
+        if (!picture.isNull())
+            QCOMPARE(picture.size(), target);
+        if (coloured) {
+            // Away from the white diagonal some fixtures have.
+            const QRgb colour = picture.pixel(target.width() / 4, target.height() * 3 / 4);
+            QVERIFY2(nearColour(colour), qPrintable(QColor(colour).name()));
+        }
+        // A PDF that does not load within its time is given up, not read to its end (which
+        // takes minutes for a sparse file of this size).
+        QVERIFY2(clock.elapsed() < 3 * PictureReader::PdfLimitMs,
+                 qPrintable(QString::number(clock.elapsed())));
+        QFile::remove(path);
+    }
+
+    // The cost of a thumbnail of a large picture, for every format the reader decodes scaled:
+    // the growth of the process's peak memory stays far below what the picture takes whole
+    // (4000 x 3000 JPEG 2000: 190 MB at full resolution; 8000 x 6000 JPEG: 190 MB; a page of
+    // 9000 x 9000 pt: 320 MB at 72 dpi).
+    void thumbnailCost_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("JPEG 2000 4000 x 3000") << "jp2" << QSize(4000, 3000);
+        QTest::newRow("JPEG 8000 x 6000") << "jpeg" << QSize(8000, 6000);
+        QTest::newRow("PDF page 9000 x 9000 pt") << "pdf" << QSize(9000, 9000);
+    }
+
+    void thumbnailCost()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        const QString small = scratchFile(QStringLiteral("small.") + kind);
+        const QString large = scratchFile(QStringLiteral("large.") + kind);
+        if (kind == QLatin1String("jp2")) {
+            QCOMPARE(HostilePictures::jpeg2000(small, QSize(320, 240), 6, kColour), QString());
+            QCOMPARE(HostilePictures::jpeg2000(large, size, 6, kColour), QString());
+        } else if (kind == QLatin1String("pdf")) {
+            QVERIFY(TestEnv::makePdf(small, QSizeF(320, 240), kColour));
+            QVERIFY(TestEnv::makePdf(large, size, kColour));
+        } else {
+            QVERIFY(TestEnv::makeImage(small, QSize(320, 240), kColour));
+            QVERIFY(TestEnv::makeImage(large, size, kColour));
+        }
+        // The decoder's own set-up (its library's first use) is not the thumbnail's cost.
+        QVERIFY(!PictureReader(small).read(QSize(156, 117)).isNull());
+
+        QVERIFY(PeakMemory::reset());
+        const qint64 before = PeakMemory::bytes();
+        PictureReader reader(large);
+        const QImage thumbnail = reader.read(QSize(156, 117));
+        const qint64 growth = PeakMemory::bytes() - before;
+        QCOMPARE(reader.failure(), PictureReader::Failure::None);
+        QCOMPARE(thumbnail.size(), QSize(156, 117));
+        QVERIFY(nearColour(thumbnail.pixel(100, 20)));
+        QVERIFY2(growth < qint64(48) * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 MB").arg(growth / (1024 * 1024))));
+    }
+
+    // The decodes of all threads wait for the bytes they need; a read whose owner stops it
+    // while it waits ends at once, without having decoded anything.
+    void gateHoldsDecodes()
+    {
+        const QString path = scratchFile(QStringLiteral("waiting.png"));
+        QVERIFY(TestEnv::makeImage(path, QSize(640, 480), kColour));
+        auto stop = std::make_shared<std::atomic_bool>(false);
+        auto read = [path](PictureReader::StopFlag flag) {
+            PictureReader reader(path, std::move(flag));
+            const QImage picture = reader.read(QSize(64, 48));
+            return std::make_pair(picture, reader.failure());
+        };
+        std::optional<DecodeGate::Pass> everything(
+                std::in_place, PictureReader::MemoryBudget, nullptr);
+        QVERIFY(everything->held());
+        auto waiting = std::async(std::launch::async, read, PictureReader::StopFlag());
+        auto stopped = std::async(std::launch::async, read, stop);
+        QCOMPARE(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        QCOMPARE(stopped.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+        stop->store(true);
+        QCOMPARE(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        const auto [nothing, why] = stopped.get();
+        QVERIFY(nothing.isNull());
+        QCOMPARE(why, PictureReader::Failure::Stopped);
+        QCOMPARE(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+        everything.reset();
+        QCOMPARE(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        const auto [picture, failure] = waiting.get();
+        QCOMPARE(failure, PictureReader::Failure::None);
+        QCOMPARE(picture.size(), QSize(64, 48));
+    }
+
+    // A read stopped while its decoder works ends at the decoder's next read of the file: a
+    // sparse PDF, which loads for as long as it is let, ends long before its time is up.
+    void stopEndsALoad()
+    {
+        const QString path = scratchFile(QStringLiteral("endless.pdf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("%PDF-1.4\n") == 9);
+            QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
+        }
+        auto stop = std::make_shared<std::atomic_bool>(false);
+        QElapsedTimer clock;
+        clock.start();
+        auto load =
+                std::async(std::launch::async, [&] { return PictureReader(path, stop).failure(); });
+        QTest::qWait(200);
+        stop->store(true);
+        QCOMPARE(load.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QCOMPARE(load.get(), PictureReader::Failure::Stopped);
+        QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs,
+                 qPrintable(QString::number(clock.elapsed())));
+        QFile::remove(path);
     }
 };
 

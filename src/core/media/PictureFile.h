@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QIODevice>
+
+#include <atomic>
+#include <memory>
+
+// A picture file opened for reading by a decoder (Qt's image plugins, OpenJPEG, Poppler), whose
+// reads end as at the file's end once the owner of the read sets its stop flag or the read's
+// time is up. Every decoder reads its file only through it, so a decode that is no longer wanted,
+// or that runs over its time, ends at the decoder's next read instead of running to its end.
+// Read-only, unbuffered, seekable; one thread.
+class PictureFile : public QIODevice
+{
+public:
+    PictureFile(const QString &path, std::shared_ptr<const std::atomic_bool> stop);
+
+    // Opens the file; false when it cannot be read.
+    bool openFile();
+    // Reads end once msecs have passed from now; negative: no limit (the default).
+    void limitTo(qint64 msecs);
+    // Milliseconds left before the limit; 0 once it passed, -1 without a limit.
+    qint64 remaining() const;
+    // Whether a read was refused because of the stop flag or the limit.
+    bool cut() const { return m_cut; }
+    bool stopped() const { return m_stop && m_stop->load(); }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override;
+    bool seek(qint64 pos) override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 maxSize) override;
+
+private:
+    QFile m_file;
+    std::shared_ptr<const std::atomic_bool> m_stop;
+    QElapsedTimer m_clock;
+    qint64 m_limit = -1;
+    bool m_cut = false;
+};

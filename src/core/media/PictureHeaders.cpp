@@ -1,0 +1,741 @@
+#include "core/media/PictureHeaders.h"
+
+#include <QImage>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace PictureHeaders {
+
+namespace {
+
+// Headers that are walked block by block give up after this many blocks: a real file has a few.
+constexpr int kMostBlocks = 10000;
+// Working memory that every decode has besides its pictures: tables, a row or two, buffers, and
+// the plugin's own code the first time it is used.
+constexpr qint64 kWorkingBytes = 2 * 1024 * 1024;
+
+QByteArray bytesAt(QIODevice &file, qint64 pos, qint64 count)
+{
+    if (pos < 0 || !file.seek(pos))
+        return QByteArray();
+    return file.read(count);
+}
+
+quint32 be32(const QByteArray &b, int at)
+{
+    return qFromBigEndian<quint32>(b.constData() + at);
+}
+quint16 be16(const QByteArray &b, int at)
+{
+    return qFromBigEndian<quint16>(b.constData() + at);
+}
+quint32 le32(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 le16(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+quint8 byteAt(const QByteArray &b, int at)
+{
+    return quint8(b.at(at));
+}
+
+QSize sizeOf(qint64 width, qint64 height)
+{
+    return QSize(int(std::clamp<qint64>(width, 0, INT_MAX)),
+                 int(std::clamp<qint64>(height, 0, INT_MAX)));
+}
+
+qint64 pixels(const QSize &size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+qint64 ceilDiv(qint64 a, qint64 b)
+{
+    return (a + b - 1) / b;
+}
+
+// Bytes a pixel, in eighths, that a picture decoded whole in format holds while it is scaled
+// smoothly: the picture itself, and, for a format the smooth scaler does not take as it is, a
+// copy and the converted picture (8-bit grey or indexed: 1 + 1 + 4; ARGB32: 4 + 4 to be
+// premultiplied; RGBA64: 8 + 8). Measured on 4000 x 3000 pictures: grey, indexed 6.1, mono 4.4,
+// RGB32 4.0, ARGB32 8.1, RGBX64 8.0, RGBA64 16.2, Grayscale16 12.2, RGBX32FPx4 16.2.
+qint64 wholeEighths(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+        return 36;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return 48;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return 32;
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+        return 64;
+    case QImage::Format_Grayscale16:
+        return 96;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return 128;
+    case QImage::Format_RGBA32FPx4:
+        return 256;
+    default:
+        return 256;
+    }
+}
+
+qint64 wholeBytes(const QSize &size, QImage::Format format)
+{
+    return pixels(size) * wholeEighths(format) / 8 + kWorkingBytes;
+}
+
+// --- PNG ---------------------------------------------------------------------------------
+
+struct Png
+{
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    bool interlaced = false;
+};
+
+// The PNG that starts at start: its IHDR, and the chunks before its pixels for a tRNS chunk,
+// which changes the format Qt decodes it to.
+std::optional<Png> readPng(QIODevice &file, qint64 start)
+{
+    const QByteArray head = bytesAt(file, start, 33);
+    if (head.size() < 33 || !head.startsWith("\x89PNG\r\n\x1a\n") || be32(head, 8) != 13 ||
+        head.mid(12, 4) != "IHDR")
+        return std::nullopt;
+    const qint64 width = be32(head, 16);
+    const qint64 height = be32(head, 20);
+    const int depth = byteAt(head, 24);
+    const int colour = byteAt(head, 25);
+    const bool validDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    const bool validColour =
+            colour == 0 || colour == 2 || colour == 3 || colour == 4 || colour == 6;
+    if (width == 0 || height == 0 || !validDepth || !validColour)
+        return std::nullopt;
+
+    bool transparency = false;
+    qint64 pos = start + 33;
+    for (int n = 0;; ++n) {
+        const QByteArray chunk = bytesAt(file, pos, 8);
+        if (chunk.size() < 8 || n == kMostBlocks)
+            return std::nullopt;
+        const QByteArray type = chunk.mid(4, 4);
+        if (type == "IDAT" || type == "IEND")
+            break;
+        if (type == "tRNS")
+            transparency = true;
+        pos += 12 + qint64(be32(chunk, 0));
+    }
+
+    Png png;
+    png.size = sizeOf(width, height);
+    png.interlaced = byteAt(head, 28) != 0;
+    const bool alpha = (colour & 4) || transparency;
+    if (colour == 0) {
+        if (depth == 1)
+            png.format = QImage::Format_Mono;
+        else if (depth == 16)
+            png.format = transparency ? QImage::Format_RGBA64 : QImage::Format_Grayscale16;
+        else if (depth == 8 && !transparency)
+            png.format = QImage::Format_Grayscale8;
+        else
+            png.format = QImage::Format_Indexed8;
+    } else if (colour == 3) {
+        png.format = depth == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
+    } else if (depth == 16) {
+        png.format = alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
+    } else {
+        png.format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    }
+    return png;
+}
+
+std::optional<QtDecode> pngDecode(QIODevice &file)
+{
+    const std::optional<Png> png = readPng(file, 0);
+    if (!png)
+        return std::nullopt;
+    QtDecode decode;
+    decode.format = "png";
+    decode.size = png->size;
+    decode.fixedBytes = wholeBytes(png->size, png->format);
+    // 8-bit colour, not interlaced, is read row by row into the smaller picture.
+    if ((png->format == QImage::Format_RGB32 || png->format == QImage::Format_ARGB32) &&
+        !png->interlaced) {
+        decode.scaled = QtDecode::Scaled::PngRows;
+        decode.wholeBytes = decode.fixedBytes;
+        decode.fixedBytes = 0;
+    }
+    return decode;
+}
+
+// --- JPEG --------------------------------------------------------------------------------
+
+std::optional<QtDecode> jpegDecode(QIODevice &file)
+{
+    qint64 pos = 2;
+    int frameMarker = 0;
+    QByteArray frame;
+    int scanComponents = 0;
+    for (int n = 0; n < kMostBlocks && scanComponents == 0; ++n) {
+        const QByteArray marker = bytesAt(file, pos, 2);
+        if (marker.size() < 2 || byteAt(marker, 0) != 0xFF)
+            return std::nullopt;
+        const int code = byteAt(marker, 1);
+        pos += 2;
+        if (code == 0xFF) { // fill byte
+            pos -= 1;
+            continue;
+        }
+        if ((code >= 0xD0 && code <= 0xD7) || code == 0x01)
+            continue;
+        if (code == 0xD8 || code == 0xD9)
+            return std::nullopt;
+        const QByteArray length = bytesAt(file, pos, 2);
+        if (length.size() < 2 || be16(length, 0) < 2)
+            return std::nullopt;
+        const int segment = be16(length, 0);
+        const bool isFrame =
+                code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (isFrame && frameMarker == 0) {
+            frameMarker = code;
+            frame = bytesAt(file, pos + 2, segment - 2);
+        } else if (code == 0xDA) {
+            const QByteArray scan = bytesAt(file, pos + 2, 1);
+            if (frameMarker == 0 || scan.isEmpty())
+                return std::nullopt;
+            scanComponents = byteAt(scan, 0);
+        }
+        pos += segment;
+    }
+    // Sequential and progressive, Huffman or arithmetic; the decoder takes no other.
+    const bool progressive = frameMarker == 0xC2 || frameMarker == 0xCA;
+    if (!(progressive || frameMarker == 0xC0 || frameMarker == 0xC1 || frameMarker == 0xC9) ||
+        frame.size() < 6)
+        return std::nullopt;
+    const int precision = byteAt(frame, 0);
+    const qint64 height = be16(frame, 1);
+    const qint64 width = be16(frame, 3);
+    const int count = byteAt(frame, 5);
+    if (precision != 8 || width == 0 || height == 0 || !(count == 1 || count == 3 || count == 4) ||
+        frame.size() < 6 + 3 * count || scanComponents < 1)
+        return std::nullopt;
+    int hMax = 1;
+    int vMax = 1;
+    for (int c = 0; c < count; ++c) {
+        const int h = byteAt(frame, 7 + 3 * c) >> 4;
+        const int v = byteAt(frame, 7 + 3 * c) & 15;
+        if (h < 1 || h > 4 || v < 1 || v > 4)
+            return std::nullopt;
+        hMax = std::max(hMax, h);
+        vMax = std::max(vMax, v);
+    }
+
+    QtDecode decode;
+    decode.format = "jpeg";
+    decode.size = sizeOf(width, height);
+    decode.scaled = QtDecode::Scaled::JpegDct;
+    decode.components = count;
+    // Rows of every component, with the context rows its upsampling needs.
+    decode.fixedBytes = width * count * vMax * 8 * 4 + kWorkingBytes;
+    // A progressive picture, or one whose components come in scans of their own, keeps the
+    // coefficients of the whole picture until its last scan: 64 of 2 bytes a block of 8 x 8
+    // samples of each component, at the component's own sampling, padded to whole units.
+    if (progressive || scanComponents < count) {
+        for (int c = 0; c < count; ++c) {
+            const int h = byteAt(frame, 7 + 3 * c) >> 4;
+            const int v = byteAt(frame, 7 + 3 * c) & 15;
+            const qint64 blocksWide = ceilDiv(ceilDiv(ceilDiv(width * h, hMax), 8), h) * h;
+            const qint64 blocksHigh = ceilDiv(ceilDiv(ceilDiv(height * v, vMax), 8), v) * v;
+            decode.fixedBytes += blocksWide * blocksHigh * 128;
+        }
+    }
+    return decode;
+}
+
+// --- GIF ---------------------------------------------------------------------------------
+
+std::optional<QtDecode> gifDecode(QIODevice &file)
+{
+    const QByteArray screen = bytesAt(file, 0, 13);
+    if (screen.size() < 13)
+        return std::nullopt;
+    const int screenWidth = le16(screen, 6);
+    const int screenHeight = le16(screen, 8);
+    const int flags = byteAt(screen, 10);
+    qint64 pos = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
+
+    // The graphic control before the first frame tells transparency and disposal.
+    bool transparent = false;
+    int disposal = 0;
+    for (int n = 0; n < kMostBlocks; ++n) {
+        const QByteArray block = bytesAt(file, pos, 2);
+        if (block.isEmpty())
+            return std::nullopt;
+        if (byteAt(block, 0) == 0x2C)
+            break;
+        if (byteAt(block, 0) != 0x21 || block.size() < 2)
+            return std::nullopt;
+        pos += 2;
+        if (byteAt(block, 1) == 0xF9) {
+            const QByteArray control = bytesAt(file, pos, 2);
+            if (control.size() < 2)
+                return std::nullopt;
+            transparent = byteAt(control, 1) & 1;
+            disposal = (byteAt(control, 1) >> 2) & 7;
+        }
+        for (int sub = 0;; ++sub) {
+            const QByteArray length = bytesAt(file, pos, 1);
+            if (length.isEmpty() || sub >= kMostBlocks)
+                return std::nullopt;
+            pos += 1 + byteAt(length, 0);
+            if (byteAt(length, 0) == 0)
+                break;
+        }
+    }
+    const QByteArray descriptor = bytesAt(file, pos, 10);
+    if (descriptor.size() < 10 || byteAt(descriptor, 0) != 0x2C)
+        return std::nullopt;
+    const int left = le16(descriptor, 1);
+    const int top = le16(descriptor, 3);
+    const int frameWidth = le16(descriptor, 5);
+    const int frameHeight = le16(descriptor, 7);
+
+    // Qt's decoder makes a picture of the logical screen, and of the first frame's extent only
+    // when the screen has no size.
+    QtDecode decode;
+    decode.format = "gif";
+    decode.size = QSize(screenWidth > 0 ? screenWidth : left + frameWidth,
+                        screenHeight > 0 ? screenHeight : top + frameHeight);
+    decode.fixedBytes =
+            wholeBytes(decode.size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // A frame to be restored afterwards is kept in a store of its own.
+    if (disposal == 3)
+        decode.fixedBytes += qint64(std::min(frameWidth, decode.size.width())) *
+                             std::min(frameHeight, decode.size.height()) * 4;
+    return decode;
+}
+
+// --- BMP ---------------------------------------------------------------------------------
+
+std::optional<QtDecode> bmpDecode(QIODevice &file)
+{
+    const QByteArray head = bytesAt(file, 0, 14 + 40);
+    if (head.size() < 14 + 12)
+        return std::nullopt;
+    const quint32 headerSize = le32(head, 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bits = 0;
+    quint32 compression = 0;
+    if (headerSize == 12) {
+        width = le16(head, 18);
+        height = le16(head, 20);
+        bits = le16(head, 24);
+    } else if (headerSize >= 40 && headerSize <= 124 && head.size() >= 14 + 40) {
+        width = qint32(le32(head, 18));
+        height = std::abs(qint64(qint32(le32(head, 22)))); // negative: rows run top down
+        bits = le16(head, 28);
+        compression = le32(head, 30);
+    } else {
+        return std::nullopt;
+    }
+    // Uncompressed, RLE8, RLE4 and bit fields: what Qt decodes.
+    if (width <= 0 || height <= 0 || compression > 3 ||
+        !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
+        return std::nullopt;
+    QtDecode decode;
+    decode.format = "bmp";
+    decode.size = sizeOf(width, height);
+    const QImage::Format format = bits <= 8    ? QImage::Format_Indexed8
+                                  : bits == 32 ? QImage::Format_ARGB32
+                                               : QImage::Format_RGB32;
+    decode.fixedBytes = wholeBytes(decode.size, format);
+    return decode;
+}
+
+// --- PBM, PGM, PPM -----------------------------------------------------------------------
+
+std::optional<QtDecode> pnmDecode(QIODevice &file)
+{
+    const QByteArray head = bytesAt(file, 0, 4096);
+    if (head.size() < 3 || head.at(0) != 'P' || head.at(1) < '1' || head.at(1) > '6')
+        return std::nullopt;
+    const int type = head.at(1) - '0';
+    const bool bitmap = type == 1 || type == 4;
+    // Width, height and, but for a bitmap, the largest sample value, as text with comments.
+    qint64 values[3] = {0, 0, 0};
+    const int wanted = bitmap ? 2 : 3;
+    int at = 2;
+    for (int v = 0; v < wanted; ++v) {
+        while (at < head.size() && (QChar::isSpace(uchar(head.at(at))) || head.at(at) == '#')) {
+            if (head.at(at) == '#') {
+                while (at < head.size() && head.at(at) != '\n' && head.at(at) != '\r')
+                    ++at;
+            } else {
+                ++at;
+            }
+        }
+        int digits = 0;
+        while (at < head.size() && head.at(at) >= '0' && head.at(at) <= '9' && digits < 10) {
+            values[v] = values[v] * 10 + (head.at(at) - '0');
+            ++at;
+            ++digits;
+        }
+        if (digits == 0 || digits == 10)
+            return std::nullopt;
+    }
+    if (bitmap)
+        values[2] = 1;
+    if (values[0] == 0 || values[1] == 0 || values[2] == 0 || values[2] > 65535)
+        return std::nullopt;
+    QtDecode decode;
+    decode.format = bitmap ? "pbm" : (type == 2 || type == 5) ? "pgm" : "ppm";
+    decode.size = sizeOf(values[0], values[1]);
+    // Samples of more than 8 bits are decoded to 8.
+    const QImage::Format format = bitmap                     ? QImage::Format_Mono
+                                  : (type == 2 || type == 5) ? QImage::Format_Grayscale8
+                                                             : QImage::Format_RGB32;
+    decode.fixedBytes = wholeBytes(decode.size, format);
+    return decode;
+}
+
+// --- TIFF --------------------------------------------------------------------------------
+
+std::optional<QtDecode> tiffDecode(QIODevice &file)
+{
+    const QByteArray head = bytesAt(file, 0, 8);
+    if (head.size() < 8)
+        return std::nullopt;
+    const bool little = head.startsWith("II");
+    const auto u16 = [little](const QByteArray &b, int at) {
+        return little ? le16(b, at) : be16(b, at);
+    };
+    const auto u32 = [little](const QByteArray &b, int at) {
+        return little ? le32(b, at) : be32(b, at);
+    };
+    if (u16(head, 2) != 42) // a BigTIFF is not taken
+        return std::nullopt;
+    const qint64 directory = u32(head, 4);
+    const QByteArray countBytes = bytesAt(file, directory, 2);
+    if (countBytes.size() < 2)
+        return std::nullopt;
+    const int entries = u16(countBytes, 0);
+    const QByteArray table = bytesAt(file, directory + 2, qint64(entries) * 12);
+    if (entries == 0 || table.size() < entries * 12)
+        return std::nullopt;
+
+    // An entry's values: SHORT or LONG, in the entry when they fit, else where it points.
+    const auto valuesOf = [&](int entry, qint64 most) {
+        QList<qint64> values;
+        const int type = u16(table, entry * 12 + 2);
+        const qint64 total = u32(table, entry * 12 + 4);
+        const qint64 count = std::min(total, most);
+        const int width = type == 3 ? 2 : type == 4 ? 4 : 0;
+        if (width == 0)
+            return values;
+        const QByteArray data = total * width <= 4
+                                        ? table.mid(entry * 12 + 8, 4)
+                                        : bytesAt(file, u32(table, entry * 12 + 8), count * width);
+        for (qint64 k = 0; k < count && (k + 1) * width <= data.size(); ++k)
+            values.append(width == 2 ? u16(data, int(k * 2)) : u32(data, int(k * 4)));
+        return values;
+    };
+    const auto first = [&](int tag, qint64 absent) {
+        for (int e = 0; e < entries; ++e) {
+            if (u16(table, e * 12) == tag) {
+                const QList<qint64> values = valuesOf(e, 1);
+                return values.isEmpty() ? qint64(-1) : values.first();
+            }
+        }
+        return absent;
+    };
+    // The largest of a strip's or tile's compressed bytes, which the decoder reads whole.
+    const auto largest = [&](int tag) {
+        for (int e = 0; e < entries; ++e) {
+            if (u16(table, e * 12) == tag) {
+                const QList<qint64> values = valuesOf(e, 1 << 20);
+                return values.isEmpty() ? qint64(0)
+                                        : *std::max_element(values.begin(), values.end());
+            }
+        }
+        return qint64(0);
+    };
+
+    const qint64 width = first(256, 0);
+    const qint64 height = first(257, 0);
+    const qint64 bits = first(258, 1);
+    const qint64 compression = first(259, 1);
+    const qint64 photometric = first(262, -1);
+    const qint64 samples = first(277, 1);
+    const qint64 rowsPerStrip = first(278, height);
+    const qint64 tileWidth = first(322, 0);
+    const qint64 tileLength = first(323, 0);
+    const qint64 sampleFormat = first(339, 1);
+    if (width <= 0 || height <= 0 || photometric < 0 || bits < 1 || bits > 64 || samples < 1 ||
+        samples > 16 || rowsPerStrip < 0)
+        return std::nullopt;
+
+    // The format Qt's plugin chooses; where it depends on details (premultiplied or not), the
+    // costlier one.
+    const bool floating = sampleFormat == 3;
+    const bool grey = photometric == 0 || photometric == 1;
+    const bool rgb = photometric == 2;
+    QImage::Format format = QImage::Format_ARGB32;
+    bool overRgba = false; // libtiff's RGBA reader, which decodes a strip or tile at a time
+    if (grey && bits == 1 && samples == 1)
+        format = QImage::Format_Mono;
+    else if (photometric == 1 && bits == 8 && samples == 1)
+        format = QImage::Format_Grayscale8;
+    else if (photometric == 1 && bits == 16 && samples == 1 && !floating)
+        format = QImage::Format_Grayscale16;
+    else if ((grey || photometric == 3) && bits == 8 && samples == 1)
+        format = QImage::Format_Indexed8;
+    else if (samples < 4) {
+        const bool regular = samples != 2 && (rgb || photometric == 1);
+        if (bits == 16 && regular)
+            format = floating ? QImage::Format_RGBX16FPx4 : QImage::Format_RGBX64;
+        else if (bits == 32 && floating && regular)
+            format = QImage::Format_RGBX32FPx4;
+        else {
+            format = QImage::Format_RGB32;
+            overRgba = true;
+        }
+    } else if (bits == 16 && rgb) {
+        format = floating ? QImage::Format_RGBA16FPx4 : QImage::Format_RGBA64;
+    } else if (bits == 32 && floating && rgb) {
+        format = QImage::Format_RGBA32FPx4;
+    } else {
+        overRgba = true;
+    }
+
+    QtDecode decode;
+    decode.format = "tiff";
+    decode.size = sizeOf(width, height);
+    decode.fixedBytes = wholeBytes(decode.size, format);
+    const qint64 sampleBytes = samples * ceilDiv(bits, 8);
+    const bool tiled = tileWidth > 0 && tileLength > 0;
+    if (tiled)
+        decode.fixedBytes += tileWidth * tileLength * sampleBytes;
+    else if (overRgba)
+        decode.fixedBytes += width * std::min(rowsPerStrip, height) * sampleBytes;
+    if (compression != 1)
+        decode.fixedBytes += std::min(file.size(), largest(tiled ? 325 : 279));
+    return decode;
+}
+
+// --- ICO ---------------------------------------------------------------------------------
+
+std::optional<QtDecode> icoDecode(QIODevice &file)
+{
+    // Qt reads the first picture of the directory.
+    const QByteArray entry = bytesAt(file, 0, 6 + 16);
+    if (entry.size() < 22 || le16(entry, 0) != 0 || le16(entry, 4) == 0)
+        return std::nullopt;
+    const int listedWidth = byteAt(entry, 6);
+    const int listedHeight = byteAt(entry, 7);
+    const qint64 length = le32(entry, 14);
+    const qint64 offset = le32(entry, 18);
+
+    QtDecode decode;
+    decode.format = "ico";
+    // The directory's size does not bind what is embedded: a PNG is decoded at its own size.
+    if (const std::optional<Png> png = readPng(file, offset)) {
+        decode.size = png->size;
+        decode.fixedBytes = wholeBytes(png->size, png->format) + std::min(length, file.size());
+        return decode;
+    }
+    const QByteArray bitmap = bytesAt(file, offset, 40);
+    if (bitmap.size() < 40)
+        return std::nullopt;
+    const qint64 width = listedWidth ? listedWidth : qint32(le32(bitmap, 4));
+    const qint64 height = listedHeight ? listedHeight : qint32(le32(bitmap, 8)) / 2;
+    // Qt decodes no bitmap icon larger than the directory can list.
+    if (width <= 0 || height <= 0 || width > 256 || height > 256)
+        return std::nullopt;
+    decode.size = sizeOf(width, height);
+    // The colours, the mask, the picture with the mask as its alpha, and its premultiplied copy.
+    decode.fixedBytes = pixels(decode.size) * 17 + kWorkingBytes;
+    return decode;
+}
+
+} // namespace
+
+Kind kindOf(const QByteArray &head)
+{
+    if (head.startsWith("\xff\xd8\xff"))
+        return Kind::Jpeg;
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return Kind::Png;
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return Kind::Gif;
+    if (head.startsWith("BM"))
+        return Kind::Bmp;
+    if (head.size() >= 3 && head.at(0) == 'P' && head.at(1) >= '1' && head.at(1) <= '6' &&
+        QChar::isSpace(uchar(head.at(2))))
+        return Kind::Pnm;
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return Kind::Tiff;
+    if (head.startsWith(QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12)))
+        return Kind::Jp2;
+    if (head.startsWith("\xff\x4f\xff\x51"))
+        return Kind::Codestream;
+    if ((head.startsWith(QByteArray("\0\0\1\0", 4)) ||
+         head.startsWith(QByteArray("\0\0\2\0", 4))) &&
+        head.size() >= 6 && (head.at(4) || head.at(5)))
+        return Kind::Ico;
+    // Other formats we know and do not take stay what they are, whatever text they hold.
+    static const QByteArray others[] = {QByteArray("icns"),
+                                        QByteArray("8BPS"),
+                                        QByteArray("II+\0", 4),
+                                        QByteArray("MM\0+", 4),
+                                        QByteArray("RIFF"),
+                                        QByteArray("\0\0\0\x0cJXL ", 8),
+                                        QByteArray("qoif")};
+    for (const QByteArray &other : others) {
+        if (head.startsWith(other))
+            return Kind::Unknown;
+    }
+    const QByteArray start = head.left(HeadBytes);
+    for (qsizetype at = start.indexOf("%PDF-"); at >= 0; at = start.indexOf("%PDF-", at + 1)) {
+        if (at == 0 || start.at(at - 1) == '\n' || start.at(at - 1) == '\r')
+            return Kind::Pdf;
+    }
+    return Kind::Unknown;
+}
+
+std::optional<QtDecode> qtDecode(Kind kind, QIODevice &file)
+{
+    switch (kind) {
+    case Kind::Jpeg:
+        return jpegDecode(file);
+    case Kind::Png:
+        return pngDecode(file);
+    case Kind::Gif:
+        return gifDecode(file);
+    case Kind::Bmp:
+        return bmpDecode(file);
+    case Kind::Pnm:
+        return pnmDecode(file);
+    case Kind::Tiff:
+        return tiffDecode(file);
+    case Kind::Ico:
+        return icoDecode(file);
+    default:
+        return std::nullopt;
+    }
+}
+
+qint64 cost(const QtDecode &decode, const QSize &target)
+{
+    const qint64 made = pixels(target) * 4;
+    switch (decode.scaled) {
+    case QtDecode::Scaled::No:
+        return decode.fixedBytes + made;
+    case QtDecode::Scaled::PngRows:
+        // Rows are accumulated only to shrink the picture.
+        if (target.width() <= decode.size.width() && target.height() <= decode.size.height() &&
+            target != decode.size)
+            return qint64(decode.size.width()) * 24 + made + kWorkingBytes;
+        return decode.wholeBytes + made;
+    case QtDecode::Scaled::JpegDct: {
+        // Qt asks the decoder for the smallest of 1/8 to 8/8 that still covers the target,
+        // then scales that to the target.
+        const double factor = std::min(double(decode.size.width()) / target.width(),
+                                       double(decode.size.height()) / target.height());
+        const qint64 eighths = std::clamp<qint64>(qint64(std::ceil(8 / factor)), 1, 8);
+        const QSize decoded = sizeOf(ceilDiv(qint64(decode.size.width()) * eighths, 8),
+                                     ceilDiv(qint64(decode.size.height()) * eighths, 8));
+        const QImage::Format format =
+                decode.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+        return decode.fixedBytes + pixels(decoded) * wholeEighths(format) / 8 + made;
+    }
+    }
+    return decode.fixedBytes + made;
+}
+
+std::optional<Jpeg2000> jpeg2000(Kind kind, QIODevice &file)
+{
+    Jpeg2000 found;
+    qint64 codestream = 0;
+    if (kind == Kind::Jp2) {
+        // The boxes from pos to to; the header box holds the palette, the codestream box ends the
+        // walk.
+        codestream = -1;
+        qint64 pos = 0;
+        qint64 to = file.size();
+        for (int n = 0; n < kMostBlocks && pos + 8 <= to && codestream < 0; ++n) {
+            const QByteArray box = bytesAt(file, pos, 16);
+            if (box.size() < 8)
+                return std::nullopt;
+            qint64 length = be32(box, 0);
+            const QByteArray type = box.mid(4, 4);
+            qint64 header = 8;
+            if (length == 1) {
+                if (box.size() < 16)
+                    return std::nullopt;
+                length = qint64(qFromBigEndian<quint64>(box.constData() + 8) &
+                                0x7fffffffffffffffULL);
+                header = 16;
+            } else if (length == 0) {
+                length = to - pos;
+            }
+            if (length < header || pos + length > to)
+                return std::nullopt;
+            if (type == "jp2h") {
+                to = pos + length;
+                pos += header;
+                continue;
+            }
+            if (type == "pclr") {
+                const QByteArray palette = bytesAt(file, pos + header, 3);
+                if (palette.size() < 3)
+                    return std::nullopt;
+                found.paletteColumns = byteAt(palette, 2);
+            } else if (type == "jp2c") {
+                codestream = pos + header;
+            }
+            pos += length;
+            // The codestream follows the header box.
+            if (pos >= to && to < file.size()) {
+                pos = to;
+                to = file.size();
+            }
+        }
+        if (codestream < 0)
+            return std::nullopt;
+    }
+    // The start of the codestream and its SIZ segment: the picture's and the tiles' extents.
+    const QByteArray size = bytesAt(file, codestream, 4 + 38);
+    if (size.size() < 42 || be16(size, 0) != 0xFF4F || be16(size, 2) != 0xFF51)
+        return std::nullopt;
+    const qint64 width = be32(size, 8);
+    const qint64 height = be32(size, 12);
+    const qint64 tileWidth = be32(size, 24);
+    const qint64 tileHeight = be32(size, 28);
+    const qint64 tileLeft = be32(size, 32);
+    const qint64 tileTop = be32(size, 36);
+    found.components = be16(size, 40);
+    if (tileWidth == 0 || tileHeight == 0 || width <= tileLeft || height <= tileTop)
+        return std::nullopt;
+    found.tiles = ceilDiv(width - tileLeft, tileWidth) * ceilDiv(height - tileTop, tileHeight);
+    return found;
+}
+
+} // namespace PictureHeaders

@@ -1,0 +1,233 @@
+#include "support/HostilePictures.h"
+
+#include "core/platform/ToolRunner.h"
+#include "support/TestEnv.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace HostilePictures {
+
+namespace {
+
+void appendLe16(QByteArray &bytes, int value)
+{
+    bytes.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+}
+
+void appendLe32(QByteArray &bytes, quint32 value)
+{
+    appendLe16(bytes, int(value & 0xffff));
+    appendLe16(bytes, int(value >> 16));
+}
+
+void appendBe16(QByteArray &bytes, int value)
+{
+    bytes.append(char((value >> 8) & 0xff)).append(char(value & 0xff));
+}
+
+void appendBe32(QByteArray &bytes, quint32 value)
+{
+    appendBe16(bytes, int(value >> 16));
+    appendBe16(bytes, int(value & 0xffff));
+}
+
+// A JP2 box: its length, its type, its content.
+QByteArray box(const char *type, const QByteArray &content)
+{
+    QByteArray bytes;
+    appendBe32(bytes, quint32(8 + content.size()));
+    return bytes + QByteArray(type, 4) + content;
+}
+
+QString encode(const QString &source, const QString &target, const QStringList &options)
+{
+    const ToolRunner::Result result = ToolRunner::run(
+            QStringLiteral("opj_compress"),
+            QStringList{QStringLiteral("-i"), source, QStringLiteral("-o"), target} + options);
+    if (result.finished && result.exitCode == 0 && QFile::exists(target))
+        return QString();
+    return result.output.isEmpty() ? QStringLiteral("opj_compress failed") : result.output;
+}
+
+} // namespace
+
+QByteArray gif(const QSize &screen)
+{
+    QByteArray bytes("GIF89a");
+    appendLe16(bytes, screen.width());
+    appendLe16(bytes, screen.height());
+    bytes.append("\x80\x00\x00", 3);                           // a global table of two colours
+    bytes.append("\x00\x00\x00\xff\xff\xff", 6);               // black, white
+    bytes.append(",\x00\x00\x00\x00\xc8\x00\x96\x00\x00", 10); // a 200 x 150 frame at 0, 0
+    bytes.append("\x02\x02\x44\x01\x00;", 6); // clear, one black pixel, end; trailer
+    return bytes;
+}
+
+QByteArray ico(const QByteArray &png)
+{
+    QByteArray bytes;
+    appendLe16(bytes, 0);
+    appendLe16(bytes, 1);              // an icon
+    appendLe16(bytes, 1);              // one picture
+    bytes.append(QByteArray(4, '\0')); // 256 x 256, no colour table
+    appendLe16(bytes, 1);              // planes
+    appendLe16(bytes, 32);             // bits a pixel
+    appendLe32(bytes, quint32(png.size()));
+    appendLe32(bytes, 22); // where the picture starts
+    return bytes + png;
+}
+
+QByteArray announcingPng(const QSize &size)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("announcing.png"));
+    if (!TestEnv::makeAnnouncingPng(path, size))
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString jpeg2000(const QString &path, const QSize &size, int levels, unsigned colour)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.ppm"));
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    if (!picture.save(source, "PPM"))
+        return QStringLiteral("no source picture");
+    // The encoder writes the format its output's name says.
+    const QString encoded = folder.filePath(QStringLiteral("encoded.jp2"));
+    const QString failure =
+            encode(source, encoded, {QStringLiteral("-n"), QString::number(levels)});
+    if (!failure.isEmpty())
+        return failure;
+    QFile::remove(path);
+    return QFile::copy(encoded, path) ? QString() : QStringLiteral("not copied");
+}
+
+QString
+paletteJpeg2000(const QString &path, const QSize &size, int columns, int levels, unsigned colour)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("index.pgm"));
+    const QString codestream = folder.filePath(QStringLiteral("index.j2k"));
+    QImage index(size, QImage::Format_Grayscale8);
+    index.fill(7);
+    if (!index.save(source, "PGM"))
+        return QStringLiteral("no source picture");
+    const QString encoded =
+            encode(source, codestream, {QStringLiteral("-n"), QString::number(levels)});
+    if (!encoded.isEmpty())
+        return encoded;
+    QFile file(codestream);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no codestream");
+
+    QByteArray header;
+    appendBe32(header, quint32(size.height()));
+    appendBe32(header, quint32(size.width()));
+    appendBe16(header, 1);                // one component in the codestream
+    header.append("\x07\x07\x00\x00", 4); // 8 bits, wavelet-coded, known colour space, no IPR
+    const QByteArray colourSpace("\x01\x00\x00\x00\x00\x00\x10", 7); // sRGB
+    QByteArray palette;
+    appendBe16(palette, 256);
+    palette.append(char(columns));
+    palette.append(QByteArray(columns, '\x07')); // 8 bits each
+    const char rgb[3] = {char(qRed(colour)), char(qGreen(colour)), char(qBlue(colour))};
+    for (int entry = 0; entry < 256; ++entry) {
+        for (int column = 0; column < columns; ++column)
+            palette.append(rgb[column % 3]);
+    }
+    QByteArray mapping;
+    for (int column = 0; column < columns; ++column) {
+        appendBe16(mapping, 0);
+        mapping.append('\x01').append(char(column)); // through the palette's column
+    }
+    const QByteArray jp2 = QByteArray("\x00\x00\x00\x0cjP  \r\n\x87\n", 12) +
+                           box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) +
+                           box("jp2h",
+                               box("ihdr", header) + box("colr", colourSpace) +
+                                       box("pclr", palette) + box("cmap", mapping)) +
+                           box("jp2c", file.readAll());
+    return TestEnv::writeFile(path, jp2) ? QString() : QStringLiteral("not written");
+}
+
+QString manyTiles(const QString &path)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.ppm"));
+    const QString encoded = folder.filePath(QStringLiteral("encoded.j2k"));
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(source, "PPM"))
+        return QStringLiteral("no source picture");
+    const QString failure = encode(source, encoded, {});
+    if (!failure.isEmpty())
+        return failure;
+    QFile file(encoded);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no codestream");
+    QByteArray codestream = file.readAll();
+    // SIZ follows the codestream's start: its width, then the tile's width.
+    if (codestream.size() < 44 || !codestream.startsWith("\xff\x4f\xff\x51"))
+        return QStringLiteral("no SIZ");
+    qToBigEndian<quint32>(65535, codestream.data() + 8);
+    qToBigEndian<quint32>(1, codestream.data() + 24);
+    return TestEnv::writeFile(path, codestream) ? QString() : QStringLiteral("not written");
+}
+
+bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QImageWriter writer(path, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(90);
+    return writer.write(picture);
+}
+
+bool deepPng(const QString &path, const QSize &size, unsigned colour)
+{
+    QImage picture(size, QImage::Format_RGBA64);
+    picture.fill(QColor::fromRgba(colour));
+    QImageWriter writer(path, "png");
+    writer.setCompression(1);
+    return writer.write(picture);
+}
+
+QByteArray announcing(const QByteArray &format, const QSize &size)
+{
+    if (format == "ppm")
+        return "P6\n" + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height()) +
+               "\n255\n" + QByteArray(300, '\x40');
+    QByteArray bytes("BM");
+    appendLe32(bytes, 54 + 300);
+    appendLe32(bytes, 0);
+    appendLe32(bytes, 54); // where the pixels start
+    appendLe32(bytes, 40);
+    appendLe32(bytes, quint32(size.width()));
+    appendLe32(bytes, quint32(size.height()));
+    appendLe16(bytes, 1);
+    appendLe16(bytes, 24);
+    bytes.append(QByteArray(24, '\0')); // uncompressed, no sizes, no colour table
+    return bytes + QByteArray(300, '\x40');
+}
+
+QByteArray withPdfMarker(const QByteArray &format, unsigned colour)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setText(QStringLiteral("Description"), QStringLiteral("page\n%PDF-1.4\n"));
+    return writer.write(picture) ? bytes : QByteArray();
+}
+
+} // namespace HostilePictures

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+// Picture files as a hostile user gives them: small files whose decoder allocates far more than
+// their headers' sizes suggest, and valid pictures that hold another format's marker. Written
+// byte by byte where no tool makes them, with Qt's own writers and OpenJPEG's own encoder
+// (opj_compress) where real pixels are needed.
+namespace HostilePictures {
+
+// A GIF of 35 bytes whose logical screen is screen and whose one frame is 200 x 150 pixels.
+QByteArray gif(const QSize &screen);
+
+// An ICO whose directory lists one 256 x 256 picture and holds png instead.
+QByteArray ico(const QByteArray &png);
+
+// The bytes of a PNG whose header announces size and whose pixels are those of a 200 x 150
+// picture (TestEnv::makeAnnouncingPng).
+QByteArray announcingPng(const QSize &size);
+
+// A JPEG 2000 file (JP2) of one colour, written by OpenJPEG's encoder with levels resolution
+// levels (1: no wavelet decomposition). Empty on success, else the encoder's output.
+QString jpeg2000(const QString &path, const QSize &size, int levels, unsigned colour = 0xff3366cc);
+
+// A JP2 file of a grey picture of levels resolution levels whose header holds a palette of
+// columns columns, every entry of which stands for colour, so that the picture decodes to colour
+// when it has 3 columns. Empty on success, else the encoder's output.
+QString paletteJpeg2000(const QString &path,
+                        const QSize &size,
+                        int columns,
+                        int levels,
+                        unsigned colour = 0xff3366cc);
+
+// A bare JPEG 2000 codestream whose header divides a picture of 65535 x 64 pixels into 65535
+// tiles of one column, the most the format allows. Empty on success, else the encoder's output.
+QString manyTiles(const QString &path);
+
+// A progressive JPEG of one colour, from Qt's writer.
+bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
+
+// A PNG of 16 bits a sample with transparency (8 bytes a pixel decoded), from Qt's writer.
+bool deepPng(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
+
+// A BMP or a PPM (format "bmp" or "ppm") whose header announces size, followed by a few pixels.
+QByteArray announcing(const QByteArray &format, const QSize &size);
+
+// A picture of one colour (format "jpeg" or "png") whose text, written before its pixels, holds
+// a PDF header on a line of its own.
+QByteArray withPdfMarker(const QByteArray &format, unsigned colour = 0xff3366cc);
+
+} // namespace HostilePictures
