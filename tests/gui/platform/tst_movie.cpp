@@ -390,12 +390,16 @@ private Q_SLOTS:
     {
         const auto player = showMovie(movieAddress());
         QTRY_VERIFY(!player->currentFrame().isNull());
+        // The movie stands on its first frame, which need not lie exactly at 0; a tenth of a
+        // second played even at half speed would move it further than this.
+        const double shown = player->Position();
         for (const double rate : {2.0, 0.5, 1.0}) {
             QVERIFY(player->setRate(rate));
             QCOMPARE(player->Rate(), rate);
             QTest::qWait(100);
             QVERIFY(!player->isPlaying());
-            QCOMPARE(player->Position(), 0.0);
+            QVERIFY2(qAbs(player->Position() - shown) < 0.02,
+                     qPrintable(QString::number(player->Position())));
         }
     }
 
