@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
 
 #include <atomic>
 #include <memory>
 
-// A picture file opened for reading by a decoder (Qt's image plugins, OpenJPEG, Poppler), whose
-// reads end as at the file's end once the owner of the read sets its stop flag or the read's
-// time is up. Every decoder reads its file only through it, so a decode that is no longer wanted,
-// or that runs over its time, ends at the decoder's next read instead of running to its end.
-// Read-only, unbuffered, seekable; one thread.
+// A picture file opened for reading by a decoder (Qt's image plugins, OpenJPEG), whose reads end
+// as at the file's end once the owner of the read sets its stop flag. Every decoder in the
+// process reads its file only through it, so a decode that is no longer wanted ends at the
+// decoder's next read instead of running to its end. Read-only, unbuffered, seekable; one thread.
 class PictureFile : public QIODevice
 {
 public:
@@ -19,11 +17,9 @@ public:
 
     // Opens the file; false when it cannot be read.
     bool openFile();
-    // Reads end once msecs have passed from now; negative: no limit (the default).
-    void limitTo(qint64 msecs);
-    // Milliseconds left before the limit; 0 once it passed, -1 without a limit.
-    qint64 remaining() const;
-    // Whether a read was refused because of the stop flag or the limit.
+    // The open file's descriptor, for a helper process that reads the file itself.
+    int handle() const { return m_file.handle(); }
+    // Whether a read was refused because of the stop flag.
     bool cut() const { return m_cut; }
     bool stopped() const { return m_stop && m_stop->load(); }
 
@@ -38,7 +34,5 @@ protected:
 private:
     QFile m_file;
     std::shared_ptr<const std::atomic_bool> m_stop;
-    QElapsedTimer m_clock;
-    qint64 m_limit = -1;
     bool m_cut = false;
 };

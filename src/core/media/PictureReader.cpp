@@ -1,14 +1,14 @@
 #include "core/media/PictureReader.h"
 
+#include "core/media/PdfPageTalk.h"
 #include "core/media/PictureFile.h"
 #include "core/media/PictureHeaders.h"
+#include "core/platform/HelperProcess.h"
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QVariant>
 
 #include <openjpeg.h>
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +26,9 @@ public:
     virtual ~Format() = default;
     // What reading the picture at target allocates, all told, known before the read starts.
     virtual qint64 cost(const QSize &target) const = 0;
+    // Whether the bytes it costs were taken from the gate when it started, and are held until it
+    // goes (a PDF's helper): its read takes none more.
+    virtual bool holdsItsBytes() const { return false; }
     virtual QImage read(const QSize &target, Failure &failure) = 0;
 };
 
@@ -50,11 +53,11 @@ qint64 tileBytes(qint64 tiles, qint64 components)
 constexpr qint64 kMostTileBytes = qint64(32) * 1024 * 1024;
 
 // Once per process: Qt's image plugins may allocate a picture as large as the gate lets a decode
-// hold, and no larger, instead of their default 128 MB; Poppler's complaints about damaged files
-// stay out of the output. And a decoder's large buffers go back to the system when it frees them:
-// left to itself, the C library raises the size it maps on its own to 32 MB as buffers are freed
-// and keeps smaller ones in a heap per thread, where they stay resident after the decode, beside
-// the next decodes the gate lets in (measured: a grid of progressive JPEGs held 190 MB more).
+// hold, and no larger, instead of their default 128 MB. And a decoder's large buffers go back to
+// the system when it frees them: left to itself, the C library raises the size it maps on its own
+// to 32 MB as buffers are freed and keeps smaller ones in a heap per thread, where they stay
+// resident after the decode, beside the next decodes the gate lets in (measured: a grid of
+// progressive JPEGs held 190 MB more).
 void setUpLibraries()
 {
     static std::once_flag once;
@@ -63,7 +66,6 @@ void setUpLibraries()
         mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
         QImageReader::setAllocationLimit(int(PictureReader::MemoryBudget / (1024 * 1024)));
-        Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
     });
 }
 
@@ -347,74 +349,79 @@ private:
     qint64 m_fileBytes = 0;
 };
 
-// A PDF's first page, through Poppler; at 72 dpi, a point is a pixel. The document is read
-// through the picture's device, whose reads end once the PDF's time is up: loading a file that
-// never ends (a large sparse one), rendering and drawing its images all end soon after.
+// A PDF's first page, loaded and drawn by the PDF page helper (PdfPageTalk), never here: at
+// 72 dpi, a point is a pixel. The helper holds PdfHelperBytes of the gate from its start to its
+// end, and the page's picture, drawn there and received here, comes out of that share, so a read
+// takes nothing more of the gate. The helper has PdfLimitMs from its start to load and draw the
+// page; it is killed then, or as soon as the stop flag is set.
 class PdfPicture : public PictureReader::Format
 {
 public:
-    PdfPicture(PictureFile &file, QSize &size, Failure &failure)
-        : m_file(file)
+    PdfPicture(PictureFile &file,
+               const PictureReader::StopFlag &stop,
+               QSize &size,
+               PictureReader::Failure &failure)
     {
-        file.limitTo(PictureReader::PdfLimitMs);
-        file.seek(0);
-        m_document = Poppler::Document::load(&file);
-        if (m_document && !m_document->isLocked() && m_document->numPages() > 0)
-            m_page = m_document->page(0);
-        if (m_page)
-            m_points = m_page->pageSizeF();
-        // What is left of the time is the render's, which starts once the decode may begin.
-        m_left = file.remaining();
-        file.limitTo(-1);
-        if (file.cut() || !m_page || !(m_points.width() > 0 && m_points.height() > 0) ||
-            m_points.width() > INT_MAX || m_points.height() > INT_MAX) {
-            failure = Failure::Damaged;
+        m_pass.emplace(PictureReader::PdfHelperBytes, stop);
+        if (!m_pass->held()) {
+            failure = Failure::Stopped;
             return;
         }
+        m_helper = std::make_unique<HelperProcess>(
+                QStringLiteral("pdfpage"),
+                QStringList{QString::number(file.handle()),
+                            QString::number(PictureReader::PdfHelperBytes)},
+                file.handle(),
+                stop,
+                PictureReader::PdfLimitMs);
+        std::optional<QSizeF> points;
+        if (m_helper->start()) {
+            if (const std::optional<QByteArray> line = m_helper->readLine(kLongestSizeLine))
+                points = PdfPageTalk::readSizeLine(*line);
+        }
+        if (!points || points->width() > INT_MAX || points->height() > INT_MAX) {
+            failure = m_helper->stopped() ? Failure::Stopped : Failure::Damaged;
+            return;
+        }
+        m_points = *points;
         // A page of less than a point still has a pixel: it is a picture too small, not a damaged
         // one.
         size = QSize(std::max(1, qRound(m_points.width())), std::max(1, qRound(m_points.height())));
     }
 
-    // Poppler's own working memory, the page rendered at the target's size, and its copy.
-    qint64 cost(const QSize &target) const override
-    {
-        return 4 * kWorkingBytes + qint64(target.width()) * target.height() * 8;
-    }
+    qint64 cost(const QSize &) const override { return PictureReader::PdfHelperBytes; }
+    bool holdsItsBytes() const override { return true; }
 
     QImage read(const QSize &target, Failure &failure) override
     {
-        m_file.limitTo(m_left);
-        m_document->setRenderHint(Poppler::Document::Antialiasing);
-        m_document->setRenderHint(Poppler::Document::TextAntialiasing);
-        const QImage page = m_page->renderToImage(
-                72.0 * target.width() / m_points.width(),
-                72.0 * target.height() / m_points.height(),
-                -1,
-                -1,
-                -1,
-                -1,
-                Poppler::Page::Rotate0,
-                nullptr,
-                nullptr,
-                [](const QVariant &file) {
-                    const auto *device = static_cast<const PictureFile *>(file.value<void *>());
-                    return device->stopped() || device->remaining() == 0;
-                },
-                QVariant::fromValue(static_cast<void *>(&m_file)));
-        if (page.isNull() || m_file.cut() || m_file.remaining() == 0) {
-            failure = Failure::Damaged;
+        // The picture is made twice out of the helper's share: drawn there, received here.
+        const qint64 bytes = PdfPageTalk::pictureBytes(target);
+        if (2 * bytes + kWorkingBytes > PictureReader::PdfHelperBytes) {
+            failure = Failure::TooLarge;
             return QImage();
         }
-        return exactly(page, target);
+        QImage picture(target, QImage::Format_ARGB32);
+        const PdfPageTalk::Request request{target,
+                                           PictureReader::PdfHelperBytes - bytes - kWorkingBytes};
+        bool received = !picture.isNull() && m_helper->request(PdfPageTalk::requestLine(request));
+        for (int y = 0; received && y < target.height(); ++y)
+            received = m_helper->read(reinterpret_cast<char *>(picture.scanLine(y)),
+                                      qint64(target.width()) * 4);
+        if (!received || !m_helper->finishedWell()) {
+            failure = m_helper->stopped() ? Failure::Stopped : Failure::Damaged;
+            return QImage();
+        }
+        return picture;
     }
 
 private:
-    PictureFile &m_file;
-    std::unique_ptr<Poppler::Document> m_document;
-    std::unique_ptr<Poppler::Page> m_page;
+    // "<width> <height>" in points, written as numbers of 17 digits at most.
+    static constexpr qint64 kLongestSizeLine = 128;
+
+    std::optional<DecodeGate::Pass> m_pass;
+    // Declared after the pass, so that the helper is gone before its bytes are given back.
+    std::unique_ptr<HelperProcess> m_helper;
     QSizeF m_points;
-    qint64 m_left = 0;
 };
 
 } // namespace
@@ -432,6 +439,22 @@ PictureReader::PictureReader(const QString &path, StopFlag stop)
         m_failure = Failure::NoFile;
         return;
     }
+    open();
+    if (m_file->cut() && stopped())
+        m_failure = Failure::Stopped;
+    if (m_failure == Failure::None && (!m_size.isValid() || m_size.isEmpty()))
+        m_failure = Failure::Damaged;
+    // Too large by its pixels, or by what its decode costs at the smallest size it can be read.
+    if (m_failure == Failure::None && (qint64(m_size.width()) * m_size.height() > PixelBudget ||
+                                       m_format->cost(QSize(1, 1)) > MemoryBudget))
+        m_failure = Failure::TooLarge;
+    // What the decoder holds (a PDF's helper and its share of the gate) goes with a failure.
+    if (m_failure != Failure::None)
+        m_format.reset();
+}
+
+void PictureReader::open()
+{
     const Kind kind = PictureHeaders::kindOf(m_file->read(PictureHeaders::HeadBytes));
     switch (kind) {
     case Kind::Unknown:
@@ -442,7 +465,7 @@ PictureReader::PictureReader(const QString &path, StopFlag stop)
         m_format = std::make_unique<Jpeg2000Picture>(*m_file, kind, m_size, m_failure);
         break;
     case Kind::Pdf:
-        m_format = std::make_unique<PdfPicture>(*m_file, m_size, m_failure);
+        m_format = std::make_unique<PdfPicture>(*m_file, m_stop, m_size, m_failure);
         break;
     default:
         if (std::optional<PictureHeaders::QtDecode> decode =
@@ -453,15 +476,6 @@ PictureReader::PictureReader(const QString &path, StopFlag stop)
             m_failure = Failure::Damaged;
         }
     }
-
-    if (m_file->cut() && stopped())
-        m_failure = Failure::Stopped;
-    if (m_failure == Failure::None && (!m_size.isValid() || m_size.isEmpty()))
-        m_failure = Failure::Damaged;
-    // Too large by its pixels, or by what its decode costs at the smallest size it can be read.
-    if (m_failure == Failure::None && (qint64(m_size.width()) * m_size.height() > PixelBudget ||
-                                       m_format->cost(QSize(1, 1)) > MemoryBudget))
-        m_failure = Failure::TooLarge;
 }
 
 PictureReader::~PictureReader() = default;
@@ -488,10 +502,12 @@ QImage PictureReader::read(const QSize &target)
     if (m_failure != Failure::None || !m_format)
         return QImage();
     const QSize wanted = target.expandedTo(QSize(1, 1));
-    const qint64 cost = m_format->cost(wanted);
     QImage picture;
+    const qint64 cost = m_format->cost(wanted);
     if (cost > MemoryBudget) {
         m_failure = Failure::TooLarge;
+    } else if (m_format->holdsItsBytes()) {
+        picture = m_format->read(wanted, m_failure);
     } else {
         const DecodeGate::Pass pass(cost, m_stop);
         if (pass.held())

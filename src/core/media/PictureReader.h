@@ -13,9 +13,10 @@ class PictureFile;
 
 // The one way a screenshot file is opened as a picture, by every window and thread that shows
 // one. It takes JPEG, PNG, TIFF, BMP, GIF, PBM/PGM/PPM and ICO through Qt's image plugins,
-// JPEG 2000 through OpenJPEG, and a PDF's first page through Poppler; the file's content decides
-// which, never its name. Other formats are not taken: which files open as pictures is decided
-// here, and a format is taken only when what its decoder allocates can be told from its header.
+// JPEG 2000 through OpenJPEG, and a PDF's first page through Poppler in a helper process; the
+// file's content decides which, never its name. Other formats are not taken: which files open as
+// pictures is decided here, and a format is taken only when what its decoder allocates can be
+// told from its header.
 //
 // A picture is first measured from its header alone (our own reading of it, see
 // PictureHeaders), and only then decoded, straight to the size it is wanted at: a large picture
@@ -26,9 +27,13 @@ class PictureFile;
 // pixels, or whose decode alone would cost more than MemoryBudget, is not decoded at all, so that
 // a small file that unpacks to gigabytes (a decompression bomb) costs no more than its header.
 //
-// Every decoder reads the file through a device that ends its reads once the stop flag is set,
-// so a read no longer wanted ends at the decoder's next read, and a wait for the gate ends too.
-// A PDF is also given PdfLimitMs to load and render its page, after which its reads end.
+// Every decoder in the process reads the file through a device that ends its reads once the stop
+// flag is set, so a read no longer wanted ends at the decoder's next read, and a wait for the
+// gate ends too. Poppler can be stopped neither inside one drawing operator nor by a budget
+// (its JBIG2 and JPX decoders allocate what a stream's header asks), so a PDF is loaded and drawn
+// in the PDF page helper (PdfPageTalk, HelperProcess): a process of the application's own, under
+// an address-space limit of PdfHelperBytes, which it holds of the gate from its start to its
+// end, killed once PdfLimitMs have passed or the stop flag is set.
 //
 // One reader serves one file on one thread; different readers may work at once on any threads.
 //
@@ -42,17 +47,23 @@ public:
     static constexpr qint64 PixelBudget = 100'000'000;
     // The most bytes the decodes in flight hold at once, across all threads.
     static constexpr qint64 MemoryBudget = DecodeGate::Budget;
-    // The time a PDF has to load and render its page: a one-page screenshot loads and renders
-    // at a thumbnail's size in well under a second; five seconds leave room for a slow disk or
-    // a busy page, and hold a renderer thread no longer than that on a file that never ends
-    // loading (a large sparse one) or a page that never ends drawing.
+    // The time a PDF's helper has to load and draw its page, from its start: a one-page
+    // screenshot loads and draws at a thumbnail's size in well under a second; five seconds
+    // leave room for a slow disk or a busy page, and hold a renderer thread no longer than that
+    // on a file that never ends loading (a large sparse one) or a page that never ends drawing.
     static constexpr qint64 PdfLimitMs = 5000;
+    // What a PDF's helper may take beside its program, out of MemoryBudget, to load and draw a
+    // page, the picture it sends back included: a page of text and vector drawing takes a few
+    // megabytes, a scanned page of 100 million pixels about 100 MB. A page whose images would
+    // decode to more (a JBIG2 or JPX stream announcing gigabytes) cannot be drawn.
+    static constexpr qint64 PdfHelperBytes = qint64(256) * 1024 * 1024;
 
     enum class Failure {
         None,
         NoFile,      // no regular file at the path, or one that cannot be opened
         NotAPicture, // not a format the reader takes
-        Damaged,     // a known format whose header or pixels do not decode, or a PDF over its time
+        Damaged,     // a known format whose header or pixels do not decode, or a PDF over its
+                     // time or its memory
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
     };
@@ -78,12 +89,15 @@ public:
     // proportions being kept: the caller chooses them. Waits until the decode's bytes fit within
     // MemoryBudget beside the decodes of other threads. Null when it cannot be decoded;
     // failure() then says why (TooLarge when a decode at that size alone would cost more than
-    // MemoryBudget). Each reader decodes once: a second read gives a null picture.
+    // MemoryBudget, or a PDF's picture more than half of PdfHelperBytes). Each reader decodes
+    // once: a second read gives a null picture.
     QImage read(const QSize &target);
 
     class Format;
 
 private:
+    // Reads the header with the decoder its first bytes call for.
+    void open();
     bool stopped() const;
 
     Failure m_failure = Failure::None;

@@ -1,0 +1,203 @@
+#include "core/platform/HelperProcess.h"
+
+#include "core/platform/Resources.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// How often a wait for the helper looks at the stop flag, which nobody signals.
+constexpr int kLookMs = 20;
+// How long the end of a killed helper is waited for: the system ends it at once, unless it is
+// inside a read the disk has not answered yet.
+constexpr int kReapMs = 5000;
+
+// Where the helper's own clock ends it, and what processor time it may use: a little after the
+// time its owner gives it, in whole seconds.
+unsigned lastResortSeconds(qint64 limitMs)
+{
+    return unsigned(std::clamp<qint64>(limitMs / 1000 + 3, 3, 3600));
+}
+
+} // namespace
+
+HelperProcess::HelperProcess(const QString &name,
+                             const QStringList &arguments,
+                             int sharedFd,
+                             StopFlag stop,
+                             qint64 limitMs)
+    : m_name(name)
+    , m_arguments(arguments)
+    , m_sharedFd(sharedFd)
+    , m_stop(std::move(stop))
+    , m_limitMs(limitMs)
+{}
+
+HelperProcess::~HelperProcess()
+{
+    end();
+}
+
+bool HelperProcess::start()
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(Resources::path(m_name));
+    m_process->setArguments(m_arguments);
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    const int fd = m_sharedFd;
+    const unsigned seconds = lastResortSeconds(m_limitMs);
+    // Runs in the new process before the helper's program replaces it: only calls that are safe
+    // there.
+    m_process->setChildProcessModifier([parent, fd, seconds] {
+        // Killed when the thread that started it ends; and if the application ended already,
+        // it does not start at all.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        // The one file it reads stays open under its number; every other descriptor of the
+        // application closes as the program starts.
+        if (fd >= 0)
+            ::fcntl(fd, F_SETFD, 0);
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGALRM, &byDefault, nullptr);
+        ::sigaction(SIGXCPU, &byDefault, nullptr);
+        const struct rlimit processor = {seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &processor);
+        const struct rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::alarm(seconds);
+    });
+    m_clock.start();
+    m_process->start(QIODevice::ReadWrite);
+    if (!m_process->waitForStarted(int(std::max<qint64>(m_limitMs, kLookMs)))) {
+        end();
+        return false;
+    }
+    return true;
+}
+
+bool HelperProcess::waitForOutput()
+{
+    if (!m_process)
+        return false;
+    for (;;) {
+        if (m_stop && m_stop->load()) {
+            m_stopped = true;
+            end();
+            return false;
+        }
+        const qint64 left = m_limitMs - m_clock.elapsed();
+        if (left <= 0) {
+            m_timeUp = true;
+            end();
+            return false;
+        }
+        if (m_process->bytesAvailable() > 0)
+            return true;
+        if (m_process->state() == QProcess::NotRunning)
+            return false;
+        m_process->waitForReadyRead(int(std::min<qint64>(left, kLookMs)));
+    }
+}
+
+std::optional<QByteArray> HelperProcess::readLine(qint64 most)
+{
+    while (waitForOutput()) {
+        if (m_process->canReadLine()) {
+            QByteArray line = m_process->readLine(most + 2);
+            if (!line.endsWith('\n'))
+                break;
+            line.chop(1);
+            return line;
+        }
+        if (m_process->bytesAvailable() > most)
+            break;
+        // What came is part of a line: wait for the rest.
+        if (m_process->state() == QProcess::NotRunning)
+            break;
+        m_process->waitForReadyRead(kLookMs);
+    }
+    return std::nullopt;
+}
+
+bool HelperProcess::read(char *data, qint64 count)
+{
+    qint64 got = 0;
+    while (got < count && waitForOutput()) {
+        const qint64 read = m_process->read(data + got, count - got);
+        if (read < 0)
+            return false;
+        got += read;
+    }
+    return got == count;
+}
+
+bool HelperProcess::request(const QByteArray &bytes)
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return false;
+    if (m_process->write(bytes) != bytes.size())
+        return false;
+    m_process->closeWriteChannel();
+    return true;
+}
+
+bool HelperProcess::finishedWell()
+{
+    while (m_process && m_process->state() != QProcess::NotRunning) {
+        if (m_stop && m_stop->load()) {
+            m_stopped = true;
+            end();
+            return false;
+        }
+        const qint64 left = m_limitMs - m_clock.elapsed();
+        if (left <= 0) {
+            m_timeUp = true;
+            end();
+            return false;
+        }
+        m_process->waitForFinished(int(std::min<qint64>(left, kLookMs)));
+    }
+    return m_process && m_process->exitStatus() == QProcess::NormalExit &&
+           m_process->exitCode() == 0 && m_process->bytesAvailable() == 0;
+}
+
+void HelperProcess::end()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(kReapMs);
+    }
+}
+
+bool HelperProcess::confine(qint64 bytes)
+{
+    // What the program and its libraries take, read once, before anything else is allocated.
+    static const qint64 taken = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        return qint64(-1);
+    }();
+    if (taken < 0 || bytes < 0)
+        return false;
+    const rlim_t most = rlim_t(taken + bytes);
+    const struct rlimit limit = {most, most};
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QProcess;
+
+// A short-lived process of the application's own, for work done by a library that cannot be
+// stopped or bounded from inside (one call that runs on, a decoder that allocates past any
+// budget): the helper executable of that name in the resource folder runs it under limits, and
+// killing it is its stop.
+//
+// - The helper limits its own address space at its start (confine()), before it reads any of its
+//   input: what it may add to what its program and libraries take.
+// - It is killed once its time is up or its owner's stop flag is set, and when the thread that
+//   started it ends: the system kills it then, so no helper outlives the application, even one
+//   that is killed or crashes. It also ends itself a little after its time, on its own clock,
+//   should the application stop taking its turns (a stopped process), and it never uses more
+//   processor time than that.
+// - It may read one file of the application: an open descriptor handed to it under the same
+//   number, which it must not write (it is opened read-only), so it never opens a path of its
+//   own and reads exactly the file the application looked at.
+// - Its standard input and output are how the two talk; its error output is thrown away, and its
+//   output is taken only as far as asked, never more.
+//
+// Made, used and destroyed on one thread, which waits for it: a worker thread, never the
+// window's.
+//
+//     HelperProcess helper("pdfpage", {"--fd", QString::number(fd)}, fd, stop, 5000);
+//     if (helper.start() && (line = helper.readLine(64)))
+//         ...
+class HelperProcess
+{
+public:
+    using StopFlag = std::shared_ptr<const std::atomic_bool>;
+
+    // The helper named name, with these arguments; sharedFd (or -1) is the descriptor it reads.
+    // Its time (limitMs) runs from start().
+    HelperProcess(const QString &name,
+                  const QStringList &arguments,
+                  int sharedFd,
+                  StopFlag stop,
+                  qint64 limitMs);
+    // Kills it if it still runs, and reaps it.
+    ~HelperProcess();
+    HelperProcess(const HelperProcess &) = delete;
+    HelperProcess &operator=(const HelperProcess &) = delete;
+
+    // False when it could not be started (the helper is missing or is no program).
+    bool start();
+
+    // The next line of its output, without its end, at most most bytes long. Nothing when the
+    // helper ends first, or a longer line comes, or it was stopped or its time is up.
+    std::optional<QByteArray> readLine(qint64 most);
+    // Exactly count bytes of its output into data; false as readLine() fails.
+    bool read(char *data, qint64 count);
+    // Writes to its input and ends it: the helper's one request.
+    bool request(const QByteArray &bytes);
+    // Waits for it to end; true when it ended by itself with exit code 0 and wrote nothing more.
+    bool finishedWell();
+
+    // Why a read failed: the owner stopped it, or its time was up (it is killed then).
+    bool stopped() const { return m_stopped; }
+    bool timeUp() const { return m_timeUp; }
+
+    // In the helper, before it reads its input: limits its address space to what it takes now
+    // and bytes more; called again, it sets the limit anew from the same start. False when the
+    // limit could not be set (the helper must not go on then).
+    static bool confine(qint64 bytes);
+
+private:
+    // Waits up to the next look at the stop flag for more output; false once it never comes.
+    bool waitForOutput();
+    void end();
+
+    QString m_name;
+    QStringList m_arguments;
+    int m_sharedFd;
+    StopFlag m_stop;
+    qint64 m_limitMs;
+    std::unique_ptr<QProcess> m_process;
+    QElapsedTimer m_clock;
+    bool m_stopped = false;
+    bool m_timeUp = false;
+};
