@@ -1,5 +1,8 @@
 #include "core/media/PictureFile.h"
 
+#include <algorithm>
+#include <cstring>
+
 PictureFile::PictureFile(const QString &path, std::shared_ptr<const std::atomic_bool> stop)
     : m_file(path)
     , m_stop(std::move(stop))
@@ -12,14 +15,31 @@ bool PictureFile::openFile()
     return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
+void PictureFile::readOnly(const QList<PictureHeaders::Piece> &pieces)
+{
+    m_pieces = pieces;
+    m_piecesSize = 0;
+    for (const PictureHeaders::Piece &piece : pieces)
+        m_piecesSize += piece.bytes.isEmpty() ? piece.length : piece.bytes.size();
+}
+
 qint64 PictureFile::size() const
 {
-    return m_file.size();
+    return m_pieces.isEmpty() ? m_file.size() : m_piecesSize;
 }
 
 bool PictureFile::seek(qint64 pos)
 {
+    if (!m_pieces.isEmpty())
+        return pos <= m_piecesSize && QIODevice::seek(pos);
     return QIODevice::seek(pos) && m_file.seek(pos);
+}
+
+qint64 PictureFile::readFile(char *data, qint64 from, qint64 count)
+{
+    if (m_file.pos() != from && !m_file.seek(from))
+        return -1;
+    return m_file.read(data, count);
 }
 
 qint64 PictureFile::readData(char *data, qint64 maxSize)
@@ -29,7 +49,35 @@ qint64 PictureFile::readData(char *data, qint64 maxSize)
         m_cut = true;
         return 0;
     }
-    return m_file.read(data, maxSize);
+    if (m_pieces.isEmpty())
+        return m_file.read(data, maxSize);
+    // The pieces that the reader's position falls into, as far as the read goes.
+    qint64 at = pos();
+    qint64 done = 0;
+    qint64 start = 0;
+    for (const PictureHeaders::Piece &piece : std::as_const(m_pieces)) {
+        const qint64 length = piece.bytes.isEmpty() ? piece.length : piece.bytes.size();
+        if (done == maxSize)
+            break;
+        if (at < start + length) {
+            const qint64 offset = at - start;
+            const qint64 count = std::min(length - offset, maxSize - done);
+            qint64 read = count;
+            if (piece.bytes.isEmpty())
+                read = readFile(data + done, piece.from + offset, count);
+            else
+                std::memcpy(data + done, piece.bytes.constData() + offset, size_t(count));
+            if (read < 0)
+                return done > 0 ? done : -1;
+            done += read;
+            at += read;
+            // A file shorter than its pieces say ends the reading there.
+            if (read < count)
+                break;
+        }
+        start += length;
+    }
+    return done;
 }
 
 qint64 PictureFile::writeData(const char *, qint64)

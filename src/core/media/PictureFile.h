@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/media/PictureHeaders.h"
+
 #include <QFile>
 #include <QIODevice>
+#include <QList>
 
 #include <atomic>
 #include <memory>
@@ -9,7 +12,9 @@
 // A picture file opened for reading by a decoder (Qt's image plugins, OpenJPEG), whose reads end
 // as at the file's end once the owner of the read sets its stop flag. Every decoder in the
 // process reads its file only through it, so a decode that is no longer wanted ends at the
-// decoder's next read instead of running to its end. Read-only, unbuffered, seekable; one thread.
+// decoder's next read instead of running to its end. It may show a decoder only pieces of the
+// file (readOnly), so that the decoder never sees what it would keep for nothing. Read-only,
+// unbuffered, seekable; one thread.
 class PictureFile : public QIODevice
 {
 public:
@@ -17,6 +22,9 @@ public:
 
     // Opens the file; false when it cannot be read.
     bool openFile();
+    // From now on, reads the pieces one after the other, as if the file held them alone (its
+    // positions and size are theirs); empty: the whole file, as at first.
+    void readOnly(const QList<PictureHeaders::Piece> &pieces);
     // The open file's descriptor, for a helper process that reads the file itself.
     int handle() const { return m_file.handle(); }
     // Whether a read was refused because of the stop flag.
@@ -32,7 +40,12 @@ protected:
     qint64 writeData(const char *data, qint64 maxSize) override;
 
 private:
+    // Reads from the file at from, at most count bytes; what was read.
+    qint64 readFile(char *data, qint64 from, qint64 count);
+
     QFile m_file;
     std::shared_ptr<const std::atomic_bool> m_stop;
+    QList<PictureHeaders::Piece> m_pieces;
+    qint64 m_piecesSize = 0;
     bool m_cut = false;
 };

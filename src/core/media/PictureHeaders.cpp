@@ -109,10 +109,10 @@ struct Png
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
     bool interlaced = false;
+    QList<Piece> pieces; // what its decoder is to read of it
 };
 
-// The PNG that starts at start: its IHDR, and the chunks before its pixels for a tRNS chunk,
-// which changes the format Qt decodes it to.
+// The PNG that starts at start: its IHDR, and its chunks up to the end of its pixels.
 std::optional<Png> readPng(QIODevice &file, qint64 start)
 {
     const QByteArray head = bytesAt(file, start, 33);
@@ -129,22 +129,43 @@ std::optional<Png> readPng(QIODevice &file, qint64 start)
     if (width == 0 || height == 0 || !validDepth || !validColour)
         return std::nullopt;
 
+    // The chunks before the pixels: a tRNS chunk changes the format Qt decodes to. Only the
+    // palette and the transparency are read by the decoder; text (inflated whole by the decoder,
+    // a few megabytes a chunk), profiles and the rest are left out.
     bool transparency = false;
+    QList<Piece> pieces{Piece{start, 33, {}}};
     qint64 pos = start + 33;
     for (int n = 0;; ++n) {
         const QByteArray chunk = bytesAt(file, pos, 8);
         if (chunk.size() < 8 || n == kMostBlocks)
             return std::nullopt;
         const QByteArray type = chunk.mid(4, 4);
-        if (type == "IDAT" || type == "IEND")
+        if (type == "IDAT")
             break;
+        if (type == "IEND")
+            return std::nullopt;
+        const qint64 length = 12 + qint64(be32(chunk, 0));
         if (type == "tRNS")
             transparency = true;
+        if (type == "PLTE" || type == "tRNS")
+            pieces.append(Piece{pos, length, {}});
+        pos += length;
+    }
+    // The pixels are the run of IDAT chunks, which a decoder reads to its end, and then the
+    // file's end: what follows the pixels (more text) is not read.
+    const qint64 pixels = pos;
+    for (;;) {
+        const QByteArray chunk = bytesAt(file, pos, 8);
+        if (chunk.size() < 8 || chunk.mid(4, 4) != "IDAT")
+            break;
         pos += 12 + qint64(be32(chunk, 0));
     }
+    pieces.append(Piece{pixels, std::min(pos, file.size()) - pixels, {}});
+    pieces.append(Piece{0, 0, QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12)});
 
     Png png;
     png.size = sizeOf(width, height);
+    png.pieces = pieces;
     png.interlaced = byteAt(head, 28) != 0;
     const bool alpha = (colour & 4) || transparency;
     if (colour == 0) {
@@ -174,6 +195,7 @@ std::optional<QtDecode> pngDecode(QIODevice &file)
     QtDecode decode;
     decode.format = "png";
     decode.size = png->size;
+    decode.pieces = png->pieces;
     decode.fixedBytes = wholeBytes(png->size, png->format);
     // 8-bit colour, not interlaced, is read row by row into the smaller picture.
     if ((png->format == QImage::Format_RGB32 || png->format == QImage::Format_ARGB32) &&
@@ -187,22 +209,60 @@ std::optional<QtDecode> pngDecode(QIODevice &file)
 
 // --- JPEG --------------------------------------------------------------------------------
 
+// Where the code of the next marker lies from pos on, found as libjpeg finds it: bytes other than
+// 0xFF are skipped (a damaged or padded file has some between its segments, and viewers read it),
+// a run of 0xFF counts as one, and 0xFF followed by 0 is no marker. -1 when the file ends first.
+qint64 nextMarkerCode(QIODevice &file, qint64 pos)
+{
+    bool afterFF = false;
+    // A marker usually follows at once; bytes to skip are read in larger and larger blocks.
+    for (qint64 blockBytes = 16;; blockBytes = std::min<qint64>(blockBytes * 4, 64 * 1024)) {
+        const QByteArray block = bytesAt(file, pos, blockBytes);
+        if (block.isEmpty())
+            return -1;
+        for (qsizetype k = 0; k < block.size(); ++k) {
+            const quint8 byte = quint8(block.at(k));
+            if (afterFF && byte != 0xFF && byte != 0)
+                return pos + k;
+            afterFF = byte == 0xFF;
+        }
+        pos += block.size();
+    }
+}
+
+// Application segments and comments: Qt's plugin keeps comments, EXIF (APP1) and ICC profiles
+// (APP2) whole, comments as text several times over, and none of them changes a pixel (the
+// plugin does not turn a picture by its EXIF orientation unless asked to, and a thumbnail needs
+// no colour profile). JFIF (APP0) and Adobe's segment (APP14), which say how colours are coded,
+// stay.
+bool leftOut(int code)
+{
+    return code == 0xFE || (code >= 0xE1 && code <= 0xEF && code != 0xEE);
+}
+
+void addPiece(QList<Piece> &pieces, qint64 from, qint64 length)
+{
+    if (!pieces.isEmpty() && pieces.last().bytes.isEmpty() &&
+        pieces.last().from + pieces.last().length == from)
+        pieces.last().length += length;
+    else
+        pieces.append(Piece{from, length, {}});
+}
+
 std::optional<QtDecode> jpegDecode(QIODevice &file)
 {
+    QList<Piece> pieces{Piece{0, 2, {}}};
     qint64 pos = 2;
     int frameMarker = 0;
     QByteArray frame;
     int scanComponents = 0;
+    qint64 scanStart = 0;
     for (int n = 0; n < kMostBlocks && scanComponents == 0; ++n) {
-        const QByteArray marker = bytesAt(file, pos, 2);
-        if (marker.size() < 2 || byteAt(marker, 0) != 0xFF)
+        const qint64 at = nextMarkerCode(file, pos);
+        if (at < 0)
             return std::nullopt;
-        const int code = byteAt(marker, 1);
-        pos += 2;
-        if (code == 0xFF) { // fill byte
-            pos -= 1;
-            continue;
-        }
+        const int code = byteAt(bytesAt(file, at, 1), 0);
+        pos = at + 1;
         if ((code >= 0xD0 && code <= 0xD7) || code == 0x01)
             continue;
         if (code == 0xD8 || code == 0xD9)
@@ -221,9 +281,16 @@ std::optional<QtDecode> jpegDecode(QIODevice &file)
             if (frameMarker == 0 || scan.isEmpty())
                 return std::nullopt;
             scanComponents = byteAt(scan, 0);
+            scanStart = at - 1;
         }
+        if (!leftOut(code) && code != 0xDA)
+            addPiece(pieces, at - 1, 2 + qint64(segment));
         pos += segment;
     }
+    if (scanComponents == 0)
+        return std::nullopt;
+    // From the first scan on, the decoder reads the file as it is.
+    addPiece(pieces, scanStart, file.size() - scanStart);
     // Sequential and progressive, Huffman or arithmetic; the decoder takes no other.
     const bool progressive = frameMarker == 0xC2 || frameMarker == 0xCA;
     if (!(progressive || frameMarker == 0xC0 || frameMarker == 0xC1 || frameMarker == 0xC9) ||
@@ -252,8 +319,11 @@ std::optional<QtDecode> jpegDecode(QIODevice &file)
     decode.size = sizeOf(width, height);
     decode.scaled = QtDecode::Scaled::JpegDct;
     decode.components = count;
-    // Rows of every component, with the context rows its upsampling needs.
-    decode.fixedBytes = width * count * vMax * 8 * 4 + kWorkingBytes;
+    decode.pieces = pieces;
+    // Rows of every component, with the context rows its upsampling needs; and the comments and
+    // application segments between and after the scans, which the decoder keeps as it meets
+    // them: at most what follows the first scan.
+    decode.fixedBytes = width * count * vMax * 8 * 4 + kWorkingBytes + (file.size() - scanStart);
     // A progressive picture, or one whose components come in scans of their own, keeps the
     // coefficients of the whole picture until its last scan: 64 of 2 bytes a block of 8 x 8
     // samples of each component, at the component's own sampling, padded to whole units.
@@ -532,11 +602,26 @@ std::optional<QtDecode> tiffDecode(QIODevice &file)
     const qint64 sampleBytes = samples * ceilDiv(bits, 8);
     const bool tiled = tileWidth > 0 && tileLength > 0;
     if (tiled)
-        decode.fixedBytes += tileWidth * tileLength * sampleBytes;
+        decode.partBytes = tileWidth * tileLength * sampleBytes;
     else if (overRgba)
-        decode.fixedBytes += width * std::min(rowsPerStrip, height) * sampleBytes;
+        decode.partBytes = width * std::min(rowsPerStrip, height) * sampleBytes;
+    decode.fixedBytes += decode.partBytes;
     if (compression != 1)
         decode.fixedBytes += std::min(file.size(), largest(tiled ? 325 : 279));
+    // The decoder reads every value of the directory into memory (strip tables, text, private
+    // data), and the plugin keeps the description as text, twice over.
+    qint64 values = 0;
+    for (int e = 0; e < entries; ++e) {
+        const int type = u16(table, e * 12 + 2);
+        const qint64 size = (type == 3 || type == 8)                                ? 2
+                            : (type == 4 || type == 9 || type == 11 || type == 13)  ? 4
+                            : (type == 5 || type == 10 || type == 12 || type >= 16) ? 8
+                                                                                    : 1;
+        const qint64 bytes = size * u32(table, e * 12 + 4);
+        if (bytes > 4)
+            values += bytes;
+    }
+    decode.fixedBytes += 3 * std::min(values, file.size());
     return decode;
 }
 
@@ -555,10 +640,21 @@ std::optional<QtDecode> icoDecode(QIODevice &file)
 
     QtDecode decode;
     decode.format = "ico";
-    // The directory's size does not bind what is embedded: a PNG is decoded at its own size.
+    // The directory's size does not bind what is embedded: a PNG is decoded at its own size. The
+    // plugin reads it whole into memory and decodes it as a PNG, so it is given the PNG's pieces
+    // behind a directory of that one picture.
     if (const std::optional<Png> png = readPng(file, offset)) {
+        qint64 pngBytes = 0;
+        for (const Piece &piece : png->pieces)
+            pngBytes += piece.length + piece.bytes.size();
+        QByteArray directory = entry;
+        qToLittleEndian<quint16>(1, directory.data() + 4);
+        qToLittleEndian<quint32>(quint32(std::min<qint64>(pngBytes, UINT_MAX)),
+                                 directory.data() + 14);
+        qToLittleEndian<quint32>(quint32(directory.size()), directory.data() + 18);
+        decode.pieces = QList<Piece>{Piece{0, 0, directory}} + png->pieces;
         decode.size = png->size;
-        decode.fixedBytes = wholeBytes(png->size, png->format) + std::min(length, file.size());
+        decode.fixedBytes = wholeBytes(png->size, png->format) + std::min(pngBytes, file.size());
         return decode;
     }
     const QByteArray bitmap = bytesAt(file, offset, 40);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QSize>
 
 #include <optional>
@@ -38,11 +39,24 @@ constexpr qint64 HeadBytes = 1024;
 // ("%PDF-" at the start of a line) lies within the first HeadBytes bytes, as PDF readers allow.
 Kind kindOf(const QByteArray &head);
 
+// One piece of what a decoder is given to read: a part of the file, or bytes of our own.
+struct Piece
+{
+    qint64 from = 0;   // where the part starts in the file
+    qint64 length = 0; // its bytes; 0 for bytes of our own
+    QByteArray bytes;  // bytes of our own, read in place of a part of the file
+};
+
 // A picture that one of Qt's image plugins decodes, as its header describes it.
 struct QtDecode
 {
     QByteArray format; // the plugin's name
     QSize size;        // the picture the plugin makes
+    // What the plugin reads, in this order; empty: the whole file. A JPEG's comments and
+    // application segments and a PNG's text and other chunks that do not change its pixels are
+    // left out: Qt's plugins keep every comment and text (a PNG's inflated), and none is needed
+    // to make a picture.
+    QList<Piece> pieces;
 
     // Allocated whatever the size asked for: a whole decoded picture and its conversion for
     // scaling, coefficient buffers, working rows, compressed data held in memory.
@@ -52,6 +66,10 @@ struct QtDecode
     enum class Scaled { No, PngRows, JpegDct } scaled = Scaled::No;
     qint64 wholeBytes = 0; // PngRows: the cost when the rows cannot be used
     int components = 0;    // JpegDct: the output is grey (1) or 32-bit colour
+    // Allocated for one part of the picture (a TIFF's tile or strip) whatever the size asked
+    // for, and counted in fixedBytes: a file whose part alone is beyond any budget cannot be
+    // decoded, however small the picture it holds.
+    qint64 partBytes = 0;
 };
 
 // Reads the header of a picture of kind (Jpeg to Ico) from file; nothing when the header is

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <mutex>
 
 #ifdef __GLIBC__
@@ -98,6 +99,7 @@ public:
 
     QImage read(const QSize &target, Failure &failure) override
     {
+        m_file.readOnly(m_decode.pieces);
         m_file.seek(0);
         QImageReader reader(&m_file, m_decode.format);
         reader.setAutoDetectImageFormat(false);
@@ -439,7 +441,13 @@ PictureReader::PictureReader(const QString &path, StopFlag stop)
         m_failure = Failure::NoFile;
         return;
     }
-    open();
+    // Whatever fails inside a decoder's set-up, an allocation included, is a picture that cannot
+    // be read, never the end of the process.
+    try {
+        open();
+    } catch (const std::exception &) {
+        m_failure = Failure::Damaged;
+    }
     if (m_file->cut() && stopped())
         m_failure = Failure::Stopped;
     if (m_failure == Failure::None && (!m_size.isValid() || m_size.isEmpty()))
@@ -468,8 +476,10 @@ void PictureReader::open()
         m_format = std::make_unique<PdfPicture>(*m_file, m_stop, m_size, m_failure);
         break;
     default:
-        if (std::optional<PictureHeaders::QtDecode> decode =
-                    PictureHeaders::qtDecode(kind, *m_file)) {
+        // A file whose tile or strip alone is beyond the budget cannot be decoded, whatever the
+        // size of its picture, which may be small.
+        std::optional<PictureHeaders::QtDecode> decode = PictureHeaders::qtDecode(kind, *m_file);
+        if (decode && decode->partBytes <= MemoryBudget) {
             m_size = decode->size;
             m_format = std::make_unique<QtPicture>(*m_file, std::move(*decode));
         } else {
@@ -503,15 +513,22 @@ QImage PictureReader::read(const QSize &target)
         return QImage();
     const QSize wanted = target.expandedTo(QSize(1, 1));
     QImage picture;
-    const qint64 cost = m_format->cost(wanted);
-    if (cost > MemoryBudget) {
-        m_failure = Failure::TooLarge;
-    } else if (m_format->holdsItsBytes()) {
-        picture = m_format->read(wanted, m_failure);
-    } else {
-        const DecodeGate::Pass pass(cost, m_stop);
-        if (pass.held())
+    // Whatever fails inside a decode, an allocation included, is a picture that cannot be read,
+    // never the end of the process.
+    try {
+        const qint64 cost = m_format->cost(wanted);
+        if (cost > MemoryBudget) {
+            m_failure = Failure::TooLarge;
+        } else if (m_format->holdsItsBytes()) {
             picture = m_format->read(wanted, m_failure);
+        } else {
+            const DecodeGate::Pass pass(cost, m_stop);
+            if (pass.held())
+                picture = m_format->read(wanted, m_failure);
+        }
+    } catch (const std::exception &) {
+        picture = QImage();
+        m_failure = Failure::Damaged;
     }
     m_format.reset();
     if (stopped()) {

@@ -26,6 +26,10 @@ class PictureFile;
 // decodes of all threads at once stay within MemoryBudget. A picture of more than PixelBudget
 // pixels, or whose decode alone would cost more than MemoryBudget, is not decoded at all, so that
 // a small file that unpacks to gigabytes (a decompression bomb) costs no more than its header.
+// The decoders never see what a picture does not need: a JPEG's comments and application
+// segments, a PNG's text and other chunks that do not change its pixels are left out of what they
+// read, so no decode keeps or inflates text. Whatever fails inside a decode, an allocation
+// included, makes a picture that cannot be decoded, never the end of the process.
 //
 // Every decoder in the process reads the file through a device that ends its reads once the stop
 // flag is set, so a read no longer wanted ends at the decoder's next read, and a wait for the
@@ -62,8 +66,8 @@ public:
         None,
         NoFile,      // no regular file at the path, or one that cannot be opened
         NotAPicture, // not a format the reader takes
-        Damaged,     // a known format whose header or pixels do not decode, or a PDF over its
-                     // time or its memory
+        Damaged,     // a known format whose header or pixels do not decode, a PDF over its time
+                     // or its memory, or a decode whose memory ran out
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
     };
