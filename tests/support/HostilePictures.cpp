@@ -54,6 +54,39 @@ QString encode(const QString &source, const QString &target, const QStringList &
     return result.output.isEmpty() ? QStringLiteral("opj_compress failed") : result.output;
 }
 
+// The bytes of a picture of one colour written by Qt's writer in format.
+QByteArray written(const QByteArray &format, const QSize &size, unsigned colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return QImageWriter(&buffer, format).write(picture) ? bytes : QByteArray();
+}
+
+// A PDF of one 200 x 150 pt page whose content stream is content, with these resources and, from
+// object 5 on, these objects.
+QByteArray
+pagePdf(const QByteArray &resources, const QByteArray &content, const QList<QByteArray> &objects)
+{
+    return TestEnv::pdfOf(QList<QByteArray>{"<< /Type /Catalog /Pages 2 0 R >>",
+                                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 150] "
+                                            "/Resources << " +
+                                                    resources + " >> /Contents 4 0 R >>",
+                                            TestEnv::pdfStream(QByteArray(), content)} +
+                          objects);
+}
+
+// A PDF page drawing, over the whole page, the image of object 5, whose dictionary says the rest.
+QByteArray imagePdf(const QByteArray &entries, const QByteArray &data)
+{
+    return pagePdf("/XObject << /Im0 5 0 R >>",
+                   "q 200 0 0 150 0 0 cm /Im0 Do Q\n",
+                   {TestEnv::pdfStream("/Type /XObject /Subtype /Image " + entries, data)});
+}
+
 } // namespace
 
 QByteArray gif(const QSize &screen)
@@ -216,6 +249,134 @@ QByteArray announcing(const QByteArray &format, const QSize &size)
     appendLe16(bytes, 24);
     bytes.append(QByteArray(24, '\0')); // uncompressed, no sizes, no colour table
     return bytes + QByteArray(300, '\x40');
+}
+
+QByteArray endlessPdf()
+{
+    return pagePdf("/Pattern << /P0 5 0 R >>",
+                   "/Pattern cs /P0 scn 0 0 200 150 re f\n",
+                   {TestEnv::pdfStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] "
+                                       "/XStep 0.00001 /YStep 0.00001 /Resources << >>",
+                                       "0 0 1 rg 0 0 1 1 re f\n")});
+}
+
+QByteArray jbig2Pdf(const QSize &page)
+{
+    // An embedded JBIG2 stream holds segments without the file's header: one page information
+    // segment, number 0, of page 1, whose 19 bytes begin with the page's width and height.
+    QByteArray segment;
+    appendBe32(segment, 0);
+    segment.append('\x30');  // page information, its page's number in one byte
+    segment.append('\x00');  // refers to no other segment
+    segment.append('\x01');  // of page 1
+    appendBe32(segment, 19); // its data's length
+    appendBe32(segment, quint32(page.width()));
+    appendBe32(segment, quint32(page.height()));
+    segment.append(QByteArray(11, '\0')); // no resolution, no flags, no striping
+    return imagePdf("/Width " + QByteArray::number(page.width()) + " /Height " +
+                            QByteArray::number(page.height()) +
+                            " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode",
+                    segment);
+}
+
+QString jpxPdf(const QString &path, const QSize &size)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.ppm"));
+    const QString encoded = folder.filePath(QStringLiteral("encoded.j2k"));
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(source, "PPM"))
+        return QStringLiteral("no source picture");
+    const QString failure = encode(source, encoded, {});
+    if (!failure.isEmpty())
+        return failure;
+    QFile file(encoded);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no codestream");
+    QByteArray codestream = file.readAll();
+    // SIZ follows the codestream's start: the picture's width and height, then its offset, then
+    // the tile's width and height.
+    if (codestream.size() < 44 || !codestream.startsWith("\xff\x4f\xff\x51"))
+        return QStringLiteral("no SIZ");
+    for (const int at : {8, 24})
+        qToBigEndian<quint32>(quint32(size.width()), codestream.data() + at);
+    for (const int at : {12, 28})
+        qToBigEndian<quint32>(quint32(size.height()), codestream.data() + at);
+    return TestEnv::writeFile(path,
+                              imagePdf("/Width " + QByteArray::number(size.width()) + " /Height " +
+                                               QByteArray::number(size.height()) +
+                                               " /Filter /JPXDecode",
+                                       codestream))
+                   ? QString()
+                   : QStringLiteral("not written");
+}
+
+QByteArray commentedJpeg(int count, int segmentBytes, unsigned colour)
+{
+    const QByteArray jpeg = written("jpeg", QSize(320, 240), colour);
+    QByteArray comment("\xff\xfe");
+    appendBe16(comment, segmentBytes + 2);
+    comment.append(QByteArray(segmentBytes, 'c'));
+    QByteArray bytes = jpeg.left(2);
+    bytes.reserve(jpeg.size() + qsizetype(count) * comment.size());
+    for (int k = 0; k < count; ++k)
+        bytes.append(comment);
+    return bytes + jpeg.mid(2);
+}
+
+QByteArray textPng(int count, int textBytes, unsigned colour)
+{
+    const QByteArray png = written("png", QSize(320, 240), colour);
+    // zlib's stream, without the length qCompress writes before it.
+    const QByteArray chunk = TestEnv::pngChunk(
+            "zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(textBytes, 't'), 9).mid(4));
+    // The signature and IHDR, then the text, then the rest.
+    QByteArray bytes = png.left(33);
+    bytes.reserve(png.size() + qsizetype(count) * chunk.size());
+    for (int k = 0; k < count; ++k)
+        bytes.append(chunk);
+    return bytes + png.mid(33);
+}
+
+QByteArray strayBytesJpeg(unsigned colour)
+{
+    const QByteArray jpeg = written("jpeg", QSize(320, 240), colour);
+    // After SOI and the JFIF segment that follows it.
+    const int afterFirst = 4 + ((quint8(jpeg.at(4)) << 8) | quint8(jpeg.at(5)));
+    return jpeg.left(afterFirst) + QByteArray("\x00\x17\x2a\x00", 4) + jpeg.mid(afterFirst);
+}
+
+QByteArray hugeTileTiff()
+{
+    // Little-endian: the header, then one directory of 10 entries, then a few bytes of pixels.
+    QByteArray bytes("II*\0", 4);
+    appendLe32(bytes, 8);
+    const quint32 pixels = 8 + 2 + 10 * 12 + 4;
+    const auto entry = [&bytes](int tag, int type, quint32 value) {
+        appendLe16(bytes, tag);
+        appendLe16(bytes, type);
+        appendLe32(bytes, 1);
+        if (type == 3) {
+            appendLe16(bytes, int(value));
+            appendLe16(bytes, 0);
+        } else {
+            appendLe32(bytes, value);
+        }
+    };
+    appendLe16(bytes, 10);
+    entry(256, 3, 640);    // width
+    entry(257, 3, 480);    // height
+    entry(258, 3, 8);      // bits a sample
+    entry(259, 3, 1);      // not compressed
+    entry(262, 3, 1);      // grey, black is 0
+    entry(277, 3, 1);      // one sample a pixel
+    entry(322, 4, 65535);  // tile width
+    entry(323, 4, 65535);  // tile length
+    entry(324, 4, pixels); // where the one tile starts
+    entry(325, 4, 64);     // its bytes
+    appendLe32(bytes, 0);  // no further directory
+    return bytes + QByteArray(64, '\x80');
 }
 
 QByteArray withPdfMarker(const QByteArray &format, unsigned colour)

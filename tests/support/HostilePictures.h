@@ -50,4 +50,34 @@ QByteArray announcing(const QByteArray &format, const QSize &size);
 // a PDF header on a line of its own.
 QByteArray withPdfMarker(const QByteArray &format, unsigned colour = 0xff3366cc);
 
+// A PDF of one 200 x 150 pt page filled with a tiling pattern whose cells are 0.00001 pt apart:
+// a few hundred bytes whose page never ends drawing, all of it inside one drawing operator.
+QByteArray endlessPdf();
+
+// A PDF of one 200 x 150 pt page drawing one image: a JBIG2 stream whose page announces page
+// pixels, which the decoder allocates (an eighth of a byte each) as it reads the announcement.
+QByteArray jbig2Pdf(const QSize &page);
+
+// A PDF of one 200 x 150 pt page drawing one image: a JPX stream (a JPEG 2000 codestream of three
+// components, from OpenJPEG's encoder) whose header says it is size pixels in one tile, which the
+// decoder allocates (4 bytes a sample) before it finds the data short. Empty on success, else the
+// encoder's output.
+QString jpxPdf(const QString &path, const QSize &size);
+
+// A JPEG of 320 x 240 pixels of one colour with count comment segments of segmentBytes each (at
+// most 65533) before its frame.
+QByteArray commentedJpeg(int count, int segmentBytes, unsigned colour = 0xff3366cc);
+
+// A PNG of 320 x 240 pixels of one colour with count compressed text chunks (zTXt) before its
+// pixels, each of which inflates to textBytes.
+QByteArray textPng(int count, int textBytes, unsigned colour = 0xff3366cc);
+
+// A JPEG of 320 x 240 pixels of one colour with a few bytes that are no marker between two of its
+// segments, as some real files have: the decoder skips them, with a warning.
+QByteArray strayBytesJpeg(unsigned colour = 0xff3366cc);
+
+// A TIFF of 640 x 480 grey pixels stored in tiles of 65535 x 65535, each of which the decoder
+// allocates whole.
+QByteArray hugeTileTiff();
+
 } // namespace HostilePictures

@@ -236,12 +236,16 @@ bool makePdf(const QString &path, const QSizeF &size, unsigned colour)
     const QByteArray content = QByteArray::number(fill.redF()) + ' ' +
                                QByteArray::number(fill.greenF()) + ' ' +
                                QByteArray::number(fill.blueF()) + " rg 0 0 " + page + " re f\n";
-    const QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
-                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + page +
-                                            "] /Contents 4 0 R /Resources << >> >>",
-                                    "<< /Length " + QByteArray::number(content.size()) +
-                                            " >>\nstream\n" + content + "endstream"};
+    return writeFile(path,
+                     pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + page +
+                                    "] /Contents 4 0 R /Resources << >> >>",
+                            pdfStream(QByteArray(), content)}));
+}
+
+QByteArray pdfOf(const QList<QByteArray> &objects)
+{
     QByteArray pdf("%PDF-1.4\n");
     QList<qsizetype> offsets;
     for (qsizetype k = 0; k < objects.size(); ++k) {
@@ -254,7 +258,13 @@ bool makePdf(const QString &path, const QSizeF &size, unsigned colour)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
-    return writeFile(path, pdf);
+    return pdf;
+}
+
+QByteArray pdfStream(const QByteArray &entries, const QByteArray &data)
+{
+    return "<< " + entries + (entries.isEmpty() ? "" : " ") + "/Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
 namespace {
@@ -278,6 +288,15 @@ void putBigEndian(QByteArray &bytes, qsizetype at, quint32 value)
 }
 
 } // namespace
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    putBigEndian(chunk, 0, quint32(data.size()));
+    chunk += type + data + QByteArray(4, '\0');
+    putBigEndian(chunk, chunk.size() - 4, pngCrc(type + data));
+    return chunk;
+}
 
 bool makeAnnouncingPng(const QString &path, const QSize &announced)
 {

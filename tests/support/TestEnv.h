@@ -64,6 +64,15 @@ QString makeJpeg2000(const QString &path,
 // as the PDF's own text.
 bool makePdf(const QString &path, const QSizeF &size, unsigned colour = 0xff3366cc);
 
+// A PDF of these objects, numbered from 1 on, the first of them its catalogue, with the table of
+// where each starts.
+QByteArray pdfOf(const QList<QByteArray> &objects);
+// A PDF stream object: its dictionary's entries (without "<<" and ">>"), its length and data.
+QByteArray pdfStream(const QByteArray &entries, const QByteArray &data);
+
+// A PNG chunk of that type and data, with its length and CRC.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data);
+
 // A small PNG file whose header announces a picture of the given size, as a decompression bomb
 // does: its pixels are those of a 200 x 150 picture, so it never decodes at that size.
 bool makeAnnouncingPng(const QString &path, const QSize &announced);
