@@ -551,7 +551,6 @@ std::optional<QtDecode> tiffDecode(QIODevice &file)
     const qint64 width = first(256, 0);
     const qint64 height = first(257, 0);
     const qint64 bits = first(258, 1);
-    const qint64 compression = first(259, 1);
     const qint64 photometric = first(262, -1);
     const qint64 samples = first(277, 1);
     const qint64 rowsPerStrip = first(278, height);
@@ -606,8 +605,9 @@ std::optional<QtDecode> tiffDecode(QIODevice &file)
     else if (overRgba)
         decode.partBytes = width * std::min(rowsPerStrip, height) * sampleBytes;
     decode.fixedBytes += decode.partBytes;
-    if (compression != 1)
-        decode.fixedBytes += std::min(file.size(), largest(tiled ? 325 : 279));
+    // A strip or tile is read whole into a buffer of its own before it is decoded, compressed
+    // or not (measured on a 3000 x 3000 RGB file in strips of 4 MB: 2 of them).
+    decode.fixedBytes += std::min(file.size(), largest(tiled ? 325 : 279));
     // The decoder reads every value of the directory into memory (strip tables, text, private
     // data), and the plugin keeps the description as text, twice over.
     qint64 values = 0;

@@ -500,6 +500,13 @@ PictureReader::Failure PictureReader::failure() const
     return m_failure;
 }
 
+qint64 PictureReader::cost(const QSize &target) const
+{
+    if (m_failure != Failure::None || !m_format)
+        return 0;
+    return m_format->cost(target.expandedTo(QSize(1, 1)));
+}
+
 bool PictureReader::stopped() const
 {
     return m_stop && m_stop->load();

@@ -89,6 +89,10 @@ public:
     // Why the picture cannot be (or could not be) read; None while it can.
     Failure failure() const;
 
+    // What a read at target would hold of the gate, all the decoder allocates told, known before
+    // it starts; 0 once the picture cannot be read (or was read).
+    qint64 cost(const QSize &target) const;
+
     // The whole picture scaled to exactly target (each side at least one pixel), without its
     // proportions being kept: the caller chooses them. Waits until the decode's bytes fit within
     // MemoryBudget beside the decodes of other threads. Null when it cannot be decoded;
