@@ -190,7 +190,7 @@ paletteJpeg2000(const QString &path, const QSize &size, int columns, int levels,
     return TestEnv::writeFile(path, jp2) ? QString() : QStringLiteral("not written");
 }
 
-QString manyTiles(const QString &path)
+QString manyTiles(const QString &path, int width, int tileWidth)
 {
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("source.ppm"));
@@ -209,8 +209,8 @@ QString manyTiles(const QString &path)
     // SIZ follows the codestream's start: its width, then the tile's width.
     if (codestream.size() < 44 || !codestream.startsWith("\xff\x4f\xff\x51"))
         return QStringLiteral("no SIZ");
-    qToBigEndian<quint32>(65535, codestream.data() + 8);
-    qToBigEndian<quint32>(1, codestream.data() + 24);
+    qToBigEndian<quint32>(quint32(width), codestream.data() + 8);
+    qToBigEndian<quint32>(quint32(tileWidth), codestream.data() + 24);
     return TestEnv::writeFile(path, codestream) ? QString() : QStringLiteral("not written");
 }
 
@@ -273,9 +273,8 @@ QByteArray jbig2Pdf(const QSize &page)
     appendBe32(segment, quint32(page.width()));
     appendBe32(segment, quint32(page.height()));
     segment.append(QByteArray(11, '\0')); // no resolution, no flags, no striping
-    return imagePdf("/Width " + QByteArray::number(page.width()) + " /Height " +
-                            QByteArray::number(page.height()) +
-                            " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode",
+    return imagePdf("/Width 200 /Height 150 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                    "/Filter /JBIG2Decode",
                     segment);
 }
 

@@ -33,9 +33,10 @@ QString paletteJpeg2000(const QString &path,
                         int levels,
                         unsigned colour = 0xff3366cc);
 
-// A bare JPEG 2000 codestream whose header divides a picture of 65535 x 64 pixels into 65535
-// tiles of one column, the most the format allows. Empty on success, else the encoder's output.
-QString manyTiles(const QString &path);
+// A bare JPEG 2000 codestream whose header divides a picture of width x 64 pixels into tiles of
+// tileWidth columns (by default 65535 tiles of one column, the most the format allows), though
+// its data is that of a 64 x 64 picture. Empty on success, else the encoder's output.
+QString manyTiles(const QString &path, int width = 65535, int tileWidth = 1);
 
 // A progressive JPEG of one colour, from Qt's writer.
 bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
@@ -54,8 +55,9 @@ QByteArray withPdfMarker(const QByteArray &format, unsigned colour = 0xff3366cc)
 // a few hundred bytes whose page never ends drawing, all of it inside one drawing operator.
 QByteArray endlessPdf();
 
-// A PDF of one 200 x 150 pt page drawing one image: a JBIG2 stream whose page announces page
-// pixels, which the decoder allocates (an eighth of a byte each) as it reads the announcement.
+// A PDF of one 200 x 150 pt page drawing one image of 200 x 150 pixels: a JBIG2 stream whose
+// page announces page pixels, which the decoder allocates (an eighth of a byte each) as it reads
+// the announcement.
 QByteArray jbig2Pdf(const QSize &page);
 
 // A PDF of one 200 x 150 pt page drawing one image: a JPX stream (a JPEG 2000 codestream of three

@@ -140,6 +140,10 @@ private Q_SLOTS:
                    "60000 pixels.";
         QTest::newRow("an ICNS") << "icon.icns"
                                  << "'icon.icns' cannot be decoded as a picture.";
+        // Its picture is small; what cannot be read is its tile, which is no picture's size.
+        QTest::newRow("a TIFF of 640 x 480 in tiles of 65535 x 65535")
+                << "tiles.tif"
+                << "'tiles.tif' cannot be decoded as a picture.";
     }
 
     void notTaken()
@@ -160,6 +164,8 @@ private Q_SLOTS:
                                        HostilePictures::announcing("bmp", QSize(60000, 60000))));
         else if (name == QLatin1String("icon.icns"))
             QVERIFY(QImageWriter(path, "icns").write(QImage(128, 128, QImage::Format_ARGB32)));
+        else if (name == QLatin1String("tiles.tif"))
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::hugeTileTiff()));
         QCOMPARE(ScreenshotImage::refusal(path), message);
         const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
         QCOMPARE(taken.refusal, message);
@@ -168,14 +174,26 @@ private Q_SLOTS:
     }
 
     // A picture whose header reads but whose pixels do not is refused when its thumbnail is
-    // made.
+    // made: a PNG whose pixels fall short, a PDF page that never ends drawing (given up once its
+    // time is up).
+    void pixelsThatDoNotDecode_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG announcing more pixels than it holds") << "budget.png";
+        QTest::newRow("PDF page that never ends drawing") << "endless.pdf";
+    }
+
     void pixelsThatDoNotDecode()
     {
-        const QString path = imagePath(QStringLiteral("budget.png"));
-        QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(1000, 1000)));
+        QFETCH(QString, name);
+        const QString path = imagePath(name);
+        if (name == QLatin1String("budget.png"))
+            QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(1000, 1000)));
+        else
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::endlessPdf()));
         QCOMPARE(ScreenshotImage::refusal(path), QString());
         QCOMPARE(ScreenshotImage::take(path).refusal,
-                 QStringLiteral("'budget.png' cannot be decoded as a picture."));
+                 QLatin1Char('\'') + name + QStringLiteral("' cannot be decoded as a picture."));
     }
 
     // The picture fills the thumbnail from its top-left corner along its longer side.

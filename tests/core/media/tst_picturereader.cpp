@@ -2,8 +2,11 @@
 // decoded straight to the size asked for, and the reasons a file is not read, on real files
 // (Qt's own formats written by Qt, JPEG 2000 written by the real ffmpeg and by OpenJPEG's own
 // encoder, PDF written as text, hostile files written byte by byte); what a thumbnail of a large
-// picture costs, read from the process's peak memory; and the gate that holds the decodes of all
-// threads within the memory budget.
+// picture costs, read from the process's peak memory, against what the reader told beforehand;
+// what hostile files cost a read in a process of its own and in the PDF page helper it starts,
+// and what a read does when the memory runs out; that no helper outlives the application; and
+// the gate that holds the decodes of all threads within the memory budget, first come first
+// served.
 
 #include "core/media/PictureReader.h"
 #include "support/HostilePictures.h"
@@ -14,11 +17,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
+#include <QProcess>
 
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +48,115 @@ QByteArray contentOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 megabytes(qint64 bytes)
+{
+    return bytes / (1024 * 1024);
+}
+
+// The PDF page helpers that the process parent runs now (one that has ended and waits to be
+// reaped runs no more).
+QList<qint64> helpersOf(qint64 parent)
+{
+    QList<qint64> found;
+    const QByteArray ofParent = "\nPPid:\t" + QByteArray::number(parent) + '\n';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (!number || !status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = status.readAll();
+        if (text.startsWith("Name:\tpdfpage\n") && text.contains(ofParent) &&
+            !text.contains("\nState:\tZ"))
+            found.append(pid);
+    }
+    return found;
+}
+
+bool running(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("\nState:\tZ");
+}
+
+// A read in a process of its own (tests/support/readpicture), as it went.
+struct ChildRead
+{
+    bool ended = false; // the process ended by itself and told what it read
+    PictureReader::Failure failure = PictureReader::Failure::None;
+    QSize picture;
+    qint64 grown = -1;   // the growth of its peak memory while it read
+    qint64 helpers = -1; // the peak memory of the largest helper it ran
+};
+
+QString readPictureProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/vx_readpicture");
+}
+
+ChildRead readInAChild(const QString &path, const QSize &target, qint64 limit = -1)
+{
+    QStringList arguments{path, QString::number(target.width()), QString::number(target.height())};
+    if (limit >= 0)
+        arguments.append(QString::number(limit));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(readPictureProgram(), arguments);
+    ChildRead read;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return read;
+    const QList<QByteArray> told = process.readAllStandardOutput().trimmed().split(' ');
+    if (told.size() != 5)
+        return read;
+    read.ended = true;
+    read.failure = PictureReader::Failure(told.at(0).toInt());
+    const QList<QByteArray> picture = told.at(2).split('x');
+    read.picture = QSize(picture.value(0).toInt(), picture.value(1).toInt());
+    read.grown = told.at(3).toLongLong();
+    read.helpers = told.at(4).toLongLong();
+    return read;
+}
+
+// Runs its work when it goes: a test that fails part-way still lets its threads end, instead of
+// leaving them waiting for ever in the futures that wait for them.
+class AtEnd
+{
+public:
+    explicit AtEnd(std::function<void()> work)
+        : m_work(std::move(work))
+    {}
+    ~AtEnd() { m_work(); }
+    AtEnd(const AtEnd &) = delete;
+    AtEnd &operator=(const AtEnd &) = delete;
+
+private:
+    std::function<void()> m_work;
+};
+
+// Writes the hostile picture of kind to path; the empty text on success.
+QString makeHostile(const QString &kind, const QString &path)
+{
+    const auto written = [&path](const QByteArray &bytes) {
+        return TestEnv::writeFile(path, bytes) ? QString() : QStringLiteral("not written");
+    };
+    if (kind == QLatin1String("stray jpeg"))
+        return written(HostilePictures::strayBytesJpeg(kColour));
+    if (kind == QLatin1String("comments jpeg"))
+        return written(HostilePictures::commentedJpeg(400, 65533, kColour));
+    if (kind == QLatin1String("text png"))
+        return written(HostilePictures::textPng(40, 4 * 1024 * 1024, kColour));
+    if (kind == QLatin1String("tile tiff"))
+        return written(HostilePictures::hugeTileTiff());
+    if (kind == QLatin1String("endless pdf"))
+        return written(HostilePictures::endlessPdf());
+    if (kind == QLatin1String("jbig2 pdf"))
+        return written(HostilePictures::jbig2Pdf(QSize(1048576, 16000)));
+    if (kind == QLatin1String("jpx pdf"))
+        return HostilePictures::jpxPdf(path, QSize(10000, 10000));
+    return QStringLiteral("no such kind");
 }
 
 } // namespace
@@ -129,6 +245,12 @@ private Q_SLOTS:
         QTest::newRow("PDF marker and nothing else")
                 << "text %PDF"
                 << "broken.pdf" << QSize() << F::Damaged << F::Damaged;
+        QTest::newRow("PDF marker in the middle of a line")
+                << "text, then %PDF"
+                << "notes.pdf" << QSize() << F::NotAPicture << F::NotAPicture;
+        QTest::newRow("PDF after a line of text")
+                << "line, then pdf"
+                << "mailed.pdf" << QSize(200, 150) << F::None << F::None;
         QTest::newRow("JP2 signature and nothing else")
                 << "jp2 signature"
                 << "broken.jp2" << QSize() << F::Damaged << F::Damaged;
@@ -160,6 +282,11 @@ private Q_SLOTS:
             QVERIFY(TestEnv::writeFile(path, "not a picture"));
         } else if (kind == QLatin1String("text %PDF")) {
             QVERIFY(TestEnv::writeFile(path, "%PDF-1.4\nnothing follows\n"));
+        } else if (kind == QLatin1String("text, then %PDF")) {
+            QVERIFY(TestEnv::writeFile(path, "notes on %PDF-1.4 files\n"));
+        } else if (kind == QLatin1String("line, then pdf")) {
+            QVERIFY(TestEnv::makePdf(path, size, kColour));
+            QVERIFY(TestEnv::writeFile(path, "From a mail of 3 May\n" + contentOf(path)));
         } else if (kind == QLatin1String("jp2 signature")) {
             QVERIFY(TestEnv::writeFile(path, QByteArray("\x00\x00\x00\x0cjP  \r\n\x87\n", 12)));
         } else if (kind == QLatin1String("cut")) {
@@ -275,6 +402,24 @@ private Q_SLOTS:
                 << "pdf 0.4" << QSize(64, 48) << F::None << F::None << QSize(1, 1) << true;
         QTest::newRow("PDF header on an 8 GB sparse file")
                 << "sparse pdf" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
+        QTest::newRow("JPEG with stray bytes between two segments")
+                << "stray jpeg" << QSize(64, 48) << F::None << F::None << QSize(320, 240) << true;
+        QTest::newRow("JPEG of 400 comments of 64 KB")
+                << "comments jpeg" << QSize(64, 48) << F::None << F::None << QSize(320, 240)
+                << true;
+        QTest::newRow("PNG of 40 compressed texts of 4 MB")
+                << "text png" << QSize(64, 48) << F::None << F::None << QSize(320, 240) << true;
+        QTest::newRow("TIFF of 640 x 480 in tiles of 65535 x 65535")
+                << "tile tiff" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
+        QTest::newRow("PDF page that never ends drawing")
+                << "endless pdf" << QSize(64, 48) << F::None << F::Damaged << QSize(200, 150)
+                << false;
+        // These two are drawn without their image, which cannot be decoded within the helper's
+        // memory.
+        QTest::newRow("PDF of a JBIG2 image whose page announces 1048576 x 16000")
+                << "jbig2 pdf" << QSize(64, 48) << F::None << F::None << QSize(200, 150) << false;
+        QTest::newRow("PDF of a JPX image announcing 10000 x 10000")
+                << "jpx pdf" << QSize(64, 48) << F::None << F::None << QSize(200, 150) << false;
     }
 
     void hostile()
@@ -330,6 +475,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write("%PDF-1.4\n") == 9);
             QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
+        } else {
+            QCOMPARE(makeHostile(kind, path), QString());
         }
 
         QElapsedTimer clock;
@@ -347,11 +494,114 @@ private Q_SLOTS:
             const QRgb colour = picture.pixel(target.width() / 4, target.height() * 3 / 4);
             QVERIFY2(nearColour(colour), qPrintable(QColor(colour).name()));
         }
-        // A PDF that does not load within its time is given up, not read to its end (which
-        // takes minutes for a sparse file of this size).
-        QVERIFY2(clock.elapsed() < 3 * PictureReader::PdfLimitMs,
+        // A PDF that does not load or draw within its time is given up, not read to its end
+        // (which takes minutes for a sparse file of this size, and never comes for a page that
+        // never ends drawing), and its helper is gone with it.
+        QVERIFY2(clock.elapsed() < 2 * PictureReader::PdfLimitMs,
                  qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
         QFile::remove(path);
+    }
+
+    // What hostile files cost a read, in a process of its own: the decoders in the process never
+    // see a JPEG's comments or a PNG's text (read whole, they cost several times the file), and
+    // a PDF's images are decoded only in its helper, whose memory stays within its share of the
+    // budget however much the image announces (before: 2 GB for the JBIG2 image, 1.2 GB for the
+    // JPX one, in the application itself).
+    void hostileCost_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<PictureReader::Failure>("failure");
+        using F = PictureReader::Failure;
+        QTest::newRow("JPEG of 400 comments of 64 KB") << "comments jpeg" << F::None;
+        QTest::newRow("PNG of 40 compressed texts of 4 MB") << "text png" << F::None;
+        QTest::newRow("PDF of a JBIG2 image announcing 1048576 x 16000") << "jbig2 pdf" << F::None;
+        QTest::newRow("PDF of a JPX image announcing 10000 x 10000") << "jpx pdf" << F::None;
+    }
+
+    void hostileCost()
+    {
+        QFETCH(QString, kind);
+        QFETCH(PictureReader::Failure, failure);
+        const QString path = scratchFile(QStringLiteral("costly"));
+        QCOMPARE(makeHostile(kind, path), QString());
+        const ChildRead read = readInAChild(path, QSize(64, 48));
+        QVERIFY(read.ended);
+        qInfo("the read grew by %lld MB, its helper took %lld MB",
+              megabytes(read.grown),
+              megabytes(read.helpers));
+        QCOMPARE(read.failure, failure);
+        QVERIFY2(read.grown < qint64(24) * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 MB").arg(megabytes(read.grown))));
+        // The helper's program and libraries, which the process shares with others, beside its
+        // share of the budget.
+        QVERIFY2(read.helpers < PictureReader::PdfHelperBytes + qint64(64) * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 MB").arg(megabytes(read.helpers))));
+        QFile::remove(path);
+    }
+
+    // A decode whose memory runs out (a process limited to a little more than it takes at its
+    // start) is a picture that cannot be decoded, whatever the decoder, never the end of the
+    // process.
+    void memoryRunsOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<PictureReader::Failure>("failure");
+        using F = PictureReader::Failure;
+        QTest::newRow("progressive JPEG 4000 x 4000") << "progressive" << F::Damaged;
+        QTest::newRow("PNG 3000 x 3000 of 16 bits a sample") << "deep png" << F::Damaged;
+        QTest::newRow("TIFF 4000 x 4000") << "tiff" << F::Damaged;
+        QTest::newRow("JPEG 2000 3000 x 3000 of one level") << "jp2" << F::Damaged;
+        QTest::newRow("PDF page, whose helper cannot take its share") << "pdf" << F::Damaged;
+        // Its comments are never read, so it needs no more than any small picture.
+        QTest::newRow("JPEG of 400 comments of 64 KB") << "comments jpeg" << F::None;
+    }
+
+    void memoryRunsOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(PictureReader::Failure, failure);
+        const QString path = scratchFile(QStringLiteral("large"));
+        if (kind == QLatin1String("progressive")) {
+            QVERIFY(HostilePictures::progressiveJpeg(path, QSize(4000, 4000), kColour));
+        } else if (kind == QLatin1String("deep png")) {
+            QVERIFY(HostilePictures::deepPng(path, QSize(3000, 3000), kColour));
+        } else if (kind == QLatin1String("tiff")) {
+            QImage picture(4000, 4000, QImage::Format_RGB32);
+            picture.fill(kColour);
+            QImageWriter writer(path, "tiff");
+            writer.setCompression(1);
+            QVERIFY(writer.write(picture));
+        } else if (kind == QLatin1String("jp2")) {
+            QCOMPARE(HostilePictures::jpeg2000(path, QSize(3000, 3000), 1, kColour), QString());
+        } else if (kind == QLatin1String("pdf")) {
+            QVERIFY(TestEnv::makePdf(path, QSizeF(640, 480), kColour));
+        } else {
+            QCOMPARE(makeHostile(kind, path), QString());
+        }
+        const ChildRead read = readInAChild(path, QSize(64, 48), qint64(16) * 1024 * 1024);
+        QVERIFY(read.ended);
+        QCOMPARE(read.failure, failure);
+        QCOMPARE(read.picture.isValid() && !read.picture.isEmpty(),
+                 failure == PictureReader::Failure::None);
+        QFile::remove(path);
+    }
+
+    // A PDF's helper goes with the application, even one that is killed in the middle of a read:
+    // the system ends it then.
+    void helperEndsWithTheApplication()
+    {
+        const QString path = scratchFile(QStringLiteral("endless.pdf"));
+        QVERIFY(TestEnv::writeFile(path, HostilePictures::endlessPdf()));
+        QProcess application;
+        application.start(readPictureProgram(), {path, QStringLiteral("64"), QStringLiteral("48")});
+        QVERIFY(application.waitForStarted());
+        QList<qint64> helpers;
+        QTRY_VERIFY_WITH_TIMEOUT(!(helpers = helpersOf(application.processId())).isEmpty(), 4000);
+        QCOMPARE(helpers.size(), 1);
+        ::kill(pid_t(application.processId()), SIGKILL);
+        QVERIFY(application.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!running(helpers.first()), 2000);
     }
 
     // The cost of a thumbnail of a large picture, for every format the reader decodes scaled:
@@ -398,6 +648,110 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 MB").arg(growth / (1024 * 1024))));
     }
 
+    // What the reader tells a read will cost before it starts is at least what the read then
+    // takes (the growth of the process's peak memory), for each format decoded scaled, at the
+    // sizes where a model goes wrong most easily: a JPEG decoded at the next larger eighth when
+    // the target lies just over one, a palette that the JPEG 2000 decoder expands into a
+    // component a column, a progressive JPEG's coefficients, a PNG read by rows.
+    void costModel_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("JPEG 8000 x 6000 at just over three eighths")
+                << "jpeg" << QSize(8000, 6000) << QSize(3001, 2251);
+        QTest::newRow("JPEG 8000 x 6000 at just over an eighth")
+                << "jpeg" << QSize(8000, 6000) << QSize(1001, 751);
+        QTest::newRow("grey JPEG 8000 x 6000 at just over half")
+                << "grey jpeg" << QSize(8000, 6000) << QSize(4001, 3001);
+        QTest::newRow("progressive JPEG 4000 x 3000")
+                << "progressive" << QSize(4000, 3000) << QSize(156, 117);
+        QTest::newRow("PNG 4000 x 3000, read by rows")
+                << "png" << QSize(4000, 3000) << QSize(156, 117);
+        QTest::newRow("PNG 2000 x 2000 of 16 bits a sample")
+                << "deep png" << QSize(2000, 2000) << QSize(156, 156);
+        QTest::newRow("JPEG 2000 2000 x 2000 of one level, with a palette of 3 columns")
+                << "palette" << QSize(2000, 2000) << QSize(156, 156);
+        QTest::newRow("JPEG 2000 4000 x 3000 of one level")
+                << "jp2" << QSize(4000, 3000) << QSize(156, 117);
+        QTest::newRow("TIFF 3000 x 3000") << "tiff" << QSize(3000, 3000) << QSize(156, 156);
+    }
+
+    void costModel()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        QFETCH(QSize, target);
+        const auto make = [&kind](const QString &path, const QSize &pictureSize) {
+            if (kind == QLatin1String("grey jpeg")) {
+                QImage picture(pictureSize, QImage::Format_Grayscale8);
+                picture.fill(100);
+                return QImageWriter(path, "jpeg").write(picture);
+            }
+            if (kind == QLatin1String("progressive"))
+                return HostilePictures::progressiveJpeg(path, pictureSize, kColour);
+            if (kind == QLatin1String("deep png"))
+                return HostilePictures::deepPng(path, pictureSize, kColour);
+            if (kind == QLatin1String("palette"))
+                return HostilePictures::paletteJpeg2000(path, pictureSize, 3, 1, kColour).isEmpty();
+            if (kind == QLatin1String("jp2"))
+                return HostilePictures::jpeg2000(path, pictureSize, 1, kColour).isEmpty();
+            const QByteArray format = kind == QLatin1String("tiff") ? "tiff" : kind.toLatin1();
+            QImage picture(pictureSize, QImage::Format_RGB32);
+            picture.fill(kColour);
+            return QImageWriter(path, format).write(picture);
+        };
+        const QString small = scratchFile(QStringLiteral("small"));
+        const QString large = scratchFile(QStringLiteral("large"));
+        QVERIFY(make(small, QSize(320, 240)));
+        QVERIFY(make(large, size));
+        // The decoder's own set-up (its library's first use) is not the read's cost.
+        QVERIFY(!PictureReader(small).read(QSize(156, 117)).isNull());
+
+        QVERIFY(PeakMemory::reset());
+        const qint64 before = PeakMemory::bytes();
+        PictureReader reader(large);
+        const qint64 told = reader.cost(target);
+        const QImage picture = reader.read(target);
+        const qint64 taken = PeakMemory::bytes() - before;
+        QCOMPARE(reader.failure(), PictureReader::Failure::None);
+        QCOMPARE(picture.size(), target);
+        qInfo("told %lld MB, taken %lld MB", megabytes(told), megabytes(taken));
+        QVERIFY2(taken <= told, qPrintable(QStringLiteral("%1 bytes over").arg(taken - told)));
+        QFile::remove(small);
+        QFile::remove(large);
+    }
+
+    // Headers a real file never has are refused before anything is decoded: a PNG with more
+    // chunks before its pixels than any real one, and a JPEG 2000 codestream whose tiles, each
+    // counted whole however little of it the picture covers, would make its decoder keep too
+    // much.
+    void headersRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<PictureReader::Failure>("failure");
+        using F = PictureReader::Failure;
+        QTest::newRow("PNG of 9990 chunks before its pixels") << "chunks 9990" << F::None;
+        QTest::newRow("PNG of 10001 chunks before its pixels") << "chunks 10001" << F::Damaged;
+        // 2632 tiles take just under what may be held; half a tile more counts as a tile.
+        QTest::newRow("JPEG 2000 of 5264 x 64 in tiles 2 wide") << "tiles 5264" << F::None;
+        QTest::newRow("JPEG 2000 of 5265 x 64 in tiles 2 wide") << "tiles 5265" << F::Damaged;
+    }
+
+    void headersRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(PictureReader::Failure, failure);
+        const QString path = scratchFile(QStringLiteral("header"));
+        const int count = kind.section(QLatin1Char(' '), 1).toInt();
+        if (kind.startsWith(QLatin1String("chunks")))
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::textPng(count, 1, kColour)));
+        else
+            QCOMPARE(HostilePictures::manyTiles(path, count, 2), QString());
+        QCOMPARE(PictureReader(path).failure(), failure);
+        QFile::remove(path);
+    }
+
     // The decodes of all threads wait for the bytes they need; a read whose owner stops it
     // while it waits ends at once, without having decoded anything.
     void gateHoldsDecodes()
@@ -405,6 +759,7 @@ private Q_SLOTS:
         const QString path = scratchFile(QStringLiteral("waiting.png"));
         QVERIFY(TestEnv::makeImage(path, QSize(640, 480), kColour));
         auto stop = std::make_shared<std::atomic_bool>(false);
+        auto giveUp = std::make_shared<std::atomic_bool>(false);
         auto read = [path](PictureReader::StopFlag flag) {
             PictureReader reader(path, std::move(flag));
             const QImage picture = reader.read(QSize(64, 48));
@@ -413,8 +768,14 @@ private Q_SLOTS:
         std::optional<DecodeGate::Pass> everything(
                 std::in_place, PictureReader::MemoryBudget, nullptr);
         QVERIFY(everything->held());
-        auto waiting = std::async(std::launch::async, read, PictureReader::StopFlag());
+        auto waiting = std::async(std::launch::async, read, giveUp);
         auto stopped = std::async(std::launch::async, read, stop);
+        // Should a check fail, the reads still end: the test fails instead of waiting for ever.
+        const AtEnd release([&] {
+            stop->store(true);
+            giveUp->store(true);
+            everything.reset();
+        });
         QCOMPARE(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
         QCOMPARE(stopped.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
@@ -430,6 +791,36 @@ private Q_SLOTS:
         const auto [picture, failure] = waiting.get();
         QCOMPARE(failure, PictureReader::Failure::None);
         QCOMPARE(picture.size(), QSize(64, 48));
+    }
+
+    // First come, first served: a large decode that waits for bytes to be given back is not
+    // passed by a small one that came after it, though the small one would fit.
+    void gateServesInTurn()
+    {
+        const qint64 half = PictureReader::MemoryBudget / 2;
+        auto giveUp = std::make_shared<std::atomic_bool>(false);
+        std::optional<DecodeGate::Pass> held(std::in_place, half, nullptr);
+        QVERIFY(held->held());
+        std::atomic_int order{0};
+        auto take = [&](qint64 bytes) {
+            const DecodeGate::Pass pass(bytes, giveUp);
+            return pass.held() ? ++order : 0;
+        };
+        auto large = std::async(std::launch::async, take, half + 1024 * 1024);
+        QTest::qWait(100);
+        auto small = std::async(std::launch::async, take, 1024 * 1024);
+        const AtEnd release([&] {
+            giveUp->store(true);
+            held.reset();
+        });
+        QCOMPARE(small.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        QCOMPARE(large.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+        held.reset();
+        QCOMPARE(large.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QCOMPARE(small.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QCOMPARE(large.get(), 1);
+        QCOMPARE(small.get(), 2);
     }
 
     // A read stopped while its decoder works ends at the decoder's next read of the file: a

@@ -1,11 +1,16 @@
 // The grid over albums of hostile pictures, as a user who opens an album of 30 copies of one
 // file sees it: the grid's renderer makes every picture on all its threads at once, and the
 // process's peak memory (VmHWM) grows by no more than the picture reader's memory budget, however
-// much each file's decoder would allocate; every cell shows its picture or the caution picture.
-// The files are smaller than a hostile user's, but each still costs its decoder several times
-// its header's size, and a full set of renderer threads far more than the budget.
+// much each file's decoder would allocate (a PDF's images are decoded only in its page helper,
+// whose own memory tst_picturereader measures); every cell shows its picture or the caution
+// picture. The files are smaller than a hostile
+// user's, but each still costs its decoder several times its header's size, and a full set of
+// renderer threads far more than the budget. And an album of PDF pages that never end drawing
+// holds the renderer no longer than their time: the album's other pictures come, and no helper
+// is left behind.
 
 #include "core/media/PictureReader.h"
+#include "core/platform/WorkerThreads.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
@@ -17,6 +22,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kCopies = 30;
@@ -25,6 +32,72 @@ qint64 megabytes(qint64 bytes)
 {
     return bytes / (1024 * 1024);
 }
+
+// Whether a PDF page helper of this process still runs.
+bool helperRuns()
+{
+    const QByteArray ofParent = "\nPPid:\t" + QByteArray::number(::getpid()) + '\n';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = status.readAll();
+        if (text.startsWith("Name:\tpdfpage\n") && text.contains(ofParent) &&
+            !text.contains("\nState:\tZ"))
+            return true;
+    }
+    return false;
+}
+
+// Makes the album's items: copies of first, as names of the same file where the file system
+// allows it, so that an album of large files takes the room of one.
+bool fillAlbum(const QString &folder, const QString &first, const QString &name, int copies)
+{
+    for (int copy = 1; copy < copies; ++copy) {
+        const QString path = folder + QStringLiteral("/%1-").arg(copy) + name;
+        if (::link(QFile::encodeName(first).constData(), QFile::encodeName(path).constData()) !=
+                    0 &&
+            !QFile::copy(first, path))
+            return false;
+    }
+    return true;
+}
+
+// A grid of the folder's pictures in the main window's size, open and shown.
+struct AlbumGrid
+{
+    PreviewCanvas grid;
+    std::vector<std::shared_ptr<FilePreviewer>> items;
+
+    explicit AlbumGrid(const QString &folder)
+    {
+        grid.setOriginalGridRatio = [] {
+            return 0.75f;
+        };
+        grid.resize(590, 350);
+        grid.Event_Open();
+        grid.show();
+        for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+            items.push_back(std::make_shared<FilePreviewer>(QFileInfo(folder + '/' + file)));
+            grid.addObject(items.back(), false);
+        }
+    }
+
+    // Sets the cell size and waits until every picture is made, for at most timeoutMs.
+    bool render(int timeoutMs)
+    {
+        QSignalSpy finished(grid.renderer(), &UpdatingThread::passFinished);
+        grid.setGridSize(160);
+        grid.update();
+        const UpdatingThread *renderer = grid.renderer();
+        return QTest::qWaitFor(
+                [&] {
+                    return !finished.isEmpty() && renderer->picturesAskedFor() == 0 &&
+                           !renderer->isRunning();
+                },
+                timeoutMs);
+    }
+};
 
 } // namespace
 
@@ -55,6 +128,17 @@ class TestHostileAlbums : public QObject
             return HostilePictures::progressiveJpeg(path, QSize(8000, 8000))
                            ? QString()
                            : QStringLiteral("not written");
+        const auto written = [&path](const QByteArray &bytes) {
+            return TestEnv::writeFile(path, bytes) ? QString() : QStringLiteral("not written");
+        };
+        if (kind == QLatin1String("comments"))
+            return written(HostilePictures::commentedJpeg(400, 65533));
+        if (kind == QLatin1String("text"))
+            return written(HostilePictures::textPng(40, 4 * 1024 * 1024));
+        if (kind == QLatin1String("jbig2"))
+            return written(HostilePictures::jbig2Pdf(QSize(1048576, 16000)));
+        if (kind == QLatin1String("jpx"))
+            return HostilePictures::jpxPdf(path, QSize(10000, 10000));
         return HostilePictures::deepPng(path, QSize(3800, 3800)) ? QString()
                                                                  : QStringLiteral("not written");
     }
@@ -78,6 +162,16 @@ private Q_SLOTS:
         QTest::newRow("PNG of 3800 x 3800 at 16 bits a sample with transparency")
                 << "deep"
                 << "deep.png" << true;
+        QTest::newRow("JPEG of 400 comments of 64 KB") << "comments"
+                                                       << "comments.jpg" << true;
+        QTest::newRow("PNG of 40 compressed texts of 4 MB") << "text"
+                                                            << "text.png" << true;
+        // Their pages are drawn without the images, which cannot be decoded within a helper's
+        // share of the budget.
+        QTest::newRow("PDF of a JBIG2 image announcing 1048576 x 16000") << "jbig2"
+                                                                         << "jbig2.pdf" << true;
+        QTest::newRow("PDF of a JPX image announcing 10000 x 10000") << "jpx"
+                                                                     << "jpx.pdf" << true;
     }
 
     void album()
@@ -89,53 +183,59 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QString first = folder + QStringLiteral("/0-") + name;
         QCOMPARE(make(kind, first), QString());
-        for (int copy = 1; copy < kCopies; ++copy)
-            QVERIFY(QFile::copy(first, folder + QStringLiteral("/%1-").arg(copy) + name));
+        QVERIFY(fillAlbum(folder, first, name, kCopies));
 
-        PreviewCanvas grid;
-        grid.setOriginalGridRatio = [] {
-            return 0.75f;
-        };
-        grid.resize(590, 350);
-        grid.Event_Open();
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        std::vector<std::shared_ptr<FilePreviewer>> items;
-        for (const QString &file : QDir(folder).entryList(QDir::Files)) {
-            items.push_back(std::make_shared<FilePreviewer>(QFileInfo(folder + '/' + file)));
-            grid.addObject(items.back(), false);
-        }
-        QCOMPARE(int(items.size()), kCopies);
+        AlbumGrid album(folder);
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        QCOMPARE(int(album.items.size()), kCopies);
 
         QVERIFY(PeakMemory::reset());
         const qint64 before = PeakMemory::bytes();
-        QSignalSpy finished(grid.renderer(), &UpdatingThread::passFinished);
-        grid.setGridSize(160);
-        grid.update();
-        const UpdatingThread *renderer = grid.renderer();
-        QVERIFY(QTest::qWaitFor(
-                [&] {
-                    return !finished.isEmpty() && renderer->picturesAskedFor() == 0 &&
-                           !renderer->isRunning();
-                },
-                300000));
+        QVERIFY(album.render(300000));
         const qint64 peak = PeakMemory::bytes();
         qInfo("%s: peak %lld MB, grown by %lld MB while the grid made %d pictures on %d threads",
               qPrintable(name),
               megabytes(peak),
               megabytes(peak - before),
               kCopies,
-              renderer->maxThreadCount());
+              album.grid.renderer()->maxThreadCount());
 
         // Beside the decodes, the renderer's threads hold little more than their thumbnails and
         // the memory allocators keep for them.
         QVERIFY2(peak - before < PictureReader::MemoryBudget + qint64(160) * 1024 * 1024,
                  qPrintable(QStringLiteral("%1 MB").arg(megabytes(peak - before))));
         const QImage caution = FilePreviewer::cautionPicture();
-        for (const std::shared_ptr<FilePreviewer> &item : items) {
+        for (const std::shared_ptr<FilePreviewer> &item : album.items) {
             QVERIFY(!item->currentImage().isNull());
             QCOMPARE(item->currentImage() != caution, shown);
         }
+    }
+
+    // As many PDF pages that never end drawing as the renderer has threads, and a screenshot:
+    // each page is given up once its time is up, its helper killed, so the screenshot comes and
+    // the renderer ends its pass with nothing left running.
+    void pagesThatNeverEnd()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/endless");
+        QVERIFY(QDir().mkpath(folder));
+        const QString first = folder + QStringLiteral("/0-page.pdf");
+        QVERIFY(TestEnv::writeFile(first, HostilePictures::endlessPdf()));
+        QVERIFY(TestEnv::makeImage(folder + QStringLiteral("/shot.jpg"), QSize(640, 480)));
+
+        const int pages = WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid);
+        QVERIFY(fillAlbum(folder, first, QStringLiteral("page.pdf"), pages));
+
+        AlbumGrid album(folder);
+        QCOMPARE(int(album.items.size()), pages + 1);
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        QVERIFY(album.render(120000));
+
+        const QImage caution = FilePreviewer::cautionPicture();
+        for (const std::shared_ptr<FilePreviewer> &item : album.items) {
+            const bool page = item->filePtr.fileName().endsWith(QLatin1String(".pdf"));
+            QCOMPARE(item->currentImage() == caution, page);
+        }
+        QVERIFY(!helperRuns());
     }
 };
 
