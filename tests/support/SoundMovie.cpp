@@ -92,6 +92,26 @@ QString makeColours(const QString &path, const QStringList &colours, const QSize
     return runFfmpeg(path, pictureAndTone(graph, colours.size()));
 }
 
+QString
+makeQuarters(const QString &path, double seconds, const QSize &size, const QStringList &colours)
+{
+    if (colours.size() != 4)
+        return QStringLiteral("four colours are needed");
+    QStringList steps;
+    for (int i = 0; i < 4; ++i) {
+        steps << QStringLiteral("color=c=%1:size=%2x%3:rate=25:duration=%4[q%5]")
+                         .arg(colours.at(i))
+                         .arg(size.width() / 2)
+                         .arg(size.height() / 2)
+                         .arg(seconds)
+                         .arg(i);
+    }
+    const QString graph = steps.join(QLatin1Char(';')) +
+                          QStringLiteral(";[q0][q1]hstack[top];[q2][q3]hstack[bottom];"
+                                         "[top][bottom]vstack");
+    return runFfmpeg(path, pictureAndTone(graph, seconds));
+}
+
 QString makeSoundOnly(const QString &path, double seconds)
 {
     return runFfmpeg(path,

@@ -24,5 +24,10 @@ QString makeLarge(const QString &path, double seconds, const QSize &size);
 // One plain colour (ffmpeg's colour names) a second, in the order given: which frame shows
 // can be told from the screen.
 QString makeColours(const QString &path, const QStringList &colours, const QSize &size);
+// Every frame four plain quarters, in the colours given (ffmpeg's colour names) for the
+// top-left, top-right, bottom-left and bottom-right: whether the whole frame shows, and
+// at what scale, can be told from the screen.
+QString
+makeQuarters(const QString &path, double seconds, const QSize &size, const QStringList &colours);
 
 } // namespace SoundMovie

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -16,12 +17,16 @@ namespace {
 
 // The latest position a movie is sent to, before its end.
 constexpr qint64 kEndMarginMs = 1;
+// How long after a change of size the picture is drawn once more: well after the drawing
+// asked for at the change (a frame's time at most), yet soon enough not to be seen.
+constexpr int kRedrawAgainMs = 100;
 
 } // namespace
 
 MoviePlayer::MoviePlayer(QWidget *parent)
     : QFrame(parent)
     , m_video(new QVideoWidget(this))
+    , m_redrawAgain(new QTimer(this))
 {
     m_video->setObjectName(QStringLiteral("MoviePlayerVideo"));
     // The picture fills the control, whatever its proportions.
@@ -30,6 +35,11 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_video);
+    // Its changes of size, from the control's own or from the border's.
+    m_video->installEventFilter(this);
+    m_redrawAgain->setSingleShot(true);
+    m_redrawAgain->setInterval(kRedrawAgainMs);
+    connect(m_redrawAgain, &QTimer::timeout, this, &MoviePlayer::redrawPicture);
     setBorder(m_border);
 }
 
@@ -122,6 +132,28 @@ void MoviePlayer::setBorder(bool on)
     m_border = on;
     setFrameStyle(on ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
     setLineWidth(1);
+}
+
+bool MoviePlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_video && event->type() == QEvent::Resize) {
+        redrawPicture();
+        // Software OpenGL may draw the first picture after a change of size into a buffer of
+        // the old size; the next one fills the new size.
+        m_redrawAgain->start();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void MoviePlayer::redrawPicture()
+{
+    QVideoSink *picture = m_video->videoSink();
+    const QVideoFrame shown = picture->videoFrame();
+    if (!shown.isValid())
+        return;
+    // The picture draws a frame it is handed; the same frame again it takes for no change.
+    picture->setVideoFrame(QVideoFrame());
+    picture->setVideoFrame(shown);
 }
 
 QSize MoviePlayer::currentSize() const

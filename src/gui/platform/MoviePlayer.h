@@ -8,6 +8,7 @@
 #include <memory>
 
 class Movie;
+class QTimer;
 class QVideoSink;
 class QVideoWidget;
 
@@ -32,6 +33,12 @@ class QVideoWidget;
 //   then rebuilds the movie's video output, dropping the frame a paused movie had already
 //   delivered; and an output set under a movie already paused may never get that frame.
 //   Either way the picture stayed black until Play.
+// - The picture is drawn anew at every change of its size. On a screen drawn with OpenGL
+//   it is a window of its own, which Qt Multimedia draws only when a frame comes or when
+//   the window is exposed. An X11 window that shrinks is not exposed, and Qt makes up for
+//   that only from a window's second change of size on: at its first shrink a picture
+//   without new frames (a movie opened, or stopped) kept its old drawing, the top-left of
+//   the frame at the old scale, until it played again.
 // - The border is a plain frame line; no controller bar is drawn, whatever its kind.
 // - There is one kind of player, so no player type is kept.
 class MoviePlayer : public QFrame
@@ -79,8 +86,15 @@ public:
     // when there is no frame to copy.
     bool Copy();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Hands the frame shown to the picture again, for it to be drawn at the picture's size.
+    void redrawPicture();
+
     QVideoWidget *m_video;
+    QTimer *m_redrawAgain;
     std::shared_ptr<Movie> m_movie;
     QMetaObject::Connection m_frames;
     bool m_editingEnabled = false;

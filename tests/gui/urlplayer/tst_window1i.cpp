@@ -70,27 +70,93 @@ bool runUntil(const std::function<bool()> &done, int milliseconds = 20000)
     return done();
 }
 
-// Whether the player shows a frame of the movie: the control holds one and has handed it to
-// its picture, and on a real screen the picture is not black (the movie is a test pattern).
-bool showsPicture(MoviePlayer *control)
+bool onRealScreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Whether the control holds a frame of the movie and has handed it to its picture.
+bool holdsFrame(MoviePlayer *control)
 {
     auto *picture = control->findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"));
-    if (control->currentFrame().isNull() || !picture->videoSink()->videoFrame().isValid())
-        return false;
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return true;
+    return !control->currentFrame().isNull() && picture->videoSink()->videoFrame().isValid();
+}
+
+// What the screen shows of the control's picture.
+QImage pictureOnScreen(MoviePlayer *control)
+{
+    auto *picture = control->findChild<QVideoWidget *>(QStringLiteral("MoviePlayerVideo"));
     const QPoint at = picture->mapToGlobal(QPoint(0, 0));
-    const QImage shown =
-            picture->screen()
-                    ->grabWindow(0, at.x(), at.y(), picture->width(), picture->height())
-                    .toImage()
-                    .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture->screen()
+            ->grabWindow(0, at.x(), at.y(), picture->width(), picture->height())
+            .toImage();
+}
+
+// Whether the player shows a frame of the movie: the control holds one, and on a real
+// screen the picture is not black (the movie is a test pattern).
+bool showsPicture(MoviePlayer *control)
+{
+    if (!holdsFrame(control))
+        return false;
+    if (!onRealScreen())
+        return true;
+    const QImage shown = pictureOnScreen(control).scaled(
+            16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     int brightest = 0;
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x)
             brightest = std::max(brightest, qGray(shown.pixel(x, y)));
     }
     return brightest > 64;
+}
+
+// The quarters of the movie made for the scaling test, top-left, top-right, bottom-left,
+// bottom-right.
+const QStringList kQuarterColours{QStringLiteral("red"),
+                                  QStringLiteral("lime"),
+                                  QStringLiteral("blue"),
+                                  QStringLiteral("yellow")};
+
+// The quarter colour nearest to a colour seen: the decoder's colour conversion shifts them
+// (an HD movie's red reads orange), but never nearer to another quarter's.
+int nearestQuarter(const QColor &seen)
+{
+    int nearest = -1;
+    int nearestDistance = 0;
+    for (int i = 0; i < kQuarterColours.size(); ++i) {
+        const QColor quarter(kQuarterColours.at(i));
+        const int distance = qAbs(seen.red() - quarter.red()) +
+                             qAbs(seen.green() - quarter.green()) +
+                             qAbs(seen.blue() - quarter.blue());
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// Whether the player shows the whole frame of that movie scaled to its picture: each
+// quarter's colour about the middle of its quarter of the picture. A frame drawn at a larger
+// scale than the picture's shows its top-left quarter over more than a quarter of it.
+bool showsQuarters(MoviePlayer *control)
+{
+    if (!holdsFrame(control))
+        return false;
+    if (!onRealScreen())
+        return true;
+    const QImage shown = pictureOnScreen(control);
+    const int w = shown.width();
+    const int h = shown.height();
+    for (int i = 0; i < kQuarterColours.size(); ++i) {
+        const QRect middle((i % 2 ? 5 : 1) * w / 8, (i / 2 ? 5 : 1) * h / 8, w / 4, h / 4);
+        const QColor seen = shown.copy(middle)
+                                    .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .pixelColor(0, 0);
+        if (nearestQuarter(seen) != i)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -135,6 +201,10 @@ private Q_SLOTS:
         const QString huge = TestEnv::scratch() + QStringLiteral("/huge.mp4");
         QCOMPARE(SoundMovie::make(huge, 1.0, QSize(3840, 2160)), QString());
         m_server->serveFile(QStringLiteral("huge.mp4"), huge);
+        const QString quarters = TestEnv::scratch() + QStringLiteral("/quarters.mp4");
+        QCOMPARE(SoundMovie::makeQuarters(quarters, 10.0, QSize(1280, 720), kQuarterColours),
+                 QString());
+        m_server->serveFile(QStringLiteral("quarters.mp4"), quarters);
 
         m_plain = new MovieHttpServer(this);
         QVERIFY(m_plain->listen());
@@ -508,6 +578,51 @@ private Q_SLOTS:
         // The bar with its buttons is on the screen.
         const QRect bar(player->Canvas1->mapToGlobal(QPoint()), player->Canvas1->size());
         QVERIFY(area.contains(bar));
+    }
+
+    // The picture fills the control at the window's new size, the whole frame scaled to it,
+    // whether the movie has not been played yet, plays, or was stopped. Under a real X server
+    // the picture is a window of its own drawn with OpenGL, and its first shrink once drew
+    // nothing new: without a new frame it kept the top-left of the frame at the old scale.
+    void pictureScaledToNewSize_data()
+    {
+        QTest::addColumn<bool>("play");
+        QTest::addColumn<bool>("stop");
+
+        QTest::newRow("not played yet") << false << false;
+        QTest::newRow("playing") << true << false;
+        QTest::newRow("stopped") << true << true;
+    }
+
+    void pictureScaledToNewSize()
+    {
+        QFETCH(bool, play);
+        QFETCH(bool, stop);
+
+        Window1i *dialog = openWith(m_server->address(QStringLiteral("quarters.mp4")));
+        QTest::keyClick(dialog->URLField, Qt::Key_Return);
+        QVERIFY(Window1i2::exists());
+        Window1i2 *player = Window1i2::instance();
+        MoviePlayer *control = player->MoviePlayer1;
+        QVERIFY(runUntil([control] { return showsQuarters(control); }));
+        const auto choose = [player](const char *item) {
+            MenuBar1::updateMenus(player);
+            MenuBar1::item(player, QLatin1String(item))->trigger();
+        };
+        if (play) {
+            choose("MoviePlay");
+            QVERIFY(runUntil([control] { return control->Position() > 0.5; }));
+        }
+        if (stop) {
+            choose("MovieStopMovie");
+            QVERIFY(runUntil([control] { return !control->isPlaying(); }));
+        }
+
+        choose("MovieHalfSize");
+        QTRY_COMPARE(player->centralWidget()->size(), QSize(640, 426));
+        QCOMPARE(control->size(), QSize(640, 376));
+        QVERIFY(runUntil([control] { return showsQuarters(control); }, 5000));
+        QCOMPARE(control->isPlaying(), play && !stop);
     }
 
     // An address from which no movie opens leaves the dialog as it is, without a message.
