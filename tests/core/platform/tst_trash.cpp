@@ -243,7 +243,9 @@ private Q_SLOTS:
             volume.emplace(folder);
             if (!volume->isSet())
                 QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
-            QVERIFY(giveVolumeTrashToAnotherUser(folder));
+            QString notGiven;
+            if (!giveVolumeTrashToAnotherUser(folder, &notGiven))
+                QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
         }
         const QString path = folder + QStringLiteral("/orphaned.mov");
         QVERIFY(TestEnv::writeFile(path, "mine"));
@@ -588,7 +590,9 @@ private Q_SLOTS:
         }
         if (arrange.contains(QStringLiteral("foreign"))) {
             QCOMPARE(::mkdir(foreignTrash.constData(), 0777), 0);
-            QCOMPARE(::chown(foreignTrash.constData(), 12345, 12345), 0);
+            QString notGiven;
+            if (!giveToAnotherUser(QFile::decodeName(foreignTrash), &notGiven))
+                QSKIP(qPrintable(QStringLiteral("No folder of another user here: ") + notGiven));
             QCOMPARE(::chmod(foreignTrash.constData(), 0777), 0);
         } else if (arrange == QStringLiteral("own link")) {
             QVERIFY(QFile::link(elsewhere, volume + QStringLiteral("/.Trash-") + uid));
@@ -671,7 +675,9 @@ private Q_SLOTS:
         const SharedVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
         const QString path = volume + QStringLiteral("/big.mov");
         const QByteArray bytes(3 * 1024 * 1024, 'b');
         QVERIFY(TestEnv::writeFile(path, bytes));
@@ -720,7 +726,9 @@ private Q_SLOTS:
         const SharedVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
         const QString path = volume + QStringLiteral("/a.mov");
         const QByteArray encodedPath = QFile::encodeName(path);
         // More than one part of the copy.
