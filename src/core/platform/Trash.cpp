@@ -259,13 +259,20 @@ int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArr
     return ::renameat(fromFd, from.constData(), toFd, to.constData());
 }
 
-// Whether an item is still as it was looked at: the same file, of the same size and
-// modification time.
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether an item is still as it was looked at: the same file, of the same size, modification
+// time and change time. The modification time alone can be put back after a write (a tag
+// editor that keeps the file's date, rsync --inplace -t); the change time moves on with every
+// write and no user can set it.
 bool unchanged(const struct stat &now, const struct stat &before)
 {
     return now.st_dev == before.st_dev && now.st_ino == before.st_ino &&
-           now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+           now.st_size == before.st_size && sameTime(now.st_mtim, before.st_mtim) &&
+           sameTime(now.st_ctim, before.st_ctim);
 }
 
 // Copies the item (a file, or a link as the link), as item describes it, to a new item to in
@@ -380,16 +387,20 @@ int copyThenRemove(int fromFd,
                 return;
             }
         }
+        observe(Trash::CopyStep::Whole, item.st_size);
         struct stat now;
         if (::fstatat(fromFd, from.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !unchanged(now, item))
+            !unchanged(now, item)) {
             error = ESTALE;
-        else if (progress.cancelRequested())
-            error = ECANCELED;
-        else if (::unlinkat(fromFd, from.constData(), 0) != 0)
-            error = errno;
-        else
-            result = 0;
+        } else {
+            observe(Trash::CopyStep::Removing, item.st_size);
+            if (progress.cancelRequested())
+                error = ECANCELED;
+            else if (::unlinkat(fromFd, from.constData(), 0) != 0)
+                error = errno;
+            else
+                result = 0;
+        }
         if (result != 0)
             ::unlinkat(toFd, to.constData(), 0);
     });

@@ -105,6 +105,23 @@ std::optional<Trash::Result> moveWithinLimit(const QString &path)
     return moved.get();
 }
 
+// Rewrites the first byte of the open file in place and puts its times back as they were, as a
+// tag editor that keeps the file's date does. The change time the system sets then is not the
+// one the file had, even where the clock moves on in coarse steps.
+void rewriteKeepingTime(int fd, const struct stat &before)
+{
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    for (int i = 0; i < 2000; ++i) {
+        ::pwrite(fd, "x", 1, 0);
+        ::futimens(fd, times);
+        struct stat now;
+        if (::fstat(fd, &now) != 0 || now.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            now.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 QDateTime toSeconds(const QDateTime &moment)
 {
     QDateTime t = moment;
@@ -709,19 +726,35 @@ private Q_SLOTS:
     void copyRefused_data()
     {
         QTest::addColumn<QString>("meanwhile");
-        QTest::newRow("a FIFO put in the file's place") << "fifo";
-        QTest::newRow("the file grows") << "grows";
-        QTest::newRow("the file rewritten at the same size") << "rewritten";
-        QTest::newRow("another file put in its place") << "replaced";
-        QTest::newRow("the user cancels") << "cancelled";
+        // When it happens: as the copy opens the file, after its first part, or once the copy
+        // is whole and on the disk, before the file is removed.
+        QTest::addColumn<Trash::CopyStep>("when");
+        const Trash::CopyStep opening = Trash::CopyStep::Opening;
+        const Trash::CopyStep copying = Trash::CopyStep::Copied;
+        const Trash::CopyStep copied = Trash::CopyStep::Whole;
+        QTest::newRow("a FIFO put in the file's place") << "fifo" << opening;
+        QTest::newRow("the file grows") << "grows" << copying;
+        QTest::newRow("the file rewritten at the same size") << "rewritten" << copying;
+        // As a tag editor that keeps the file's date does, or rsync --inplace -t.
+        QTest::newRow("the file rewritten in place, its time put back")
+                << "rewritten, time put back" << copying;
+        QTest::newRow("the file rewritten in place just after the copy, its time put back")
+                << "rewritten, time put back" << copied;
+        QTest::newRow("another file put in its place") << "replaced" << copying;
+        QTest::newRow("another file of the same size and time put in its place")
+                << "replaced alike" << copying;
+        QTest::newRow("the user cancels") << "cancelled" << copying;
+        QTest::newRow("the user cancels once the copy is whole") << "cancelled" << copied;
     }
 
     // A file copied into the home Trash from another volume: whatever happens to it while it
-    // is copied, and when the user cancels, the move ends, as failed. The Trash holds neither
-    // a copy nor a record, and the path holds what was last put there.
+    // is copied or just after, and when the user cancels, the move ends, as failed. The Trash
+    // holds neither a copy nor a record, and the path holds what was last put there. A cancel
+    // stops the copying at once.
     void copyRefused()
     {
         QFETCH(QString, meanwhile);
+        QFETCH(Trash::CopyStep, when);
         const QString volume = freshFolder(QStringLiteral("volume of a changing file"));
         const SharedVolume mounted(volume);
         if (!mounted.isSet())
@@ -734,6 +767,8 @@ private Q_SLOTS:
         // More than one part of the copy.
         const QByteArray bytes(2 * 1024 * 1024 + 17, 'm');
         QVERIFY(TestEnv::writeFile(path, bytes));
+        struct stat original;
+        QCOMPARE(::lstat(encodedPath.constData(), &original), 0);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
         const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
@@ -741,19 +776,35 @@ private Q_SLOTS:
         QByteArray expected = bytes;
         if (meanwhile == "grows")
             expected += QByteArray(1000, 'g');
-        else if (meanwhile == "rewritten")
+        else if (meanwhile.startsWith(QStringLiteral("rewritten")))
             expected[0] = 'x';
         else if (meanwhile == "replaced")
             expected = "replacement";
+        else if (meanwhile == "replaced alike")
+            expected = QByteArray(bytes.size(), 'r');
+        // The waiter asks for the cancel when the observer wants it, and notes how far the
+        // copy got by its end.
+        std::atomic<bool> cancelWanted = false;
         std::atomic<bool> cancelAsked = false;
-        if (meanwhile == "cancelled")
-            LongWork::setWaiter([&cancelAsked](LongWork::Progress &progress) {
-                progress.requestCancel();
-                cancelAsked = true;
-            });
+        qint64 doneAtEnd = -1;
+        qint64 totalAtEnd = -1;
+        LongWork::setWaiter([&](LongWork::Progress &progress) {
+            while (!progress.finished()) {
+                if (cancelWanted && !cancelAsked) {
+                    progress.requestCancel();
+                    cancelAsked = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            doneAtEnd = progress.done();
+            totalAtEnd = progress.total();
+        });
         bool acted = false;
-        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
-            if (acted || (step == Trash::CopyStep::Opening) != (meanwhile == "fifo"))
+        QList<qint64> copiedAfterAct;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64 copied) {
+            if (acted && step == Trash::CopyStep::Copied)
+                copiedAfterAct << copied;
+            if (acted || step != when)
                 return;
             acted = true;
             if (meanwhile == "fifo") {
@@ -771,10 +822,20 @@ private Q_SLOTS:
                 const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
                 ::futimens(fd, times);
                 ::close(fd);
-            } else if (meanwhile == "replaced") {
-                TestEnv::writeFile(path + ".new", expected);
-                ::rename(QFile::encodeName(path + ".new").constData(), encodedPath.constData());
+            } else if (meanwhile == "rewritten, time put back") {
+                const int fd = ::open(encodedPath.constData(), O_WRONLY);
+                rewriteKeepingTime(fd, original);
+                ::close(fd);
+            } else if (meanwhile.startsWith(QStringLiteral("replaced"))) {
+                const QByteArray newPath = encodedPath + ".new";
+                TestEnv::writeFile(QFile::decodeName(newPath), expected);
+                if (meanwhile == "replaced alike") {
+                    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                    ::utimensat(AT_FDCWD, newPath.constData(), times, 0);
+                }
+                ::rename(newPath.constData(), encodedPath.constData());
             } else if (meanwhile == "cancelled") {
+                cancelWanted = true;
                 for (int i = 0; i < 20000 && !cancelAsked; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -794,6 +855,20 @@ private Q_SLOTS:
             QCOMPARE(readFile(path + ".away"), bytes);
         } else {
             QCOMPARE(readFile(path), expected);
+        }
+        if (meanwhile == "replaced alike" || meanwhile == "rewritten, time put back") {
+            // What the move had to see through: the same size and modification time.
+            struct stat st;
+            QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
+            QCOMPARE(st.st_size, original.st_size);
+            QCOMPARE(st.st_mtim.tv_sec, original.st_mtim.tv_sec);
+            QCOMPARE(st.st_mtim.tv_nsec, original.st_mtim.tv_nsec);
+        }
+        if (meanwhile == "cancelled" && when == Trash::CopyStep::Copied) {
+            // Not a part more once the cancel was asked.
+            QVERIFY2(copiedAfterAct.isEmpty(), qPrintable(QString::number(copiedAfterAct.size())));
+            QCOMPARE(totalAtEnd, qint64(bytes.size()));
+            QVERIFY2(doneAtEnd < totalAtEnd, qPrintable(QString::number(doneAtEnd)));
         }
         verifyNothingAstray();
     }
