@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -31,6 +32,10 @@ constexpr qsizetype kLongestExtension = 32;
 // A record larger than this is none of ours.
 constexpr qint64 kLargestRecord = 64 * 1024;
 constexpr size_t kCopyChunk = 1 << 20;
+// The private name an item copied away is taken aside under, in its own folder, just before it
+// is removed, followed by a random number; and how many such names are tried.
+const QByteArray kAsidePrefix = QByteArrayLiteral(".vx-removing-");
+constexpr int kAsideTries = 16;
 
 Trash::CopyObserver &copyObserver()
 {
@@ -276,43 +281,54 @@ bool unchanged(const struct stat &now, const struct stat &before)
 }
 
 // Copies the item (a file, or a link as the link), as item describes it, to a new item to in
-// toFd; never over anything (EEXIST). Runs off the window's thread. A copy that cannot be
-// completed, that is cancelled (ECANCELED) or whose item changed meanwhile (ESTALE) is taken
-// away again. A file's copy is on the disk when this returns.
-int copyItem(int fromFd,
-             const QByteArray &from,
-             const struct stat &item,
-             int toFd,
-             const QByteArray &to,
-             LongWork::Progress &progress)
+// toFd; never over anything (EEXIST). Runs off the window's thread. Returns the item itself,
+// held open, by which its removal knows it; nothing, with errno set, when the copy cannot be
+// completed, is cancelled (ECANCELED) or its item changed meanwhile (ESTALE): the copy is
+// taken away again then. A file's copy is on the disk when this returns.
+Fd copyItem(int fromFd,
+            const QByteArray &from,
+            const struct stat &item,
+            int toFd,
+            const QByteArray &to,
+            LongWork::Progress &progress)
 {
     if (S_ISLNK(item.st_mode)) {
+        // The link held is the one read.
+        Fd link(::openat(fromFd, from.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened;
+        if (!link.isOpen() || ::fstat(link.get(), &opened) != 0)
+            return Fd();
         QByteArray target(qsizetype(item.st_size) + 1, '\0');
-        const ssize_t length = ::readlinkat(fromFd, from.constData(), target.data(), target.size());
+        const ssize_t length =
+                S_ISLNK(opened.st_mode) && unchanged(opened, item)
+                        ? ::readlinkat(link.get(), "", target.data(), size_t(target.size()))
+                        : -1;
         if (length < 0 || length >= target.size()) {
-            errno = length < 0 ? errno : ESTALE;
-            return -1;
+            errno = length < 0 && S_ISLNK(opened.st_mode) ? errno : ESTALE;
+            return Fd();
         }
         target.truncate(length);
-        return ::symlinkat(target.constData(), toFd, to.constData());
+        if (::symlinkat(target.constData(), toFd, to.constData()) != 0)
+            return Fd();
+        return link;
     }
 
     observe(Trash::CopyStep::Opening, 0);
     // Without blocking, and the kind taken from what was opened: another user who may write
     // in the folder can put a FIFO in the file's place, whose opening would wait for a writer
     // for ever.
-    const Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened;
     if (!in.isOpen() || ::fstat(in.get(), &opened) != 0)
-        return -1;
+        return Fd();
     if (!S_ISREG(opened.st_mode) || !unchanged(opened, item)) {
         errno = ESTALE; // not the item that was looked at
-        return -1;
+        return Fd();
     }
     Fd out(::openat(
             toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
-        return -1;
+        return Fd();
     progress.setTotal(opened.st_size);
     QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
     bool copied = true;
@@ -354,6 +370,46 @@ int copyItem(int fromFd,
         out.close();
         ::unlinkat(toFd, to.constData(), 0);
         errno = error;
+        return Fd();
+    }
+    return in;
+}
+
+// Removes the item that was copied, and only it, whatever another user who may write in its
+// folder puts at its name (a FIFO, a link, a device node, another file): the item at the name
+// is first taken aside under a private name of the same folder, so that nothing can take its
+// place between the check and the removal, and removed there only when it is the item held
+// open (the same file, of the size and modification time copied). Anything else is put back
+// at the name, never over what took it meanwhile, and the removal fails (ESTALE). The change
+// time cannot be compared there, as the rename itself moves it on; it was compared by the path
+// just before. -1 with errno set on a failure.
+int removeHeld(int folderFd, const QByteArray &name, int heldFd, const struct stat &copied)
+{
+    QByteArray aside;
+    for (int attempt = 1;; ++attempt) {
+        aside = kAsidePrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        if (renameNoReplace(folderFd, name, folderFd, aside) == 0)
+            break;
+        if (errno != EEXIST)
+            return -1;
+        if (attempt == kAsideTries) {
+            errno = EBUSY;
+            return -1;
+        }
+    }
+    struct stat st;
+    struct stat held;
+    if (::fstatat(folderFd, aside.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(heldFd, &held) != 0 || st.st_dev != held.st_dev || st.st_ino != held.st_ino ||
+        st.st_size != copied.st_size || !sameTime(st.st_mtim, copied.st_mtim)) {
+        renameNoReplace(folderFd, aside, folderFd, name);
+        errno = ESTALE;
+        return -1;
+    }
+    if (::unlinkat(folderFd, aside.constData(), 0) != 0) {
+        const int error = errno;
+        renameNoReplace(folderFd, aside, folderFd, name);
+        errno = error;
         return -1;
     }
     return 0;
@@ -362,9 +418,9 @@ int copyItem(int fromFd,
 // The copy, then the original removed; when the original stays, so does nothing else. The
 // copy's entry (and whatever else is in syncedFolders, a move's record) is on the disk before
 // the original goes, so that a crash leaves at least one of them; and the original goes only
-// while the item under its name is still the one copied. The copy runs on a thread of its
-// own, with progress telling the waiting thread how far it got; -1 with errno set on a
-// failure.
+// while the item under its name is still the one copied, and only that item. The copy runs on
+// a thread of its own, with progress telling the waiting thread how far it got; -1 with errno
+// set on a failure.
 int copyThenRemove(int fromFd,
                    const QByteArray &from,
                    const struct stat &item,
@@ -376,7 +432,8 @@ int copyThenRemove(int fromFd,
     int result = -1;
     int error = 0;
     LongWork::run(progress, [&] {
-        if (copyItem(fromFd, from, item, toFd, to, progress) != 0) {
+        const Fd held = copyItem(fromFd, from, item, toFd, to, progress);
+        if (!held.isOpen()) {
             error = errno;
             return;
         }
@@ -396,7 +453,7 @@ int copyThenRemove(int fromFd,
             observe(Trash::CopyStep::Removing, item.st_size);
             if (progress.cancelRequested())
                 error = ECANCELED;
-            else if (::unlinkat(fromFd, from.constData(), 0) != 0)
+            else if (removeHeld(fromFd, from, held.get(), item) != 0)
                 error = errno;
             else
                 result = 0;

@@ -26,9 +26,13 @@
 // time, which every write moves on even when the modification time is put back, or another
 // item under its name) is refused as well, so a movie still being written never loses its
 // end: it is compared on the open item once copied, and by its path before it is removed.
-// The copy and its record are on the disk before the original is removed. The copy runs
-// through LongWork, off the calling thread; the user may cancel a move (not a restore)
-// part-way, which leaves the item where it was, as a failed move does.
+// The copy and its record are on the disk before the original is removed. Only the item
+// copied is removed, whatever another user who may write in its folder puts at its name
+// meanwhile: it is taken aside first under a private name in its folder (".vx-removing-" and a
+// random number) and removed there only when it is the very file that was copied, still held
+// open; anything else is put back at the name, never over anything, and the move fails. The
+// copy runs through LongWork, off the calling thread; the user may cancel a move (not a
+// restore) part-way, which leaves the item where it was, as a failed move does.
 //
 // The move never loops: the record is reserved first under a name no record has (the item's
 // own name, then the same with ".2", ".3"... before its extension, a bounded number of

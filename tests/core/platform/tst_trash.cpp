@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -361,26 +362,44 @@ private Q_SLOTS:
     void symbolicLink_data()
     {
         QTest::addColumn<bool>("toFolder");
-        QTest::newRow("link to a file") << false;
-        QTest::newRow("link to a folder") << true;
+        QTest::addColumn<bool>("acrossVolumes");
+        QTest::newRow("link to a file") << false << false;
+        QTest::newRow("link to a folder") << true << false;
+        QTest::newRow("link to a file, copied from another volume") << false << true;
     }
 
     // Trashing a link trashes the link; what it points to stays where it is, untouched.
     void symbolicLink()
     {
         QFETCH(bool, toFolder);
+        QFETCH(bool, acrossVolumes);
         const QString outside = freshFolder(QStringLiteral("outside"));
         const QString target = toFolder ? outside : outside + QStringLiteral("/target.mov");
         if (!toFolder)
             QVERIFY(TestEnv::writeFile(target, "target bytes"));
         else
             QVERIFY(TestEnv::writeFile(outside + QStringLiteral("/inside.mov"), "inside"));
-        const QString link = freshFolder(QStringLiteral("links")) + QStringLiteral("/link.mov");
+        const QString links = freshFolder(QStringLiteral("links"));
+        std::optional<SharedVolume> volume;
+        if (acrossVolumes) {
+            volume.emplace(links);
+            if (!volume->isSet())
+                QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
+            QString notGiven;
+            if (!giveVolumeTrashToAnotherUser(links, &notGiven))
+                QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        }
+        const QStringList linksBefore = entries(links);
+        const QString link = links + QStringLiteral("/link.mov");
         QVERIFY(QFile::link(target, link));
 
-        const Trash::Result result = Trash::moveToTrash(link);
+        const std::optional<Trash::Result> moved = moveWithinLimit(link);
+        QVERIFY2(moved, "the move did not end");
+        const Trash::Result &result = *moved;
         QCOMPARE(result.status, Trash::Status::Moved);
         QVERIFY(!itemExists(link));
+        QCOMPARE(entries(links), linksBefore);
+        QCOMPARE(QFileInfo(result.pathInTrash).path(), ::homeTrash() + QStringLiteral("/files"));
         const QFileInfo trashed(result.pathInTrash);
         QVERIFY(trashed.isSymLink());
         QCOMPARE(trashed.symLinkTarget(), target);
@@ -870,6 +889,105 @@ private Q_SLOTS:
             QCOMPARE(totalAtEnd, qint64(bytes.size()));
             QVERIFY2(doneAtEnd < totalAtEnd, qPrintable(QString::number(doneAtEnd)));
         }
+        verifyNothingAstray();
+    }
+
+    void swappedBeforeRemoval_data()
+    {
+        QTest::addColumn<QString>("swapped");
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a symbolic link to the movie") << "link";
+        QTest::newRow("another file of the same size and time") << "file";
+        QTest::newRow("a device node") << "device";
+    }
+
+    // A file copied into the home Trash from another volume whose name, once the copy is whole
+    // and the file was looked at a last time, stands for another item (someone who may write in
+    // its folder moved the movie aside and put that item there): that item is not removed, it
+    // stands at the name as it was put there, the movie stays in the folder, and the move fails
+    // with no copy and no record left in the Trash.
+    void swappedBeforeRemoval()
+    {
+        QFETCH(QString, swapped);
+        const QString volume = freshFolder(QStringLiteral("volume of a swapped file"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        const QString path = volume + QStringLiteral("/a.mov");
+        const QByteArray encodedPath = QFile::encodeName(path);
+        const QByteArray aside = encodedPath + ".aside";
+        const QByteArray bytes(1024 * 1024 + 5, 'm');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        struct stat original;
+        QCOMPARE(::lstat(encodedPath.constData(), &original), 0);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
+        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+        const QStringList folderAfter =
+                QStringList{QStringLiteral(".Trash-") + QString::number(::getuid()),
+                            QStringLiteral("a.mov"),
+                            QStringLiteral("a.mov.aside")};
+
+        int madeBySwap = -1;
+        QString whyNotMade;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step != Trash::CopyStep::Removing || madeBySwap >= 0)
+                return;
+            ::rename(encodedPath.constData(), aside.constData());
+            if (swapped == "fifo") {
+                madeBySwap = ::mkfifo(encodedPath.constData(), 0666);
+            } else if (swapped == "link") {
+                madeBySwap = ::symlink(aside.constData(), encodedPath.constData());
+            } else if (swapped == "file") {
+                const QByteArray other = encodedPath + ".other";
+                TestEnv::writeFile(QFile::decodeName(other), QByteArray(bytes.size(), 'o'));
+                const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                ::utimensat(AT_FDCWD, other.constData(), times, 0);
+                madeBySwap = ::rename(other.constData(), encodedPath.constData());
+            } else if (swapped == "device") {
+                madeBySwap = ::mknod(encodedPath.constData(), S_IFCHR | 0666, makedev(1, 3));
+            }
+            if (madeBySwap != 0) {
+                whyNotMade = QString::fromLocal8Bit(strerror(errno));
+                // Nothing to swap with: the movie goes back, and the row skips.
+                ::rename(aside.constData(), encodedPath.constData());
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        if (madeBySwap != 0 && swapped == "device") {
+            if (result->moved()) {
+                QFile::remove(result->pathInTrash);
+                QFile::remove(recordOf(result->pathInTrash));
+            }
+            QSKIP(qPrintable(QStringLiteral("No device node here: ") + whyNotMade));
+        }
+        QCOMPARE(madeBySwap, 0);
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(QFile::decodeName(aside)), bytes);
+        struct stat st;
+        QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
+        if (swapped == "fifo") {
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else if (swapped == "link") {
+            QVERIFY(S_ISLNK(st.st_mode));
+            QCOMPARE(QFile::symLinkTarget(path), QFile::decodeName(aside));
+        } else if (swapped == "file") {
+            QVERIFY(S_ISREG(st.st_mode));
+            QCOMPARE(readFile(path), QByteArray(bytes.size(), 'o'));
+        } else {
+            QVERIFY(S_ISCHR(st.st_mode));
+            QCOMPARE(st.st_rdev, makedev(1, 3));
+        }
+        // Nothing else of the move in the folder, under any name.
+        QCOMPARE(entries(volume), folderAfter);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
         verifyNothingAstray();
     }
 
