@@ -26,13 +26,28 @@
 // time, which every write moves on even when the modification time is put back, or another
 // item under its name) is refused as well, so a movie still being written never loses its
 // end: it is compared on the open item once copied, and by its path before it is removed.
-// The copy and its record are on the disk before the original is removed. Only the item
-// copied is removed, whatever another user who may write in its folder puts at its name
-// meanwhile: it is taken aside first under a private name in its folder (".vx-removing-" and a
-// random number) and removed there only when it is the very file that was copied, still held
-// open; anything else is put back at the name, never over anything, and the move fails. The
-// copy runs through LongWork, off the calling thread; the user may cancel a move (not a
-// restore) part-way, which leaves the item where it was, as a failed move does.
+// A copy keeps the item's mode and modification time. The copy runs through LongWork, off
+// the calling thread; the user may cancel a move (not a restore) part-way, which leaves the
+// item where it was, as a failed move does.
+//
+// A copy into the home Trash is written under a part name in files/ (".vx-part-" before the
+// name it is to take) and takes its name, never over anything, only once it is whole and on
+// the disk, its record written and on the disk just before; files/ and info/ are flushed then
+// too, all before the original is removed. A copy cut short (the application killed, the
+// machine down) thus leaves the original whole, and no item under its name and no record that
+// the desktop would offer to put back: only its part and its empty reserved record. The next
+// move into that Trash clears those, and only what is provably such a leftover of ours: a part
+// (a regular file of the user's) with no record of its own, whose name in files/ is free,
+// beside the record of that name, which no copy under way holds: a copy holds its record
+// locked (flock) from before it makes its part until it has ended. Where the file system has
+// no such locks nothing is cleared.
+//
+// Only the item copied is removed, whatever another user who may write in its folder puts at
+// its name meanwhile: it is taken aside first under a private name in its folder
+// (".vx-removing-" and a random number) and removed there only when it is the very file that
+// was copied, still held open; anything else is put back at the name, never over anything,
+// and the move fails. (Its change time is compared by its path just before it is taken aside,
+// not after: the rename itself moves it on.)
 //
 // The move never loops: the record is reserved first under a name no record has (the item's
 // own name, then the same with ".2", ".3"... before its extension, a bounded number of

@@ -17,8 +17,12 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -989,6 +993,165 @@ private Q_SLOTS:
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
         verifyNothingAstray();
+    }
+
+    // A move killed part-way through its copy into the home Trash (the application ended, the
+    // machine went down): the movie stays whole where it was, and the Trash shows nothing of
+    // it, neither a file under the movie's name nor a record. The next move into that Trash
+    // clears what the cut-short copy left there, and the movie then goes to the Trash under its
+    // own name.
+    void copyCutShort()
+    {
+        const QString volume = freshFolder(QStringLiteral("volume of a cut-short copy"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        const QString path = volume + QStringLiteral("/a.mov");
+        const QByteArray bytes(3 * 1024 * 1024 + 3, 'm');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        const QString info = ::homeTrash() + QStringLiteral("/info");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(QDir().mkpath(info));
+        const QStringList filesBefore = entries(files);
+        const QStringList infoBefore = entries(info);
+
+        // The move runs in a process of its own, killed once its copy has a first part.
+        int copying[2];
+        QCOMPARE(::pipe(copying), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(copying[0]);
+            Trash::setCopyObserver([&copying](Trash::CopyStep step, qint64) {
+                if (step != Trash::CopyStep::Copied)
+                    return;
+                const char part = 'p';
+                if (::write(copying[1], &part, 1) == 1)
+                    for (;;)
+                        ::pause();
+            });
+            Trash::moveToTrash(path);
+            ::_exit(0);
+        }
+        ::close(copying[1]);
+        struct pollfd wait = {copying[0], POLLIN, 0};
+        const bool copyStarted = ::poll(&wait, 1, 20000) == 1 && (wait.revents & POLLIN);
+        char part = 0;
+        const bool partCopied = copyStarted && ::read(copying[0], &part, 1) == 1;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::close(copying[0]);
+        QVERIFY2(partCopied, "the copy did not start");
+        QVERIFY(WIFSIGNALED(status));
+
+        QCOMPARE(readFile(path), bytes);
+        QVERIFY2(!entries(files).contains(QStringLiteral("a.mov")),
+                 qPrintable(entries(files).join(QLatin1Char(' '))));
+        QVERIFY2(!readFile(info + QStringLiteral("/a.mov.trashinfo")).contains("[Trash Info]"),
+                 "a record of a copy that is not there");
+        QVERIFY(!Trash::isInTrash(files + QStringLiteral("/a.mov")));
+
+        // The next move into the home Trash clears what the killed copy left.
+        const QString other = freshFolder(QStringLiteral("next move")) + QStringLiteral("/b.mov");
+        QVERIFY(TestEnv::writeFile(other, "b"));
+        const Trash::Result next = Trash::moveToTrash(other);
+        QCOMPARE(next.status, Trash::Status::Moved);
+        QCOMPARE(entries(files), QStringList(filesBefore) << QStringLiteral("b.mov"));
+        QCOMPARE(entries(info), QStringList(infoBefore) << QStringLiteral("b.mov.trashinfo"));
+
+        const std::optional<Trash::Result> again = moveWithinLimit(path);
+        QVERIFY2(again, "the move did not end");
+        QCOMPARE(again->status, Trash::Status::Moved);
+        QCOMPARE(again->pathInTrash, files + QStringLiteral("/a.mov"));
+        QCOMPARE(readFile(again->pathInTrash), bytes);
+        QVERIFY(!itemExists(path));
+        for (const QString &trashed : {next.pathInTrash, again->pathInTrash}) {
+            QVERIFY(QFile::remove(trashed));
+            QVERIFY(QFile::remove(recordOf(trashed)));
+        }
+        verifyNothingAstray();
+    }
+
+    void leftoversOfOthers_data()
+    {
+        // What lies in the home Trash before a move into it, under files/ and info/: the part
+        // of a copy into files/ (the hidden name of a copy under way) and records.
+        QTest::addColumn<QStringList>("arranged");
+        // Whether it is what a cut-short copy of ours left, cleared by the move.
+        QTest::addColumn<bool>("cleared");
+        const QString part = QStringLiteral("files/.vx-part-c.mov");
+        const QString record = QStringLiteral("info/c.mov.trashinfo");
+        QTest::newRow("a copy cut short") << QStringList{part, record} << true;
+        QTest::newRow("a copy cut short, its record written")
+                << QStringList{part, record + QStringLiteral(" recorded")} << true;
+        QTest::newRow("a copy under way (its record held)")
+                << QStringList{part, record + QStringLiteral(" held")} << false;
+        QTest::newRow("a part without a record") << QStringList{part} << false;
+        QTest::newRow("a record without a part (another program's move under way)")
+                << QStringList{record} << false;
+        QTest::newRow("a trashed item of that name, with its own record")
+                << QStringList{part,
+                               QStringLiteral("info/.vx-part-c.mov.trashinfo recorded"),
+                               record}
+                << false;
+        QTest::newRow("a part whose name is taken")
+                << QStringList{part, record, QStringLiteral("files/c.mov")} << false;
+        QTest::newRow("a folder of that name")
+                << QStringList{QStringLiteral("files/.vx-part-c.mov/"), record} << false;
+    }
+
+    // Only what a cut-short copy of ours provably left is cleared by the next move into that
+    // Trash: a part of our naming with no record of its own, beside its empty or whole record,
+    // with nothing under its final name and no copy under way holding the record. Whatever
+    // else looks like it stays.
+    void leftoversOfOthers()
+    {
+        QFETCH(QStringList, arranged);
+        QFETCH(bool, cleared);
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        std::optional<QFile> held;
+        for (const QString &arrangement : arranged) {
+            const QString item = ::homeTrash() + QLatin1Char('/') + arrangement.section(' ', 0, 0);
+            const QString how = arrangement.section(' ', 1);
+            if (item.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir().mkpath(item));
+                continue;
+            }
+            QVERIFY(TestEnv::writeFile(item,
+                                       how.isEmpty() ? QByteArray()
+                                                     : "[Trash Info]\nPath=/c.mov\n"
+                                                       "DeletionDate=2026-12-12T10:00:00\n"));
+            if (how == QStringLiteral("held")) {
+                held.emplace(item);
+                QVERIFY(held->open(QIODevice::ReadOnly));
+                QCOMPARE(::flock(held->handle(), LOCK_EX | LOCK_NB), 0);
+            }
+        }
+        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
+        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+
+        const QString path = freshFolder(QStringLiteral("after leftovers")) + "/d.mov";
+        QVERIFY(TestEnv::writeFile(path, "d"));
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QStringList filesAfter = QStringList(filesBefore) << QStringLiteral("d.mov");
+        QStringList infoAfter = QStringList(infoBefore) << QStringLiteral("d.mov.trashinfo");
+        if (cleared) {
+            filesAfter.removeOne(QStringLiteral(".vx-part-c.mov"));
+            infoAfter.removeOne(QStringLiteral("c.mov.trashinfo"));
+        }
+        filesAfter.sort();
+        infoAfter.sort();
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesAfter);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoAfter);
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
     }
 
     void nothingToTrash_data()
