@@ -12,19 +12,96 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+// Every flush to the disk, rename and removal of the test process, logged while a test asks
+// for it, so that it sees in which order a move makes its copy durable and removes the
+// original. The calls go on to the system unchanged.
+namespace {
+
+struct DiskEvent
+{
+    QByteArray what; // "fsync", "rename" (path: where to) or "unlink"
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::atomic<bool> g_logDisk = false;
+std::mutex g_diskLogLock;
+QList<DiskEvent> g_diskLog;
+
+QString pathOfFd(int fd)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 ? QFile::decodeName(QByteArray(target, length)) : QString();
+}
+
+QString pathAt(int folderFd, const char *name)
+{
+    if (name[0] == '/')
+        return QFile::decodeName(name);
+    const QString folder = folderFd == AT_FDCWD ? QDir::currentPath() : pathOfFd(folderFd);
+    return folder + QLatin1Char('/') + QFile::decodeName(name);
+}
+
+void logDisk(const QByteArray &what, const QString &path, int fd = -1)
+{
+    DiskEvent event{what, path};
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        event.device = st.st_dev;
+        event.inode = st.st_ino;
+    }
+    const std::lock_guard<std::mutex> lock(g_diskLogLock);
+    g_diskLog << event;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (g_logDisk)
+        logDisk("fsync", pathOfFd(fd), fd);
+    return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int unlinkat(int folderFd, const char *name, int flags) noexcept
+{
+    if (g_logDisk)
+        logDisk("unlink", pathAt(folderFd, name));
+    return int(::syscall(SYS_unlinkat, folderFd, name, flags));
+}
+
+extern "C" int
+renameat2(int fromFd, const char *from, int toFd, const char *to, unsigned int flags) noexcept
+{
+    if (g_logDisk)
+        logDisk("rename", pathAt(toFd, to));
+    return int(::syscall(SYS_renameat2, fromFd, from, toFd, to, flags));
+}
+
+extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to) noexcept
+{
+    return renameat2(fromFd, from, toFd, to, 0);
+}
 
 namespace {
 
@@ -641,6 +718,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(volume + QStringLiteral("/movies")));
         QVERIFY(TestEnv::writeFile(path, "shared bytes"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        const struct timespec modified = {1234567890, 123456789};
+        const struct timespec times[2] = {modified, modified};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         const QStringList homeBefore = entries(::homeTrash() + QStringLiteral("/files"));
 
         std::optional<Trash::Result> result;
@@ -693,16 +773,25 @@ private Q_SLOTS:
             QCOMPARE(st.st_mode & 077, mode_t(0));
         }
 
-        // A copy keeps the file's mode, there and back.
+        // A copy keeps the file's mode and modification time, there and back.
         const auto modeOf = [](const QString &item) {
             struct stat st;
             return ::lstat(QFile::encodeName(item).constData(), &st) == 0 ? st.st_mode & 07777
                                                                           : mode_t(0);
         };
+        const auto modifiedOf = [](const QString &item) {
+            struct stat st;
+            return ::lstat(QFile::encodeName(item).constData(), &st) == 0
+                           ? std::pair(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec))
+                           : std::pair(qint64(-1), qint64(-1));
+        };
+        const std::pair kept(qint64(modified.tv_sec), qint64(modified.tv_nsec));
         QCOMPARE(modeOf(result->pathInTrash), mode_t(0644));
+        QCOMPARE(modifiedOf(result->pathInTrash), kept);
         QVERIFY(Trash::restore(result->pathInTrash, path));
         QCOMPARE(readFile(path), QByteArray("shared bytes"));
         QCOMPARE(modeOf(path), mode_t(0644));
+        QCOMPARE(modifiedOf(path), kept);
         QVERIFY(!itemExists(result->pathInTrash));
         QVERIFY(!itemExists(recordOf(result->pathInTrash)));
     }
@@ -1152,6 +1241,66 @@ private Q_SLOTS:
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesAfter);
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoAfter);
         QVERIFY(QDir(::homeTrash()).removeRecursively());
+    }
+
+    // A file copied into the home Trash from another volume: the copy, its record and the
+    // files/ and info/ folders that hold their names are all on the disk before the original
+    // is removed, the files/ folder once the copy has its final name there. A crash at any
+    // moment then leaves the movie or its whole copy.
+    void flushedBeforeRemoval()
+    {
+        const QString volume = freshFolder(QStringLiteral("volume of a flushed copy"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        const QString path = volume + QStringLiteral("/a.mov");
+        QVERIFY(TestEnv::writeFile(path, QByteArray(1024 * 1024 + 9, 'f')));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+
+        g_diskLog.clear();
+        g_logDisk = true;
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        g_logDisk = false;
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Moved);
+        const QList<DiskEvent> log = g_diskLog;
+        QStringList logText;
+        for (const DiskEvent &event : log)
+            logText << QString::fromLatin1(event.what) + QLatin1Char(' ') + event.path;
+        const QByteArray shown = logText.join(QLatin1Char('\n')).toLocal8Bit();
+
+        const auto flushOf = [&log](const QString &item, qsizetype from, qsizetype to) {
+            struct stat st;
+            if (::stat(QFile::encodeName(item).constData(), &st) != 0)
+                return qsizetype(-1);
+            for (qsizetype i = from; i < to; ++i) {
+                if (log.at(i).what == "fsync" && log.at(i).device == st.st_dev &&
+                    log.at(i).inode == st.st_ino)
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        qsizetype removal = -1;
+        qsizetype named = -1;
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (log.at(i).what == "rename" && log.at(i).path == result->pathInTrash)
+                named = i;
+            if (log.at(i).what == "unlink" && removal < 0 &&
+                log.at(i).path.startsWith(volume + QLatin1Char('/')))
+                removal = i;
+        }
+        QVERIFY2(removal >= 0, shown.constData());
+        QVERIFY2(flushOf(result->pathInTrash, 0, removal) >= 0, shown.constData());
+        QVERIFY2(flushOf(recordOf(result->pathInTrash), 0, removal) >= 0, shown.constData());
+        QVERIFY2(flushOf(::homeTrash() + QStringLiteral("/info"), 0, removal) >= 0,
+                 shown.constData());
+        QVERIFY2(flushOf(::homeTrash() + QStringLiteral("/files"), named + 1, removal) >= 0,
+                 shown.constData());
+        QVERIFY(QFile::remove(result->pathInTrash));
+        QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
     }
 
     void nothingToTrash_data()
