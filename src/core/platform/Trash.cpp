@@ -306,13 +306,16 @@ Fd copyItem(int fromFd,
         struct stat opened;
         if (!link.isOpen() || ::fstat(link.get(), &opened) != 0)
             return Fd();
+        if (!S_ISLNK(opened.st_mode) || !unchanged(opened, item)) {
+            errno = ESTALE; // not the link that was looked at
+            return Fd();
+        }
         QByteArray target(qsizetype(item.st_size) + 1, '\0');
-        const ssize_t length =
-                S_ISLNK(opened.st_mode) && unchanged(opened, item)
-                        ? ::readlinkat(link.get(), "", target.data(), size_t(target.size()))
-                        : -1;
-        if (length < 0 || length >= target.size()) {
-            errno = length < 0 && S_ISLNK(opened.st_mode) ? errno : ESTALE;
+        const ssize_t length = ::readlinkat(link.get(), "", target.data(), size_t(target.size()));
+        if (length < 0)
+            return Fd();
+        if (length >= target.size()) {
+            errno = ESTALE;
             return Fd();
         }
         target.truncate(length);
@@ -388,9 +391,9 @@ Fd copyItem(int fromFd,
 // is first taken aside under a private name of the same folder, so that nothing can take its
 // place between the check and the removal, and removed there only when it is the item held
 // open (the same file, of the size and modification time copied). Anything else is put back
-// at the name, never over what took it meanwhile, and the removal fails (ESTALE). The change
-// time cannot be compared there, as the rename itself moves it on; it was compared by the path
-// just before. -1 with errno set on a failure.
+// at the name, never over what took it meanwhile (it stays aside then), and the removal fails
+// (ESTALE). The change time cannot be compared there, as the rename itself moves it on; it was
+// compared by the path just before. -1 with errno set on a failure.
 int removeHeld(int folderFd, const QByteArray &name, int heldFd, const struct stat &copied)
 {
     QByteArray aside;
