@@ -1190,14 +1190,14 @@ private Q_SLOTS:
                 << false;
         QTest::newRow("a part whose name is taken")
                 << QStringList{part, record, QStringLiteral("files/c.mov")} << false;
-        QTest::newRow("a folder of that name")
-                << QStringList{QStringLiteral("files/.vx-part-c.mov/"), record} << false;
+        QTest::newRow("a link of that name")
+                << QStringList{part + QStringLiteral(" link"), record} << false;
     }
 
     // Only what a cut-short copy of ours provably left is cleared by the next move into that
-    // Trash: a part of our naming with no record of its own, beside its empty or whole record,
-    // with nothing under its final name and no copy under way holding the record. Whatever
-    // else looks like it stays.
+    // Trash: a part of our naming, a file with no record of its own, beside its empty or whole
+    // record, with nothing under its final name and no copy under way holding the record.
+    // Whatever else looks like it stays.
     void leftoversOfOthers()
     {
         QFETCH(QStringList, arranged);
@@ -1209,8 +1209,8 @@ private Q_SLOTS:
         for (const QString &arrangement : arranged) {
             const QString item = ::homeTrash() + QLatin1Char('/') + arrangement.section(' ', 0, 0);
             const QString how = arrangement.section(' ', 1);
-            if (item.endsWith(QLatin1Char('/'))) {
-                QVERIFY(QDir().mkpath(item));
+            if (how == QStringLiteral("link")) {
+                QVERIFY(QFile::link(TestEnv::scratch(), item));
                 continue;
             }
             QVERIFY(TestEnv::writeFile(item,
