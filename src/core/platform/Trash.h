@@ -34,13 +34,13 @@
 // name it is to take) and takes its name, never over anything, only once it is whole and on
 // the disk, its record written and on the disk just before; files/ and info/ are flushed then
 // too, all before the original is removed. A copy cut short (the application killed, the
-// machine down) thus leaves the original whole, and no item under its name and no record that
-// the desktop would offer to put back: only its part and its empty reserved record. The next
-// move into that Trash clears those, and only what is provably such a leftover of ours: a part
-// (a regular file of the user's) with no record of its own, whose name in files/ is free,
-// beside the record of that name, which no copy under way holds: a copy holds its record
-// locked (flock) from before it makes its part until it has ended. Where the file system has
-// no such locks nothing is cleared.
+// machine down) thus leaves the original whole, and no item under its name that the desktop
+// would offer to put back: only its part and its reserved record, empty until the copy is
+// whole. The next move into that Trash clears those, and only what is provably such a leftover
+// of ours: a part (a regular file of the user's) with no record of its own, whose name in
+// files/ is free, beside the record of that name, which no copy under way holds: a copy holds
+// its record locked (flock) from before it makes its part until it has ended. Where the file
+// system has no such locks nothing is cleared.
 //
 // Only the item copied is removed, whatever another user who may write in its folder puts at
 // its name meanwhile: it is taken aside first under a private name in its folder
