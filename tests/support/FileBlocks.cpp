@@ -102,11 +102,22 @@ SharedVolume::~SharedVolume()
         ::umount2(path.constData(), MNT_DETACH);
 }
 
-bool giveVolumeTrashToAnotherUser(const QString &volumeTop)
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop, QString *reason)
 {
-    const QByteArray trash =
-            QFile::encodeName(volumeTop + QStringLiteral("/.Trash-") + QString::number(::getuid()));
-    return ::mkdir(trash.constData(), 0777) == 0 && ::chown(trash.constData(), 12345, 12345) == 0;
+    const QString trash = volumeTop + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    if (::mkdir(QFile::encodeName(trash).constData(), 0777) != 0) {
+        *reason = errorText("making the volume's Trash");
+        return false;
+    }
+    return giveToAnotherUser(trash, reason);
+}
+
+bool giveToAnotherUser(const QString &path, QString *reason)
+{
+    if (::lchown(QFile::encodeName(path).constData(), 12345, 12345) == 0)
+        return true;
+    *reason = errorText("giving an item to another user");
+    return false;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

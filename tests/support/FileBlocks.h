@@ -68,8 +68,13 @@ private:
 
 // Makes the user's own Trash on the volume whose top is volumeTop (.Trash-<uid>) a folder of
 // another user: the volume then has no Trash the user may use, so what is trashed there is
-// copied into the home Trash. False when it cannot be made.
-bool giveVolumeTrashToAnotherUser(const QString &volumeTop);
+// copied into the home Trash. Only root may give a folder away, and in a user namespace only to
+// a user mapped into it: false then, with why in *reason, for QSKIP.
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop, QString *reason);
+
+// Gives the item at path to another user (uid and gid 12345), as only root may; false when
+// this machine does not allow it, with why in *reason, for QSKIP.
+bool giveToAnotherUser(const QString &path, QString *reason);
 
 // A file-size limit on this process, as `ulimit -f` or `prlimit --fsize` sets it: a write
 // that would make a file larger fails, and raises SIGXFSZ, which ends a process that does not

@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,13 +27,23 @@ namespace {
 // already holds this many items of one name is taken as one that takes no more.
 constexpr int kNameTries = 1000;
 // What follows a trashed item's name in its record's name.
-const QByteArray kRecordEnding = QByteArrayLiteral(".trashinfo");
+constexpr char kRecordEndingText[] = ".trashinfo";
+const QByteArray kRecordEnding(kRecordEndingText);
+// What goes before a name in files/ for the copy written there until it is whole and takes that
+// name: no longer than what follows the name in its record's name, so that it fits wherever that
+// record does. Nothing but such a copy is ever made under it.
+constexpr char kPartPrefix[] = ".vx-part-";
+static_assert(sizeof(kPartPrefix) <= sizeof(kRecordEndingText));
 // When a name is numbered or shortened, what follows its last period stays at its end, if
 // it is no longer than this; a longer one is taken as part of the name.
 constexpr qsizetype kLongestExtension = 32;
 // A record larger than this is none of ours.
 constexpr qint64 kLargestRecord = 64 * 1024;
 constexpr size_t kCopyChunk = 1 << 20;
+// The private name an item copied away is taken aside under, in its own folder, just before it
+// is removed, followed by a random number; and how many such names are tried.
+const QByteArray kAsidePrefix = QByteArrayLiteral(".vx-removing-");
+constexpr int kAsideTries = 16;
 
 Trash::CopyObserver &copyObserver()
 {
@@ -259,53 +272,74 @@ int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArr
     return ::renameat(fromFd, from.constData(), toFd, to.constData());
 }
 
-// Whether an item is still as it was looked at: the same file, of the same size and
-// modification time.
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether an item is still as it was looked at: the same file, of the same size, modification
+// time and change time. The modification time alone can be put back after a write (a tag
+// editor that keeps the file's date, rsync --inplace -t); the change time moves on with every
+// write and no user can set it.
 bool unchanged(const struct stat &now, const struct stat &before)
 {
     return now.st_dev == before.st_dev && now.st_ino == before.st_ino &&
-           now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+           now.st_size == before.st_size && sameTime(now.st_mtim, before.st_mtim) &&
+           sameTime(now.st_ctim, before.st_ctim);
 }
 
 // Copies the item (a file, or a link as the link), as item describes it, to a new item to in
-// toFd; never over anything (EEXIST). Runs off the window's thread. A copy that cannot be
-// completed, that is cancelled (ECANCELED) or whose item changed meanwhile (ESTALE) is taken
-// away again. A file's copy is on the disk when this returns.
-int copyItem(int fromFd,
-             const QByteArray &from,
-             const struct stat &item,
-             int toFd,
-             const QByteArray &to,
-             LongWork::Progress &progress)
+// toFd; never over anything (EEXIST). Runs off the window's thread. Returns the item itself,
+// held open, by which its removal knows it; nothing, with errno set, when the copy cannot be
+// completed, is cancelled (ECANCELED) or its item changed meanwhile (ESTALE): the copy is
+// taken away again then. A file's copy is on the disk when this returns.
+Fd copyItem(int fromFd,
+            const QByteArray &from,
+            const struct stat &item,
+            int toFd,
+            const QByteArray &to,
+            LongWork::Progress &progress)
 {
     if (S_ISLNK(item.st_mode)) {
+        // The link held is the one read.
+        Fd link(::openat(fromFd, from.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened;
+        if (!link.isOpen() || ::fstat(link.get(), &opened) != 0)
+            return Fd();
+        if (!S_ISLNK(opened.st_mode) || !unchanged(opened, item)) {
+            errno = ESTALE; // not the link that was looked at
+            return Fd();
+        }
         QByteArray target(qsizetype(item.st_size) + 1, '\0');
-        const ssize_t length = ::readlinkat(fromFd, from.constData(), target.data(), target.size());
-        if (length < 0 || length >= target.size()) {
-            errno = length < 0 ? errno : ESTALE;
-            return -1;
+        const ssize_t length = ::readlinkat(link.get(), "", target.data(), size_t(target.size()));
+        if (length < 0)
+            return Fd();
+        if (length >= target.size()) {
+            errno = ESTALE;
+            return Fd();
         }
         target.truncate(length);
-        return ::symlinkat(target.constData(), toFd, to.constData());
+        if (::symlinkat(target.constData(), toFd, to.constData()) != 0)
+            return Fd();
+        return link;
     }
 
     observe(Trash::CopyStep::Opening, 0);
     // Without blocking, and the kind taken from what was opened: another user who may write
     // in the folder can put a FIFO in the file's place, whose opening would wait for a writer
     // for ever.
-    const Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened;
     if (!in.isOpen() || ::fstat(in.get(), &opened) != 0)
-        return -1;
+        return Fd();
     if (!S_ISREG(opened.st_mode) || !unchanged(opened, item)) {
         errno = ESTALE; // not the item that was looked at
-        return -1;
+        return Fd();
     }
     Fd out(::openat(
             toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
-        return -1;
+        return Fd();
     progress.setTotal(opened.st_size);
     QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
     bool copied = true;
@@ -347,54 +381,182 @@ int copyItem(int fromFd,
         out.close();
         ::unlinkat(toFd, to.constData(), 0);
         errno = error;
+        return Fd();
+    }
+    return in;
+}
+
+// Removes the item that was copied, and only it, whatever another user who may write in its
+// folder puts at its name (a FIFO, a link, a device node, another file): the item at the name
+// is first taken aside under a private name of the same folder, so that nothing can take its
+// place between the check and the removal, and removed there only when it is the item held
+// open (the same file, of the size and modification time copied). Anything else is put back
+// at the name, never over what took it meanwhile (it stays aside then), and the removal fails
+// (ESTALE). The change time cannot be compared there, as the rename itself moves it on; it was
+// compared by the path just before. -1 with errno set on a failure.
+int removeHeld(int folderFd, const QByteArray &name, int heldFd, const struct stat &copied)
+{
+    QByteArray aside;
+    for (int attempt = 1;; ++attempt) {
+        aside = kAsidePrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        if (renameNoReplace(folderFd, name, folderFd, aside) == 0)
+            break;
+        if (errno != EEXIST)
+            return -1;
+        if (attempt == kAsideTries) {
+            errno = EBUSY;
+            return -1;
+        }
+    }
+    struct stat st;
+    struct stat held;
+    if (::fstatat(folderFd, aside.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(heldFd, &held) != 0 || st.st_dev != held.st_dev || st.st_ino != held.st_ino ||
+        st.st_size != copied.st_size || !sameTime(st.st_mtim, copied.st_mtim)) {
+        renameNoReplace(folderFd, aside, folderFd, name);
+        errno = ESTALE;
+        return -1;
+    }
+    if (::unlinkat(folderFd, aside.constData(), 0) != 0) {
+        const int error = errno;
+        renameNoReplace(folderFd, aside, folderFd, name);
+        errno = error;
         return -1;
     }
     return 0;
 }
 
+// Where a copy goes: its folder, the name it is written under and the name it then takes (the
+// same when it is written under its own name), what is to be done once it is whole, before it
+// takes that name, and the folders to flush once it has it.
+struct CopyTarget
+{
+    int folder = -1;
+    QByteArray part;
+    QByteArray name;
+    std::function<bool()> beforeNaming;
+    std::vector<int> syncedFolders;
+};
+
 // The copy, then the original removed; when the original stays, so does nothing else. The
-// copy's entry (and whatever else is in syncedFolders, a move's record) is on the disk before
-// the original goes, so that a crash leaves at least one of them; and the original goes only
-// while the item under its name is still the one copied. The copy runs on a thread of its
-// own, with progress telling the waiting thread how far it got; -1 with errno set on a
-// failure.
+// copy takes its name only once it is whole and on the disk, and its entry (and whatever else
+// is in the target's folders to flush, a move's record) is on the disk before the original
+// goes, so that a crash leaves at least one of them whole; and the original goes only while
+// the item under its name is still the one copied, and only that item. The copy runs on a
+// thread of its own, with progress telling the waiting thread how far it got; -1 with errno
+// set on a failure.
 int copyThenRemove(int fromFd,
                    const QByteArray &from,
                    const struct stat &item,
-                   int toFd,
-                   const QByteArray &to,
-                   const std::vector<int> &syncedFolders,
+                   const CopyTarget &to,
                    LongWork::Progress &progress)
 {
     int result = -1;
     int error = 0;
     LongWork::run(progress, [&] {
-        if (copyItem(fromFd, from, item, toFd, to, progress) != 0) {
+        const Fd held = copyItem(fromFd, from, item, to.folder, to.part, progress);
+        if (!held.isOpen()) {
             error = errno;
             return;
         }
-        for (const int folder : syncedFolders) {
+        if ((to.beforeNaming && !to.beforeNaming()) ||
+            (to.part != to.name && renameNoReplace(to.folder, to.part, to.folder, to.name) != 0)) {
+            error = errno;
+            ::unlinkat(to.folder, to.part.constData(), 0);
+            return;
+        }
+        for (const int folder : to.syncedFolders) {
             if (::fsync(folder) != 0) {
                 error = errno;
-                ::unlinkat(toFd, to.constData(), 0);
+                ::unlinkat(to.folder, to.name.constData(), 0);
                 return;
             }
         }
+        observe(Trash::CopyStep::Whole, item.st_size);
         struct stat now;
         if (::fstatat(fromFd, from.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !unchanged(now, item))
+            !unchanged(now, item)) {
             error = ESTALE;
-        else if (progress.cancelRequested())
-            error = ECANCELED;
-        else if (::unlinkat(fromFd, from.constData(), 0) != 0)
-            error = errno;
-        else
-            result = 0;
+        } else {
+            observe(Trash::CopyStep::Removing, item.st_size);
+            if (progress.cancelRequested())
+                error = ECANCELED;
+            else if (removeHeld(fromFd, from, held.get(), item) != 0)
+                error = errno;
+            else
+                result = 0;
+        }
         if (result != 0)
-            ::unlinkat(toFd, to.constData(), 0);
+            ::unlinkat(to.folder, to.name.constData(), 0);
     });
     errno = error;
     return result;
+}
+
+bool sameItem(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether nothing lies at name in folder (a name too long for the folder names nothing).
+bool nothingAt(int folderFd, const QByteArray &name)
+{
+    struct stat st;
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+           (errno == ENOENT || errno == ENAMETOOLONG);
+}
+
+// Clears what a copy into this Trash left when it was cut short (the application killed, the
+// machine down part-way): its part in files/ and the record it had reserved. Only what is
+// provably that: a part (a regular file of the user's under the part naming) that is no trashed
+// item (no record of its own), whose name in files/ is free, beside the record of that name,
+// which no copy under way holds locked. Whatever else lies there is left as it is.
+void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part)
+{
+    const QByteArray name = part.mid(qsizetype(sizeof(kPartPrefix) - 1));
+    const QByteArray recordName = name + kRecordEnding;
+    struct stat partFile;
+    if (::fstatat(trash.files.get(), part.constData(), &partFile, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(partFile.st_mode) || partFile.st_uid != ::getuid() ||
+        !nothingAt(trash.info.get(), part + kRecordEnding) || !nothingAt(trash.files.get(), name))
+        return;
+    const Fd record(::openat(trash.info.get(),
+                             recordName.constData(),
+                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat recordFile;
+    if (!record.isOpen() || ::fstat(record.get(), &recordFile) != 0 ||
+        !S_ISREG(recordFile.st_mode) || recordFile.st_uid != ::getuid() ||
+        ::flock(record.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    // Looked at again under the lock, which a copy takes before it makes its part.
+    struct stat st;
+    if (::fstatat(trash.info.get(), recordName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameItem(st, recordFile) ||
+        ::fstatat(trash.files.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameItem(st, partFile) || !nothingAt(trash.files.get(), name))
+        return;
+    if (::unlinkat(trash.files.get(), part.constData(), 0) == 0)
+        ::unlinkat(trash.info.get(), recordName.constData(), 0);
+}
+
+void clearCutShortCopies(const OpenTrash &trash)
+{
+    const int listed = ::openat(trash.files.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *const folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    QList<QByteArray> parts;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(kPartPrefix) && name.size() > qsizetype(sizeof(kPartPrefix) - 1))
+            parts << name;
+    }
+    ::closedir(folder);
+    for (const QByteArray &part : parts)
+        clearCutShortCopy(trash, part);
 }
 
 // The item to trash: the folder it lies in, open, and its name and kind there.
@@ -411,12 +573,72 @@ enum class Landing {
     ItemRefused,   // the item could not be moved out of its folder
 };
 
+// Copies the item into the Trash under name, whose record was just reserved (recordFile,
+// still empty), then removes the original. The copy is written under its part name and takes
+// its name only once it is whole and on the disk, its record written and on the disk just
+// before: a copy cut short leaves no item under the name and no record the desktop would show,
+// only its part and the empty reservation, which the next move into this Trash clears. The
+// record is held locked until the move has ended: the mark of a copy under way, which is never
+// cleared. -1 with errno set on a failure, and then no copy and no record is left.
+int copyIntoTrash(const OpenTrash &trash,
+                  const Item &item,
+                  const QByteArray &name,
+                  const QByteArray &recordName,
+                  Fd recordFile,
+                  const QByteArray &record)
+{
+    // Where the file system has no locks, no copy is ever taken for one cut short.
+    ::flock(recordFile.get(), LOCK_EX);
+    // A move that cleared what it took for a cut-short copy may have taken this record between
+    // its making and its locking, for a part of this name that is none of ours: the name is
+    // left alone then.
+    struct stat reserved;
+    struct stat st;
+    if (::fstat(recordFile.get(), &reserved) != 0 ||
+        ::fstatat(trash.info.get(), recordName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameItem(st, reserved)) {
+        errno = EEXIST;
+        return -1;
+    }
+    int moved = -1;
+    // An item of that name in files/ without a record, looked for before the copy rather than
+    // found after it.
+    if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+    } else if (errno == ENOENT) {
+        LongWork::Progress progress(QStringLiteral("Moving \"") + QFile::decodeName(item.name) +
+                                            QStringLiteral("\" to the Trash..."),
+                                    true);
+        // The record must outlive a crash that follows the original's removal.
+        const auto writeRecord = [&] {
+            return writeAll(recordFile.get(), record.constData(), size_t(record.size())) &&
+                   ::fsync(recordFile.get()) == 0;
+        };
+        moved = copyThenRemove(item.folder.get(),
+                               item.name,
+                               item.st,
+                               {trash.files.get(),
+                                kPartPrefix + name,
+                                name,
+                                writeRecord,
+                                {trash.files.get(), trash.info.get()}},
+                               progress);
+    }
+    if (moved != 0) {
+        const int error = errno;
+        ::unlinkat(trash.info.get(), recordName.constData(), 0);
+        errno = error;
+    }
+    return moved;
+}
+
 Landing moveInto(const OpenTrash &trash,
                  const Item &item,
                  const QString &recordedPath,
                  bool byCopy,
                  QString *landed)
 {
+    clearCutShortCopies(trash);
     const long limit = ::fpathconf(trash.info.get(), _PC_NAME_MAX);
     const qsizetype longestName = limit > 0 ? qsizetype(limit) : NAME_MAX;
     const QByteArray record = recordText(recordedPath);
@@ -436,31 +658,26 @@ Landing moveInto(const OpenTrash &trash,
                 continue;
             return Landing::TrashUnusable;
         }
-        // A record of a copy must outlive a crash that follows the original's removal.
-        if (!writeAll(recordFile.get(), record.constData(), size_t(record.size())) ||
-            (byCopy && ::fsync(recordFile.get()) != 0) || !recordFile.close()) {
+        int moved = -1;
+        if (byCopy) {
+            moved = copyIntoTrash(trash, item, name, recordName, std::move(recordFile), record);
+        } else if (!writeAll(recordFile.get(), record.constData(), size_t(record.size())) ||
+                   !recordFile.close()) {
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
             return Landing::TrashUnusable;
+        } else {
+            moved = renameNoReplace(item.folder.get(), item.name, trash.files.get(), name);
+            if (moved != 0) {
+                const int error = errno;
+                ::unlinkat(trash.info.get(), recordName.constData(), 0);
+                errno = error;
+            }
         }
-
-        LongWork::Progress progress(QStringLiteral("Moving \"") + QFile::decodeName(item.name) +
-                                            QStringLiteral("\" to the Trash..."),
-                                    true);
-        const int moved =
-                byCopy ? copyThenRemove(item.folder.get(),
-                                        item.name,
-                                        item.st,
-                                        trash.files.get(),
-                                        name,
-                                        {trash.files.get(), trash.info.get()},
-                                        progress)
-                       : renameNoReplace(item.folder.get(), item.name, trash.files.get(), name);
         if (moved == 0) {
             *landed = joined(trash.folder, QStringLiteral("files/") + QFile::decodeName(name));
             return Landing::Moved;
         }
         const int error = errno;
-        ::unlinkat(trash.info.get(), recordName.constData(), 0);
         // An item of that name in files/ without a record: the next name.
         if (error == EEXIST)
             continue;
@@ -624,7 +841,12 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
         std::vector<int> synced;
         if (placeToSync.isOpen())
             synced.push_back(placeToSync.get());
-        if (copyThenRemove(files.get(), name, st, place.get(), originalName, synced, progress) != 0)
+        // Written under its own name, which it holds meanwhile against anything else taking it.
+        if (copyThenRemove(files.get(),
+                           name,
+                           st,
+                           {place.get(), originalName, originalName, nullptr, synced},
+                           progress) != 0)
             return false;
     }
     QFile::remove(spot->folder + QStringLiteral("/info/") + spot->name +

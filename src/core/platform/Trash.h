@@ -22,11 +22,32 @@
 // A copy (into the home Trash, or back to another volume by restore) opens the item without
 // blocking and takes only the regular file or link that was looked at: whatever took its
 // place meanwhile (a FIFO that would wait for a writer forever) is refused. An item that
-// changed while it was copied (its size or modification time, or another item under its
-// name) is refused as well, so a movie still being written never loses its end. The copy
-// and its record are on the disk before the original is removed. The copy runs through
-// LongWork, off the calling thread; the user may cancel a move (not a restore) part-way,
-// which leaves the item where it was, as a failed move does.
+// changed while it was copied or just after (its size, its modification time or its change
+// time, which every write moves on even when the modification time is put back, or another
+// item under its name) is refused as well, so a movie still being written never loses its
+// end: it is compared on the open item once copied, and by its path before it is removed.
+// A copy keeps the item's mode and modification time. The copy runs through LongWork, off
+// the calling thread; the user may cancel a move (not a restore) part-way, which leaves the
+// item where it was, as a failed move does.
+//
+// A copy into the home Trash is written under a part name in files/ (".vx-part-" before the
+// name it is to take) and takes its name, never over anything, only once it is whole and on
+// the disk, its record written and on the disk just before; files/ and info/ are flushed then
+// too, all before the original is removed. A copy cut short (the application killed, the
+// machine down) thus leaves the original whole, and no item under its name that the desktop
+// would offer to put back: only its part and its reserved record, empty until the copy is
+// whole. The next move into that Trash clears those, and only what is provably such a leftover
+// of ours: a part (a regular file of the user's) with no record of its own, whose name in
+// files/ is free, beside the record of that name, which no copy under way holds: a copy holds
+// its record locked (flock) from before it makes its part until it has ended. Where the file
+// system has no such locks nothing is cleared.
+//
+// Only the item copied is removed, whatever another user who may write in its folder puts at
+// its name meanwhile: it is taken aside first under a private name in its folder
+// (".vx-removing-" and a random number) and removed there only when it is the very file that
+// was copied, still held open; anything else is put back at the name, never over anything,
+// and the move fails. (Its change time is compared by its path just before it is taken aside,
+// not after: the rename itself moves it on.)
 //
 // The move never loops: the record is reserved first under a name no record has (the item's
 // own name, then the same with ".2", ".3"... before its extension, a bounded number of
@@ -76,10 +97,12 @@ public:
     static bool isInTrash(const QString &path);
 
     // --- Test seam -----------------------------------------------------------------------
-    // Called on the copying thread as a copy goes: before it opens the item (copied 0), and
-    // after each part of the file it copied (copied: the bytes so far). An empty observer
-    // ends the observing.
-    enum class CopyStep { Opening, Copied };
+    // Called on the copying thread as a copy goes: before it opens the item (copied 0), after
+    // each part of the file it copied (copied: the bytes so far), once the copy is whole and on
+    // the disk under its final name, before the original is looked at a last time (Whole), and
+    // once the original passed that look, just before it is removed (Removing). An empty
+    // observer ends the observing.
+    enum class CopyStep { Opening, Copied, Whole, Removing };
     using CopyObserver = std::function<void(CopyStep step, qint64 copied)>;
     static void setCopyObserver(CopyObserver observer);
 };

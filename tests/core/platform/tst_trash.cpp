@@ -12,14 +12,96 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+// Every flush to the disk, rename and removal of the test process, logged while a test asks
+// for it, so that it sees in which order a move makes its copy durable and removes the
+// original. The calls go on to the system unchanged.
+namespace {
+
+struct DiskEvent
+{
+    QByteArray what; // "fsync", "rename" (path: where to) or "unlink"
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::atomic<bool> g_logDisk = false;
+std::mutex g_diskLogLock;
+QList<DiskEvent> g_diskLog;
+
+QString pathOfFd(int fd)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 ? QFile::decodeName(QByteArray(target, length)) : QString();
+}
+
+QString pathAt(int folderFd, const char *name)
+{
+    if (name[0] == '/')
+        return QFile::decodeName(name);
+    const QString folder = folderFd == AT_FDCWD ? QDir::currentPath() : pathOfFd(folderFd);
+    return folder + QLatin1Char('/') + QFile::decodeName(name);
+}
+
+void logDisk(const QByteArray &what, const QString &path, int fd = -1)
+{
+    DiskEvent event{what, path};
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        event.device = st.st_dev;
+        event.inode = st.st_ino;
+    }
+    const std::lock_guard<std::mutex> lock(g_diskLogLock);
+    g_diskLog << event;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (g_logDisk)
+        logDisk("fsync", pathOfFd(fd), fd);
+    return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int unlinkat(int folderFd, const char *name, int flags) noexcept
+{
+    if (g_logDisk)
+        logDisk("unlink", pathAt(folderFd, name));
+    return int(::syscall(SYS_unlinkat, folderFd, name, flags));
+}
+
+extern "C" int
+renameat2(int fromFd, const char *from, int toFd, const char *to, unsigned int flags) noexcept
+{
+    if (g_logDisk)
+        logDisk("rename", pathAt(toFd, to));
+    return int(::syscall(SYS_renameat2, fromFd, from, toFd, to, flags));
+}
+
+extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to) noexcept
+{
+    return renameat2(fromFd, from, toFd, to, 0);
+}
 
 namespace {
 
@@ -103,6 +185,23 @@ std::optional<Trash::Result> moveWithinLimit(const QString &path)
     if (moved.wait_for(kMoveLimit) != std::future_status::ready)
         return std::nullopt;
     return moved.get();
+}
+
+// Rewrites the first byte of the open file in place and puts its times back as they were, as a
+// tag editor that keeps the file's date does. The change time the system sets then is not the
+// one the file had, even where the clock moves on in coarse steps.
+void rewriteKeepingTime(int fd, const struct stat &before)
+{
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    for (int i = 0; i < 2000; ++i) {
+        ::pwrite(fd, "x", 1, 0);
+        ::futimens(fd, times);
+        struct stat now;
+        if (::fstat(fd, &now) != 0 || now.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            now.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 QDateTime toSeconds(const QDateTime &moment)
@@ -243,7 +342,9 @@ private Q_SLOTS:
             volume.emplace(folder);
             if (!volume->isSet())
                 QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
-            QVERIFY(giveVolumeTrashToAnotherUser(folder));
+            QString notGiven;
+            if (!giveVolumeTrashToAnotherUser(folder, &notGiven))
+                QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
         }
         const QString path = folder + QStringLiteral("/orphaned.mov");
         QVERIFY(TestEnv::writeFile(path, "mine"));
@@ -342,26 +443,44 @@ private Q_SLOTS:
     void symbolicLink_data()
     {
         QTest::addColumn<bool>("toFolder");
-        QTest::newRow("link to a file") << false;
-        QTest::newRow("link to a folder") << true;
+        QTest::addColumn<bool>("acrossVolumes");
+        QTest::newRow("link to a file") << false << false;
+        QTest::newRow("link to a folder") << true << false;
+        QTest::newRow("link to a file, copied from another volume") << false << true;
     }
 
     // Trashing a link trashes the link; what it points to stays where it is, untouched.
     void symbolicLink()
     {
         QFETCH(bool, toFolder);
+        QFETCH(bool, acrossVolumes);
         const QString outside = freshFolder(QStringLiteral("outside"));
         const QString target = toFolder ? outside : outside + QStringLiteral("/target.mov");
         if (!toFolder)
             QVERIFY(TestEnv::writeFile(target, "target bytes"));
         else
             QVERIFY(TestEnv::writeFile(outside + QStringLiteral("/inside.mov"), "inside"));
-        const QString link = freshFolder(QStringLiteral("links")) + QStringLiteral("/link.mov");
+        const QString links = freshFolder(QStringLiteral("links"));
+        std::optional<SharedVolume> volume;
+        if (acrossVolumes) {
+            volume.emplace(links);
+            if (!volume->isSet())
+                QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
+            QString notGiven;
+            if (!giveVolumeTrashToAnotherUser(links, &notGiven))
+                QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        }
+        const QStringList linksBefore = entries(links);
+        const QString link = links + QStringLiteral("/link.mov");
         QVERIFY(QFile::link(target, link));
 
-        const Trash::Result result = Trash::moveToTrash(link);
+        const std::optional<Trash::Result> moved = moveWithinLimit(link);
+        QVERIFY2(moved, "the move did not end");
+        const Trash::Result &result = *moved;
         QCOMPARE(result.status, Trash::Status::Moved);
         QVERIFY(!itemExists(link));
+        QCOMPARE(entries(links), linksBefore);
+        QCOMPARE(QFileInfo(result.pathInTrash).path(), ::homeTrash() + QStringLiteral("/files"));
         const QFileInfo trashed(result.pathInTrash);
         QVERIFY(trashed.isSymLink());
         QCOMPARE(trashed.symLinkTarget(), target);
@@ -588,7 +707,9 @@ private Q_SLOTS:
         }
         if (arrange.contains(QStringLiteral("foreign"))) {
             QCOMPARE(::mkdir(foreignTrash.constData(), 0777), 0);
-            QCOMPARE(::chown(foreignTrash.constData(), 12345, 12345), 0);
+            QString notGiven;
+            if (!giveToAnotherUser(QFile::decodeName(foreignTrash), &notGiven))
+                QSKIP(qPrintable(QStringLiteral("No folder of another user here: ") + notGiven));
             QCOMPARE(::chmod(foreignTrash.constData(), 0777), 0);
         } else if (arrange == QStringLiteral("own link")) {
             QVERIFY(QFile::link(elsewhere, volume + QStringLiteral("/.Trash-") + uid));
@@ -597,6 +718,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(volume + QStringLiteral("/movies")));
         QVERIFY(TestEnv::writeFile(path, "shared bytes"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        const struct timespec modified = {1234567890, 123456789};
+        const struct timespec times[2] = {modified, modified};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         const QStringList homeBefore = entries(::homeTrash() + QStringLiteral("/files"));
 
         std::optional<Trash::Result> result;
@@ -649,16 +773,25 @@ private Q_SLOTS:
             QCOMPARE(st.st_mode & 077, mode_t(0));
         }
 
-        // A copy keeps the file's mode, there and back.
+        // A copy keeps the file's mode and modification time, there and back.
         const auto modeOf = [](const QString &item) {
             struct stat st;
             return ::lstat(QFile::encodeName(item).constData(), &st) == 0 ? st.st_mode & 07777
                                                                           : mode_t(0);
         };
+        const auto modifiedOf = [](const QString &item) {
+            struct stat st;
+            return ::lstat(QFile::encodeName(item).constData(), &st) == 0
+                           ? std::pair(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec))
+                           : std::pair(qint64(-1), qint64(-1));
+        };
+        const std::pair kept(qint64(modified.tv_sec), qint64(modified.tv_nsec));
         QCOMPARE(modeOf(result->pathInTrash), mode_t(0644));
+        QCOMPARE(modifiedOf(result->pathInTrash), kept);
         QVERIFY(Trash::restore(result->pathInTrash, path));
         QCOMPARE(readFile(path), QByteArray("shared bytes"));
         QCOMPARE(modeOf(path), mode_t(0644));
+        QCOMPARE(modifiedOf(path), kept);
         QVERIFY(!itemExists(result->pathInTrash));
         QVERIFY(!itemExists(recordOf(result->pathInTrash)));
     }
@@ -671,7 +804,9 @@ private Q_SLOTS:
         const SharedVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
         const QString path = volume + QStringLiteral("/big.mov");
         const QByteArray bytes(3 * 1024 * 1024, 'b');
         QVERIFY(TestEnv::writeFile(path, bytes));
@@ -703,29 +838,49 @@ private Q_SLOTS:
     void copyRefused_data()
     {
         QTest::addColumn<QString>("meanwhile");
-        QTest::newRow("a FIFO put in the file's place") << "fifo";
-        QTest::newRow("the file grows") << "grows";
-        QTest::newRow("the file rewritten at the same size") << "rewritten";
-        QTest::newRow("another file put in its place") << "replaced";
-        QTest::newRow("the user cancels") << "cancelled";
+        // When it happens: as the copy opens the file, after its first part, or once the copy
+        // is whole and on the disk, before the file is removed.
+        QTest::addColumn<Trash::CopyStep>("when");
+        const Trash::CopyStep opening = Trash::CopyStep::Opening;
+        const Trash::CopyStep copying = Trash::CopyStep::Copied;
+        const Trash::CopyStep copied = Trash::CopyStep::Whole;
+        QTest::newRow("a FIFO put in the file's place") << "fifo" << opening;
+        QTest::newRow("the file grows") << "grows" << copying;
+        QTest::newRow("the file rewritten at the same size") << "rewritten" << copying;
+        // As a tag editor that keeps the file's date does, or rsync --inplace -t.
+        QTest::newRow("the file rewritten in place, its time put back")
+                << "rewritten, time put back" << copying;
+        QTest::newRow("the file rewritten in place just after the copy, its time put back")
+                << "rewritten, time put back" << copied;
+        QTest::newRow("another file put in its place") << "replaced" << copying;
+        QTest::newRow("another file of the same size and time put in its place")
+                << "replaced alike" << copying;
+        QTest::newRow("the user cancels") << "cancelled" << copying;
+        QTest::newRow("the user cancels once the copy is whole") << "cancelled" << copied;
     }
 
     // A file copied into the home Trash from another volume: whatever happens to it while it
-    // is copied, and when the user cancels, the move ends, as failed. The Trash holds neither
-    // a copy nor a record, and the path holds what was last put there.
+    // is copied or just after, and when the user cancels, the move ends, as failed. The Trash
+    // holds neither a copy nor a record, and the path holds what was last put there. A cancel
+    // stops the copying at once.
     void copyRefused()
     {
         QFETCH(QString, meanwhile);
+        QFETCH(Trash::CopyStep, when);
         const QString volume = freshFolder(QStringLiteral("volume of a changing file"));
         const SharedVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
         const QString path = volume + QStringLiteral("/a.mov");
         const QByteArray encodedPath = QFile::encodeName(path);
         // More than one part of the copy.
         const QByteArray bytes(2 * 1024 * 1024 + 17, 'm');
         QVERIFY(TestEnv::writeFile(path, bytes));
+        struct stat original;
+        QCOMPARE(::lstat(encodedPath.constData(), &original), 0);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
         const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
@@ -733,19 +888,35 @@ private Q_SLOTS:
         QByteArray expected = bytes;
         if (meanwhile == "grows")
             expected += QByteArray(1000, 'g');
-        else if (meanwhile == "rewritten")
+        else if (meanwhile.startsWith(QStringLiteral("rewritten")))
             expected[0] = 'x';
         else if (meanwhile == "replaced")
             expected = "replacement";
+        else if (meanwhile == "replaced alike")
+            expected = QByteArray(bytes.size(), 'r');
+        // The waiter asks for the cancel when the observer wants it, and notes how far the
+        // copy got by its end.
+        std::atomic<bool> cancelWanted = false;
         std::atomic<bool> cancelAsked = false;
-        if (meanwhile == "cancelled")
-            LongWork::setWaiter([&cancelAsked](LongWork::Progress &progress) {
-                progress.requestCancel();
-                cancelAsked = true;
-            });
+        qint64 doneAtEnd = -1;
+        qint64 totalAtEnd = -1;
+        LongWork::setWaiter([&](LongWork::Progress &progress) {
+            while (!progress.finished()) {
+                if (cancelWanted && !cancelAsked) {
+                    progress.requestCancel();
+                    cancelAsked = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            doneAtEnd = progress.done();
+            totalAtEnd = progress.total();
+        });
         bool acted = false;
-        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
-            if (acted || (step == Trash::CopyStep::Opening) != (meanwhile == "fifo"))
+        QList<qint64> copiedAfterAct;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64 copied) {
+            if (acted && step == Trash::CopyStep::Copied)
+                copiedAfterAct << copied;
+            if (acted || step != when)
                 return;
             acted = true;
             if (meanwhile == "fifo") {
@@ -763,10 +934,20 @@ private Q_SLOTS:
                 const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
                 ::futimens(fd, times);
                 ::close(fd);
-            } else if (meanwhile == "replaced") {
-                TestEnv::writeFile(path + ".new", expected);
-                ::rename(QFile::encodeName(path + ".new").constData(), encodedPath.constData());
+            } else if (meanwhile == "rewritten, time put back") {
+                const int fd = ::open(encodedPath.constData(), O_WRONLY);
+                rewriteKeepingTime(fd, original);
+                ::close(fd);
+            } else if (meanwhile.startsWith(QStringLiteral("replaced"))) {
+                const QByteArray newPath = encodedPath + ".new";
+                TestEnv::writeFile(QFile::decodeName(newPath), expected);
+                if (meanwhile == "replaced alike") {
+                    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                    ::utimensat(AT_FDCWD, newPath.constData(), times, 0);
+                }
+                ::rename(newPath.constData(), encodedPath.constData());
             } else if (meanwhile == "cancelled") {
+                cancelWanted = true;
                 for (int i = 0; i < 20000 && !cancelAsked; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -787,7 +968,339 @@ private Q_SLOTS:
         } else {
             QCOMPARE(readFile(path), expected);
         }
+        if (meanwhile == "replaced alike" || meanwhile == "rewritten, time put back") {
+            // What the move had to see through: the same size and modification time.
+            struct stat st;
+            QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
+            QCOMPARE(st.st_size, original.st_size);
+            QCOMPARE(st.st_mtim.tv_sec, original.st_mtim.tv_sec);
+            QCOMPARE(st.st_mtim.tv_nsec, original.st_mtim.tv_nsec);
+        }
+        if (meanwhile == "cancelled" && when == Trash::CopyStep::Copied) {
+            // Not a part more once the cancel was asked.
+            QVERIFY2(copiedAfterAct.isEmpty(), qPrintable(QString::number(copiedAfterAct.size())));
+            QCOMPARE(totalAtEnd, qint64(bytes.size()));
+            QVERIFY2(doneAtEnd < totalAtEnd, qPrintable(QString::number(doneAtEnd)));
+        }
         verifyNothingAstray();
+    }
+
+    void swappedBeforeRemoval_data()
+    {
+        QTest::addColumn<QString>("swapped");
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a symbolic link to the movie") << "link";
+        QTest::newRow("another file of the same size and time") << "file";
+        QTest::newRow("a device node") << "device";
+    }
+
+    // A file copied into the home Trash from another volume whose name, once the copy is whole
+    // and the file was looked at a last time, stands for another item (someone who may write in
+    // its folder moved the movie aside and put that item there): that item is not removed, it
+    // stands at the name as it was put there, the movie stays in the folder, and the move fails
+    // with no copy and no record left in the Trash.
+    void swappedBeforeRemoval()
+    {
+        QFETCH(QString, swapped);
+        const QString volume = freshFolder(QStringLiteral("volume of a swapped file"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        const QString path = volume + QStringLiteral("/a.mov");
+        const QByteArray encodedPath = QFile::encodeName(path);
+        const QByteArray aside = encodedPath + ".aside";
+        const QByteArray bytes(1024 * 1024 + 5, 'm');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        struct stat original;
+        QCOMPARE(::lstat(encodedPath.constData(), &original), 0);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
+        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+        const QStringList folderAfter =
+                QStringList{QStringLiteral(".Trash-") + QString::number(::getuid()),
+                            QStringLiteral("a.mov"),
+                            QStringLiteral("a.mov.aside")};
+
+        int madeBySwap = -1;
+        QString whyNotMade;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step != Trash::CopyStep::Removing || madeBySwap >= 0)
+                return;
+            ::rename(encodedPath.constData(), aside.constData());
+            if (swapped == "fifo") {
+                madeBySwap = ::mkfifo(encodedPath.constData(), 0666);
+            } else if (swapped == "link") {
+                madeBySwap = ::symlink(aside.constData(), encodedPath.constData());
+            } else if (swapped == "file") {
+                const QByteArray other = encodedPath + ".other";
+                TestEnv::writeFile(QFile::decodeName(other), QByteArray(bytes.size(), 'o'));
+                const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                ::utimensat(AT_FDCWD, other.constData(), times, 0);
+                madeBySwap = ::rename(other.constData(), encodedPath.constData());
+            } else if (swapped == "device") {
+                madeBySwap = ::mknod(encodedPath.constData(), S_IFCHR | 0666, makedev(1, 3));
+            }
+            if (madeBySwap != 0) {
+                whyNotMade = QString::fromLocal8Bit(strerror(errno));
+                // Nothing to swap with: the movie goes back, and the row skips.
+                ::rename(aside.constData(), encodedPath.constData());
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        if (madeBySwap != 0 && swapped == "device") {
+            if (result->moved()) {
+                QFile::remove(result->pathInTrash);
+                QFile::remove(recordOf(result->pathInTrash));
+            }
+            QSKIP(qPrintable(QStringLiteral("No device node here: ") + whyNotMade));
+        }
+        QCOMPARE(madeBySwap, 0);
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(QFile::decodeName(aside)), bytes);
+        struct stat st;
+        QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
+        if (swapped == "fifo") {
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else if (swapped == "link") {
+            QVERIFY(S_ISLNK(st.st_mode));
+            QCOMPARE(QFile::symLinkTarget(path), QFile::decodeName(aside));
+        } else if (swapped == "file") {
+            QVERIFY(S_ISREG(st.st_mode));
+            QCOMPARE(readFile(path), QByteArray(bytes.size(), 'o'));
+        } else {
+            QVERIFY(S_ISCHR(st.st_mode));
+            QCOMPARE(st.st_rdev, makedev(1, 3));
+        }
+        // Nothing else of the move in the folder, under any name.
+        QCOMPARE(entries(volume), folderAfter);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
+        verifyNothingAstray();
+    }
+
+    // A move killed part-way through its copy into the home Trash (the application ended, the
+    // machine went down): the movie stays whole where it was, and the Trash shows nothing of
+    // it, neither a file under the movie's name nor a record. The next move into that Trash
+    // clears what the cut-short copy left there, and the movie then goes to the Trash under its
+    // own name.
+    void copyCutShort()
+    {
+        const QString volume = freshFolder(QStringLiteral("volume of a cut-short copy"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        const QString path = volume + QStringLiteral("/a.mov");
+        const QByteArray bytes(3 * 1024 * 1024 + 3, 'm');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        const QString info = ::homeTrash() + QStringLiteral("/info");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(QDir().mkpath(info));
+        const QStringList filesBefore = entries(files);
+        const QStringList infoBefore = entries(info);
+
+        // The move runs in a process of its own, killed once its copy has a first part.
+        int copying[2];
+        QCOMPARE(::pipe(copying), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(copying[0]);
+            Trash::setCopyObserver([&copying](Trash::CopyStep step, qint64) {
+                if (step != Trash::CopyStep::Copied)
+                    return;
+                const char part = 'p';
+                if (::write(copying[1], &part, 1) == 1)
+                    for (;;)
+                        ::pause();
+            });
+            Trash::moveToTrash(path);
+            ::_exit(0);
+        }
+        ::close(copying[1]);
+        struct pollfd wait = {copying[0], POLLIN, 0};
+        const bool copyStarted = ::poll(&wait, 1, 20000) == 1 && (wait.revents & POLLIN);
+        char part = 0;
+        const bool partCopied = copyStarted && ::read(copying[0], &part, 1) == 1;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::close(copying[0]);
+        QVERIFY2(partCopied, "the copy did not start");
+        QVERIFY(WIFSIGNALED(status));
+
+        QCOMPARE(readFile(path), bytes);
+        QVERIFY2(!entries(files).contains(QStringLiteral("a.mov")),
+                 qPrintable(entries(files).join(QLatin1Char(' '))));
+        QVERIFY2(!readFile(info + QStringLiteral("/a.mov.trashinfo")).contains("[Trash Info]"),
+                 "a record of a copy that is not there");
+        QVERIFY(!Trash::isInTrash(files + QStringLiteral("/a.mov")));
+
+        // The next move into the home Trash clears what the killed copy left.
+        const QString other = freshFolder(QStringLiteral("next move")) + QStringLiteral("/b.mov");
+        QVERIFY(TestEnv::writeFile(other, "b"));
+        const Trash::Result next = Trash::moveToTrash(other);
+        QCOMPARE(next.status, Trash::Status::Moved);
+        QCOMPARE(entries(files), QStringList(filesBefore) << QStringLiteral("b.mov"));
+        QCOMPARE(entries(info), QStringList(infoBefore) << QStringLiteral("b.mov.trashinfo"));
+
+        const std::optional<Trash::Result> again = moveWithinLimit(path);
+        QVERIFY2(again, "the move did not end");
+        QCOMPARE(again->status, Trash::Status::Moved);
+        QCOMPARE(again->pathInTrash, files + QStringLiteral("/a.mov"));
+        QCOMPARE(readFile(again->pathInTrash), bytes);
+        QVERIFY(!itemExists(path));
+        for (const QString &trashed : {next.pathInTrash, again->pathInTrash}) {
+            QVERIFY(QFile::remove(trashed));
+            QVERIFY(QFile::remove(recordOf(trashed)));
+        }
+        verifyNothingAstray();
+    }
+
+    void leftoversOfOthers_data()
+    {
+        // What lies in the home Trash before a move into it, under files/ and info/: the part
+        // of a copy into files/ (the hidden name of a copy under way) and records.
+        QTest::addColumn<QStringList>("arranged");
+        // Whether it is what a cut-short copy of ours left, cleared by the move.
+        QTest::addColumn<bool>("cleared");
+        const QString part = QStringLiteral("files/.vx-part-c.mov");
+        const QString record = QStringLiteral("info/c.mov.trashinfo");
+        QTest::newRow("a copy cut short") << QStringList{part, record} << true;
+        QTest::newRow("a copy cut short, its record written")
+                << QStringList{part, record + QStringLiteral(" recorded")} << true;
+        QTest::newRow("a copy under way (its record held)")
+                << QStringList{part, record + QStringLiteral(" held")} << false;
+        QTest::newRow("a part without a record") << QStringList{part} << false;
+        QTest::newRow("a record without a part (another program's move under way)")
+                << QStringList{record} << false;
+        QTest::newRow("a trashed item of that name, with its own record")
+                << QStringList{part,
+                               QStringLiteral("info/.vx-part-c.mov.trashinfo recorded"),
+                               record}
+                << false;
+        QTest::newRow("a part whose name is taken")
+                << QStringList{part, record, QStringLiteral("files/c.mov")} << false;
+        QTest::newRow("a link of that name")
+                << QStringList{part + QStringLiteral(" link"), record} << false;
+    }
+
+    // Only what a cut-short copy of ours provably left is cleared by the next move into that
+    // Trash: a part of our naming, a file with no record of its own, beside its empty or whole
+    // record, with nothing under its final name and no copy under way holding the record.
+    // Whatever else looks like it stays.
+    void leftoversOfOthers()
+    {
+        QFETCH(QStringList, arranged);
+        QFETCH(bool, cleared);
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        std::optional<QFile> held;
+        for (const QString &arrangement : arranged) {
+            const QString item = ::homeTrash() + QLatin1Char('/') + arrangement.section(' ', 0, 0);
+            const QString how = arrangement.section(' ', 1);
+            if (how == QStringLiteral("link")) {
+                QVERIFY(QFile::link(TestEnv::scratch(), item));
+                continue;
+            }
+            QVERIFY(TestEnv::writeFile(item,
+                                       how.isEmpty() ? QByteArray()
+                                                     : "[Trash Info]\nPath=/c.mov\n"
+                                                       "DeletionDate=2026-12-12T10:00:00\n"));
+            if (how == QStringLiteral("held")) {
+                held.emplace(item);
+                QVERIFY(held->open(QIODevice::ReadOnly));
+                QCOMPARE(::flock(held->handle(), LOCK_EX | LOCK_NB), 0);
+            }
+        }
+        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
+        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+
+        const QString path = freshFolder(QStringLiteral("after leftovers")) + "/d.mov";
+        QVERIFY(TestEnv::writeFile(path, "d"));
+        const Trash::Result result = Trash::moveToTrash(path);
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QStringList filesAfter = QStringList(filesBefore) << QStringLiteral("d.mov");
+        QStringList infoAfter = QStringList(infoBefore) << QStringLiteral("d.mov.trashinfo");
+        if (cleared) {
+            filesAfter.removeOne(QStringLiteral(".vx-part-c.mov"));
+            infoAfter.removeOne(QStringLiteral("c.mov.trashinfo"));
+        }
+        filesAfter.sort();
+        infoAfter.sort();
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesAfter);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoAfter);
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+    }
+
+    // A file copied into the home Trash from another volume: the copy, its record and the
+    // files/ and info/ folders that hold their names are all on the disk before the original
+    // is removed, the files/ folder once the copy has its final name there. A crash at any
+    // moment then leaves the movie or its whole copy.
+    void flushedBeforeRemoval()
+    {
+        const QString volume = freshFolder(QStringLiteral("volume of a flushed copy"));
+        const SharedVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
+        QString notGiven;
+        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+        const QString path = volume + QStringLiteral("/a.mov");
+        QVERIFY(TestEnv::writeFile(path, QByteArray(1024 * 1024 + 9, 'f')));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+
+        g_diskLog.clear();
+        g_logDisk = true;
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        g_logDisk = false;
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Moved);
+        const QList<DiskEvent> log = g_diskLog;
+        QStringList logText;
+        for (const DiskEvent &event : log)
+            logText << QString::fromLatin1(event.what) + QLatin1Char(' ') + event.path;
+        const QByteArray shown = logText.join(QLatin1Char('\n')).toLocal8Bit();
+
+        const auto flushOf = [&log](const QString &item, qsizetype from, qsizetype to) {
+            struct stat st;
+            if (::stat(QFile::encodeName(item).constData(), &st) != 0)
+                return qsizetype(-1);
+            for (qsizetype i = from; i < to; ++i) {
+                if (log.at(i).what == "fsync" && log.at(i).device == st.st_dev &&
+                    log.at(i).inode == st.st_ino)
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        qsizetype removal = -1;
+        qsizetype named = -1;
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (log.at(i).what == "rename" && log.at(i).path == result->pathInTrash)
+                named = i;
+            if (log.at(i).what == "unlink" && removal < 0 &&
+                log.at(i).path.startsWith(volume + QLatin1Char('/')))
+                removal = i;
+        }
+        QVERIFY2(removal >= 0, shown.constData());
+        QVERIFY2(flushOf(result->pathInTrash, 0, removal) >= 0, shown.constData());
+        QVERIFY2(flushOf(recordOf(result->pathInTrash), 0, removal) >= 0, shown.constData());
+        QVERIFY2(flushOf(::homeTrash() + QStringLiteral("/info"), 0, removal) >= 0,
+                 shown.constData());
+        QVERIFY2(flushOf(::homeTrash() + QStringLiteral("/files"), named + 1, removal) >= 0,
+                 shown.constData());
+        QVERIFY(QFile::remove(result->pathInTrash));
+        QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
     }
 
     void nothingToTrash_data()
