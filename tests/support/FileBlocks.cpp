@@ -102,11 +102,18 @@ SharedVolume::~SharedVolume()
         ::umount2(path.constData(), MNT_DETACH);
 }
 
-bool giveVolumeTrashToAnotherUser(const QString &volumeTop)
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop, QString *reason)
 {
     const QByteArray trash =
             QFile::encodeName(volumeTop + QStringLiteral("/.Trash-") + QString::number(::getuid()));
-    return ::mkdir(trash.constData(), 0777) == 0 && ::chown(trash.constData(), 12345, 12345) == 0;
+    QString failure;
+    if (::mkdir(trash.constData(), 0777) != 0)
+        failure = errorText("making the volume's Trash folder");
+    else if (::chown(trash.constData(), 12345, 12345) != 0)
+        failure = errorText("giving the volume's Trash folder to another user");
+    if (reason)
+        *reason = failure;
+    return failure.isEmpty();
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

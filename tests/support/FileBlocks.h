@@ -68,8 +68,9 @@ private:
 
 // Makes the user's own Trash on the volume whose top is volumeTop (.Trash-<uid>) a folder of
 // another user: the volume then has no Trash the user may use, so what is trashed there is
-// copied into the home Trash. False when it cannot be made.
-bool giveVolumeTrashToAnotherUser(const QString &volumeTop);
+// copied into the home Trash. False when it cannot be made, with the reason in reason when
+// given: only root gives a folder away, and not to a user unknown in a user namespace.
+bool giveVolumeTrashToAnotherUser(const QString &volumeTop, QString *reason = nullptr);
 
 // A file-size limit on this process, as `ulimit -f` or `prlimit --fsize` sets it: a write
 // that would make a file larger fails, and raises SIGXFSZ, which ends a process that does not

@@ -579,7 +579,9 @@ private Q_SLOTS:
         const SharedVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QVERIFY(giveVolumeTrashToAnotherUser(volume));
+        QString refused;
+        if (!giveVolumeTrashToAnotherUser(volume, &refused))
+            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + refused));
         const QString movie = volume + QStringLiteral("/a.mp4");
         QVERIFY(QFile::copy(moviesFolder() + QStringLiteral("/a.mp4"), movie));
         QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
