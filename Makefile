@@ -18,5 +18,9 @@ build: configure
 run: build
 	@$(BUILD_DIR)/bin/VidoriumX
 
+# After CTest's verdict, the rows that skipped and why (from the tests' logs); the run still
+# fails when CTest does.
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
+	@rm -f $(BUILD_DIR)/test-logs/*.txt
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS); \
+	    status=$$?; $(CURDIR)/tests/support/skip-summary test-logs; exit $$status

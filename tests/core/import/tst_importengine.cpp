@@ -179,7 +179,7 @@ private Q_SLOTS:
         } else {
             const BoundFolder readOnly(folder, true);
             if (!readOnly.isSet())
-                QSKIP(qPrintable(readOnly.reason()));
+                QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
             outcome = engine.importWithAutoShot(m_movie, m_measured, QStringLiteral("0"), 1);
         }
 

@@ -519,7 +519,7 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
         const BoundFolder readOnly(TestEnv::albumFolder(QStringLiteral("Holidays")), true);
         if (!readOnly.isSet())
-            QSKIP(qPrintable(readOnly.reason()));
+            QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
         const ProfileEditing::Outcome outcome =
                 ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::Refused);
@@ -537,7 +537,7 @@ private Q_SLOTS:
         const QString old = TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot);
         const ImmutableFile stuck(old);
         if (!stuck.isSet())
-            QSKIP(qPrintable(stuck.reason()));
+            QSKIP(qPrintable(QStringLiteral("No immutable file here: ") + stuck.reason()));
         const ProfileEditing::Outcome outcome =
                 ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
         QVERIFY(outcome.saved());

@@ -238,7 +238,7 @@ private Q_SLOTS:
         {
             const BoundFolder readOnly(m_target, true);
             if (!readOnly.isSet())
-                QSKIP(qPrintable(readOnly.reason()));
+                QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
             QCOMPARE(ScreenshotExport::copy(m_shot, final, replace), Outcome::Failed);
         }
         QCOMPARE(TestEnv::folderItems(m_target), before);

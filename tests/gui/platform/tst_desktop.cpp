@@ -56,15 +56,20 @@ class TestDesktop : public QObject
     Q_OBJECT
 
     QProcess m_bus;
+    QString m_busSocket;
     StandInFileManager m_fileManager;
     QString m_movie;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        // A session bus of the test's own, before anything asks for the session bus.
+        // A session bus of the test's own, before anything asks for the session bus. Its socket
+        // lies in the test's temporary home rather than in /tmp, the session bus's own place:
+        // dbus-daemon ends on a signal without removing it.
+        m_busSocket = TestEnv::home() + QStringLiteral("/.runtime/bus");
         m_bus.setProgram(QStringLiteral("dbus-daemon"));
         m_bus.setArguments({QStringLiteral("--session"),
+                            QStringLiteral("--address=unix:path=") + m_busSocket,
                             QStringLiteral("--nofork"),
                             QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address=1")});
@@ -97,6 +102,7 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(QStringLiteral("fm"));
         m_bus.kill();
         m_bus.waitForFinished(5000);
+        QFile::remove(m_busSocket);
     }
 
     void init()

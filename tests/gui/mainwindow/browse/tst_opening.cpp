@@ -547,7 +547,7 @@ private Q_SLOTS:
         QVERIFY(TestEnv::writeFile(exports() + QStringLiteral("/shot.jpg"), "the user's own"));
         const BoundFolder readOnly(exports(), true);
         if (!readOnly.isSet())
-            QSKIP(qPrintable(readOnly.reason()));
+            QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
         for (const QString &name : {QStringLiteral("new"), QStringLiteral("shot")}) {
             Dialogs::clearHistory();
             Dialogs::queuePath(exports() + QLatin1Char('/') + name);
@@ -575,7 +575,7 @@ private Q_SLOTS:
         {
             const FileSizeLimit limit(shotSize / 2);
             if (!limit.isSet())
-                QSKIP(qPrintable(limit.reason()));
+                QSKIP(qPrintable(QStringLiteral("No file-size limit here: ") + limit.reason()));
             Window1::instance()->push(QStringLiteral("ExportButton1"));
         }
         QCOMPARE(Dialogs::messages(),
