@@ -806,9 +806,12 @@ private Q_SLOTS:
             const DecodeGate::Pass pass(bytes, giveUp);
             return pass.held() ? ++order : 0;
         };
-        auto large = std::async(std::launch::async, take, half + 1024 * 1024);
+        // The large one fits only once the first is given back, and the small one beside the
+        // first but not beside the large one: so it comes in only once the large one is done.
+        auto large =
+                std::async(std::launch::async, take, PictureReader::MemoryBudget - 1024 * 1024);
         QTest::qWait(100);
-        auto small = std::async(std::launch::async, take, 1024 * 1024);
+        auto small = std::async(std::launch::async, take, 2 * 1024 * 1024);
         const AtEnd release([&] {
             giveUp->store(true);
             held.reset();
