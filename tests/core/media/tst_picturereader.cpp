@@ -24,7 +24,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -327,21 +326,26 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::makeJpeg2000(paths.at(1), QSize(640, 480)), QString());
         QVERIFY(TestEnv::makePdf(paths.at(2), QSizeF(640, 480)));
         QVERIFY(TestEnv::makeImage(paths.at(3), QSize(640, 480)));
-        std::vector<int> made(16, 0);
-        std::vector<std::thread> threads;
-        for (size_t t = 0; t < made.size(); ++t) {
-            threads.emplace_back([&, t] {
+        auto giveUp = std::make_shared<std::atomic_bool>(false);
+        std::vector<std::future<int>> made;
+        for (int t = 0; t < 16; ++t) {
+            made.push_back(std::async(std::launch::async, [&paths, giveUp, t] {
+                int read = 0;
                 for (int round = 0; round < 5; ++round) {
-                    PictureReader reader(paths.at(qsizetype(t) % paths.size()));
+                    PictureReader reader(paths.at(t % paths.size()), giveUp);
                     const QImage picture = reader.read(QSize(156, 117));
                     if (picture.size() == QSize(156, 117) && nearColour(picture.pixel(100, 20)))
-                        ++made[t];
+                        ++read;
                 }
-            });
+                return read;
+            }));
         }
-        for (std::thread &thread : threads)
-            thread.join();
-        QCOMPARE(made, std::vector<int>(16, 5));
+        // Should the reads not end, they are stopped: the test fails instead of waiting for ever.
+        const AtEnd stop([&] { giveUp->store(true); });
+        for (std::future<int> &reads : made) {
+            QCOMPARE(reads.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+            QCOMPARE(reads.get(), 5);
+        }
     }
 
     // Files as a hostile user gives them: each is read or refused for what its decoder would
