@@ -19,8 +19,7 @@
 #include "BenchFigures.h"
 #include "core/media/PictureReader.h"
 #include "gui/controls/FilePreviewer.h"
-#include "gui/controls/PreviewCanvas.h"
-#include "gui/controls/UpdatingThread.h"
+#include "support/AlbumGrid.h"
 #include "support/HostilePictures.h"
 #include "support/TestEnv.h"
 
@@ -33,7 +32,6 @@
 
 #include <atomic>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -97,25 +95,8 @@ void runAlbum(const QString &kind, const QString &root)
         say(kind + QStringLiteral(": cannot be made: ") + made);
         return;
     }
-    // Names of the one file, so that an album of large files takes the room of one.
-    for (int copy = 1; copy < kCopies; ++copy) {
-        const QString path = folder + QStringLiteral("/%1-picture").arg(copy);
-        if (::link(QFile::encodeName(first).constData(), QFile::encodeName(path).constData()) != 0)
-            QFile::copy(first, path);
-    }
-
-    PreviewCanvas grid;
-    grid.setOriginalGridRatio = [] {
-        return 0.75f;
-    };
-    grid.resize(590, 350);
-    grid.Event_Open();
-    grid.show();
-    std::vector<std::shared_ptr<FilePreviewer>> items;
-    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
-        items.push_back(std::make_shared<FilePreviewer>(QFileInfo(folder + '/' + file)));
-        grid.addObject(items.back(), false);
-    }
+    AlbumGrid::fill(folder, first, QStringLiteral("picture"), kCopies);
+    AlbumGrid album(folder);
     QTest::qWait(200);
 
     const auto [ownBefore, allBefore] = residentNow();
@@ -133,25 +114,16 @@ void runAlbum(const QString &kind, const QString &root)
 
     QElapsedTimer clock;
     clock.start();
-    grid.setGridSize(160);
-    grid.update();
-    const UpdatingThread *renderer = grid.renderer();
-    const bool done = QTest::qWaitFor(
-            [&] {
-                return renderer->picturesAskedFor() == 0 && !renderer->isRunning() &&
-                       std::all_of(items.begin(), items.end(), [](const auto &item) {
-                           return !item->currentImage().isNull();
-                       });
-            },
-            900000);
+    const bool done = album.render(900000);
     const qint64 elapsed = clock.elapsed();
     sampling = false;
     sampler.join();
 
     const QImage caution = FilePreviewer::cautionPicture();
-    const auto cautions = std::count_if(items.begin(), items.end(), [&](const auto &item) {
-        return item->currentImage() == caution;
-    });
+    const auto cautions =
+            std::count_if(album.items.begin(), album.items.end(), [&](const auto &item) {
+                return item->currentImage() == caution;
+            });
     const double mb = 1024.0 * 1024.0;
     say(QStringLiteral("%1: %2 in %3 s; %4 pictures, %5 caution pictures; peak %6 MB "
                        "(grown by %7 MB), with its helpers %8 MB (grown by %9 MB)")

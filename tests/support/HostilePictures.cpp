@@ -54,6 +54,36 @@ QString encode(const QString &source, const QString &target, const QStringList &
     return result.output.isEmpty() ? QStringLiteral("opj_compress failed") : result.output;
 }
 
+// Where SIZ, which follows a codestream's start, holds the picture's width and height, and its
+// tiles' width and height.
+constexpr int kSizWidth = 8;
+constexpr int kSizHeight = 12;
+constexpr int kSizTileWidth = 24;
+constexpr int kSizTileHeight = 28;
+
+// A bare JPEG 2000 codestream of a 64 x 64 picture in one tile, from OpenJPEG's encoder, into
+// codestream. Empty on success, else what went wrong.
+QString smallCodestream(QByteArray &codestream)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.ppm"));
+    const QString encoded = folder.filePath(QStringLiteral("encoded.j2k"));
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(source, "PPM"))
+        return QStringLiteral("no source picture");
+    const QString failure = encode(source, encoded, {});
+    if (!failure.isEmpty())
+        return failure;
+    QFile file(encoded);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no codestream");
+    codestream = file.readAll();
+    if (codestream.size() < 44 || !codestream.startsWith("\xff\x4f\xff\x51"))
+        return QStringLiteral("no SIZ");
+    return QString();
+}
+
 // The bytes of a picture of one colour written by Qt's writer in format.
 QByteArray written(const QByteArray &format, const QSize &size, unsigned colour)
 {
@@ -192,25 +222,12 @@ paletteJpeg2000(const QString &path, const QSize &size, int columns, int levels,
 
 QString manyTiles(const QString &path, int width, int tileWidth)
 {
-    QTemporaryDir folder;
-    const QString source = folder.filePath(QStringLiteral("source.ppm"));
-    const QString encoded = folder.filePath(QStringLiteral("encoded.j2k"));
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    if (!picture.save(source, "PPM"))
-        return QStringLiteral("no source picture");
-    const QString failure = encode(source, encoded, {});
+    QByteArray codestream;
+    const QString failure = smallCodestream(codestream);
     if (!failure.isEmpty())
         return failure;
-    QFile file(encoded);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("no codestream");
-    QByteArray codestream = file.readAll();
-    // SIZ follows the codestream's start: its width, then the tile's width.
-    if (codestream.size() < 44 || !codestream.startsWith("\xff\x4f\xff\x51"))
-        return QStringLiteral("no SIZ");
-    qToBigEndian<quint32>(quint32(width), codestream.data() + 8);
-    qToBigEndian<quint32>(quint32(tileWidth), codestream.data() + 24);
+    qToBigEndian<quint32>(quint32(width), codestream.data() + kSizWidth);
+    qToBigEndian<quint32>(quint32(tileWidth), codestream.data() + kSizTileWidth);
     return TestEnv::writeFile(path, codestream) ? QString() : QStringLiteral("not written");
 }
 
@@ -280,27 +297,13 @@ QByteArray jbig2Pdf(const QSize &page)
 
 QString jpxPdf(const QString &path, const QSize &size)
 {
-    QTemporaryDir folder;
-    const QString source = folder.filePath(QStringLiteral("source.ppm"));
-    const QString encoded = folder.filePath(QStringLiteral("encoded.j2k"));
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    if (!picture.save(source, "PPM"))
-        return QStringLiteral("no source picture");
-    const QString failure = encode(source, encoded, {});
+    QByteArray codestream;
+    const QString failure = smallCodestream(codestream);
     if (!failure.isEmpty())
         return failure;
-    QFile file(encoded);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("no codestream");
-    QByteArray codestream = file.readAll();
-    // SIZ follows the codestream's start: the picture's width and height, then its offset, then
-    // the tile's width and height.
-    if (codestream.size() < 44 || !codestream.startsWith("\xff\x4f\xff\x51"))
-        return QStringLiteral("no SIZ");
-    for (const int at : {8, 24})
+    for (const int at : {kSizWidth, kSizTileWidth})
         qToBigEndian<quint32>(quint32(size.width()), codestream.data() + at);
-    for (const int at : {12, 28})
+    for (const int at : {kSizHeight, kSizTileHeight})
         qToBigEndian<quint32>(quint32(size.height()), codestream.data() + at);
     return TestEnv::writeFile(path,
                               imagePdf("/Width " + QByteArray::number(size.width()) + " /Height " +

@@ -86,22 +86,29 @@ bool HelperProcess::start()
     return true;
 }
 
+qint64 HelperProcess::timeLeft()
+{
+    if (m_stop && m_stop->load()) {
+        m_stopped = true;
+        end();
+        return 0;
+    }
+    const qint64 left = m_limitMs - m_clock.elapsed();
+    if (left <= 0) {
+        m_timeUp = true;
+        end();
+    }
+    return left;
+}
+
 bool HelperProcess::waitForOutput()
 {
     if (!m_process)
         return false;
     for (;;) {
-        if (m_stop && m_stop->load()) {
-            m_stopped = true;
-            end();
+        const qint64 left = timeLeft();
+        if (left <= 0)
             return false;
-        }
-        const qint64 left = m_limitMs - m_clock.elapsed();
-        if (left <= 0) {
-            m_timeUp = true;
-            end();
-            return false;
-        }
         if (m_process->bytesAvailable() > 0)
             return true;
         if (m_process->state() == QProcess::NotRunning)
@@ -155,17 +162,9 @@ bool HelperProcess::request(const QByteArray &bytes)
 bool HelperProcess::finishedWell()
 {
     while (m_process && m_process->state() != QProcess::NotRunning) {
-        if (m_stop && m_stop->load()) {
-            m_stopped = true;
-            end();
+        const qint64 left = timeLeft();
+        if (left <= 0)
             return false;
-        }
-        const qint64 left = m_limitMs - m_clock.elapsed();
-        if (left <= 0) {
-            m_timeUp = true;
-            end();
-            return false;
-        }
         m_process->waitForFinished(int(std::min<qint64>(left, kLookMs)));
     }
     return m_process && m_process->exitStatus() == QProcess::NormalExit &&

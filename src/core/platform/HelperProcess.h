@@ -75,6 +75,9 @@ public:
     static bool confine(qint64 bytes);
 
 private:
+    // The milliseconds left to wait for the helper; none once it is stopped or its time is up,
+    // and it is killed then.
+    qint64 timeLeft();
     // Waits up to the next look at the stop flag for more output; false once it never comes.
     bool waitForOutput();
     void end();

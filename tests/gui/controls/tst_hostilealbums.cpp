@@ -12,15 +12,14 @@
 #include "core/media/PictureReader.h"
 #include "core/platform/WorkerThreads.h"
 #include "gui/controls/FilePreviewer.h"
-#include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
+#include "support/AlbumGrid.h"
 #include "support/HostilePictures.h"
 #include "support/PeakMemory.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 
 #include <unistd.h>
 
@@ -48,56 +47,6 @@ bool helperRuns()
     }
     return false;
 }
-
-// Makes the album's items: copies of first, as names of the same file where the file system
-// allows it, so that an album of large files takes the room of one.
-bool fillAlbum(const QString &folder, const QString &first, const QString &name, int copies)
-{
-    for (int copy = 1; copy < copies; ++copy) {
-        const QString path = folder + QStringLiteral("/%1-").arg(copy) + name;
-        if (::link(QFile::encodeName(first).constData(), QFile::encodeName(path).constData()) !=
-                    0 &&
-            !QFile::copy(first, path))
-            return false;
-    }
-    return true;
-}
-
-// A grid of the folder's pictures in the main window's size, open and shown.
-struct AlbumGrid
-{
-    PreviewCanvas grid;
-    std::vector<std::shared_ptr<FilePreviewer>> items;
-
-    explicit AlbumGrid(const QString &folder)
-    {
-        grid.setOriginalGridRatio = [] {
-            return 0.75f;
-        };
-        grid.resize(590, 350);
-        grid.Event_Open();
-        grid.show();
-        for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-            items.push_back(std::make_shared<FilePreviewer>(QFileInfo(folder + '/' + file)));
-            grid.addObject(items.back(), false);
-        }
-    }
-
-    // Sets the cell size and waits until every picture is made, for at most timeoutMs.
-    bool render(int timeoutMs)
-    {
-        QSignalSpy finished(grid.renderer(), &UpdatingThread::passFinished);
-        grid.setGridSize(160);
-        grid.update();
-        const UpdatingThread *renderer = grid.renderer();
-        return QTest::qWaitFor(
-                [&] {
-                    return !finished.isEmpty() && renderer->picturesAskedFor() == 0 &&
-                           !renderer->isRunning();
-                },
-                timeoutMs);
-    }
-};
 
 } // namespace
 
@@ -183,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QString first = folder + QStringLiteral("/0-") + name;
         QCOMPARE(make(kind, first), QString());
-        QVERIFY(fillAlbum(folder, first, name, kCopies));
+        QVERIFY(AlbumGrid::fill(folder, first, name, kCopies));
 
         AlbumGrid album(folder);
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
@@ -223,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(TestEnv::makeImage(folder + QStringLiteral("/shot.jpg"), QSize(640, 480)));
 
         const int pages = WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid);
-        QVERIFY(fillAlbum(folder, first, QStringLiteral("page.pdf"), pages));
+        QVERIFY(AlbumGrid::fill(folder, first, QStringLiteral("page.pdf"), pages));
 
         AlbumGrid album(folder);
         QCOMPARE(int(album.items.size()), pages + 1);
