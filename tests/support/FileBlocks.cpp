@@ -102,6 +102,18 @@ SharedVolume::~SharedVolume()
         ::umount2(path.constData(), MNT_DETACH);
 }
 
+CopyingVolume::CopyingVolume(const QString &folder, qint64 bytes)
+    : m_volume(folder, bytes)
+{
+    QString notGiven;
+    if (!m_volume.isSet())
+        m_reason = QStringLiteral("No volume of its own here: ") + m_volume.reason();
+    else if (!giveVolumeTrashToAnotherUser(folder, &notGiven))
+        m_reason = QStringLiteral("No Trash of another user here: ") + notGiven;
+    else
+        m_set = true;
+}
+
 bool giveVolumeTrashToAnotherUser(const QString &volumeTop, QString *reason)
 {
     const QString trash = volumeTop + QStringLiteral("/.Trash-") + QString::number(::getuid());

@@ -66,6 +66,24 @@ private:
     QString m_reason;
 };
 
+// A fresh volume on a folder (SharedVolume) whose user's own Trash is a folder of another user
+// (giveVolumeTrashToAnotherUser): the volume has no Trash the user may use, so what is trashed
+// there is copied into the home Trash.
+class CopyingVolume
+{
+public:
+    explicit CopyingVolume(const QString &folder, qint64 bytes = 64 * 1024 * 1024);
+
+    bool isSet() const { return m_set; }
+    // What is missing here, and why, for QSKIP.
+    QString reason() const { return m_reason; }
+
+private:
+    SharedVolume m_volume;
+    bool m_set = false;
+    QString m_reason;
+};
+
 // Makes the user's own Trash on the volume whose top is volumeTop (.Trash-<uid>) a folder of
 // another user: the volume then has no Trash the user may use, so what is trashed there is
 // copied into the home Trash. Only root may give a folder away, and in a user namespace only to

@@ -337,14 +337,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, acrossVolumes);
         const QString folder = freshFolder(QStringLiteral("unrecorded name"));
-        std::optional<SharedVolume> volume;
+        std::optional<CopyingVolume> volume;
         if (acrossVolumes) {
             volume.emplace(folder);
             if (!volume->isSet())
-                QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
-            QString notGiven;
-            if (!giveVolumeTrashToAnotherUser(folder, &notGiven))
-                QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+                QSKIP(qPrintable(volume->reason()));
         }
         const QString path = folder + QStringLiteral("/orphaned.mov");
         QVERIFY(TestEnv::writeFile(path, "mine"));
@@ -461,14 +458,11 @@ private Q_SLOTS:
         else
             QVERIFY(TestEnv::writeFile(outside + QStringLiteral("/inside.mov"), "inside"));
         const QString links = freshFolder(QStringLiteral("links"));
-        std::optional<SharedVolume> volume;
+        std::optional<CopyingVolume> volume;
         if (acrossVolumes) {
             volume.emplace(links);
             if (!volume->isSet())
-                QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + volume->reason()));
-            QString notGiven;
-            if (!giveVolumeTrashToAnotherUser(links, &notGiven))
-                QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+                QSKIP(qPrintable(volume->reason()));
         }
         const QStringList linksBefore = entries(links);
         const QString link = links + QStringLiteral("/link.mov");
@@ -801,12 +795,9 @@ private Q_SLOTS:
     void copyFailsPartWay()
     {
         const QString volume = freshFolder(QStringLiteral("volume of a big file"));
-        const SharedVolume mounted(volume);
+        const CopyingVolume mounted(volume);
         if (!mounted.isSet())
-            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QString notGiven;
-        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
-            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+            QSKIP(qPrintable(mounted.reason()));
         const QString path = volume + QStringLiteral("/big.mov");
         const QByteArray bytes(3 * 1024 * 1024, 'b');
         QVERIFY(TestEnv::writeFile(path, bytes));
@@ -868,12 +859,9 @@ private Q_SLOTS:
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
         const QString volume = freshFolder(QStringLiteral("volume of a changing file"));
-        const SharedVolume mounted(volume);
+        const CopyingVolume mounted(volume);
         if (!mounted.isSet())
-            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QString notGiven;
-        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
-            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+            QSKIP(qPrintable(mounted.reason()));
         const QString path = volume + QStringLiteral("/a.mov");
         const QByteArray encodedPath = QFile::encodeName(path);
         // More than one part of the copy.
@@ -1003,12 +991,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, swapped);
         const QString volume = freshFolder(QStringLiteral("volume of a swapped file"));
-        const SharedVolume mounted(volume);
+        const CopyingVolume mounted(volume);
         if (!mounted.isSet())
-            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QString notGiven;
-        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
-            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+            QSKIP(qPrintable(mounted.reason()));
         const QString path = volume + QStringLiteral("/a.mov");
         const QByteArray encodedPath = QFile::encodeName(path);
         const QByteArray aside = encodedPath + ".aside";
@@ -1092,12 +1077,9 @@ private Q_SLOTS:
     void copyCutShort()
     {
         const QString volume = freshFolder(QStringLiteral("volume of a cut-short copy"));
-        const SharedVolume mounted(volume);
+        const CopyingVolume mounted(volume);
         if (!mounted.isSet())
-            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QString notGiven;
-        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
-            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+            QSKIP(qPrintable(mounted.reason()));
         const QString path = volume + QStringLiteral("/a.mov");
         const QByteArray bytes(3 * 1024 * 1024 + 3, 'm');
         QVERIFY(TestEnv::writeFile(path, bytes));
@@ -1250,12 +1232,9 @@ private Q_SLOTS:
     void flushedBeforeRemoval()
     {
         const QString volume = freshFolder(QStringLiteral("volume of a flushed copy"));
-        const SharedVolume mounted(volume);
+        const CopyingVolume mounted(volume);
         if (!mounted.isSet())
-            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QString notGiven;
-        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
-            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+            QSKIP(qPrintable(mounted.reason()));
         const QString path = volume + QStringLiteral("/a.mov");
         QVERIFY(TestEnv::writeFile(path, QByteArray(1024 * 1024 + 9, 'f')));
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));

@@ -576,12 +576,9 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         const QString volume = TestEnv::scratch() + QStringLiteral("/other volume");
         QVERIFY(QDir().mkpath(volume));
-        const SharedVolume mounted(volume);
+        const CopyingVolume mounted(volume);
         if (!mounted.isSet())
-            QSKIP(qPrintable(QStringLiteral("No volume of its own here: ") + mounted.reason()));
-        QString notGiven;
-        if (!giveVolumeTrashToAnotherUser(volume, &notGiven))
-            QSKIP(qPrintable(QStringLiteral("No Trash of another user here: ") + notGiven));
+            QSKIP(qPrintable(mounted.reason()));
         const QString movie = volume + QStringLiteral("/a.mp4");
         QVERIFY(QFile::copy(moviesFolder() + QStringLiteral("/a.mp4"), movie));
         QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
