@@ -199,6 +199,21 @@ void Window1b::ImportButton1_Action()
         Dialogs::message(kNothingMeasured);
         return;
     }
+    // The screenshot stored is the one the user dropped last, even when its picture is still
+    // being read: the store waits for the read and takes what the drop gives. A push while it
+    // waits starts no second store.
+    if (m_storing)
+        return;
+    const QPointer<Window1b> alive(this);
+    m_storing = true;
+    const bool dropFinished = m_screenshotDrop->finishDrop();
+    if (!alive)
+        return;
+    m_storing = false;
+    // Cancelled, or the window closed meanwhile: nothing is stored, and an open window keeps its
+    // record.
+    if (!dropFinished || !isVisible())
+        return;
 
     MainWindow *main = MainWindow::instance();
     const ImportEngine engine(MAlbum, Clock::now());
