@@ -200,18 +200,15 @@ void Window1b::ImportButton1_Action()
         return;
     }
     // The screenshot stored is the one the user dropped last, even when its picture is still
-    // being read: the store waits for the read and takes what the drop gives. A push while it
-    // waits starts no second store.
-    if (m_storing)
-        return;
+    // being read: the store waits for the read and takes what the drop gives. Should Import be
+    // pushed again meanwhile, the read's outcome goes to one of the two pushes only, and the
+    // other stores nothing.
     const QPointer<Window1b> alive(this);
-    m_storing = true;
     const bool dropFinished = m_screenshotDrop->finishDrop();
     if (!alive)
         return;
-    m_storing = false;
-    // Cancelled, or the window closed meanwhile: nothing is stored, and an open window keeps its
-    // record.
+    // Cancelled, or the window closed meanwhile (or before: a push that reaches a window already
+    // closed): nothing is stored, and an open window keeps its record.
     if (!dropFinished || !isVisible())
         return;
 

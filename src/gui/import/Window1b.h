@@ -94,6 +94,4 @@ private:
 
     QString s; // the pending screenshot
     ScreenshotDrop *m_screenshotDrop = nullptr;
-    // Set while Import waits for the screenshot dropped.
-    bool m_storing = false;
 };
