@@ -16,6 +16,8 @@
 // Made just before the command is pushed. Once the dialog shows and the window has been drawn
 // again since, shown runs once, inside the wait (to press Cancel, release the work...). The
 // dialog is never answered otherwise: a test that does nothing in shown must end the work itself.
+// The watch's timer does not tick again while shown or beforeShown runs: an action that waits
+// in turn (a second push of the command) is posted from them, not run in them.
 //
 //     WorkProgressWatch watch(window, [&](QProgressDialog *dialog) { held.release(); });
 //     window->ImportButton1->click();
