@@ -47,6 +47,11 @@ bool deepPng(const QString &path, const QSize &size, unsigned colour = 0xff3366c
 // A BMP or a PPM (format "bmp" or "ppm") whose header announces size, followed by a few pixels.
 QByteArray announcing(const QByteArray &format, const QSize &size);
 
+// A run-length BMP (8 bits a pixel) of size pixels of one colour, in two bytes a row: each row
+// is only its end-of-line mark. Small on disk, yet its decoder fills and scales the whole
+// picture, which takes seconds for one of 9999 x 9999 pixels.
+QByteArray runLengthBmp(const QSize &size, unsigned colour = 0xff3366cc);
+
 // A picture of one colour (format "jpeg" or "png") whose text, written before its pixels, holds
 // a PDF header on a line of its own.
 QByteArray withPdfMarker(const QByteArray &format, unsigned colour = 0xff3366cc);

@@ -78,9 +78,9 @@ QString refusalMessage()
             "A screenshot must have at least 140 pixels in width and 100 pixels in height.");
 }
 
-QString refusal(const QString &path)
+QString refusal(const QString &path, PictureReader::StopFlag stop)
 {
-    return judged(PictureReader(path), path);
+    return judged(PictureReader(path, std::move(stop)), path);
 }
 
 Taken take(const QString &path, PictureReader::StopFlag stop)

@@ -21,8 +21,10 @@ QString refusalMessage();
 
 // Why the file at path is not taken as a screenshot, as a message to show; empty when it is
 // taken. A picture too small gets refusalMessage(); a file that no reader decodes, and a
-// picture too large to be decoded at all, get messages that say so. Reads the header only.
-QString refusal(const QString &path);
+// picture too large to be decoded at all, get messages that say so. Reads the header only, which
+// for some files (a PDF, whose document is loaded) takes seconds. Safe on any thread; once stop
+// is set, the read ends soon with an empty refusal, which then says nothing.
+QString refusal(const QString &path, PictureReader::StopFlag stop = {});
 
 // A file given as a screenshot, judged and, when taken, with its thumbnail.
 struct Taken

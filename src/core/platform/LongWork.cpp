@@ -21,7 +21,7 @@ LongWork::Progress::Progress(const QString &label, bool cancellable)
 void LongWork::Progress::requestCancel()
 {
     if (m_cancellable)
-        m_cancelRequested = true;
+        *m_cancelRequested = true;
 }
 
 bool LongWork::Progress::finished() const

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 // Work that can take seconds (a large movie copied to another volume) runs on a thread of its
@@ -35,7 +36,10 @@ public:
         // The work's side.
         void setTotal(qint64 total) { m_total = total; }
         void advance(qint64 step) { m_done += step; }
-        bool cancelRequested() const { return m_cancelRequested; }
+        bool cancelRequested() const { return *m_cancelRequested; }
+        // The same request as a flag the work can hand on to what it calls, such as a reader
+        // that polls a stop flag of its own (PictureReader).
+        std::shared_ptr<const std::atomic<bool>> cancelFlag() const { return m_cancelRequested; }
 
         // The waiter's side.
         qint64 total() const { return m_total; }
@@ -56,7 +60,8 @@ public:
         const bool m_cancellable;
         std::atomic<qint64> m_total{0};
         std::atomic<qint64> m_done{0};
-        std::atomic<bool> m_cancelRequested{false};
+        const std::shared_ptr<std::atomic<bool>> m_cancelRequested =
+                std::make_shared<std::atomic<bool>>(false);
         mutable std::mutex m_mutex;
         std::condition_variable m_ended;
         bool m_finished = false;

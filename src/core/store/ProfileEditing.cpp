@@ -1,6 +1,7 @@
 #include "core/store/ProfileEditing.h"
 
 #include "core/import/ScreenshotImage.h"
+#include "core/platform/LongWork.h"
 #include "core/store/ScreenshotStore.h"
 #include "core/store/StoreRemoval.h"
 #include "core/text/Messages.h"
@@ -39,6 +40,20 @@ QString replacedScreenshot(const Catalog::Profile &stored,
         QFileInfo(old).canonicalFilePath() == QFileInfo(replacement).canonicalFilePath())
         return QString();
     return old;
+}
+
+// Why the picture is not taken as the screenshot (empty when it is), read off the calling thread:
+// a PDF's document may take seconds to load. Nothing when the user cancelled the read.
+std::optional<QString> screenshotRefusal(const QString &picture)
+{
+    LongWork::Progress progress(
+            QStringLiteral("Reading \"%1\"...").arg(QFileInfo(picture).fileName()), true);
+    QString refusal;
+    LongWork::run(progress,
+                  [&] { refusal = ScreenshotImage::refusal(picture, progress.cancelFlag()); });
+    if (progress.cancelRequested())
+        return std::nullopt;
+    return refusal;
 }
 
 } // namespace
@@ -83,9 +98,11 @@ Outcome save(const Edit &edit, const QDateTime &moment)
     if (!edit.screenshot.isEmpty()) {
         if (!QFileInfo(edit.screenshot).isFile())
             return ended(Outcome::Result::Refused, Messages::fileMissing());
-        const QString refusal = ScreenshotImage::refusal(edit.screenshot);
-        if (!refusal.isEmpty())
-            return ended(Outcome::Result::Refused, refusal);
+        const std::optional<QString> refusal = screenshotRefusal(edit.screenshot);
+        if (!refusal)
+            return ended(Outcome::Result::Cancelled);
+        if (!refusal->isEmpty())
+            return ended(Outcome::Result::Refused, *refusal);
         const QString folder = ScreenshotStore::existingAlbumFolder(profile.aName);
         if (folder.isEmpty())
             return ended(Outcome::Result::Refused, Messages::fileMissing());

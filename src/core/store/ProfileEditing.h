@@ -49,6 +49,8 @@ struct Outcome
         Saved,        // the row is rewritten, the new screenshot in place; a message says
                       // that the old screenshot could not go to the Trash and stays
         Refused,      // nothing was written; message says why, the edit may go on
+        Cancelled,    // the user cancelled the check of the new screenshot; nothing was
+                      // written, the edit may go on
         NotFound,     // the profile has no row any more; nothing was written
         DatabaseError // nothing was written; the catalogue's last error says why
     };
@@ -62,7 +64,10 @@ struct Outcome
     bool saved() const { return result == Result::Saved; }
 };
 
-// Stores the edit; moment names a replaced screenshot (take it from Clock::now() once).
+// Stores the edit; moment names a replaced screenshot (take it from Clock::now() once). A new
+// screenshot is judged again before anything is written, since its file may have changed since
+// it was dropped; that read may take seconds, so it runs as long work (LongWork), which the user
+// may cancel.
 Outcome save(const Edit &edit, const QDateTime &moment);
 
 } // namespace ProfileEditing

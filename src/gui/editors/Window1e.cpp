@@ -172,6 +172,22 @@ void Window1e::CancelButton1_Action()
 
 void Window1e::ChangeButton1_Action()
 {
+    // The save waits for what may take long (a picture dropped and still being read, the check
+    // of the picture it stores), the windows drawn: a push meanwhile starts no second save.
+    if (m_saving)
+        return;
+    const QPointer<Window1e> alive(this);
+    m_saving = true;
+    // A picture dropped is the replacement only once it is read, and its outcome decides.
+    const bool dropFinished = m_screenshotDrop->finishDrop();
+    if (!alive)
+        return;
+    m_saving = false;
+    // Cancelled, or the editor closed meanwhile: nothing is saved, and an open editor keeps its
+    // edit.
+    if (!dropFinished || !isVisible())
+        return;
+
     MainWindow *main = MainWindow::instance();
     const Catalog::Profile profile =
             main->selectedProfile(MainWindow::Selection::Recorded).value_or(Catalog::Profile());
@@ -191,11 +207,16 @@ void Window1e::ChangeButton1_Action()
     if (screenshotChanged)
         edit.screenshot = s;
 
+    m_saving = true;
     const ProfileEditing::Outcome outcome = ProfileEditing::save(edit, Clock::now());
+    if (alive)
+        m_saving = false;
     switch (outcome.result) {
     case ProfileEditing::Outcome::Result::Refused:
         // Nothing was written: the user may choose again, drop again or cancel.
         Dialogs::message(outcome.message);
+        return;
+    case ProfileEditing::Outcome::Result::Cancelled:
         return;
     case ProfileEditing::Outcome::Result::DatabaseError:
         App::instance()->DisplayDatabaseError(false);
@@ -209,7 +230,8 @@ void Window1e::ChangeButton1_Action()
         break;
     }
     main->refreshAndReselectAlbum();
-    close();
+    if (alive)
+        close();
 }
 
 void Window1e::MovieDrop_Open()

@@ -79,4 +79,6 @@ private:
     void createControls();
 
     ScreenshotDrop *m_screenshotDrop = nullptr;
+    // Set while Change waits for the screenshot dropped.
+    bool m_saving = false;
 };

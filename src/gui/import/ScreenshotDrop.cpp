@@ -17,6 +17,7 @@ void ScreenshotDrop::drop(const QStringList &paths, std::function<void(const QSt
     if (paths.isEmpty())
         return;
     const QString dropped = paths.first();
+    m_dropped = dropped;
     start([dropped](const StopFlag &stop) { return ScreenshotImage::take(dropped, stop); },
           [this, picture = QFileInfo(dropped).absoluteFilePath(), taken = std::move(taken)](
                   const ScreenshotImage::Taken &result) {
@@ -31,6 +32,7 @@ void ScreenshotDrop::drop(const QStringList &paths, std::function<void(const QSt
 
 void ScreenshotDrop::showThumbnail(const QString &screenshot, std::function<void(bool)> done)
 {
+    m_dropped.clear();
     start([screenshot](
                   const StopFlag &stop) { return ScreenshotImage::thumbnail(screenshot, stop); },
           [this, done = std::move(done)](const QImage &thumbnail) {
@@ -38,4 +40,11 @@ void ScreenshotDrop::showThumbnail(const QString &screenshot, std::function<void
                   m_zone->setBackdrop(QPixmap::fromImage(thumbnail));
               done(!thumbnail.isNull());
           });
+}
+
+bool ScreenshotDrop::finishDrop()
+{
+    if (!isReading() || m_dropped.isEmpty())
+        return true;
+    return finish(QStringLiteral("Reading \"%1\"...").arg(QFileInfo(m_dropped).fileName()));
 }

@@ -32,6 +32,16 @@ public:
     // one (a file that holds no picture that decodes) the zone keeps what it shows.
     void showThumbnail(const QString &screenshot, std::function<void(bool shown)> done);
 
+    // For a command that stores the screenshot dropped (Import, Change): waits for a drop still
+    // being read, the windows drawn and its progress shown once it takes long (finish()), so
+    // that the drop's outcome has come when this returns true: its picture taken, or its refusal
+    // shown. True at once when no drop is being read. False when the wait was cancelled, which
+    // gives the drop up as if it had been refused, without a message, or when the window closed
+    // meanwhile (this object may then be gone): the command then stores nothing.
+    bool finishDrop();
+
 private:
     DropCanvas *m_zone;
+    // The file of the drop being read; empty while the read is a thumbnail's or none.
+    QString m_dropped;
 };

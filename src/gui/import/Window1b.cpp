@@ -199,6 +199,18 @@ void Window1b::ImportButton1_Action()
         Dialogs::message(kNothingMeasured);
         return;
     }
+    // The screenshot stored is the one the user dropped last, even when its picture is still
+    // being read: the store waits for the read and takes what the drop gives. Should Import be
+    // pushed again meanwhile, the read's outcome goes to one of the two pushes only, and the
+    // other stores nothing.
+    const QPointer<Window1b> alive(this);
+    const bool dropFinished = m_screenshotDrop->finishDrop();
+    if (!alive)
+        return;
+    // Cancelled, or the window closed meanwhile (or before: a push that reaches a window already
+    // closed): nothing is stored, and an open window keeps its record.
+    if (!dropFinished || !isVisible())
+        return;
 
     MainWindow *main = MainWindow::instance();
     const ImportEngine engine(MAlbum, Clock::now());

@@ -1,20 +1,43 @@
 #include "gui/platform/BackgroundRead.h"
 
+#include "core/platform/LongWork.h"
 #include "core/platform/WorkerThreads.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
-// What a read shares with its worker thread, which holds it too: the stop flag, and the object
-// its result goes to while the read is still wanted. The worker hands the result over under the
-// lock, so the object cannot go in between; once it has gone, the result is dropped.
+namespace {
+
+// How often a wait for a read looks whether the user cancelled it.
+constexpr std::chrono::milliseconds kCancelLookMs(20);
+
+} // namespace
+
+// What a read shares with its worker thread, which holds it too: the stop flag, the object its
+// result goes to while the read is still wanted, and the result once the read has ended. The
+// worker hands the result over under the lock, so the object cannot go in between; once it has
+// gone, the result is dropped.
 struct BackgroundRead::Job
 {
     std::mutex mutex;
+    // Told when the read ends and when it is stopped.
+    std::condition_variable changed;
     BackgroundRead *owner = nullptr; // null once the read is stopped
+    std::optional<std::any> result;  // set once the read has ended, while it is wanted
     std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
+
+    // Blocks until the read has ended or been stopped, or the user cancelled the wait.
+    void waitUntilEnded(const LongWork::Progress &progress)
+    {
+        std::unique_lock lock(mutex);
+        while (!result && owner && !progress.cancelRequested())
+            changed.wait_for(lock, kCancelLookMs);
+    }
 };
 
 BackgroundRead::BackgroundRead(QWidget *control)
@@ -46,26 +69,62 @@ void BackgroundRead::startRead(std::function<std::any(const StopFlag &)> read,
         const std::lock_guard lock(job->mutex);
         if (!job->owner)
             return;
+        job->result = std::move(result);
+        job->changed.notify_all();
         QMetaObject::invokeMethod(
                 job->owner,
-                [owner = job->owner, job, result = std::move(result)] {
-                    owner->arrive(job, result);
-                },
+                [owner = job->owner, job] { owner->arrive(job); },
                 Qt::QueuedConnection);
     });
 }
 
-void BackgroundRead::arrive(const std::shared_ptr<Job> &job, const std::any &result)
+void BackgroundRead::arrive(const std::shared_ptr<Job> &job)
 {
-    // A read stopped after its result was on its way.
-    if (job != m_job)
+    // A read stopped after its result was on its way, or one whose result finish() hands on.
+    if (job != m_job || m_finishing)
         return;
+    deliver(job);
+}
+
+void BackgroundRead::deliver(const std::shared_ptr<Job> &job)
+{
+    std::any result;
+    {
+        const std::lock_guard lock(job->mutex);
+        result = std::move(*job->result);
+    }
     m_job.reset();
     // The cursor is the arrow again before any message the result brings.
     m_busy.reset();
     const std::function<void(const std::any &)> done = std::move(m_done);
     m_done = nullptr;
     done(result);
+}
+
+bool BackgroundRead::finish(const QString &label)
+{
+    const QPointer<BackgroundRead> alive(this);
+    bool waited = false;
+    while (m_job) {
+        waited = true;
+        const std::shared_ptr<Job> job = m_job;
+        LongWork::Progress progress(label, true);
+        m_finishing = true;
+        LongWork::run(progress, [&job, &progress] { job->waitUntilEnded(progress); });
+        if (!alive)
+            return false;
+        m_finishing = false;
+        // Stopped meanwhile, or another read took its place: that one is waited for in turn.
+        if (job != m_job)
+            continue;
+        if (progress.cancelRequested()) {
+            stop();
+            return false;
+        }
+        deliver(job);
+        return true;
+    }
+    return !waited;
 }
 
 void BackgroundRead::stop()
@@ -80,6 +139,7 @@ void BackgroundRead::forget()
         const std::lock_guard lock(m_job->mutex);
         m_job->owner = nullptr;
         m_job->stop->store(true);
+        m_job->changed.notify_all();
     }
     m_job.reset();
     m_done = nullptr;

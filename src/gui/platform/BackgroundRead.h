@@ -20,7 +20,8 @@ class QWidget;
 // One read at a time: a new read stops the one before, whose result then never arrives. A read
 // is stopped too when the window of the control it serves is hidden (closed), and when this
 // object goes, which it does with that control (it is the control's child). Stopping sets the
-// read's stop flag and forgets the read; nothing ever waits for it.
+// read's stop flag and forgets the read; nothing ever waits for it. Only a command that needs
+// the read's result (a store of the picture dropped) waits for it, through finish().
 //
 // Everything here is called on the GUI thread. Only the read function runs on a worker thread:
 // it must touch no widget and nothing that the window owns.
@@ -55,6 +56,16 @@ public:
     // Whether a read has been started and its result has not arrived yet.
     bool isReading() const;
 
+    // Waits for the read in progress, if any, as long work is waited for (LongWork): the windows
+    // stay drawn, taking no input, and once the read has taken half a second its progress shows,
+    // named label, with a Cancel. The read's result is then handled here (done), before this
+    // returns, and does not arrive again later. A read that a later one took the place of
+    // meanwhile is waited for in its turn. True when there was no read or its result has been
+    // handled; false when the read ended without it: the user cancelled the wait, which stops the
+    // read, or the read was stopped (the window closed, or this object went: then nothing of it
+    // may be touched any more).
+    bool finish(const QString &label);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -63,7 +74,9 @@ private:
 
     void startRead(std::function<std::any(const StopFlag &)> read,
                    std::function<void(const std::any &)> done);
-    void arrive(const std::shared_ptr<Job> &job, const std::any &result);
+    void arrive(const std::shared_ptr<Job> &job);
+    // Hands the ended read's result to its done.
+    void deliver(const std::shared_ptr<Job> &job);
     // Stops the read in progress, if any, and forgets it; the cursor stays as it is.
     void forget();
 
@@ -71,4 +84,6 @@ private:
     std::shared_ptr<Job> m_job;
     std::function<void(const std::any &)> m_done;
     std::optional<BusyCursor> m_busy;
+    // Set while finish() waits: the result is then handed on by finish(), not on arrival.
+    bool m_finishing = false;
 };

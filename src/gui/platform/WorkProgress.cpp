@@ -57,12 +57,14 @@ private:
     const bool m_closable;
 };
 
-int stepOf(const LongWork::Progress &progress)
+// Brings the bar up to date; a work that does not know how much it has to do (the read of a
+// picture) shows a busy bar.
+void showStep(QProgressDialog &dialog, const LongWork::Progress &progress)
 {
     const qint64 total = progress.total();
-    if (total <= 0)
-        return 0;
-    return int(qBound(qint64(0), progress.done() * kSteps / total, qint64(kSteps)));
+    dialog.setMaximum(total > 0 ? kSteps : 0);
+    if (total > 0)
+        dialog.setValue(int(qBound(qint64(0), progress.done() * kSteps / total, qint64(kSteps))));
 }
 
 } // namespace
@@ -88,7 +90,7 @@ void wait(LongWork::Progress &progress)
     QObject::connect(&showTimer, &QTimer::timeout, &loop, [&] {
         dialog = std::make_unique<Dialog>(progress, QApplication::activeWindow());
         QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, cancelled);
-        dialog->setValue(stepOf(progress));
+        showStep(*dialog, progress);
         dialog->show();
         updateTimer.start(kUpdateMs);
         loop.quit();
@@ -98,7 +100,7 @@ void wait(LongWork::Progress &progress)
         if (dialog->wasCanceled())
             cancelled();
         else
-            dialog->setValue(stepOf(progress));
+            showStep(*dialog, progress);
     });
 
     showTimer.start(kShowAfterMs);

@@ -633,18 +633,30 @@ private Q_SLOTS:
     // nothing. The selection stays when the picture comes.
     void pressOnAPlaceholder_data()
     {
+        QTest::addColumn<int>("scroll");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<int>("selected");
         // In a 600 x 300 grid of 160 x 120 cells, item 4's placeholder is 156 x 116 at (222, 162).
-        QTest::newRow("its middle") << QPoint(300, 220) << 4;
-        QTest::newRow("its top-left corner") << QPoint(222, 162) << 4;
-        QTest::newRow("its far corner, inclusive") << QPoint(378, 278) << 4;
-        QTest::newRow("the gap left of it") << QPoint(221, 220) << -1;
-        QTest::newRow("the gap above it") << QPoint(300, 161) << -1;
+        QTest::newRow("its middle") << 0 << QPoint(300, 220) << 4;
+        QTest::newRow("its top-left corner") << 0 << QPoint(222, 162) << 4;
+        QTest::newRow("its far corner, inclusive") << 0 << QPoint(378, 278) << 4;
+        QTest::newRow("the gap left of it") << 0 << QPoint(221, 220) << -1;
+        QTest::newRow("the gap above it") << 0 << QPoint(300, 161) << -1;
+        // Rows are 150 pixels apart: scrolled by 60, the placeholders are 60 pixels higher,
+        // item 4's at (222, 102).
+        QTest::newRow("scrolled by part of a row: its middle") << 60 << QPoint(300, 160) << 4;
+        QTest::newRow("scrolled by part of a row: its top-left corner")
+                << 60 << QPoint(222, 102) << 4;
+        QTest::newRow("scrolled by part of a row: the gap above it")
+                << 60 << QPoint(300, 101) << -1;
+        // Scrolled by a row and 60 pixels, the second row in view is items 6 to 8.
+        QTest::newRow("scrolled by a row and a part: the middle of item 7")
+                << 210 << QPoint(300, 160) << 7;
     }
 
     void pressOnAPlaceholder()
     {
+        QFETCH(int, scroll);
         QFETCH(QPoint, at);
         QFETCH(int, selected);
         ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
@@ -656,8 +668,8 @@ private Q_SLOTS:
             m_items.push_back(item);
             canvas->addObject(item, false);
         }
-        canvas->repaint(-1);
-        QVERIFY(m_items.at(4)->currentImage().isNull());
+        canvas->setScrollValue(scroll);
+        QVERIFY(m_items.at(size_t(std::max(selected, 4)))->currentImage().isNull());
 
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
         QCOMPARE(canvas->selectedIndex(), selected);
@@ -671,7 +683,7 @@ private Q_SLOTS:
 
         m_gate.release(12);
         QVERIFY(picturesShown());
-        QVERIFY(!m_items.at(4)->currentImage().isNull());
+        QVERIFY(!m_items.at(size_t(std::max(selected, 4)))->currentImage().isNull());
         QCOMPARE(canvas->selectedIndex(), selected);
     }
 

@@ -6,11 +6,12 @@
 #include "core/import/ScreenshotImage.h"
 #include "core/media/FileTypes.h"
 #include "core/media/MediaInfo.h"
+#include "core/media/PictureReader.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Trash.h"
+#include "gui/Startup.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/Startup.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/ScreenshotDrop.h"
@@ -20,11 +21,14 @@
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
 #include "support/HeldWorkerThreads.h"
+#include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
+#include "support/WorkProgressWatch.h"
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,6 +36,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -882,7 +887,151 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
     }
 
-    // A row the catalogue refuses to rewrite: the database's message, the editor open,
+    // Change pushed while the picture dropped is still being read waits for the read, the
+    // editor drawn and the read's progress shown over it after half a second, then saves what
+    // the drop gave: the picture taken replaces the screenshot; a picture refused shows its
+    // message, and the save goes on without it (here: nothing else changed). Cancel of the wait
+    // saves nothing and gives the drop up; the editor stays with its edit.
+    void changeWaitsForTheScreenshot_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a run-length BMP of 9999 x 9999")
+                << "slow.bmp" << false << true << QStringList();
+        QTest::newRow("a picture refused")
+                << "small.png" << false << false << QStringList{kTooSmall, kNoChange};
+        QTest::newRow("cancelled") << "slow.bmp" << true << false << QStringList();
+    }
+
+    void changeWaitsForTheScreenshot()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(bool, cancel);
+        QFETCH(bool, saved);
+        QFETCH(QStringList, messages);
+        const QString path = TestEnv::scratch() + QLatin1Char('/') + dropped;
+        if (dropped == QLatin1String("slow.bmp"))
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::runLengthBmp(QSize(9999, 9999))));
+        else
+            QCOMPARE(makePicture(dropped, QSize(100, 100)), path);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        const QString current = editor->s;
+        const QImage thumbnail = backdropOf(editor);
+
+        // The read waits until the test has seen the progress.
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(editor->ScreenDrop->dropFiles({path}));
+        WorkProgressWatch watch(editor, [&](QProgressDialog *dialog) {
+            if (cancel)
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            held.release();
+        });
+        change(editor);
+        held.release();
+
+        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.drawnWhileShown(), "the editor was not drawn during the read");
+        QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
+        QCOMPARE(watch.modality, Qt::WindowModal);
+        QCOMPARE(Dialogs::messages(), messages);
+        if (saved) {
+            QTRY_VERIFY(editorGone());
+            const QString newName = kSavedShot + QStringLiteral(".bmp");
+            QCOMPARE(stored(p.id).sName, newName);
+            QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Holidays"), newName)),
+                     contentOf(path));
+            QCOMPARE(trashed(), QStringList{kImportedShot});
+            return;
+        }
+        QVERIFY(!editorGone() && editor->isVisible());
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QTest::qWait(50); // room for a stray outcome of the drop given up
+        QVERIFY(editor->s2NameField->text().isEmpty());
+        QCOMPARE(editor->s, current);
+        QCOMPARE(backdropOf(editor), thumbnail);
+        QCOMPARE(Dialogs::messages(), messages);
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // The picture is judged again when it is stored, since it may have changed since its drop,
+    // and that read is made off the window's thread: a PDF replaced after its drop by one that
+    // loads for ever holds the editor no longer than the reader's time for a PDF, the editor drawn
+    // and the read's progress shown meanwhile. Left to end, the picture is refused; cancelled,
+    // the read ends at once and nothing is said; either way nothing is written and the editor
+    // stays. Change pushed again meanwhile (Return) starts no second save.
+    void screenshotJudgedOffTheWindowsThread_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("left to end, Change pushed again meanwhile") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void screenshotJudgedOffTheWindowsThread()
+    {
+        QFETCH(bool, cancel);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        const QString late = makePicture(QStringLiteral("late.pdf"), QSize(640, 480));
+        QVERIFY(!late.isEmpty());
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        QVERIFY(dropOn(editor, {late}));
+        QCOMPARE(editor->s2NameField->text(), QStringLiteral("late.pdf"));
+        {
+            QFile file(late);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write("%PDF-1.4\n") == 9);
+            QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
+        }
+
+        QElapsedTimer clock;
+        qint64 cancelledAt = -1;
+        WorkProgressWatch watch(editor, [&](QProgressDialog *dialog) {
+            if (cancel) {
+                cancelledAt = clock.elapsed();
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+        });
+        if (!cancel) {
+            // From a timer of its own, so that the watch goes on inside a second save's wait.
+            watch.beforeShown([editor] {
+                QTimer::singleShot(
+                        0, editor, [editor] { QTest::keyClick(editor, Qt::Key_Return); });
+            });
+        }
+        clock.start();
+        change(editor);
+        const qint64 took = clock.elapsed();
+
+        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.drawnWhileShown(), "the editor was not drawn during the read");
+        QCOMPARE(watch.label, QStringLiteral("Reading \"late.pdf\"..."));
+        QVERIFY(watch.cancellable);
+        if (cancel) {
+            QVERIFY(Dialogs::messages().isEmpty());
+            QVERIFY2(took - cancelledAt < PictureReader::PdfLimitMs / 2,
+                     qPrintable(QString::number(took - cancelledAt)));
+        } else {
+            QCOMPARE(Dialogs::messages(),
+                     QStringList{QStringLiteral("'late.pdf' cannot be decoded as a picture.")});
+        }
+        QVERIFY(!editorGone() && editor->isVisible());
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+        QFile::remove(late);
+    }
+
     // and no file added or moved.
     void rowCannotBeWritten()
     {

@@ -7,11 +7,13 @@
 #include "core/import/ImportEngine.h"
 #include "core/import/ScreenshotImage.h"
 #include "core/media/FileTypes.h"
+#include "core/media/PictureReader.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Resources.h"
 #include "core/platform/ToolRunner.h"
-#include "gui/app/MenuBar1.h"
+#include "core/platform/WorkerThreads.h"
 #include "gui/Startup.h"
+#include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
 #include "gui/import/ScreenshotDrop.h"
 #include "gui/import/Window1b.h"
@@ -20,20 +22,26 @@
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
 #include "support/HeldWorkerThreads.h"
+#include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
+#include "support/WorkProgressWatch.h"
 
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -997,7 +1005,254 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // A read no longer wanted is stopped, not only forgotten: closing the window, or a later
+    // drop, sets the stop flag of the read still in progress, and the worker thread is free long
+    // before a PDF that loads for ever would have used up its time.
+    void earlierReadIsStopped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the window closed") << "closed";
+        QTest::newRow("a later drop") << "dropped";
+    }
+
+    void earlierReadIsStopped()
+    {
+        QFETCH(QString, how);
+        const QString endless = TestEnv::scratch() + QStringLiteral("/endless.pdf");
+        {
+            QFile file(endless);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write("%PDF-1.4\n") == 9);
+            QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
+        }
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        startWithAlbums({});
+        Window1b *w = Window1b::instance();
+        QVERIFY(w->ScreenDrop->dropFiles({endless}));
+        QTest::qWait(200); // the read is well under way
+
+        QElapsedTimer clock;
+        clock.start();
+        if (how == QLatin1String("closed"))
+            QTest::mouseClick(w->CancelButton1, Qt::LeftButton);
+        else
+            QVERIFY(w->ScreenDrop->dropFiles({big}));
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerThreads::working(), 0, 20000);
+        QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs / 2,
+                 qPrintable(QString::number(clock.elapsed())));
+        if (how == QLatin1String("dropped")) {
+            QTRY_COMPARE(w->pendingScreenshot(), big);
+        } else {
+            QTRY_VERIFY(importWindowGone());
+        }
+        QVERIFY(Dialogs::messages().isEmpty());
+        QFile::remove(endless);
+    }
+
+    // The outcome of a drop that had already come back, its result waiting among the window's
+    // events, is not taken once a later drop has taken its place: only the later drop counts.
+    void queuedOutcomeOfAnEarlierDrop_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("taken"); // the second
+        QTest::newRow("a picture refused, then one taken") << "small.png"
+                                                           << "big.png" << true;
+        QTest::newRow("a picture taken, then one refused") << "big.png"
+                                                           << "small.png" << false;
+    }
+
+    void queuedOutcomeOfAnEarlierDrop()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, taken);
+        image(QStringLiteral("small.png"), QSize(100, 100));
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        const QString scratch = TestEnv::scratch() + QLatin1Char('/');
+        startWithAlbums({});
+        Window1b *w = Window1b::instance();
+        const QImage before = asImage(w->ScreenDrop->backdrop());
+
+        QVERIFY(w->ScreenDrop->dropFiles({scratch + first}));
+        // The first read ends and sends its outcome while the window's thread takes no events.
+        QElapsedTimer clock;
+        clock.start();
+        while (WorkerThreads::working() > 0 && clock.elapsed() < 20000)
+            QThread::msleep(1);
+        QCOMPARE(WorkerThreads::working(), 0);
+        QVERIFY(w->ScreenDrop->dropFiles({scratch + second}));
+        QTRY_VERIFY(!w->screenshotDrop()->isReading());
+        QTest::qWait(50); // room for a stray outcome of the first drop
+
+        QCOMPARE(Dialogs::messages(), taken ? QStringList() : QStringList{kTooSmall});
+        QCOMPARE(w->pendingScreenshot(), taken ? big : QString());
+        QCOMPARE(asImage(w->ScreenDrop->backdrop()) == before, !taken);
+    }
+
+    // The grid's pictures have threads of their own: with every one of them busy, a drop is
+    // still read at once.
+    void busyGridHoldsNoDrop()
+    {
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        startWithAlbums({});
+        Window1b *w = Window1b::instance();
+        HeldWorkerThreads grid(WorkerThreads::Pool::Grid);
+        QVERIFY(grid.holding());
+        QVERIFY(w->ScreenDrop->dropFiles({big}));
+        QTRY_COMPARE(w->pendingScreenshot(), big);
+        QVERIFY(!w->screenshotDrop()->isReading());
+    }
+
     // --- Storing ----------------------------------------------------------------------------
+
+    // Import pushed while the picture dropped is still being read waits for the read, the
+    // window drawn and the read's progress shown over it after half a second, and then stores
+    // what the drop gave: the picture taken; or, for a picture refused, its message, and the
+    // profile with what the window held without it (the picture taken before, or the default
+    // one). Cancel of the wait stores nothing, and gives the drop up: the window stays open with
+    // its record and the screenshot it had, and nothing of the drop comes later.
+    void importWaitsForTheScreenshot_data()
+    {
+        QTest::addColumn<QString>("before"); // a picture taken before the drop, or none
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("stored"); // the picture stored; empty when nothing is
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a run-length BMP of 9999 x 9999")
+                << QString() << "slow.bmp" << false << "slow.bmp" << QStringList();
+        QTest::newRow("a picture refused") << QString() << "small.png" << false
+                                           << "NotAvailable.png" << QStringList{kTooSmall};
+        QTest::newRow("a picture refused after one taken")
+                << "big.png"
+                << "small.png" << false << "big.png" << QStringList{kTooSmall};
+        QTest::newRow("cancelled") << QString() << "slow.bmp" << true << QString() << QStringList();
+        QTest::newRow("cancelled after a picture taken")
+                << "big.png"
+                << "slow.bmp" << true << QString() << QStringList();
+    }
+
+    void importWaitsForTheScreenshot()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, dropped);
+        QFETCH(bool, cancel);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, messages);
+        const QString scratch = TestEnv::scratch() + QLatin1Char('/');
+        QVERIFY(TestEnv::writeFile(scratch + QStringLiteral("slow.bmp"),
+                                   HostilePictures::runLengthBmp(QSize(9999, 9999))));
+        image(QStringLiteral("small.png"), QSize(100, 100));
+        image(QStringLiteral("big.png"), QSize(640, 480));
+        startWithAlbums({QStringLiteral("Holidays")});
+        main().Listbox1()->setListIndex(0);
+        QVERIFY(dropMovie({m_mp4}));
+        Window1b *w = importWindow();
+        QVERIFY(w);
+        if (!before.isEmpty())
+            QVERIFY(dropScreenshot(scratch + before));
+        const QImage thumbnail = asImage(w->ScreenDrop->backdrop());
+
+        // The read waits until the test has seen the progress.
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(w->ScreenDrop->dropFiles({scratch + dropped}));
+        WorkProgressWatch watch(w, [&](QProgressDialog *dialog) {
+            if (cancel)
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            held.release();
+        });
+        clickImport();
+        held.release();
+
+        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the read");
+        QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
+        QCOMPARE(watch.modality, Qt::WindowModal);
+        QVERIFY(watch.cancellable);
+        QCOMPARE(Dialogs::messages(), messages);
+        if (stored.isEmpty()) {
+            QVERIFY(!importWindowGone());
+            verifyRecordOfMp4(w, m_mp4, QStringLiteral("movie.mp4"));
+            QVERIFY(!w->screenshotDrop()->isReading());
+            QVERIFY(!QGuiApplication::overrideCursor());
+            QTRY_COMPARE(WorkerThreads::working(), 0);
+            QTest::qWait(50); // room for a stray outcome of the drop given up
+            QCOMPARE(w->pendingScreenshot(), before.isEmpty() ? QString() : scratch + before);
+            QCOMPARE(asImage(w->ScreenDrop->backdrop()), thumbnail);
+            QVERIFY(Dialogs::messages().isEmpty());
+            verifyNothingStored({QStringLiteral("Holidays")});
+            return;
+        }
+        QTRY_VERIFY(importWindowGone());
+        const QString source =
+                stored == QLatin1String("NotAvailable.png") ? defaultPicture() : scratch + stored;
+        const QString sName = m_stamp + QLatin1Char('.') + QFileInfo(source).suffix();
+        const QList<Catalog::Profile> rows = Catalog::profiles();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).sName, sName);
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
+                 QStringList{sName});
+        QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Holidays"), sName)),
+                 contentOf(source));
+    }
+
+    // Import pushed again while the first push waits (Return, which the window's key handler
+    // turns into a push) stores the profile once.
+    void importPushedAgainWhileItWaits()
+    {
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        startWithAlbums({QStringLiteral("Holidays")});
+        main().Listbox1()->setListIndex(0);
+        QVERIFY(dropMovie({m_mp4}));
+        Window1b *w = importWindow();
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(w->ScreenDrop->dropFiles({big}));
+        WorkProgressWatch watch(w, [&](QProgressDialog *) { held.release(); });
+        // From a timer of its own, so that the watch goes on inside the second push's wait.
+        watch.beforeShown(
+                [w] { QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Return); }); });
+        clickImport();
+        held.release();
+
+        QVERIFY(watch.shownAfterMs >= 0);
+        QTRY_VERIFY(importWindowGone());
+        QVERIFY(Dialogs::messages().isEmpty());
+        const QList<Catalog::Profile> rows = Catalog::profiles();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).sName, m_stamp + QStringLiteral(".png"));
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
+                 QStringList{m_stamp + QStringLiteral(".png")});
+    }
+
+    // The window closed while Import waits for its screenshot stores nothing.
+    void windowClosedWhileImportWaits()
+    {
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        startWithAlbums({QStringLiteral("Holidays")});
+        main().Listbox1()->setListIndex(0);
+        QVERIFY(dropMovie({m_mp4}));
+        Window1b *w = importWindow();
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(w->ScreenDrop->dropFiles({big}));
+        WorkProgressWatch watch(w);
+        watch.beforeShown([w = QPointer<Window1b>(w), &held] {
+            if (w)
+                w->close();
+            held.release();
+        });
+        clickImport();
+        held.release();
+
+        QVERIFY(watch.ticks > 0);
+        QTRY_VERIFY(importWindowGone());
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QTest::qWait(50);
+        QVERIFY(Dialogs::messages().isEmpty());
+        verifyNothingStored({QStringLiteral("Holidays")});
+    }
 
     // The user's own "NotAvailable.png" in the album folder, and a screenshot taken from
     // the album folder itself, stay as they are; the copy takes a name of its own.

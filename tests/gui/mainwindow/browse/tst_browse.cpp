@@ -1,7 +1,7 @@
 #include "core/catalogue/Catalog.h"
 #include "core/text/ByteSizeText.h"
-#include "gui/app/App.h"
 #include "gui/Startup.h"
+#include "gui/app/App.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
@@ -405,12 +405,25 @@ private Q_SLOTS:
     }
 
     // A click on a cell whose picture has not arrived yet (every thread of the grid held)
-    // selects its movie as a click on its picture does; the picture comes later.
+    // selects its movie as a click on its picture does; the picture comes later. So it does in
+    // a grid the scroll bar has moved by part of a row, where every cell stands higher by that
+    // part.
+    void cellWithoutItsPictureSelectsItsMovie_data()
+    {
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("at the top") << false;
+        QTest::newRow("scrolled by half a row") << true;
+    }
+
     void cellWithoutItsPictureSelectsItsMovie()
     {
+        QFETCH(bool, scrolled);
         addAlbum(QStringLiteral("A"));
-        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("1.jpg"));
-        addMovie(QStringLiteral("A"), QStringLiteral("b.mp4"), QStringLiteral("2.jpg"));
+        // Rows enough to scroll in any window: 40 movies named by their place in the grid.
+        for (int i = 0; i < 40; ++i)
+            addMovie(QStringLiteral("A"),
+                     QStringLiteral("%1.mp4").arg(i, 2, 10, QLatin1Char('0')),
+                     QStringLiteral("%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         refresh();
         const MainWindowDriver window;
         PreviewCanvas *grid = window.PreviewCanvas1();
@@ -418,28 +431,34 @@ private Q_SLOTS:
         QVERIFY(held.holding());
         window.Listbox1()->setListIndex(0);
         grid->repaint(-1);
-        QCOMPARE(TestEnv::gridFiles(), (QStringList{"1.jpg", "2.jpg"}));
-        QVERIFY(grid->objectAt(1)->currentImage().isNull());
+        QCOMPARE(TestEnv::gridFiles().size(), 40);
 
-        // The middle of the second cell of the first row.
         const int columns = grid->width() / grid->previewWidth();
         const int rows = grid->height() / grid->previewHeight();
         QVERIFY(columns >= 2 && rows >= 1);
+        const int pitch = grid->height() / rows;
+        const int scroll = scrolled ? pitch / 2 : 0;
+        QVERIFY(window.ScrollBar1()->maximum() >= scroll);
+        window.ScrollBar1()->setValue(scroll);
+        // The middle of the second cell of the second row. Scrolled by half a row, it lies
+        // between where that cell and the one above it stood before.
+        const int index = columns + 1;
+        QVERIFY(grid->objectAt(index)->currentImage().isNull());
         const double hsep = (grid->width() - columns * grid->previewWidth()) / (columns + 1.0);
         const double vsep = (grid->height() - rows * grid->previewHeight()) / (rows + 1.0);
         const QPoint middle(int(2 * hsep + 1.5 * grid->previewWidth()),
-                            int(vsep + 0.5 * grid->previewHeight()));
+                            int(2 * vsep + 1.5 * grid->previewHeight()) - scroll);
         QTest::mouseClick(grid, Qt::LeftButton, {}, middle);
-        QCOMPARE(grid->selectedIndex(), 1);
-        QCOMPARE(window.mNameField()->text(), QStringLiteral("b.mp4"));
-        QCOMPARE(window.Listbox2X()->Cell(window.Listbox2()->ListIndex(), Catalog::MName),
-                 QStringLiteral("b.mp4"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: b.mp4"));
+        const QString movie = QStringLiteral("%1.mp4").arg(index, 2, 10, QLatin1Char('0'));
+        QCOMPARE(grid->selectedIndex(), index);
+        QCOMPARE(window.mNameField()->text(), movie);
+        QCOMPARE(window.Listbox2X()->Cell(window.Listbox2()->ListIndex(), Catalog::MName), movie);
+        QCOMPARE(window->windowTitle(), QStringLiteral("VidoriumX: ") + movie);
 
         held.release();
         QVERIFY(TestEnv::showGridPictures(grid));
-        QVERIFY(!grid->objectAt(1)->currentImage().isNull());
-        QCOMPARE(grid->selectedIndex(), 1);
+        QVERIFY(!grid->objectAt(index)->currentImage().isNull());
+        QCOMPARE(grid->selectedIndex(), index);
     }
 
     void movieListClicks()

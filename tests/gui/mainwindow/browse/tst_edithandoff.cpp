@@ -4,9 +4,11 @@
 
 #include "core/catalogue/Catalog.h"
 #include "core/import/ScreenshotImage.h"
+#include "core/media/PictureReader.h"
+#include "core/platform/WorkerThreads.h"
+#include "gui/Startup.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
-#include "gui/Startup.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/editors/Window1e.h"
 #include "gui/import/DropCanvas.h"
@@ -19,10 +21,12 @@
 #include "support/HeldWorkerThreads.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
+#include "support/WorkProgressWatch.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -454,7 +458,91 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
     }
 
-    // The menu item and the toolbar button reach the command.
+    // The thumbnail's read is stopped, not only forgotten, once it is no longer wanted: when
+    // the editor closes, or a picture dropped takes its place. A screenshot that loads for ever
+    // (a PDF) then frees its worker thread long before the reader's time for a PDF is up.
+    void thumbnailReadIsStopped_data()
+    {
+        QTest::addColumn<bool>("drop"); // else the editor is closed
+        QTest::newRow("the editor closed") << false;
+        QTest::newRow("a picture dropped") << true;
+    }
+
+    void thumbnailReadIsStopped()
+    {
+        QFETCH(bool, drop);
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        const Catalog::Profile p = addProfile(
+                QStringLiteral("Beach"), QStringLiteral("b.mp4"), QStringLiteral("2.pdf"), QSize());
+        const QString shot =
+                TestEnv::screenshotPath(QStringLiteral("Beach"), QStringLiteral("2.pdf"));
+        QVERIFY(TestEnv::makePdf(shot, QSizeF(320, 240)));
+        const QString dropped = TestEnv::scratch() + QStringLiteral("/dropped.png");
+        QVERIFY(TestEnv::makeImage(dropped, QSize(640, 480)));
+        selectProfile(p);
+        // The grid has its picture before the file becomes one that loads for ever.
+        QVERIFY(TestEnv::showGridPictures(MainWindowDriver().PreviewCanvas1()));
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        {
+            QFile file(shot);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write("%PDF-1.4\n") == 9);
+            QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
+        }
+        Window1::instance()->push(QStringLiteral("EditButton1"));
+        QVERIFY(Window1e::exists());
+        Window1e *editor = Window1e::instance();
+        QTest::qWait(200); // the read is well under way
+        QVERIFY(editor->screenshotDrop()->isReading());
+
+        QElapsedTimer clock;
+        clock.start();
+        if (drop)
+            QVERIFY(editor->ScreenDrop->dropFiles({dropped}));
+        else
+            QTest::mouseClick(editor->CancelButton1, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerThreads::working(), 0, 20000);
+        QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs / 2,
+                 qPrintable(QString::number(clock.elapsed())));
+        if (drop)
+            QTRY_COMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
+        QCOMPARE(Beep::count(), 0);
+        QVERIFY(Dialogs::messages().isEmpty());
+    }
+
+    // Change waits only for a picture dropped: the thumbnail the command asked for has no part
+    // in the save, which goes on at once while that read waits (every worker thread held).
+    void changeDoesNotWaitForTheThumbnail()
+    {
+        const QString movie = TestEnv::scratch() + QStringLiteral("/other.mp4");
+        if (!QFileInfo::exists(movie))
+            QCOMPARE(TestEnv::makeMovie(movie, 1.0, QSize(160, 120), 10), QString());
+        QVERIFY(addAlbum(QStringLiteral("Beach")));
+        const Catalog::Profile p = addProfile(
+                QStringLiteral("Beach"), QStringLiteral("b.mp4"), QStringLiteral("2.png"));
+        selectProfile(p);
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        Window1::instance()->push(QStringLiteral("EditButton1"));
+        QVERIFY(Window1e::exists());
+        Window1e *editor = Window1e::instance();
+        QVERIFY(editor->screenshotDrop()->isReading());
+        Dialogs::queuePath(movie);
+        QTest::mouseClick(editor->SelectButton1, Qt::LeftButton);
+        QCOMPARE(editor->f, movie);
+
+        // Should the save wait after all, the read is let go once its progress shows.
+        WorkProgressWatch watch(editor, [&](QProgressDialog *) { held.release(); });
+        QTest::mouseClick(editor->ChangeButton1, Qt::LeftButton);
+        QCOMPARE(watch.shownAfterMs, -1);
+        QCOMPARE(Catalog::profileWithId(p.id).value_or(Catalog::Profile()).mAddress, movie);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Window1e::exists());
+        held.release();
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QVERIFY(Dialogs::messages().isEmpty());
+    }
+
     void menuAndToolbar_data()
     {
         QTest::addColumn<bool>("byMenu");

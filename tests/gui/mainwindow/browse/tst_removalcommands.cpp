@@ -16,6 +16,7 @@
 #include "support/FileBlocks.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
+#include "support/WorkProgressWatch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -97,31 +97,6 @@ void verifyOnly(const CatalogueSnapshot &expected)
     const CatalogueSnapshot after = CatalogueSnapshot::take();
     QVERIFY2(after == expected, qPrintable(after.differences(expected)));
 }
-
-// Counts the paint events of a window's widgets for as long as it lives.
-class WatchPaints : public QObject
-{
-public:
-    WatchPaints(QWidget *window, int *count)
-        : m_window(window)
-        , m_count(count)
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == m_window)
-            ++*m_count;
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    int *m_count;
-};
 
 } // namespace
 
@@ -562,18 +537,21 @@ private Q_SLOTS:
 
     void trashALongCopy_data()
     {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("copied to its end") << false;
-        QTest::newRow("cancelled") << true;
+        QTest::addColumn<QString>("answer"); // to the progress: nothing, "Cancel" or "Escape"
+        QTest::newRow("copied to its end") << QString();
+        QTest::newRow("cancelled") << "Cancel";
+        QTest::newRow("cancelled by Escape") << "Escape";
     }
 
     // A movie on a volume whose Trash is another user's is copied into the home Trash, off
     // the window's thread: while it is copied the window is still drawn, and once the copy
-    // has taken half a second its progress shows, window-modal over the main window. Its
-    // Cancel leaves the movie where it was, with the failure's message and no notice.
+    // has taken half a second (not seconds) its progress shows, window-modal over the main
+    // window. Its Cancel, and Escape alike, leave the movie where it was, with the failure's
+    // message and no notice.
     void trashALongCopy()
     {
-        QFETCH(bool, cancel);
+        QFETCH(QString, answer);
+        const bool cancel = !answer.isEmpty();
         const QString volume = TestEnv::scratch() + QStringLiteral("/other volume");
         QVERIFY(QDir().mkpath(volume));
         const CopyingVolume mounted(volume);
@@ -598,51 +576,24 @@ private Q_SLOTS:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         // What the window's thread does meanwhile, seen from a timer of its own.
-        struct Seen
-        {
-            QPointer<QProgressDialog> dialog;
-            QString label;
-            Qt::WindowModality modality = Qt::NonModal;
-            QWidget *parent = nullptr;
-            int paints = 0;
-            int paintsWhenShown = -1;
-        } seen;
-        WatchPaints paints(window(), &seen.paints);
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!seen.dialog) {
-                for (QWidget *widget : QApplication::topLevelWidgets()) {
-                    if (widget->objectName() == QStringLiteral("WorkProgress") &&
-                        widget->isVisible())
-                        seen.dialog = qobject_cast<QProgressDialog *>(widget);
-                }
-                if (!seen.dialog)
-                    return;
-                seen.label = seen.dialog->labelText();
-                seen.modality = seen.dialog->windowModality();
-                seen.parent = seen.dialog->parentWidget();
-                seen.paintsWhenShown = seen.paints;
-                window()->update();
-                return;
-            }
-            // The main window drawn again while the copy waits.
-            if (seen.paints == seen.paintsWhenShown)
-                return;
-            watch.stop();
-            if (cancel)
-                QTest::mouseClick(seen.dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        WorkProgressWatch watch(window(), [&](QProgressDialog *dialog) {
+            if (answer == QLatin1String("Cancel"))
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            else if (answer == QLatin1String("Escape"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
             release = true;
         });
-        watch.start(10);
 
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
         release = true;
-        QVERIFY2(seen.paintsWhenShown >= 0, "no progress shown");
-        QVERIFY2(seen.paints > seen.paintsWhenShown, "the window was not drawn during the copy");
-        QCOMPARE(seen.label, QStringLiteral("Moving \"a.mp4\" to the Trash..."));
-        QCOMPARE(seen.modality, Qt::WindowModal);
-        QCOMPARE(seen.parent, static_cast<QWidget *>(window()));
-        QVERIFY(seen.dialog.isNull());
+        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.shownAfterMs >= 400 && watch.shownAfterMs < 2500,
+                 qPrintable(QString::number(watch.shownAfterMs)));
+        QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the copy");
+        QCOMPARE(watch.label, QStringLiteral("Moving \"a.mp4\" to the Trash..."));
+        QCOMPARE(watch.modality, Qt::WindowModal);
+        QCOMPARE(watch.parent, static_cast<QWidget *>(window()));
+        QVERIFY(watch.dialog.isNull());
 
         CatalogueSnapshot expected = before;
         if (cancel) {

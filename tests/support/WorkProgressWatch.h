@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+// What the window's thread shows while a command waits for long work (LongWork, waited for by
+// WorkProgress), seen from a timer of its own, which runs inside the wait: the progress dialog
+// "WorkProgress" once it shows, when it showed, and whether the window was drawn meanwhile.
+//
+// Made just before the command is pushed. Once the dialog shows and the window has been drawn
+// again since, shown runs once, inside the wait (to press Cancel, release the work...). The
+// dialog is never answered otherwise: a test that does nothing in shown must end the work itself.
+// The watch's timer does not tick again while shown or beforeShown runs: an action that waits
+// in turn (a second push of the command) is posted from them, not run in them.
+//
+//     WorkProgressWatch watch(window, [&](QProgressDialog *dialog) { held.release(); });
+//     window->ImportButton1->click();
+//     QVERIFY(watch.shownAfterMs >= 0);
+class WorkProgressWatch : public QObject
+{
+public:
+    explicit WorkProgressWatch(QWidget *window,
+                               std::function<void(QProgressDialog *dialog)> shown = {});
+
+    // Runs once on the watch's first tick inside the wait, before the dialog shows.
+    void beforeShown(std::function<void()> action) { m_before = std::move(action); }
+
+    QPointer<QProgressDialog> dialog;
+    QString label;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
+    bool cancellable = false; // whether it has a Cancel button
+    qint64 shownAfterMs = -1; // from the watch's making; -1 while not shown
+    int paints = 0;           // of the window and its controls
+    int paintsWhenShown = -1;
+    int ticks = 0; // of the timer, which runs only where events are processed
+
+    // The window was drawn after the dialog showed: it was drawn while the work went on.
+    bool drawnWhileShown() const { return paintsWhenShown >= 0 && paints > paintsWhenShown; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void tick();
+
+    QWidget *m_window;
+    std::function<void(QProgressDialog *)> m_shown;
+    std::function<void()> m_before;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    bool m_done = false;
+};
