@@ -96,7 +96,8 @@ void wait(LongWork::Progress &progress)
         loop.quit();
     });
     QObject::connect(&updateTimer, &QTimer::timeout, &loop, [&] {
-        // Escape cancels the dialog without its signal: its state is read here.
+        // Escape cancels the dialog as Cancel does; its state is read here as well, so that a
+        // cancel that came without the signal is not lost.
         if (dialog->wasCanceled())
             cancelled();
         else
