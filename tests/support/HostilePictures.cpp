@@ -379,43 +379,44 @@ QByteArray hugeTileTiff()
     entry(325, 4, 64);     // its bytes
     appendLe32(bytes, 0);  // no further directory
     return bytes + QByteArray(64, '\x80');
+}
 
-    QByteArray runLengthBmp(const QSize &size, unsigned colour)
-    {
-        const quint32 pixelsAt = 14 + 40 + 4; // the headers and a palette of one colour
-        const quint32 pixelBytes = quint32(size.height()) * 2 + 2;
-        QByteArray bytes("BM");
-        appendLe32(bytes, pixelsAt + pixelBytes);
-        appendLe32(bytes, 0);
-        appendLe32(bytes, pixelsAt);
-        appendLe32(bytes, 40);
-        appendLe32(bytes, quint32(size.width()));
-        appendLe32(bytes, quint32(size.height()));
-        appendLe16(bytes, 1);
-        appendLe16(bytes, 8);
-        appendLe32(bytes, 1); // run-length, 8 bits a pixel
-        appendLe32(bytes, pixelBytes);
-        appendLe32(bytes, 2835); // 72 dpi
-        appendLe32(bytes, 2835);
-        appendLe32(bytes, 1); // one colour in the palette
-        appendLe32(bytes, 0);
-        appendLe32(bytes, colour & 0x00ffffff); // blue, green, red, unused
-        for (int row = 0; row < size.height(); ++row)
-            bytes.append("\x00\x00", 2); // end of line: the row keeps the palette's colour
-        bytes.append("\x00\x01", 2);     // end of the picture
-        return bytes;
-    }
+QByteArray runLengthBmp(const QSize &size, unsigned colour)
+{
+    const quint32 pixelsAt = 14 + 40 + 4; // the headers and a palette of one colour
+    const quint32 pixelBytes = quint32(size.height()) * 2 + 2;
+    QByteArray bytes("BM");
+    appendLe32(bytes, pixelsAt + pixelBytes);
+    appendLe32(bytes, 0);
+    appendLe32(bytes, pixelsAt);
+    appendLe32(bytes, 40);
+    appendLe32(bytes, quint32(size.width()));
+    appendLe32(bytes, quint32(size.height()));
+    appendLe16(bytes, 1);
+    appendLe16(bytes, 8);
+    appendLe32(bytes, 1); // run-length, 8 bits a pixel
+    appendLe32(bytes, pixelBytes);
+    appendLe32(bytes, 2835); // 72 dpi
+    appendLe32(bytes, 2835);
+    appendLe32(bytes, 1); // one colour in the palette
+    appendLe32(bytes, 0);
+    appendLe32(bytes, colour & 0x00ffffff); // blue, green, red, unused
+    for (int row = 0; row < size.height(); ++row)
+        bytes.append("\x00\x00", 2); // end of line: the row keeps the palette's colour
+    bytes.append("\x00\x01", 2);     // end of the picture
+    return bytes;
+}
 
-    QByteArray withPdfMarker(const QByteArray &format, unsigned colour)
-    {
-        QImage picture(320, 240, QImage::Format_RGB32);
-        picture.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format);
-        writer.setText(QStringLiteral("Description"), QStringLiteral("page\n%PDF-1.4\n"));
-        return writer.write(picture) ? bytes : QByteArray();
-    }
+QByteArray withPdfMarker(const QByteArray &format, unsigned colour)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setText(QStringLiteral("Description"), QStringLiteral("page\n%PDF-1.4\n"));
+    return writer.write(picture) ? bytes : QByteArray();
+}
 
 } // namespace HostilePictures
