@@ -1051,16 +1051,7 @@ private Q_SLOTS:
 
     // The outcome of a drop that had already come back, its result waiting among the window's
     // events, is not taken once a later drop has taken its place: only the later drop counts.
-    void queuedOutcomeOfAnEarlierDrop_data()
-    {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::addColumn<bool>("taken"); // the second
-        QTest::newRow("a picture refused, then one taken") << "small.png"
-                                                           << "big.png" << true;
-        QTest::newRow("a picture taken, then one refused") << "big.png"
-                                                           << "small.png" << false;
-    }
+    void queuedOutcomeOfAnEarlierDrop_data() { laterDropTakesThePlaceOfOneBeingRead_data(); }
 
     void queuedOutcomeOfAnEarlierDrop()
     {
