@@ -155,6 +155,15 @@ class TestWindow1b : public QObject
         return main().DropCanvas0()->dropFiles(paths);
     }
 
+    // The import window that a movie dropped on the main window opens, with the one album
+    // "Holidays" selected; none when it did not open.
+    Window1b *importWindowOfAMovie()
+    {
+        startWithAlbums({QStringLiteral("Holidays")});
+        main().Listbox1()->setListIndex(0);
+        return dropMovie({m_mp4}) ? importWindow() : nullptr;
+    }
+
     // Drops the picture on the screenshot zone and waits for the drop's outcome, which comes once
     // the picture has been read off the window's thread. False when the zone refused the drop.
     static bool dropScreenshot(const QString &path)
@@ -551,10 +560,7 @@ private Q_SLOTS:
     // lacks is empty rather than the first movie's. The pending screenshot stays.
     void secondDropReplacesTheRecord()
     {
-        startWithAlbums({QStringLiteral("Holidays")});
-        main().Listbox1()->setListIndex(0);
-        QVERIFY(dropMovie({m_mp4}));
-        Window1b *w = importWindow();
+        Window1b *w = importWindowOfAMovie();
         QVERIFY(w);
         const QString screenshot = image(QStringLiteral("kept.png"), QSize(300, 200));
         QVERIFY(dropScreenshot(screenshot));
@@ -1135,10 +1141,7 @@ private Q_SLOTS:
                                    HostilePictures::runLengthBmp(QSize(9999, 9999))));
         image(QStringLiteral("small.png"), QSize(100, 100));
         image(QStringLiteral("big.png"), QSize(640, 480));
-        startWithAlbums({QStringLiteral("Holidays")});
-        main().Listbox1()->setListIndex(0);
-        QVERIFY(dropMovie({m_mp4}));
-        Window1b *w = importWindow();
+        Window1b *w = importWindowOfAMovie();
         QVERIFY(w);
         if (!before.isEmpty())
             QVERIFY(dropScreenshot(scratch + before));
@@ -1193,10 +1196,8 @@ private Q_SLOTS:
     void importPushedAgainWhileItWaits()
     {
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
-        startWithAlbums({QStringLiteral("Holidays")});
-        main().Listbox1()->setListIndex(0);
-        QVERIFY(dropMovie({m_mp4}));
-        Window1b *w = importWindow();
+        Window1b *w = importWindowOfAMovie();
+        QVERIFY(w);
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({big}));
@@ -1221,10 +1222,8 @@ private Q_SLOTS:
     void windowClosedWhileImportWaits()
     {
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
-        startWithAlbums({QStringLiteral("Holidays")});
-        main().Listbox1()->setListIndex(0);
-        QVERIFY(dropMovie({m_mp4}));
-        Window1b *w = importWindow();
+        Window1b *w = importWindowOfAMovie();
+        QVERIFY(w);
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({big}));
@@ -1402,10 +1401,8 @@ private Q_SLOTS:
     void closing()
     {
         QFETCH(QString, how);
-        startWithAlbums({QStringLiteral("Holidays")});
-        main().Listbox1()->setListIndex(0);
-        QVERIFY(dropMovie({m_mp4}));
-        Window1b *w = importWindow();
+        Window1b *w = importWindowOfAMovie();
+        QVERIFY(w);
         QVERIFY(dropScreenshot(image(QStringLiteral("closing.png"), QSize(320, 240))));
         if (how == QLatin1String("Escape"))
             QTest::keyClick(w, Qt::Key_Escape);
@@ -1450,10 +1447,8 @@ private Q_SLOTS:
     // Only Return and Escape are the window's keys; the keypad's Enter key is not Return.
     void otherKeys()
     {
-        startWithAlbums({QStringLiteral("Holidays")});
-        main().Listbox1()->setListIndex(0);
-        QVERIFY(dropMovie({m_mp4}));
-        Window1b *w = importWindow();
+        Window1b *w = importWindowOfAMovie();
+        QVERIFY(w);
         QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
         QTest::keyClick(w, Qt::Key_A);
         QVERIFY(!importWindowGone());
