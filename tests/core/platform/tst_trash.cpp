@@ -1151,6 +1151,9 @@ private Q_SLOTS:
         const QString path = folder + QStringLiteral("/a.mov");
         const QByteArray bytes(1024 * 1024 + 7, 'm');
         QVERIFY(TestEnv::writeFile(path, bytes));
+        // A date of its own, that no rename on the way could give it.
+        const struct timespec dated[2] = {{1234567890, 0}, {1234567890, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), dated, 0), 0);
         int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
         QVERIFY(writer >= 0);
         const auto closeWriter = qScopeGuard([&writer] {
@@ -1173,8 +1176,10 @@ private Q_SLOTS:
         ProgressSeen seenAtEnd;
         installCancellingWaiter(moments, seenAtEnd);
         bool acted = false;
-        std::pair<qint64, qint64> dateAfterAct(-1, -1);
-        mode_t modeAfterAct = 0;
+        // The date and mode the file was last given: a cancel gives none.
+        std::pair<qint64, qint64> dateAfterAct(qint64(original.st_mtim.tv_sec),
+                                               qint64(original.st_mtim.tv_nsec));
+        mode_t modeAfterAct = original.st_mode & 07777;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
             if (acted || step != when)
                 return;
@@ -1189,6 +1194,7 @@ private Q_SLOTS:
             } else if (meanwhile == "cancelled") {
                 moments.tell(QStringLiteral("cancel wanted"));
                 moments.waitFor({QStringLiteral("cancel asked")});
+                return;
             }
             struct stat now;
             if (::fstat(writer, &now) == 0) {
