@@ -1055,11 +1055,13 @@ private Q_SLOTS:
             } else if (meanwhile.startsWith(QStringLiteral("replaced"))) {
                 const QByteArray newPath = encodedPath + ".new";
                 TestEnv::writeFile(QFile::decodeName(newPath), expected);
-                if (meanwhile == "replaced alike") {
-                    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                if (meanwhile == "replaced alike")
                     ::utimensat(AT_FDCWD, newPath.constData(), times, 0);
-                }
                 ::rename(newPath.constData(), encodedPath.constData());
+                // Again once in place: FAT through FUSE dates a file anew when it is renamed.
+                if (meanwhile == "replaced alike")
+                    ::utimensat(AT_FDCWD, encodedPath.constData(), times, 0);
             } else if (meanwhile == "cancelled") {
                 moments.tell(QStringLiteral("cancel wanted"));
                 moments.waitFor({QStringLiteral("cancel asked")});
