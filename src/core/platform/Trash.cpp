@@ -538,12 +538,7 @@ Fd noteFolder(bool make)
         return Fd();
     if (make) {
         const Fd trash = ownFolder(data.get(), "Trash");
-        if (!trash.isOpen())
-            return Fd();
-        // Listed by the start's put-back: open for reading.
-        const Fd notes = ownFolder(trash.get(), kNoteFolder);
-        return notes.isOpen() ? Fd(::openat(notes.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-                              : Fd();
+        return trash.isOpen() ? ownFolder(trash.get(), kNoteFolder) : Fd();
     }
     Fd notes(::openat(data.get(),
                       QByteArray("Trash/" + kNoteFolder).constData(),
@@ -598,8 +593,8 @@ QByteArray notedPath(int notesFd, const QByteArray &note)
 class AsideName
 {
 public:
-    // Takes the item at name aside: -1 with errno set when it cannot (nothing is changed then,
-    // EEXIST when something took the name meanwhile). *timesSet as renameHeld says.
+    // Takes the item at name aside; nothing, with errno set, when it cannot (nothing is changed
+    // then). *timesSet as renameHeld says.
     static std::unique_ptr<AsideName>
     take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet)
     {
