@@ -2,6 +2,7 @@
 
 #include "core/media/FileTypes.h"
 #include "core/platform/LongWork.h"
+#include "core/platform/Trash.h"
 #include "core/platform/WorkerThreads.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
@@ -43,6 +44,7 @@ bool start()
     app->Event_Open();
     if (app->quitRequested())
         return false;
+    Trash::putBackSetAside();
     Window1::instance()->open();
     return true;
 }

@@ -12,10 +12,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -44,6 +47,9 @@ constexpr size_t kCopyChunk = 1 << 20;
 // is removed, followed by a random number; and how many such names are tried.
 const QByteArray kAsidePrefix = QByteArrayLiteral(".vx-removing-");
 constexpr int kAsideTries = 16;
+// The folder in the home Trash that holds a note for each item under such a name: a link named as
+// it is, to the path the item had.
+const QByteArray kNoteFolder = QByteArrayLiteral(".vx-removing");
 
 Trash::CopyObserver &copyObserver()
 {
@@ -277,51 +283,152 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool sameItem(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether nothing lies at name in folder (a name too long for the folder names nothing).
+bool nothingAt(int folderFd, const QByteArray &name)
+{
+    struct stat st;
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+           (errno == ENOENT || errno == ENAMETOOLONG);
+}
+
 // Whether an item is still as it was looked at: the same file, of the same size, modification
 // time and change time. The modification time alone can be put back after a write (a tag
 // editor that keeps the file's date, rsync --inplace -t); the change time moves on with every
-// write and no user can set it.
+// write and no user can set it, where the file system keeps one (FAT and exFAT do not: there the
+// watch below is what sees such a write).
 bool unchanged(const struct stat &now, const struct stat &before)
 {
-    return now.st_dev == before.st_dev && now.st_ino == before.st_ino &&
-           now.st_size == before.st_size && sameTime(now.st_mtim, before.st_mtim) &&
-           sameTime(now.st_ctim, before.st_ctim);
+    return sameItem(now, before) && now.st_size == before.st_size &&
+           sameTime(now.st_mtim, before.st_mtim) && sameTime(now.st_ctim, before.st_ctim);
 }
+
+// The path of an open file or folder, as the system knows it; empty when it knows none.
+QByteArray pathOfOpen(int fd)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 && target[0] == '/' ? QByteArray(target, length) : QByteArray();
+}
+
+// What happened to one open file since it has been watched, as the system reports it: from the
+// watch on, a write to it, a change of its times, mode or links, a close after writing, a rename
+// or the removal of it never goes unseen, whatever the file system keeps of times. Writes
+// through a mapping of the file, and writes from another machine to a network volume, are not
+// reported by the system.
+class ChangeWatch
+{
+public:
+    struct Seen
+    {
+        int moves = 0;        // renames of the file
+        int attributes = 0;   // changes of its times, mode, owner or links
+        bool written = false; // a write or truncation, or a close after writing
+        bool lost = false;    // the watch ended, or the system dropped what it had to say
+
+        bool any() const { return moves > 0 || attributes > 0 || written || lost; }
+    };
+
+    explicit ChangeWatch(int fd)
+        : m_inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // Through the open file's own entry, so that the watch is on that very file, whatever
+        // its name names by now.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        m_set = m_inotify.isOpen() &&
+                ::inotify_add_watch(m_inotify.get(),
+                                    self.constData(),
+                                    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF |
+                                            IN_DELETE_SELF) >= 0;
+    }
+
+    bool isSet() const { return m_set; }
+
+    // What was reported since the watch was made or last asked. The system reports a change
+    // before the call that made it returns.
+    Seen take()
+    {
+        Seen seen;
+        alignas(struct inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_inotify.get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                seen.lost = seen.lost || (got < 0 && errno != EAGAIN);
+                return seen;
+            }
+            // Every event is whole in what one read returned.
+            for (ssize_t at = 0; at + ssize_t(sizeof(struct inotify_event)) <= got;) {
+                struct inotify_event event;
+                std::memcpy(&event, buffer + at, sizeof event);
+                if (event.mask & IN_MOVE_SELF)
+                    ++seen.moves;
+                if (event.mask & IN_ATTRIB)
+                    ++seen.attributes;
+                if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE))
+                    seen.written = true;
+                if (event.mask & (IN_DELETE_SELF | IN_IGNORED | IN_Q_OVERFLOW | IN_UNMOUNT))
+                    seen.lost = true;
+                at += ssize_t(sizeof(struct inotify_event)) + ssize_t(event.len);
+            }
+        }
+    }
+
+private:
+    Fd m_inotify;
+    bool m_set = false;
+};
+
+// The item a copy was made of, held open from before its first byte was read until it is
+// removed, by which its removal knows it; a file with its watch, a link (which is never
+// rewritten in place) without.
+struct HeldItem
+{
+    Fd file;
+    std::optional<ChangeWatch> watch;
+};
 
 // Copies the item (a file, or a link as the link), as item describes it, to a new item to in
 // toFd; never over anything (EEXIST). Runs off the window's thread. Returns the item itself,
-// held open, by which its removal knows it; nothing, with errno set, when the copy cannot be
-// completed, is cancelled (ECANCELED) or its item changed meanwhile (ESTALE): the copy is
-// taken away again then. A file's copy is on the disk when this returns.
-Fd copyItem(int fromFd,
-            const QByteArray &from,
-            const struct stat &item,
-            int toFd,
-            const QByteArray &to,
-            LongWork::Progress &progress)
+// held open and watched; nothing, with errno set, when the copy cannot be completed, is
+// cancelled (ECANCELED) or its item changed meanwhile (ESTALE), or when the file cannot be
+// watched (ENOTSUP): the copy is taken away again then. A file's copy is on the disk when this
+// returns.
+HeldItem copyItem(int fromFd,
+                  const QByteArray &from,
+                  const struct stat &item,
+                  int toFd,
+                  const QByteArray &to,
+                  LongWork::Progress &progress)
 {
     if (S_ISLNK(item.st_mode)) {
         // The link held is the one read.
         Fd link(::openat(fromFd, from.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened;
         if (!link.isOpen() || ::fstat(link.get(), &opened) != 0)
-            return Fd();
+            return {};
         if (!S_ISLNK(opened.st_mode) || !unchanged(opened, item)) {
             errno = ESTALE; // not the link that was looked at
-            return Fd();
+            return {};
         }
         QByteArray target(qsizetype(item.st_size) + 1, '\0');
         const ssize_t length = ::readlinkat(link.get(), "", target.data(), size_t(target.size()));
         if (length < 0)
-            return Fd();
+            return {};
         if (length >= target.size()) {
             errno = ESTALE;
-            return Fd();
+            return {};
         }
         target.truncate(length);
         if (::symlinkat(target.constData(), toFd, to.constData()) != 0)
-            return Fd();
-        return link;
+            return {};
+        return {std::move(link), std::nullopt};
     }
 
     observe(Trash::CopyStep::Opening, 0);
@@ -329,17 +436,26 @@ Fd copyItem(int fromFd,
     // in the folder can put a FIFO in the file's place, whose opening would wait for a writer
     // for ever.
     Fd in(::openat(fromFd, from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!in.isOpen())
+        return {};
+    // Watched before its first byte is read: a file that cannot be watched is not taken, since
+    // a write to it could then go unseen until it is removed.
+    std::optional<ChangeWatch> watch(std::in_place, in.get());
+    if (!watch->isSet()) {
+        errno = ENOTSUP;
+        return {};
+    }
     struct stat opened;
-    if (!in.isOpen() || ::fstat(in.get(), &opened) != 0)
-        return Fd();
+    if (::fstat(in.get(), &opened) != 0)
+        return {};
     if (!S_ISREG(opened.st_mode) || !unchanged(opened, item)) {
         errno = ESTALE; // not the item that was looked at
-        return Fd();
+        return {};
     }
     Fd out(::openat(
             toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
-        return Fd();
+        return {};
     progress.setTotal(opened.st_size);
     QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
     bool copied = true;
@@ -365,8 +481,8 @@ Fd copyItem(int fromFd,
     // A file still being written (a movie being recorded) would lose what came after the
     // read: the copy counts only when the file is as it was when it was opened.
     struct stat after;
-    if (copied &&
-        (::fstat(in.get(), &after) != 0 || !unchanged(after, opened) || bytes != opened.st_size)) {
+    if (copied && (::fstat(in.get(), &after) != 0 || !unchanged(after, opened) ||
+                   bytes != opened.st_size || watch->take().any())) {
         errno = ESTALE;
         copied = false;
     }
@@ -381,49 +497,301 @@ Fd copyItem(int fromFd,
         out.close();
         ::unlinkat(toFd, to.constData(), 0);
         errno = error;
-        return Fd();
+        return {};
     }
-    return in;
+    return {std::move(in), std::move(watch)};
+}
+
+// Renames the held item, never over anything, and keeps its times where the file system moves
+// them with a rename (FAT through FUSE gives it the moment of the rename as its modification
+// time): they are put back on what was renamed, by its new name (fusefat loses the name of a file
+// whose times are set through a file open from before its rename), and only when it is the held
+// item. *timesSet tells whether they were, which the item's watch reports as a change of
+// attributes. -1 with errno set when the rename fails.
+int renameHeld(int fromFd,
+               const QByteArray &from,
+               int toFd,
+               const QByteArray &to,
+               int heldFd,
+               bool *timesSet)
+{
+    *timesSet = false;
+    struct stat before;
+    const bool known = ::fstat(heldFd, &before) == 0;
+    if (renameNoReplace(fromFd, from, toFd, to) != 0)
+        return -1;
+    struct stat renamed;
+    if (known && ::fstatat(toFd, to.constData(), &renamed, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameItem(renamed, before) && !sameTime(renamed.st_mtim, before.st_mtim)) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        *timesSet = ::utimensat(toFd, to.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    return 0;
+}
+
+// The folder of the notes that name the items removals under way have taken aside, in the home
+// Trash; made when asked and missing. Not open when it cannot be had.
+Fd noteFolder(bool make)
+{
+    const Fd data(::open(encoded(dataHome()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!data.isOpen())
+        return Fd();
+    if (make) {
+        const Fd trash = ownFolder(data.get(), "Trash");
+        return trash.isOpen() ? ownFolder(trash.get(), kNoteFolder) : Fd();
+    }
+    Fd notes(::openat(data.get(),
+                      QByteArray("Trash/" + kNoteFolder).constData(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!notes.isOpen() || ::fstat(notes.get(), &st) != 0 || st.st_uid != ::getuid())
+        return Fd();
+    return notes;
+}
+
+// The names in a folder that begin with prefix (and are longer); none when it cannot be listed.
+QList<QByteArray> namesIn(int folderFd, const QByteArray &prefix)
+{
+    QList<QByteArray> names;
+    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *const folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(prefix) && name.size() > prefix.size())
+            names << name;
+    }
+    ::closedir(folder);
+    return names;
+}
+
+// The path of the item a note names, as it was before it was taken aside; empty when the note
+// names none.
+QByteArray notedPath(int notesFd, const QByteArray &note)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length =
+            ::readlinkat(notesFd, note.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size())
+        return QByteArray();
+    target.truncate(length);
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.startsWith('/') && slash < target.size() - 1 ? target : QByteArray();
+}
+
+// The private name an item is taken aside under in its own folder just before it is removed
+// (".vx-removing-" and a random number), with the note that names its original path, a link in
+// the home Trash named as it is, written and on the disk before the item takes that name. The
+// item stays in its folder: a file system through FUSE (fusefat) loses what is written through
+// an open file moved to another folder. When the name goes, so does its note, once nothing lies
+// under the name any more; while something does (an item that could not be put back), the note
+// stays for a later put-back.
+class AsideName
+{
+public:
+    // Takes the item at name aside; nothing, with errno set, when it cannot (nothing is changed
+    // then). *timesSet as renameHeld says.
+    static std::unique_ptr<AsideName>
+    take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet)
+    {
+        const QByteArray folderPath = pathOfOpen(folderFd);
+        Fd notes = noteFolder(true);
+        if (folderPath.isEmpty() || !notes.isOpen()) {
+            errno = ENOTSUP;
+            return nullptr;
+        }
+        const QByteArray original = folderPath + '/' + name;
+        // Shared with other removals until the item lies under the name its note gives: the
+        // start's put-back takes away the notes of items it finds nowhere only while it holds
+        // the folder alone.
+        ::flock(notes.get(), LOCK_SH);
+        for (int attempt = 1; attempt <= kAsideTries; ++attempt) {
+            const QByteArray aside =
+                    kAsidePrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+            if (::symlinkat(original.constData(), notes.get(), aside.constData()) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return nullptr;
+            }
+            if (::fsync(notes.get()) == 0 &&
+                renameHeld(folderFd, name, folderFd, aside, heldFd, timesSet) == 0) {
+                ::flock(notes.get(), LOCK_UN);
+                return std::unique_ptr<AsideName>(new AsideName(folderFd, aside, std::move(notes)));
+            }
+            const int error = errno;
+            ::unlinkat(notes.get(), aside.constData(), 0);
+            errno = error;
+            if (error != EEXIST)
+                return nullptr;
+        }
+        errno = EBUSY;
+        return nullptr;
+    }
+
+    ~AsideName()
+    {
+        const int error = errno;
+        if (nothingAt(m_folderFd, m_name))
+            ::unlinkat(m_notes.get(), m_name.constData(), 0);
+        errno = error;
+    }
+    AsideName(const AsideName &) = delete;
+    AsideName &operator=(const AsideName &) = delete;
+
+    const QByteArray &name() const { return m_name; }
+
+private:
+    AsideName(int folderFd, const QByteArray &name, Fd notes)
+        : m_folderFd(folderFd)
+        , m_name(name)
+        , m_notes(std::move(notes))
+    {}
+
+    const int m_folderFd;
+    const QByteArray m_name;
+    Fd m_notes;
+};
+
+// The held file, removed by now, written back from the open file, for a write that came just as
+// it was removed: under its private name, then renamed as it was, never over anything (while
+// the name is taken it stays aside, for a later put-back). Its mode and times are the held
+// file's.
+void writeBack(int folderFd, const AsideName &aside, const QByteArray &name, int heldFd)
+{
+    struct stat held;
+    if (::fstat(heldFd, &held) != 0)
+        return;
+    Fd out(::openat(folderFd,
+                    aside.name().constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600));
+    if (!out.isOpen())
+        return;
+    QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
+    off_t offset = 0;
+    // Every turn reads at least one byte or ends.
+    for (;;) {
+        const ssize_t got = ::pread(heldFd, buffer.data(), kCopyChunk, offset);
+        if (got <= 0 || !writeAll(out.get(), buffer.constData(), size_t(got)))
+            break;
+        offset += got;
+    }
+    const struct timespec times[2] = {held.st_atim, held.st_mtim};
+    ::fchmod(out.get(), held.st_mode & 07777);
+    ::futimens(out.get(), times);
+    ::fsync(out.get());
+    bool timesSet = false;
+    renameHeld(folderFd, aside.name(), folderFd, name, out.get(), &timesSet);
 }
 
 // Removes the item that was copied, and only it, whatever another user who may write in its
-// folder puts at its name (a FIFO, a link, a device node, another file): the item at the name
-// is first taken aside under a private name of the same folder, so that nothing can take its
-// place between the check and the removal, and removed there only when it is the item held
-// open (the same file, of the size and modification time copied). Anything else is put back
-// at the name, never over what took it meanwhile (it stays aside then), and the removal fails
-// (ESTALE). The change time cannot be compared there, as the rename itself moves it on; it was
-// compared by the path just before. -1 with errno set on a failure.
-int removeHeld(int folderFd, const QByteArray &name, int heldFd, const struct stat &copied)
+// folder puts at its name (a FIFO, a link, a device node, another file), and only while nothing
+// has changed it since it was opened: it is first taken aside under its private name, so that
+// nothing can take its place between the last look and the removal, held locked meanwhile, and
+// removed there only when it is the very item held open, and untouched. Anything else at its
+// name is put back, never over what took the name meanwhile (it stays aside then), and the
+// removal fails (ESTALE), as it does when the user cancels (ECANCELED): the item is where it
+// was, under its name, with its times. Should a write come in the moment of the removal itself,
+// the file is written back under its name from the held file, and the removal fails. -1 with
+// errno set on a failure.
+int removeHeld(int folderFd,
+               const QByteArray &name,
+               HeldItem &held,
+               const LongWork::Progress &progress)
 {
-    QByteArray aside;
-    for (int attempt = 1;; ++attempt) {
-        aside = kAsidePrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-        if (renameNoReplace(folderFd, name, folderFd, aside) == 0)
-            break;
-        if (errno != EEXIST)
-            return -1;
-        if (attempt == kAsideTries) {
-            errno = EBUSY;
-            return -1;
-        }
-    }
-    struct stat st;
-    struct stat held;
-    if (::fstatat(folderFd, aside.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(heldFd, &held) != 0 || st.st_dev != held.st_dev || st.st_ino != held.st_ino ||
-        st.st_size != copied.st_size || !sameTime(st.st_mtim, copied.st_mtim)) {
-        renameNoReplace(folderFd, aside, folderFd, name);
+    ChangeWatch *const watch = held.watch ? &*held.watch : nullptr;
+    // Locked for as long as it may lie aside, so that no put-back takes it meanwhile. Where
+    // another program holds it locked, or the file system has no locks, a put-back could: the
+    // item is then no longer the one under the private name, and stays.
+    ::flock(held.file.get(), LOCK_EX | LOCK_NB);
+    if (watch && watch->take().any()) {
         errno = ESTALE;
         return -1;
     }
-    if (::unlinkat(folderFd, aside.constData(), 0) != 0) {
-        const int error = errno;
-        renameNoReplace(folderFd, aside, folderFd, name);
+    bool timesSet = false;
+    const std::unique_ptr<AsideName> aside =
+            AsideName::take(folderFd, name, held.file.get(), &timesSet);
+    if (!aside)
+        return -1;
+    const int ownChanges = timesSet ? 1 : 0;
+    const auto putBack = [&](int error) {
+        renameHeld(folderFd, aside->name(), folderFd, name, held.file.get(), &timesSet);
         errno = error;
         return -1;
+    };
+    observe(Trash::CopyStep::SetAside, 0);
+    struct stat st;
+    struct stat heldNow;
+    if (::fstatat(folderFd, aside->name().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(held.file.get(), &heldNow) != 0 || !sameItem(st, heldNow))
+        return putBack(ESTALE);
+    // Moved once, by the rename above, and its times put back by it where they moved: nothing
+    // else.
+    if (watch) {
+        const ChangeWatch::Seen seen = watch->take();
+        if (seen.moves != 1 || seen.attributes != ownChanges || seen.written || seen.lost)
+            return putBack(ESTALE);
+    }
+    if (progress.cancelRequested())
+        return putBack(ECANCELED);
+    observe(Trash::CopyStep::Deleting, 0);
+    if (::unlinkat(folderFd, aside->name().constData(), 0) != 0)
+        return putBack(errno);
+    // The removal of a name changes the file's links, which its watch reports: that change of
+    // its attributes is ours; a write is not.
+    if (watch) {
+        const ChangeWatch::Seen seen = watch->take();
+        if (seen.written || seen.lost) {
+            writeBack(folderFd, *aside, name, held.file.get());
+            errno = ESTALE;
+            return -1;
+        }
     }
     return 0;
+}
+
+// Puts back what a removal cut short (the application killed, the machine down) left aside in
+// the folder under asideName, as its note in notesFd says: only what is provably such a leftover
+// of ours, a regular file of the user's under that naming, in the folder the note names, that
+// no removal under way holds locked; under the name the note gives, only when nothing is there,
+// never through a link. Its note goes with it. False when it stays.
+bool putBackAside(int folderFd, int notesFd, const QByteArray &asideName)
+{
+    const QByteArray original = notedPath(notesFd, asideName);
+    const qsizetype slash = original.lastIndexOf('/');
+    if (original.isEmpty() || original.left(qMax(slash, qsizetype(1))) != pathOfOpen(folderFd))
+        return false;
+    const QByteArray name = original.mid(slash + 1);
+    const Fd item(::openat(
+            folderFd, asideName.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat file;
+    struct stat st;
+    bool timesSet = false;
+    if (!item.isOpen() || ::fstat(item.get(), &file) != 0 || !S_ISREG(file.st_mode) ||
+        file.st_uid != ::getuid() || ::flock(item.get(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fstatat(folderFd, asideName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameItem(st, file) ||
+        renameHeld(folderFd, asideName, folderFd, name, item.get(), &timesSet) != 0)
+        return false;
+    ::unlinkat(notesFd, asideName.constData(), 0);
+    return true;
+}
+
+// Puts back, in the folder, whatever removals cut short left aside there.
+void putBackAsideIn(int folderFd)
+{
+    const QList<QByteArray> asideNames = namesIn(folderFd, kAsidePrefix);
+    if (asideNames.isEmpty())
+        return;
+    const Fd notes = noteFolder(false);
+    if (!notes.isOpen())
+        return;
+    for (const QByteArray &asideName : asideNames)
+        putBackAside(folderFd, notes.get(), asideName);
 }
 
 // Where a copy goes: its folder, the name it is written under and the name it then takes (the
@@ -442,8 +810,8 @@ struct CopyTarget
 // copy takes its name only once it is whole and on the disk, and its entry (and whatever else
 // is in the target's folders to flush, a move's record) is on the disk before the original
 // goes, so that a crash leaves at least one of them whole; and the original goes only while
-// the item under its name is still the one copied, and only that item. The copy runs on a
-// thread of its own, with progress telling the waiting thread how far it got; -1 with errno
+// it is still the item copied, unchanged since it was opened, and only that item. The copy runs
+// on a thread of its own, with progress telling the waiting thread how far it got; -1 with errno
 // set on a failure.
 int copyThenRemove(int fromFd,
                    const QByteArray &from,
@@ -454,8 +822,8 @@ int copyThenRemove(int fromFd,
     int result = -1;
     int error = 0;
     LongWork::run(progress, [&] {
-        const Fd held = copyItem(fromFd, from, item, to.folder, to.part, progress);
-        if (!held.isOpen()) {
+        HeldItem held = copyItem(fromFd, from, item, to.folder, to.part, progress);
+        if (!held.file.isOpen()) {
             error = errno;
             return;
         }
@@ -475,13 +843,13 @@ int copyThenRemove(int fromFd,
         observe(Trash::CopyStep::Whole, item.st_size);
         struct stat now;
         if (::fstatat(fromFd, from.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !unchanged(now, item)) {
+            !unchanged(now, item) || (held.watch && held.watch->take().any())) {
             error = ESTALE;
         } else {
             observe(Trash::CopyStep::Removing, item.st_size);
             if (progress.cancelRequested())
                 error = ECANCELED;
-            else if (removeHeld(fromFd, from, held.get(), item) != 0)
+            else if (removeHeld(fromFd, from, held, progress) != 0)
                 error = errno;
             else
                 result = 0;
@@ -491,19 +859,6 @@ int copyThenRemove(int fromFd,
     });
     errno = error;
     return result;
-}
-
-bool sameItem(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether nothing lies at name in folder (a name too long for the folder names nothing).
-bool nothingAt(int folderFd, const QByteArray &name)
-{
-    struct stat st;
-    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-           (errno == ENOENT || errno == ENAMETOOLONG);
 }
 
 // Clears what a copy into this Trash left when it was cut short (the application killed, the
@@ -541,21 +896,7 @@ void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part)
 
 void clearCutShortCopies(const OpenTrash &trash)
 {
-    const int listed = ::openat(trash.files.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *const folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!folder) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    QList<QByteArray> parts;
-    while (const dirent *entry = ::readdir(folder)) {
-        const QByteArray name(entry->d_name);
-        if (name.startsWith(kPartPrefix) && name.size() > qsizetype(sizeof(kPartPrefix) - 1))
-            parts << name;
-    }
-    ::closedir(folder);
-    for (const QByteArray &part : parts)
+    for (const QByteArray &part : namesIn(trash.files.get(), QByteArray(kPartPrefix)))
         clearCutShortCopy(trash, part);
 }
 
@@ -571,6 +912,7 @@ enum class Landing {
     Moved,
     TrashUnusable, // this Trash could not take it; another may
     ItemRefused,   // the item could not be moved out of its folder
+    Cancelled,     // the user stopped the copy: the item is where it was
 };
 
 // Copies the item into the Trash under name, whose record was just reserved (recordFile,
@@ -681,6 +1023,8 @@ Landing moveInto(const OpenTrash &trash,
         // An item of that name in files/ without a record: the next name.
         if (error == EEXIST)
             continue;
+        if (error == ECANCELED)
+            return Landing::Cancelled;
         return error == EXDEV || error == ENOSPC || error == EDQUOT ? Landing::TrashUnusable
                                                                     : Landing::ItemRefused;
     }
@@ -754,6 +1098,10 @@ Trash::Result Trash::moveToTrash(const QString &path)
     // A folder the user may write in but not list still lets the item go.
     item.folder =
             Fd(::open(encoded(pathInfo.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // What an earlier move from this folder left aside when it was cut short goes back first: it
+    // may be the very item.
+    if (item.folder.isOpen())
+        putBackAsideIn(item.folder.get());
     if (!item.folder.isOpen() ||
         ::fstatat(item.folder.get(), item.name.constData(), &item.st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -800,6 +1148,8 @@ Trash::Result Trash::moveToTrash(const QString &path)
             ::faccessat(item.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0)
             landing = moveInto(*home, item, path, true, &landed);
     }
+    if (landing == Landing::Cancelled)
+        result.status = Status::Cancelled;
     if (landing != Landing::Moved)
         return result;
     result.status = Status::Moved;
@@ -852,6 +1202,30 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
     QFile::remove(spot->folder + QStringLiteral("/info/") + spot->name +
                   QString::fromLatin1(kRecordEnding));
     return true;
+}
+
+void Trash::putBackSetAside()
+{
+    const Fd notes = noteFolder(false);
+    if (!notes.isOpen())
+        return;
+    // Held alone, no removal is between writing a note and taking its item aside: a note whose
+    // item is nowhere is then one whose removal has ended.
+    const bool alone = ::flock(notes.get(), LOCK_EX | LOCK_NB) == 0;
+    for (const QByteArray &note : namesIn(notes.get(), kAsidePrefix)) {
+        const QByteArray original = notedPath(notes.get(), note);
+        if (original.isEmpty())
+            continue;
+        const qsizetype slash = original.lastIndexOf('/');
+        const Fd folder(::open(original.left(qMax(slash, qsizetype(1))).constData(),
+                               O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder.isOpen() ? !putBackAside(folder.get(), notes.get(), note) &&
+                                      nothingAt(folder.get(), note)
+                            : errno == ENOENT) {
+            if (alone)
+                ::unlinkat(notes.get(), note.constData(), 0);
+        }
+    }
 }
 
 QString Trash::homeTrash()

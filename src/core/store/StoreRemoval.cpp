@@ -48,6 +48,13 @@ Outcome databaseError()
     return outcome;
 }
 
+Outcome cancelled()
+{
+    Outcome outcome;
+    outcome.result = Outcome::Result::Cancelled;
+    return outcome;
+}
+
 Outcome done(const QString &trashed = QString())
 {
     Outcome outcome;
@@ -249,6 +256,8 @@ Outcome removeProfile(qint64 id)
     if (!screenshot.isEmpty()) {
         const Trash::Result moved = Trash::moveToTrash(screenshot);
         // Gone meanwhile is as good as moved; anything else keeps the row.
+        if (moved.status == Trash::Status::Cancelled)
+            return cancelled();
         if (moved.status != Trash::Status::Moved && moved.status != Trash::Status::Missing)
             return refused(kScreenshotNotMoved);
         trashed = moved.pathInTrash;
@@ -314,6 +323,8 @@ Outcome trashMovieFile(const QString &path)
     case Trash::Status::Missing:
     case Trash::Status::NotAFile:
         return refused(Messages::movieFileNotFound());
+    case Trash::Status::Cancelled:
+        return cancelled();
     case Trash::Status::Failed:
         break;
     }

@@ -21,9 +21,10 @@ namespace StoreRemoval {
 struct Outcome
 {
     enum class Result {
-        Done,         // removed as asked
-        Refused,      // nothing was changed; message says why
-        DatabaseError // nothing was changed; the catalogue's last error says why
+        Done,          // removed as asked
+        Refused,       // nothing was changed; message says why
+        DatabaseError, // nothing was changed; the catalogue's last error says why
+        Cancelled      // the user stopped a file's copy to the Trash: nothing was changed
     };
     Result result = Result::Refused;
     QString message;
@@ -64,7 +65,8 @@ QString screenshotNotMovedMessage();
 
 // Removes the profile with this row ID. Its screenshot goes to the Trash when ownScreenshot
 // allows; a screenshot already gone is no failure. Refused, with the row kept, when the
-// screenshot cannot be moved or the row is not there; a database error keeps both (a
+// screenshot cannot be moved or the row is not there; Cancelled, with the row kept, when the
+// user stopped the screenshot's copy to the Trash; a database error keeps both (a
 // screenshot already moved is put back from the Trash).
 Outcome removeProfile(qint64 id);
 
@@ -85,7 +87,8 @@ bool DeleteFilesFromFolder(const QString &folder, const FileSet &kept);
 // Moves the movie file at this absolute path to the Trash; a link goes as the link.
 // Refused with "An error has occured. Error - 0001" for a path that is not absolute and
 // plain, "The movie file cannot be found." when there is no file there (nothing, or a
-// folder), "The movie file cannot be moved to the Trash." when the move fails.
+// folder), "The movie file cannot be moved to the Trash." when the move fails; Cancelled,
+// with nothing to say, when the user stopped its copy to the Trash.
 Outcome trashMovieFile(const QString &path);
 
 } // namespace StoreRemoval

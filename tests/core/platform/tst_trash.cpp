@@ -1,18 +1,24 @@
 #include "core/platform/LongWork.h"
 #include "core/platform/Trash.h"
+#include "support/FatVolume.h"
 #include "support/FileBlocks.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QUrl>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
@@ -115,6 +121,12 @@ QString homeTrash()
     return dataHome() + QStringLiteral("/Trash");
 }
 
+// Where the home Trash keeps the notes of removals under way.
+QString noteFolder()
+{
+    return homeTrash() + QStringLiteral("/.vx-removing");
+}
+
 // The folder the test process runs in; a move that went astray lands under it.
 QString workingFolder()
 {
@@ -189,7 +201,9 @@ std::optional<Trash::Result> moveWithinLimit(const QString &path)
 
 // Rewrites the first byte of the open file in place and puts its times back as they were, as a
 // tag editor that keeps the file's date does. The change time the system sets then is not the
-// one the file had, even where the clock moves on in coarse steps.
+// one the file had, even where the clock moves on in coarse steps; where the file system keeps
+// no change time of its own (FAT, exFAT: it reads as the modification time), the file then
+// looks as it did before, but for its bytes.
 void rewriteKeepingTime(int fd, const struct stat &before)
 {
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
@@ -198,11 +212,123 @@ void rewriteKeepingTime(int fd, const struct stat &before)
         ::futimens(fd, times);
         struct stat now;
         if (::fstat(fd, &now) != 0 || now.st_ctim.tv_sec != before.st_ctim.tv_sec ||
-            now.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            now.st_ctim.tv_nsec != before.st_ctim.tv_nsec ||
+            (now.st_ctim.tv_sec == now.st_mtim.tv_sec &&
+             now.st_ctim.tv_nsec == now.st_mtim.tv_nsec))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+// An item's modification time, to the nanosecond; (-1, -1) when nothing is there.
+std::pair<qint64, qint64> modifiedOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0
+                   ? std::pair(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec))
+                   : std::pair(qint64(-1), qint64(-1));
+}
+
+// Moments one thread tells and another waits for: a step of a move held until the test lets it
+// go, a cancel asked for once the move wants it.
+class Moments
+{
+public:
+    void tell(const QString &moment)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_told.insert(moment);
+        }
+        m_changed.notify_all();
+    }
+
+    // Waits until one of these is told; the first of them that was.
+    QString waitFor(const QStringList &moments)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        QString told;
+        m_changed.wait(lock, [&] {
+            for (const QString &moment : moments) {
+                if (m_told.contains(moment)) {
+                    told = moment;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return told;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    QSet<QString> m_told;
+};
+
+// What the waiting thread saw of a move's progress by its end.
+struct ProgressSeen
+{
+    qint64 done = -1;
+    qint64 total = -1;
+};
+
+// The waiter a window would be: it asks the move to stop once the move tells "cancel wanted",
+// tells "cancel asked" then, and notes how far the move got by its end.
+void installCancellingWaiter(Moments &moments, ProgressSeen &seen)
+{
+    LongWork::setWaiter([&moments, &seen](LongWork::Progress &progress) {
+        progress.whenFinished([&moments] { moments.tell(QStringLiteral("finished")); });
+        if (moments.waitFor({QStringLiteral("cancel wanted"), QStringLiteral("finished")}) ==
+            QStringLiteral("cancel wanted")) {
+            progress.requestCancel();
+            moments.tell(QStringLiteral("cancel asked"));
+            moments.waitFor({QStringLiteral("finished")});
+        }
+        seen.done = progress.done();
+        seen.total = progress.total();
+    });
+}
+
+// The kinds of volume a file is copied from into the home Trash.
+const QStringList kCopiedFrom = {
+        QStringLiteral("tmpfs"), QStringLiteral("FAT"), QStringLiteral("exFAT")};
+
+// A volume whose files the home Trash takes by copy, the volume having no Trash the user may
+// use: a tmpfs whose own Trash is another user's folder, or a FAT or exFAT volume (through FUSE,
+// as a memory card is mounted) where a file lies at the name of its Trash.
+class CopySource
+{
+public:
+    CopySource(const QString &kind, const QString &folder)
+    {
+        if (kind == QLatin1String("tmpfs")) {
+            m_shared.emplace(folder);
+            m_set = m_shared->isSet();
+            m_reason = m_shared->reason();
+            return;
+        }
+        m_fat.emplace(kind == QLatin1String("FAT") ? FatVolume::Kind::Fat : FatVolume::Kind::ExFat,
+                      folder);
+        if (!m_fat->isSet()) {
+            m_reason = QStringLiteral("No %1 volume here: ").arg(kind) + m_fat->reason();
+            return;
+        }
+        m_set = TestEnv::writeFile(
+                folder + QStringLiteral("/.Trash-") + QString::number(::getuid()), "no Trash");
+        if (!m_set)
+            m_reason = QStringLiteral("The %1 volume's Trash cannot be blocked").arg(kind);
+    }
+
+    bool isSet() const { return m_set; }
+    QString reason() const { return m_reason; }
+
+private:
+    std::optional<CopyingVolume> m_shared;
+    std::optional<FatVolume> m_fat;
+    bool m_set = false;
+    QString m_reason;
+};
 
 QDateTime toSeconds(const QDateTime &moment)
 {
@@ -240,6 +366,7 @@ private Q_SLOTS:
     {
         Trash::setCopyObserver(nullptr);
         LongWork::setWaiter(nullptr);
+        QDir(::homeTrash()).removeRecursively();
         // Emptied, not removed: the process keeps running in it.
         for (const QString &entry : entries(workingFolder())) {
             const QString path = workingFolder() + QLatin1Char('/') + entry;
@@ -828,6 +955,7 @@ private Q_SLOTS:
 
     void copyRefused_data()
     {
+        QTest::addColumn<QString>("volume");
         QTest::addColumn<QString>("meanwhile");
         // When it happens: as the copy opens the file, after its first part, or once the copy
         // is whole and on the disk, before the file is removed.
@@ -835,34 +963,43 @@ private Q_SLOTS:
         const Trash::CopyStep opening = Trash::CopyStep::Opening;
         const Trash::CopyStep copying = Trash::CopyStep::Copied;
         const Trash::CopyStep copied = Trash::CopyStep::Whole;
-        QTest::newRow("a FIFO put in the file's place") << "fifo" << opening;
-        QTest::newRow("the file grows") << "grows" << copying;
-        QTest::newRow("the file rewritten at the same size") << "rewritten" << copying;
-        // As a tag editor that keeps the file's date does, or rsync --inplace -t.
-        QTest::newRow("the file rewritten in place, its time put back")
-                << "rewritten, time put back" << copying;
-        QTest::newRow("the file rewritten in place just after the copy, its time put back")
-                << "rewritten, time put back" << copied;
-        QTest::newRow("another file put in its place") << "replaced" << copying;
-        QTest::newRow("another file of the same size and time put in its place")
-                << "replaced alike" << copying;
-        QTest::newRow("the user cancels") << "cancelled" << copying;
-        QTest::newRow("the user cancels once the copy is whole") << "cancelled" << copied;
+        for (const QString &volume : kCopiedFrom) {
+            const auto row = [&volume](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", qPrintable(volume), what) << volume;
+            };
+            // FAT and exFAT hold no FIFO.
+            if (volume == QLatin1String("tmpfs"))
+                row("a FIFO put in the file's place") << "fifo" << opening;
+            row("the file grows") << "grows" << copying;
+            row("the file rewritten at the same size") << "rewritten" << copying;
+            // As a tag editor that keeps the file's date does, or rsync --inplace -t.
+            row("the file rewritten in place, its time put back")
+                    << "rewritten, time put back" << copying;
+            row("the file rewritten in place just after the copy, its time put back")
+                    << "rewritten, time put back" << copied;
+            row("another file put in its place") << "replaced" << copying;
+            row("another file of the same size and time put in its place")
+                    << "replaced alike" << copying;
+            row("the user cancels") << "cancelled" << copying;
+            row("the user cancels once the copy is whole") << "cancelled" << copied;
+        }
     }
 
-    // A file copied into the home Trash from another volume: whatever happens to it while it
-    // is copied or just after, and when the user cancels, the move ends, as failed. The Trash
-    // holds neither a copy nor a record, and the path holds what was last put there. A cancel
-    // stops the copying at once.
+    // A file copied into the home Trash from another volume (one that keeps change times, or
+    // FAT or exFAT, which keep none of their own): whatever happens to it while it is copied or
+    // just after, the move ends, as failed, and when the user cancels, as cancelled. The Trash
+    // holds neither a copy nor a record, and the path holds what was last put there, with the
+    // date it was last given. A cancel stops the copying at once.
     void copyRefused()
     {
+        QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
-        const QString volume = freshFolder(QStringLiteral("volume of a changing file"));
-        const CopyingVolume mounted(volume);
+        const QString folder = freshFolder(QStringLiteral("volume of a changing file"));
+        const CopySource mounted(volume, folder);
         if (!mounted.isSet())
             QSKIP(qPrintable(mounted.reason()));
-        const QString path = volume + QStringLiteral("/a.mov");
+        const QString path = folder + QStringLiteral("/a.mov");
         const QByteArray encodedPath = QFile::encodeName(path);
         // More than one part of the copy.
         const QByteArray bytes(2 * 1024 * 1024 + 17, 'm');
@@ -872,6 +1009,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
         const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+        const QStringList folderBefore = entries(folder);
 
         QByteArray expected = bytes;
         if (meanwhile == "grows")
@@ -882,24 +1020,12 @@ private Q_SLOTS:
             expected = "replacement";
         else if (meanwhile == "replaced alike")
             expected = QByteArray(bytes.size(), 'r');
-        // The waiter asks for the cancel when the observer wants it, and notes how far the
-        // copy got by its end.
-        std::atomic<bool> cancelWanted = false;
-        std::atomic<bool> cancelAsked = false;
-        qint64 doneAtEnd = -1;
-        qint64 totalAtEnd = -1;
-        LongWork::setWaiter([&](LongWork::Progress &progress) {
-            while (!progress.finished()) {
-                if (cancelWanted && !cancelAsked) {
-                    progress.requestCancel();
-                    cancelAsked = true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            doneAtEnd = progress.done();
-            totalAtEnd = progress.total();
-        });
+        Moments moments;
+        ProgressSeen seenAtEnd;
+        installCancellingWaiter(moments, seenAtEnd);
         bool acted = false;
+        // The date of what lies at the path once the test acted.
+        std::pair<qint64, qint64> dateAfterAct = modifiedOf(path);
         QList<qint64> copiedAfterAct;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64 copied) {
             if (acted && step == Trash::CopyStep::Copied)
@@ -929,22 +1055,25 @@ private Q_SLOTS:
             } else if (meanwhile.startsWith(QStringLiteral("replaced"))) {
                 const QByteArray newPath = encodedPath + ".new";
                 TestEnv::writeFile(QFile::decodeName(newPath), expected);
-                if (meanwhile == "replaced alike") {
-                    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                const struct timespec times[2] = {original.st_atim, original.st_mtim};
+                if (meanwhile == "replaced alike")
                     ::utimensat(AT_FDCWD, newPath.constData(), times, 0);
-                }
                 ::rename(newPath.constData(), encodedPath.constData());
+                // Again once in place: FAT through FUSE dates a file anew when it is renamed.
+                if (meanwhile == "replaced alike")
+                    ::utimensat(AT_FDCWD, encodedPath.constData(), times, 0);
             } else if (meanwhile == "cancelled") {
-                cancelWanted = true;
-                for (int i = 0; i < 20000 && !cancelAsked; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                moments.tell(QStringLiteral("cancel wanted"));
+                moments.waitFor({QStringLiteral("cancel asked")});
             }
+            dateAfterAct = modifiedOf(meanwhile == "fifo" ? path + ".away" : path);
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(path);
         QVERIFY2(result, "the move did not end");
         QVERIFY(acted);
-        QCOMPARE(result->status, Trash::Status::Failed);
+        QCOMPARE(result->status,
+                 meanwhile == "cancelled" ? Trash::Status::Cancelled : Trash::Status::Failed);
         QVERIFY(result->pathInTrash.isEmpty());
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
@@ -953,8 +1082,12 @@ private Q_SLOTS:
             QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
             QVERIFY(S_ISFIFO(st.st_mode));
             QCOMPARE(readFile(path + ".away"), bytes);
+            QCOMPARE(modifiedOf(path + ".away"), dateAfterAct);
         } else {
             QCOMPARE(readFile(path), expected);
+            // Nothing of the move is left beside it, and it keeps its date.
+            QCOMPARE(entries(folder), folderBefore);
+            QCOMPARE(modifiedOf(path), dateAfterAct);
         }
         if (meanwhile == "replaced alike" || meanwhile == "rewritten, time put back") {
             // What the move had to see through: the same size and modification time.
@@ -967,9 +1100,130 @@ private Q_SLOTS:
         if (meanwhile == "cancelled" && when == Trash::CopyStep::Copied) {
             // Not a part more once the cancel was asked.
             QVERIFY2(copiedAfterAct.isEmpty(), qPrintable(QString::number(copiedAfterAct.size())));
-            QCOMPARE(totalAtEnd, qint64(bytes.size()));
-            QVERIFY2(doneAtEnd < totalAtEnd, qPrintable(QString::number(doneAtEnd)));
+            QCOMPARE(seenAtEnd.total, qint64(bytes.size()));
+            QVERIFY2(seenAtEnd.done < seenAtEnd.total, qPrintable(QString::number(seenAtEnd.done)));
         }
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void changedWhileAside_data()
+    {
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<QString>("meanwhile");
+        // When: once the file lies aside in its private folder, before it is looked at there,
+        // or once it passed that last look, as it is deleted.
+        QTest::addColumn<Trash::CopyStep>("when");
+        const Trash::CopyStep aside = Trash::CopyStep::SetAside;
+        const Trash::CopyStep deleting = Trash::CopyStep::Deleting;
+        for (const QString &volume : kCopiedFrom) {
+            const auto row = [&volume](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", qPrintable(volume), what) << volume;
+            };
+            row("the user cancels once the file is set aside") << "cancelled" << aside;
+            // FAT through FUSE (fusefat) loses what is written through a file open from before
+            // a rename, whoever renames it: no row writes to a file set aside there.
+            if (volume == QLatin1String("FAT"))
+                continue;
+            row("the file grows once set aside") << "grows" << aside;
+            row("the file rewritten once set aside, its time put back")
+                    << "rewritten, time put back" << aside;
+            row("the file's date changed once set aside") << "dated" << aside;
+            row("the file grows as it is deleted") << "grows" << deleting;
+            row("the file rewritten as it is deleted, its time put back")
+                    << "rewritten, time put back" << deleting;
+        }
+    }
+
+    // A file copied into the home Trash from another volume, held open for writing by another
+    // program that writes to it once the copy is whole and the file was taken aside to be
+    // removed, or in the very moment it is deleted: the move fails (or is cancelled, when the
+    // user cancels then), the Trash holds neither a copy nor a record, and the file is at its
+    // name with every byte written to it, its mode and the date it was last given, with nothing
+    // of the move left beside it.
+    void changedWhileAside()
+    {
+        QFETCH(QString, volume);
+        QFETCH(QString, meanwhile);
+        QFETCH(Trash::CopyStep, when);
+        const QString folder = freshFolder(QStringLiteral("volume of a written file"));
+        const CopySource mounted(volume, folder);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString path = folder + QStringLiteral("/a.mov");
+        const QByteArray bytes(1024 * 1024 + 7, 'm');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        // A date of its own, that no rename on the way could give it.
+        const struct timespec dated[2] = {{1234567890, 0}, {1234567890, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), dated, 0), 0);
+        int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        const auto closeWriter = qScopeGuard([&writer] {
+            if (writer >= 0)
+                ::close(writer);
+        });
+        struct stat original;
+        QCOMPARE(::fstat(writer, &original), 0);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
+        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+        const QStringList folderBefore = entries(folder);
+
+        QByteArray expected = bytes;
+        if (meanwhile == "grows")
+            expected += QByteArray(1000, 'g');
+        else if (meanwhile.startsWith(QStringLiteral("rewritten")))
+            expected[0] = 'x';
+        Moments moments;
+        ProgressSeen seenAtEnd;
+        installCancellingWaiter(moments, seenAtEnd);
+        bool acted = false;
+        // The date and mode the file was last given: a cancel gives none.
+        std::pair<qint64, qint64> dateAfterAct(qint64(original.st_mtim.tv_sec),
+                                               qint64(original.st_mtim.tv_nsec));
+        mode_t modeAfterAct = original.st_mode & 07777;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || step != when)
+                return;
+            acted = true;
+            if (meanwhile == "grows") {
+                ::pwrite(writer, expected.constData() + bytes.size(), 1000, bytes.size());
+            } else if (meanwhile == "rewritten, time put back") {
+                rewriteKeepingTime(writer, original);
+            } else if (meanwhile == "dated") {
+                const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+                ::futimens(writer, times);
+            } else if (meanwhile == "cancelled") {
+                moments.tell(QStringLiteral("cancel wanted"));
+                moments.waitFor({QStringLiteral("cancel asked")});
+                return;
+            }
+            struct stat now;
+            if (::fstat(writer, &now) == 0) {
+                dateAfterAct = {qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec)};
+                modeAfterAct = now.st_mode & 07777;
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        // The other program is done with the file.
+        ::close(std::exchange(writer, -1));
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(acted);
+        QCOMPARE(result->status,
+                 meanwhile == "cancelled" ? Trash::Status::Cancelled : Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
+        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
+        QCOMPARE(readFile(path), expected);
+        // A file removed while it is held open stays under a hidden name of FUSE's own until
+        // the file system has seen it closed.
+        QTRY_COMPARE(entries(folder), folderBefore);
+        QCOMPARE(modifiedOf(path), dateAfterAct);
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, modeAfterAct);
+        QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
     }
 
@@ -1148,6 +1402,440 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    void copiedWhole_data()
+    {
+        QTest::addColumn<QString>("volume");
+        for (const QString &volume : kCopiedFrom)
+            QTest::newRow(qPrintable(volume)) << volume;
+    }
+
+    // A file on a volume without a Trash the user may use (FAT and exFAT among them, where a
+    // rename may move a file's date) is copied into the home Trash whole, with its date, and
+    // removed: nothing of the move is left in its folder, and no note of it in the Trash.
+    void copiedWhole()
+    {
+        QFETCH(QString, volume);
+        const QString folder = freshFolder(QStringLiteral("volume of a copied file"));
+        const CopySource mounted(volume, folder);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString path = folder + QStringLiteral("/a.mov");
+        const QByteArray bytes(2 * 1024 * 1024 + 5, 'w');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        const struct timespec times[2] = {{1234567890, 0}, {1234567890, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        const std::pair<qint64, qint64> date = modifiedOf(path);
+        const QStringList folderAfter = entries(folder).filter(QStringLiteral(".Trash-"));
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Moved);
+        QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        QCOMPARE(readFile(result->pathInTrash), bytes);
+        QCOMPARE(modifiedOf(result->pathInTrash), date);
+        QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        QVERIFY(!itemExists(path));
+        // A file removed while it is held open stays under a hidden name of FUSE's own until
+        // the file system has seen it closed.
+        QTRY_COMPARE(entries(folder), folderAfter);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        QVERIFY(QFile::remove(result->pathInTrash));
+        QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
+        verifyNothingAstray();
+    }
+
+    // While a file is copied into the home Trash, another program puts an item of the file's
+    // name into files/, without a record: that item stays as it was put there, no part of the
+    // copy is left, and the file lands under a name of its own, with its record.
+    void itemAppearsAtTrashName()
+    {
+        const QString volume = freshFolder(QStringLiteral("volume of a file whose name is taken"));
+        const CopyingVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString path = volume + QStringLiteral("/a.mov");
+        const QByteArray bytes(2 * 1024 * 1024 + 3, 'a');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        const QString info = ::homeTrash() + QStringLiteral("/info");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(QDir().mkpath(info));
+        const QStringList filesBefore = entries(files);
+        const QStringList infoBefore = entries(info);
+        bool put = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step == Trash::CopyStep::Copied && !put)
+                put = TestEnv::writeFile(files + QStringLiteral("/a.mov"), "another program's");
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(put);
+        QCOMPARE(readFile(files + QStringLiteral("/a.mov")), QByteArray("another program's"));
+        QStringList filesAfter = QStringList(filesBefore) << QStringLiteral("a.mov");
+        QStringList infoAfter = infoBefore;
+        if (result->status == Trash::Status::Moved) {
+            QVERIFY(result->pathInTrash != files + QStringLiteral("/a.mov"));
+            QCOMPARE(readFile(result->pathInTrash), bytes);
+            QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                     QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+            QVERIFY(!itemExists(path));
+            filesAfter << QFileInfo(result->pathInTrash).fileName();
+            infoAfter << QFileInfo(recordOf(result->pathInTrash)).fileName();
+        } else {
+            QCOMPARE(result->status, Trash::Status::Failed);
+            QCOMPARE(readFile(path), bytes);
+        }
+        filesAfter.sort();
+        infoAfter.sort();
+        QCOMPARE(entries(files), filesAfter);
+        QCOMPARE(entries(info), infoAfter);
+        QVERIFY(QFile::remove(files + QStringLiteral("/a.mov")));
+        if (result->moved()) {
+            QVERIFY(QFile::remove(result->pathInTrash));
+            QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
+        }
+        verifyNothingAstray();
+    }
+
+    void twoMovesAtOnce_data()
+    {
+        // The step the first move is held at until the second has ended.
+        QTest::addColumn<Trash::CopyStep>("heldAt");
+        // Whether both files lie in one folder (else two files of one name in two folders).
+        QTest::addColumn<bool>("oneFolder");
+        QTest::newRow("two files of one name, the first held while it is copied")
+                << Trash::CopyStep::Copied << false;
+        QTest::newRow("two files of one folder, the first held while it lies aside")
+                << Trash::CopyStep::SetAside << true;
+    }
+
+    // Two moves by copy into the home Trash at once, the first held part-way (while it is
+    // copied, or while its file lies aside to be removed) until the second has ended: the
+    // second takes nothing the first has under way for a leftover of a move cut short, and both
+    // end whole, each file in the Trash under a name of its own with its record, and gone from
+    // its folder.
+    void twoMovesAtOnce()
+    {
+        QFETCH(Trash::CopyStep, heldAt);
+        QFETCH(bool, oneFolder);
+        const QString volume = freshFolder(QStringLiteral("volume of two moves"));
+        const CopyingVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString first = volume + QStringLiteral("/one/a.mov");
+        const QString second =
+                volume + (oneFolder ? QStringLiteral("/one/b.mov") : QStringLiteral("/two/a.mov"));
+        QVERIFY(QDir().mkpath(QFileInfo(first).path()));
+        QVERIFY(QDir().mkpath(QFileInfo(second).path()));
+        const QByteArray firstBytes(2 * 1024 * 1024 + 1, '1');
+        const QByteArray secondBytes(2 * 1024 * 1024 + 2, '2');
+        QVERIFY(TestEnv::writeFile(first, firstBytes));
+        QVERIFY(TestEnv::writeFile(second, secondBytes));
+
+        Moments moments;
+        std::atomic<bool> taken = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step != heldAt || taken.exchange(true))
+                return;
+            moments.tell(QStringLiteral("first held"));
+            moments.waitFor({QStringLiteral("second ended")});
+        });
+        std::future<Trash::Result> firstMove =
+                std::async(std::launch::async, [&first] { return Trash::moveToTrash(first); });
+        const auto letFirstGo = qScopeGuard([&] {
+            moments.tell(QStringLiteral("second ended"));
+            if (firstMove.valid())
+                firstMove.wait();
+        });
+        moments.waitFor({QStringLiteral("first held")});
+        const std::optional<Trash::Result> secondMoved = moveWithinLimit(second);
+        moments.tell(QStringLiteral("second ended"));
+        QVERIFY2(firstMove.wait_for(kMoveLimit) == std::future_status::ready,
+                 "the first move did not end");
+        const Trash::Result firstMoved = firstMove.get();
+        QVERIFY2(secondMoved, "the second move did not end");
+
+        QCOMPARE(firstMoved.status, Trash::Status::Moved);
+        QCOMPARE(secondMoved->status, Trash::Status::Moved);
+        QVERIFY(firstMoved.pathInTrash != secondMoved->pathInTrash);
+        QCOMPARE(readFile(firstMoved.pathInTrash), firstBytes);
+        QCOMPARE(readFile(secondMoved->pathInTrash), secondBytes);
+        QCOMPARE(record(firstMoved.pathInTrash).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(first, "/")));
+        QCOMPARE(record(secondMoved->pathInTrash).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(second, "/")));
+        QVERIFY(!itemExists(first));
+        QVERIFY(!itemExists(second));
+        QVERIFY(entries(QFileInfo(first).path()).isEmpty());
+        QVERIFY(entries(QFileInfo(second).path()).isEmpty());
+        QVERIFY(entries(::homeTrash() + QStringLiteral("/files"))
+                        .filter(QStringLiteral(".vx-part-"))
+                        .isEmpty());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        for (const QString &trashed : {firstMoved.pathInTrash, secondMoved->pathInTrash}) {
+            QVERIFY(QFile::remove(trashed));
+            QVERIFY(QFile::remove(recordOf(trashed)));
+        }
+    }
+
+    void removalCutShort_data()
+    {
+        QTest::addColumn<QString>("volume");
+        // What puts the movie back: the next move from its folder, or the start; or neither,
+        // while the move runs on in its process ("held").
+        QTest::addColumn<QString>("putBackBy");
+        for (const QString &volume : kCopiedFrom) {
+            QTest::addRow("%s: put back by the next move from its folder", qPrintable(volume))
+                    << volume << "next move";
+            QTest::addRow("%s: put back at the start", qPrintable(volume)) << volume << "start";
+        }
+        QTest::newRow("tmpfs: its name taken meanwhile") << "tmpfs"
+                                                         << "name taken";
+        QTest::newRow("tmpfs: the move under way in another process") << "tmpfs"
+                                                                      << "held";
+    }
+
+    // A move by copy into the home Trash whose process is killed (the application ended, the
+    // machine went down) once the movie lies aside in its folder to be removed, its copy whole
+    // in the Trash: the movie is hidden there, and nothing else. The next move from that folder,
+    // or the application's next start, puts it back under its name, whole and with its date,
+    // when nothing is at its name (while something is, it stays aside, never deleted), and the
+    // note of it goes; the copy in the Trash stays. A move under way in another process is never
+    // put back: it ends as it would have.
+    void removalCutShort()
+    {
+        QFETCH(QString, volume);
+        QFETCH(QString, putBackBy);
+        const QString folder = freshFolder(QStringLiteral("volume of a cut-short removal"));
+        const CopySource mounted(volume, folder);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString path = folder + QStringLiteral("/a.mov");
+        const QByteArray bytes(1024 * 1024 + 11, 'k');
+        QVERIFY(TestEnv::writeFile(path, bytes));
+        const struct timespec times[2] = {{1234567890, 0}, {1234567890, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        const std::pair<qint64, qint64> date = modifiedOf(path);
+        const QStringList folderBefore = entries(folder);
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        QVERIFY(QDir().mkpath(files));
+
+        // The move runs in a process of its own, which tells once the movie lies aside and then
+        // waits to be killed, or let go.
+        int aside[2];
+        int go[2];
+        QCOMPARE(::pipe(aside), 0);
+        QCOMPARE(::pipe(go), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(aside[0]);
+            ::close(go[1]);
+            Trash::setCopyObserver([&aside, &go](Trash::CopyStep step, qint64) {
+                if (step != Trash::CopyStep::SetAside)
+                    return;
+                char told = 'a';
+                if (::write(aside[1], &told, 1) != 1 || ::read(go[0], &told, 1) != 1)
+                    ::_exit(3);
+            });
+            ::_exit(Trash::moveToTrash(path).moved() ? 0 : 1);
+        }
+        ::close(aside[1]);
+        ::close(go[0]);
+        bool reaped = false;
+        const auto ended = qScopeGuard([&] {
+            if (!reaped) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+            }
+            ::close(aside[0]);
+            ::close(go[1]);
+        });
+        struct pollfd waitForAside = {aside[0], POLLIN, 0};
+        char told = 0;
+        QVERIFY2(::poll(&waitForAside, 1, 20000) == 1 && ::read(aside[0], &told, 1) == 1,
+                 "the movie was not set aside");
+
+        // Hidden in its folder, its copy whole in the Trash.
+        QVERIFY(!itemExists(path));
+        const QStringList setAside =
+                entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
+        QCOMPARE(setAside.size(), 1);
+        const QString hidden = folder + QLatin1Char('/') + setAside.first();
+        QCOMPARE(readFile(hidden), bytes);
+        QCOMPARE(readFile(files + QStringLiteral("/a.mov")), bytes);
+        QCOMPARE(entries(noteFolder()), setAside);
+
+        if (putBackBy == QStringLiteral("held")) {
+            // Neither the start nor a move from its folder touches it.
+            Trash::putBackSetAside();
+            const QString other = folder + QStringLiteral("/b.mov");
+            QVERIFY(TestEnv::writeFile(other, "b"));
+            QCOMPARE(moveWithinLimit(other)->status, Trash::Status::Moved);
+            QVERIFY(!itemExists(path));
+            QCOMPARE(readFile(hidden), bytes);
+            QCOMPARE(::write(go[1], "g", 1), ssize_t(1));
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            reaped = true;
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+            QVERIFY(!itemExists(path));
+            QTRY_COMPARE(entries(folder),
+                         QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
+            QVERIFY(entries(noteFolder()).isEmpty());
+            QVERIFY(QDir(::homeTrash()).removeRecursively());
+            return;
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        reaped = true;
+        QVERIFY(WIFSIGNALED(status));
+
+        if (putBackBy == QStringLiteral("name taken")) {
+            QVERIFY(TestEnv::writeFile(path, "newcomer"));
+            Trash::putBackSetAside();
+            QCOMPARE(readFile(path), QByteArray("newcomer"));
+            QCOMPARE(readFile(hidden), bytes);
+            QCOMPARE(entries(noteFolder()), setAside);
+            QVERIFY(QFile::remove(path));
+            Trash::putBackSetAside();
+        } else if (putBackBy == QStringLiteral("next move")) {
+            const QString other = folder + QStringLiteral("/b.mov");
+            QVERIFY(TestEnv::writeFile(other, "b"));
+            const std::optional<Trash::Result> next = moveWithinLimit(other);
+            QVERIFY2(next, "the move did not end");
+            QCOMPARE(next->status, Trash::Status::Moved);
+            QCOMPARE(readFile(path), bytes);
+            // Its note goes at the next start.
+            Trash::putBackSetAside();
+        } else {
+            Trash::putBackSetAside();
+        }
+        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(modifiedOf(path), date);
+        QTRY_COMPARE(entries(folder), folderBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        QCOMPARE(readFile(files + QStringLiteral("/a.mov")), bytes);
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+    }
+
+    void putBackOnlyOurs_data()
+    {
+        // What lies in the folder under a private name of an item taken aside ("file", "link"
+        // to a file outside, "folder"), and whose it is ("foreign": another user's; "held": a
+        // removal under way holds it locked).
+        QTest::addColumn<QString>("item");
+        // The note in the home Trash: "" (none), "link" (to the folder's m.mov, as a removal
+        // writes it), "elsewhere" (a link to m.mov in another folder), "file" (not a link).
+        QTest::addColumn<QString>("note");
+        // Whether something is at m.mov already.
+        QTest::addColumn<bool>("nameTaken");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("a file of the user's, with its note") << "file"
+                                                             << "link" << false << true;
+        QTest::newRow("its name taken") << "file"
+                                        << "link" << true << false;
+        QTest::newRow("without a note") << "file"
+                                        << "" << false << false;
+        QTest::newRow("a note that names another folder") << "file"
+                                                          << "elsewhere" << false << false;
+        QTest::newRow("a note that is no link") << "file"
+                                                << "file" << false << false;
+        QTest::newRow("a link") << "link"
+                                << "link" << false << false;
+        QTest::newRow("a folder") << "folder"
+                                  << "link" << false << false;
+        QTest::newRow("another user's file") << "file foreign"
+                                             << "link" << false << false;
+        QTest::newRow("a file a removal under way holds") << "file held"
+                                                          << "link" << false << false;
+    }
+
+    // The next move from a folder puts back what a removal cut short left aside there, and only
+    // what is provably that: a regular file of the user's under the private naming, with its
+    // note, in the folder the note names, that no removal under way holds, under the name its
+    // note gives when nothing is there; its note goes with it. Whatever else looks like it stays
+    // as it is, and nothing is followed through a link.
+    void putBackOnlyOurs()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, note);
+        QFETCH(bool, nameTaken);
+        QFETCH(bool, putBack);
+        const QString folder = freshFolder(QStringLiteral("folder of leftovers"));
+        const QString outside = freshFolder(QStringLiteral("outside of leftovers"));
+        const QString asideName = QStringLiteral(".vx-removing-0123456789abcdef");
+        const QString aside = folder + QLatin1Char('/') + asideName;
+        const QString movie = folder + QStringLiteral("/m.mov");
+        const QString kind = item.section(QLatin1Char(' '), 0, 0);
+        const QString whose = item.section(QLatin1Char(' '), 1);
+        if (kind == QStringLiteral("link")) {
+            QVERIFY(TestEnv::writeFile(outside + QStringLiteral("/target.mov"), "target"));
+            QVERIFY(QFile::link(outside + QStringLiteral("/target.mov"), aside));
+        } else if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir().mkpath(aside));
+            QVERIFY(TestEnv::writeFile(aside + QStringLiteral("/m.mov"), "movie"));
+        } else {
+            QVERIFY(TestEnv::writeFile(aside, "movie"));
+        }
+        QString notGiven;
+        if (whose == QStringLiteral("foreign") && !giveToAnotherUser(aside, &notGiven))
+            QSKIP(qPrintable(QStringLiteral("No file of another user here: ") + notGiven));
+        int held = -1;
+        const auto letGo = qScopeGuard([&held] {
+            if (held >= 0)
+                ::close(held);
+        });
+        if (whose == QStringLiteral("held")) {
+            held = ::open(QFile::encodeName(aside).constData(), O_RDONLY);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        if (nameTaken)
+            QVERIFY(TestEnv::writeFile(movie, "newcomer"));
+        QVERIFY(QDir().mkpath(noteFolder()));
+        const QString notePath = noteFolder() + QLatin1Char('/') + asideName;
+        if (note == QStringLiteral("link"))
+            QVERIFY(QFile::link(movie, notePath));
+        else if (note == QStringLiteral("elsewhere"))
+            QVERIFY(QFile::link(outside + QStringLiteral("/m.mov"), notePath));
+        else if (note == QStringLiteral("file"))
+            QVERIFY(TestEnv::writeFile(notePath, QFile::encodeName(movie)));
+
+        const auto listing = [&] {
+            QStringList all;
+            for (const QString &top : {folder, outside, noteFolder()}) {
+                QDirIterator it(top,
+                                QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                        QDir::System,
+                                QDirIterator::Subdirectories);
+                while (it.hasNext())
+                    all << it.next();
+            }
+            all.sort();
+            return all;
+        };
+        QStringList expected = listing();
+        if (putBack) {
+            expected.removeAll(aside);
+            expected.removeAll(notePath);
+            expected << movie;
+            expected.sort();
+        }
+
+        const QString other = folder + QStringLiteral("/other.mov");
+        QVERIFY(TestEnv::writeFile(other, "other"));
+        QCOMPARE(Trash::moveToTrash(other).status, Trash::Status::Moved);
+        QCOMPARE(listing(), expected);
+        QCOMPARE(readFile(movie), QByteArray(putBack ? "movie" : nameTaken ? "newcomer" : ""));
+        if (kind == QStringLiteral("link"))
+            QCOMPARE(readFile(outside + QStringLiteral("/target.mov")), QByteArray("target"));
+    }
+
     void leftoversOfOthers_data()
     {
         // What lies in the home Trash before a move into it, under files/ and info/: the part
@@ -1174,6 +1862,8 @@ private Q_SLOTS:
                 << QStringList{part, record, QStringLiteral("files/c.mov")} << false;
         QTest::newRow("a link of that name")
                 << QStringList{part + QStringLiteral(" link"), record} << false;
+        QTest::newRow("another user's part")
+                << QStringList{part + QStringLiteral(" foreign"), record} << false;
     }
 
     // Only what a cut-short copy of ours provably left is cleared by the next move into that
@@ -1196,9 +1886,13 @@ private Q_SLOTS:
                 continue;
             }
             QVERIFY(TestEnv::writeFile(item,
-                                       how.isEmpty() ? QByteArray()
-                                                     : "[Trash Info]\nPath=/c.mov\n"
-                                                       "DeletionDate=2026-12-12T10:00:00\n"));
+                                       how.isEmpty() || how == QStringLiteral("foreign")
+                                               ? QByteArray()
+                                               : "[Trash Info]\nPath=/c.mov\n"
+                                                 "DeletionDate=2026-12-12T10:00:00\n"));
+            QString notGiven;
+            if (how == QStringLiteral("foreign") && !giveToAnotherUser(item, &notGiven))
+                QSKIP(qPrintable(QStringLiteral("No file of another user here: ") + notGiven));
             if (how == QStringLiteral("held")) {
                 held.emplace(item);
                 QVERIFY(held->open(QIODevice::ReadOnly));
@@ -1225,10 +1919,12 @@ private Q_SLOTS:
         QVERIFY(QDir(::homeTrash()).removeRecursively());
     }
 
-    // A file copied into the home Trash from another volume: the copy, its record and the
-    // files/ and info/ folders that hold their names are all on the disk before the original
-    // is removed, the files/ folder once the copy has its final name there. A crash at any
-    // moment then leaves the movie or its whole copy.
+    // A file copied into the home Trash from another volume: the copy and its record are on the
+    // disk before the copy takes its final name, so that a crash never leaves under that name a
+    // copy with part of its bytes or a record the desktop cannot read; and the copy, its record
+    // and the files/ and info/ folders that hold their names are all on the disk before the
+    // original is removed, the files/ folder once the copy has its final name there. A crash at
+    // any moment then leaves the movie or its whole copy.
     void flushedBeforeRemoval()
     {
         const QString volume = freshFolder(QStringLiteral("volume of a flushed copy"));
@@ -1272,6 +1968,9 @@ private Q_SLOTS:
                 removal = i;
         }
         QVERIFY2(removal >= 0, shown.constData());
+        QVERIFY2(named >= 0 && named < removal, shown.constData());
+        QVERIFY2(flushOf(result->pathInTrash, 0, named) >= 0, shown.constData());
+        QVERIFY2(flushOf(recordOf(result->pathInTrash), 0, named) >= 0, shown.constData());
         QVERIFY2(flushOf(result->pathInTrash, 0, removal) >= 0, shown.constData());
         QVERIFY2(flushOf(recordOf(result->pathInTrash), 0, removal) >= 0, shown.constData());
         QVERIFY2(flushOf(::homeTrash() + QStringLiteral("/info"), 0, removal) >= 0,

@@ -5,6 +5,8 @@
 
 #include "core/catalogue/Catalog.h"
 #include "core/catalogue/DataFolder.h"
+#include "core/platform/LongWork.h"
+#include "core/platform/Trash.h"
 #include "core/store/StoreRemoval.h"
 #include "support/CatalogueSnapshot.h"
 #include "support/FileBlocks.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <latch>
 #include <unistd.h>
 
 using Result = StoreRemoval::Outcome::Result;
@@ -130,6 +133,12 @@ private Q_SLOTS:
         m_c = addProfile("Tom's", "c.mp4", "2026121280.jpg");
         m_d = addProfile(kInjection, "d.mp4", "2026121281.jpg");
         QVERIFY(m_a && m_b && m_c && m_d);
+    }
+
+    void cleanup()
+    {
+        Trash::setCopyObserver(nullptr);
+        LongWork::setWaiter(nullptr);
     }
 
     void cleanupTestCase() { Catalog::close(); }
@@ -631,6 +640,51 @@ private Q_SLOTS:
         QDir::setCurrent(working);
         QCOMPARE(outcome.result, Result::Refused);
         QCOMPARE(outcome.message, message);
+        verifyOnly(before);
+    }
+
+    void cancelled_data()
+    {
+        QTest::addColumn<bool>("screenshot"); // of a removed profile, else the movie file
+        QTest::newRow("the movie file") << false;
+        QTest::newRow("the screenshot of a removed profile") << true;
+    }
+
+    // A file copied into the home Trash from another volume whose copy the user cancels: the
+    // command ends as cancelled, with nothing to say, and nothing changed: the movie or the
+    // profile with its screenshot stays, and the Trash holds nothing of it.
+    void cancelled()
+    {
+        QFETCH(bool, screenshot);
+        const QString volume =
+                screenshot ? TestEnv::albumFolder("Holidays") : TestEnv::scratch() + "/volume";
+        QVERIFY(QDir().mkpath(volume));
+        const CopyingVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString movie = volume + QStringLiteral("/a.mp4");
+        if (screenshot)
+            QVERIFY(TestEnv::makeImage(TestEnv::screenshotPath("Holidays", "2026121279.jpg"),
+                                       QSize(320, 240)));
+        else
+            QVERIFY(QFile::copy(m_movie, movie));
+        // The copy waits at its start for the cancel, which the waiter asks at once.
+        std::latch cancelAsked(1);
+        Trash::setCopyObserver([&cancelAsked](Trash::CopyStep step, qint64) {
+            if (step == Trash::CopyStep::Opening)
+                cancelAsked.wait();
+        });
+        LongWork::setWaiter([&cancelAsked](LongWork::Progress &progress) {
+            progress.requestCancel();
+            cancelAsked.count_down();
+        });
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+
+        const StoreRemoval::Outcome outcome =
+                screenshot ? StoreRemoval::removeProfile(m_a) : StoreRemoval::trashMovieFile(movie);
+        QCOMPARE(outcome.result, Result::Cancelled);
+        QVERIFY(outcome.message.isEmpty());
+        QVERIFY(outcome.trashed.isEmpty());
         verifyOnly(before);
     }
 

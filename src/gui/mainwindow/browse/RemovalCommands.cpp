@@ -84,6 +84,9 @@ void RemovalCommands::removeProfile()
         // The database's own words alone; nothing was changed, so nothing to refresh.
         Dialogs::message(Catalog::lastErrorText());
         return;
+    case StoreRemoval::Outcome::Result::Cancelled:
+        // The user stopped it: nothing failed, and nothing changed.
+        return;
     }
 }
 
@@ -114,6 +117,8 @@ void RemovalCommands::deleteAlbum()
         // Rolled back already: the rows and the folder are all there.
         App::instance()->DisplayDatabaseError(false);
         return;
+    case StoreRemoval::Outcome::Result::Cancelled:
+        return;
     }
 }
 
@@ -131,6 +136,9 @@ void RemovalCommands::trashMovieFile()
 
     const QString movieFile = m_movie.mAddress;
     const StoreRemoval::Outcome outcome = StoreRemoval::trashMovieFile(movieFile);
+    // A copy the user stopped ends silently: nothing failed, and the movie is where it was.
+    if (outcome.result == StoreRemoval::Outcome::Result::Cancelled)
+        return;
     if (!outcome.done()) {
         Dialogs::message(outcome.message);
         return;

@@ -12,6 +12,7 @@
 #include "gui/panels/Window1h.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ListBox.h"
+#include "gui/platform/WorkProgress.h"
 #include "support/CatalogueSnapshot.h"
 #include "support/FileBlocks.h"
 #include "support/MainWindowDriver.h"
@@ -27,11 +28,11 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <atomic>
-#include <chrono>
+#include <latch>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -546,8 +547,8 @@ private Q_SLOTS:
     // A movie on a volume whose Trash is another user's is copied into the home Trash, off
     // the window's thread: while it is copied the window is still drawn, and once the copy
     // has taken half a second (not seconds) its progress shows, window-modal over the main
-    // window. Its Cancel, and Escape alike, leave the movie where it was, with the failure's
-    // message and no notice.
+    // window. Its Cancel, and Escape alike, leave the movie where it was and end the command
+    // silently, as the user asked: no message and no notice.
     void trashALongCopy()
     {
         QFETCH(QString, answer);
@@ -568,26 +569,36 @@ private Q_SLOTS:
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
 
-        // The copy holds after its first part until the test has seen what it looks for (or
-        // given up), so a copy of any speed is a long one.
-        std::atomic<bool> release = false;
-        Trash::setCopyObserver([&release](Trash::CopyStep step, qint64) {
-            for (int i = 0; step == Trash::CopyStep::Copied && i < 20000 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The copy holds after its first part until the test has seen what it looks for, so a
+        // copy of any speed is a long one; it is let go once, whatever ends the test.
+        std::latch released(1);
+        std::atomic<bool> letGo = false;
+        const auto release = [&] {
+            if (!letGo.exchange(true))
+                released.count_down();
+        };
+        const auto releaseAtEnd = qScopeGuard(release);
+        Trash::setCopyObserver([&released](Trash::CopyStep step, qint64) {
+            if (step == Trash::CopyStep::Copied)
+                released.wait();
         });
-        // What the window's thread does meanwhile, seen from a timer of its own.
+        // What the window's thread does meanwhile, seen from a timer of its own, from the push
+        // on.
         WorkProgressWatch watch(window(), [&](QProgressDialog *dialog) {
             if (answer == QLatin1String("Cancel"))
                 QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
             else if (answer == QLatin1String("Escape"))
                 QTest::keyClick(dialog, Qt::Key_Escape);
-            release = true;
+            release();
         });
 
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
-        release = true;
+        release();
         QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
-        QVERIFY2(watch.shownAfterMs >= 400 && watch.shownAfterMs < 2500,
+        // Not before the half second (the timer that shows it may fire a little early), and
+        // not seconds after it, with room for a busy machine.
+        QVERIFY2(watch.shownAfterMs >= WorkProgress::kShowAfterMs * 9 / 10 &&
+                         watch.shownAfterMs < WorkProgress::kShowAfterMs + 2500,
                  qPrintable(QString::number(watch.shownAfterMs)));
         QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the copy");
         QCOMPARE(watch.label, QStringLiteral("Moving \"a.mp4\" to the Trash..."));
@@ -597,8 +608,7 @@ private Q_SLOTS:
 
         CatalogueSnapshot expected = before;
         if (cancel) {
-            QCOMPARE(Dialogs::messages(),
-                     QStringList{QStringLiteral("The movie file cannot be moved to the Trash.")});
+            QVERIFY(Dialogs::messages().isEmpty());
             QVERIFY(!Window1h::exists());
         } else {
             QVERIFY(Dialogs::messages().isEmpty());
