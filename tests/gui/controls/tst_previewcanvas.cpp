@@ -927,6 +927,41 @@ private Q_SLOTS:
             QVERIFY(m_items.at(size_t(i))->currentImage().isNull());
     }
 
+    // The pictures the grid's drawing asked for are still in the making when a pass starts at
+    // the same cell size: the pass leaves them to those requests and makes only the others, so
+    // that no file is read twice for one picture.
+    void passLeavesThePicturesAskedForToTheirRequests()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
+        QVERIFY(canvas);
+        canvas->clear();
+        for (int i = 0; i < 12; ++i) {
+            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
+            item->gate = &m_gate;
+            item->work = &m_work;
+            m_items.push_back(item);
+            canvas->addObject(item, false);
+        }
+        canvas->repaint(-1);
+        QCOMPARE(canvas->renderer()->picturesAskedFor(), 9); // the cells in view
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(160);
+        canvas->update();
+
+        m_gate.release(24);
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(picturesShown());
+        QList<int> started = m_work.startedSoFar();
+        std::sort(started.begin(), started.end());
+        QList<int> all(12);
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(started, all);
+        for (const auto &item : m_items)
+            QCOMPARE(item->pictureWidth(), 156);
+        QCOMPARE(canvas->lastUpdated.size(), 12);
+    }
+
     // A picture that arrives on its own for a cell of the row the lower edge cuts is drawn at
     // once: that row is in view, though the drawing of a single cell does not reach it.
     void pictureOfTheCutRowIsDrawn()
