@@ -21,8 +21,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr int kCopies = 30;
@@ -32,20 +30,12 @@ qint64 megabytes(qint64 bytes)
     return bytes / (1024 * 1024);
 }
 
-// Whether a PDF page helper of this process still runs.
-bool helperRuns()
+// How long the grid may take over pages that never end drawing, whose helpers run in turns, one
+// after the other: each turn is over once its helpers' time is up, and a busy machine takes a
+// few seconds more to start and end them.
+int pageTurns(qint64 turns)
 {
-    const QByteArray ofParent = "\nPPid:\t" + QByteArray::number(::getpid()) + '\n';
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = status.readAll();
-        if (text.startsWith("Name:\tpdfpage\n") && text.contains(ofParent) &&
-            !text.contains("\nState:\tZ"))
-            return true;
-    }
-    return false;
+    return int(turns * (PictureReader::PdfLimitMs + 10000));
 }
 
 } // namespace
@@ -162,7 +152,7 @@ private Q_SLOTS:
 
     // As many PDF pages that never end drawing as the renderer has threads, and a screenshot:
     // each page is given up once its time is up, its helper killed, so the screenshot comes and
-    // the renderer ends its pass with nothing left running.
+    // the renderer ends its pass with nothing left running. Each page's helper is started once.
     void pagesThatNeverEnd()
     {
         const QString folder = TestEnv::scratch() + QStringLiteral("/endless");
@@ -174,17 +164,53 @@ private Q_SLOTS:
         const int pages = WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid);
         QVERIFY(AlbumGrid::fill(folder, first, QStringLiteral("page.pdf"), pages));
 
+        const PageHelperWatch helpers;
         AlbumGrid album(folder);
         QCOMPARE(int(album.items.size()), pages + 1);
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        QVERIFY(album.render(120000));
+        // The helpers run as many at once as their shares of the budget allow.
+        const qint64 atOnce = PictureReader::MemoryBudget / PictureReader::PdfHelperBytes;
+        QVERIFY(album.render(pageTurns((pages + atOnce - 1) / atOnce)));
 
         const QImage caution = FilePreviewer::cautionPicture();
         for (const std::shared_ptr<FilePreviewer> &item : album.items) {
             const bool page = item->filePtr.fileName().endsWith(QLatin1String(".pdf"));
             QCOMPARE(item->currentImage() == caution, page);
         }
-        QVERIFY(!helperRuns());
+        QVERIFY(AlbumGrid::pageHelpers().isEmpty());
+        QCOMPARE(helpers.started(), pages);
+    }
+
+    // A page that never ends drawing is read once, however often the grid wants its picture:
+    // the first drawing asks for it and the pass that follows at that cell size leaves it to that
+    // request; a pass at another cell size gives the page the caution picture again without
+    // reading it; once the file has changed, it is read again.
+    void unreadablePageIsReadOnce()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/once");
+        QVERIFY(QDir().mkpath(folder));
+        const QString page = folder + QStringLiteral("/page.pdf");
+        QVERIFY(TestEnv::writeFile(page, HostilePictures::endlessPdf()));
+
+        const PageHelperWatch helpers;
+        AlbumGrid album(folder);
+        QCOMPARE(int(album.items.size()), 1);
+        const std::shared_ptr<FilePreviewer> &item = album.items.front();
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        QVERIFY(album.render(pageTurns(1)));
+        const QImage caution = FilePreviewer::cautionPicture();
+        QCOMPARE(item->currentImage(), caution);
+        QCOMPARE(helpers.started(), 1);
+
+        QVERIFY(album.render(pageTurns(1), 240));
+        QCOMPARE(item->currentImage(), caution);
+        QCOMPARE(helpers.started(), 1);
+        QVERIFY(AlbumGrid::pageHelpers().isEmpty());
+
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        QVERIFY(album.render(pageTurns(1), 160));
+        QCOMPARE(item->currentImage().size(),
+                 FilePreviewer::thumbnailSize(QSize(200, 150), 160, 120));
     }
 };
 
