@@ -36,10 +36,10 @@ AlbumGrid::AlbumGrid(const QString &folder)
     }
 }
 
-bool AlbumGrid::render(int timeoutMs)
+bool AlbumGrid::render(int timeoutMs, int width)
 {
     QSignalSpy finished(grid.renderer(), &UpdatingThread::passFinished);
-    grid.setGridSize(160);
+    grid.setGridSize(width);
     grid.update();
     const UpdatingThread *renderer = grid.renderer();
     return QTest::qWaitFor(
@@ -48,4 +48,51 @@ bool AlbumGrid::render(int timeoutMs)
                        !renderer->isRunning();
             },
             timeoutMs);
+}
+
+QList<qint64> AlbumGrid::pageHelpers()
+{
+    // Each thread's children are its own: the helpers are started on the renderer's threads.
+    QList<qint64> found;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            bool number = false;
+            const qint64 id = pid.trimmed().toLongLong(&number);
+            QFile status(QStringLiteral("/proc/%1/status").arg(id));
+            if (!number || !status.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = status.readAll();
+            if (text.startsWith("Name:\tpdfpage\n") && !text.contains("\nState:\tZ"))
+                found.append(id);
+        }
+    }
+    return found;
+}
+
+PageHelperWatch::PageHelperWatch()
+    : m_thread([this] {
+        while (m_watching) {
+            const QList<qint64> now = AlbumGrid::pageHelpers();
+            {
+                const std::lock_guard lock(m_mutex);
+                m_seen.unite(QSet<qint64>(now.cbegin(), now.cend()));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    })
+{}
+
+PageHelperWatch::~PageHelperWatch()
+{
+    m_watching = false;
+    m_thread.join();
+}
+
+int PageHelperWatch::started() const
+{
+    const std::lock_guard lock(m_mutex);
+    return int(m_seen.size());
 }

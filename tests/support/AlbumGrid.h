@@ -3,9 +3,14 @@
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // The pictures of an album folder in a thumbnail grid of the main window's size (590 x 350),
@@ -20,10 +25,36 @@ struct AlbumGrid
     // A grid of every file of folder, by name.
     explicit AlbumGrid(const QString &folder);
 
-    // Sets the cell size to 160 and waits until every picture is made and the renderer is idle,
-    // for at most timeoutMs; false when it is not done by then.
-    bool render(int timeoutMs);
+    // Sets the cell size to width and waits until every picture is made and the renderer is
+    // idle, for at most timeoutMs; false when it is not done by then.
+    bool render(int timeoutMs, int width = 160);
+
+    // The PDF page helpers (Resources/pdfpage) that this process runs now, by process id; one
+    // that has ended and waits to be reaped runs no more.
+    static QList<qint64> pageHelpers();
 
     PreviewCanvas grid;
     std::vector<std::shared_ptr<FilePreviewer>> items;
+};
+
+// Which PDF page helpers the process started while the watch lived: it looks every 2 ms on a
+// thread of its own. A helper that ends between two looks is not seen, so only a count of
+// helpers that run long is exact: those of pages that never end drawing, which run their whole
+// time (PictureReader::PdfLimitMs).
+class PageHelperWatch
+{
+public:
+    PageHelperWatch();
+    ~PageHelperWatch();
+    PageHelperWatch(const PageHelperWatch &) = delete;
+    PageHelperWatch &operator=(const PageHelperWatch &) = delete;
+
+    // How many distinct helpers were seen so far.
+    int started() const;
+
+private:
+    mutable std::mutex m_mutex;
+    QSet<qint64> m_seen;
+    std::atomic_bool m_watching{true};
+    std::thread m_thread;
 };

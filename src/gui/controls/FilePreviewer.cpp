@@ -1,16 +1,57 @@
 #include "gui/controls/FilePreviewer.h"
 
 #include "core/media/PictureReader.h"
+#include "core/platform/FileStamp.h"
 #include "core/text/NumberText.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
+
+// The files whose picture could not be read, each as it was when it was read: while a file stays
+// as it was, its picture is not read again, at any cell size and by any item. A file that fails
+// only once its whole time is up (a PDF page that never ends drawing) would otherwise hold one of
+// the renderer's threads that long again at every change of cell size and every new fill of the
+// grid. A read that was stopped proves nothing and is not remembered. Any thread.
+class UnreadableFiles
+{
+public:
+    bool holds(const QString &path, const FileStamp &stamp)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_files.constFind(path);
+        return found != m_files.constEnd() && *found == stamp;
+    }
+
+    void remember(const QString &path, const FileStamp &stamp)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files.insert(path, stamp);
+    }
+
+    void forget(const QString &path)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files.remove(path);
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, FileStamp> m_files;
+};
+
+UnreadableFiles &unreadableFiles()
+{
+    static UnreadableFiles files;
+    return files;
+}
 
 // The list of one file's name.
 std::shared_ptr<const FolderNames> namesOf(const QFileInfo &file)
@@ -56,12 +97,23 @@ QImage FilePreviewer::thumbnail(const QString &path,
                                 int height,
                                 const PictureReader::StopFlag &stop)
 {
+    // Taken before the read: a file written meanwhile differs from it, and is read again.
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    if (stamp && unreadableFiles().holds(path, *stamp))
+        return QImage();
     // Decoding straight to the target size lets the decoder skip most of the work and never
     // holds the full-size picture in memory; a picture over the reader's budget is not decoded.
     PictureReader reader(path, stop);
-    if (reader.failure() != PictureReader::Failure::None)
-        return QImage();
-    return reader.read(thumbnailSize(reader.size(), width, height));
+    QImage picture;
+    if (reader.failure() == PictureReader::Failure::None)
+        picture = reader.read(thumbnailSize(reader.size(), width, height));
+    if (!stamp)
+        return picture;
+    if (!picture.isNull())
+        unreadableFiles().forget(path);
+    else if (reader.failure() != PictureReader::Failure::Stopped)
+        unreadableFiles().remember(path, *stamp);
+    return picture;
 }
 
 QImage FilePreviewer::cautionPicture()

@@ -32,7 +32,8 @@ private:
 
 // A grid item for an image file: the picture scaled to the cell, its longer side fitted to the
 // matching cell side less a margin of 4 pixels. A file that is no picture, or whose picture is
-// too large to be decoded (PictureReader), shows a 32 x 32 caution picture instead.
+// too large to be decoded (PictureReader), shows a 32 x 32 caution picture instead; a new cell
+// width makes the caution picture again, but reads the file again only once it has changed.
 class FilePreviewer : public PreviewableObject
 {
 public:
@@ -55,7 +56,9 @@ public:
     static QSize thumbnailSize(const QSize &source, int width, int height);
     // The thumbnail of the image file at path, decoded straight to its size by the picture
     // reader; a null image when the file holds no picture it decodes, or when stop was set before
-    // the read ended. Safe on any thread.
+    // the read ended. A file whose picture could not be read is not read again, at any size,
+    // while it is the same file of the same size, modification and change time (FileStamp): it
+    // gives a null image at once. Safe on any thread.
     static QImage
     thumbnail(const QString &path, int width, int height, const PictureReader::StopFlag &stop = {});
     // The picture shown for a file that is no picture: the style's warning icon, 32 x 32, on a

@@ -100,6 +100,16 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
     m_height = owner->previewHeight();
     m_objects = &objects;
     m_passStop = newStopFlag();
+    // A picture the grid asked for at this very size is on its way (or already being made):
+    // making it again would read its file a second time, and a file that takes its whole time
+    // to fail (a PDF page that never ends drawing) would hold a thread that long again.
+    std::set<const PreviewableObject *> askedFor;
+    for (const auto &[number, request] : m_requests) {
+        if (request.width == m_width && request.height == m_height) {
+            if (const std::shared_ptr<PreviewableObject> item = request.item.lock())
+                askedFor.insert(item.get());
+        }
+    }
     const size_t n = size_t(objects.size());
     m_items.assign(n, {});
     std::vector<std::function<QImage()>> tasks(n);
@@ -108,7 +118,7 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
     for (size_t i = 0; i < n; ++i) {
         const std::shared_ptr<PreviewableObject> &item = objects.at(qsizetype(i));
         m_items[i] = item;
-        if (item && !lastUpdated.contains(int(i))) {
+        if (item && !lastUpdated.contains(int(i)) && askedFor.count(item.get()) == 0) {
             pending[i] = 1;
             tasks[i] = item->pictureTask(m_width, m_height, m_passStop);
             ++toMake;

@@ -63,7 +63,9 @@ public:
 
     // Starts a pass over objects at the grid's current cell size, the items of visibles (the
     // grid's queue of cells in view) first. Items recorded in the rendered-size memory are
-    // skipped. A pass still running is stopped first. Returns at once.
+    // skipped, and so are those whose picture the grid has asked for at this size and not yet
+    // received: no file is read twice for one picture. A pass still running is stopped first.
+    // Returns at once.
     void Update(const QList<std::shared_ptr<PreviewableObject>> &objects,
                 const QList<int> &visibles);
     // Whether a pass is running (started and not yet ended).

@@ -1,10 +1,14 @@
 #include "gui/controls/FilePreviewer.h"
 #include "support/TestWindows.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 // A file item whose protected place can be read back.
 class ProbeFilePreviewer : public FilePreviewer
@@ -167,6 +171,70 @@ private Q_SLOTS:
 
         item.update(80, 60);
         QCOMPARE(item.currentImage().size(), QSize(32, 32));
+    }
+
+    // A file whose picture could not be read is read again at the next cell size once it has
+    // changed, whatever the change kept of its name, size and modification time.
+    void changedFileIsReadAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("written anew") << "written";
+        QTest::newRow("same size, its modification time put back") << "sameSize";
+        QTest::newRow("another file put in its place") << "replaced";
+    }
+
+    void changedFileIsReadAgain()
+    {
+        QFETCH(QString, change);
+        const QString path = TestEnv::scratch() + QStringLiteral("/changing-%1.png").arg(change);
+        QByteArray picture;
+        {
+            QImage source(64, 48, QImage::Format_RGB32);
+            source.fill(0xff3366cc);
+            QBuffer buffer(&picture);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && source.save(&buffer, "PNG"));
+        }
+        const QByteArray noPicture = change == QLatin1String("written")
+                                             ? QByteArray("this is no picture at all\n")
+                                             : QByteArray(picture.size(), 'x');
+        QVERIFY(TestEnv::writeFile(path, noPicture));
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+        FilePreviewer item{QFileInfo(path)};
+        item.update(160, 120);
+        QCOMPARE(item.currentImage().size(), QSize(32, 32));
+
+        // The file system's clock has moved on since the file was written, as it has for a
+        // user's later change.
+        const QString probe = TestEnv::scratch() + QStringLiteral("/clock");
+        QTRY_VERIFY([&] {
+            struct stat now;
+            return TestEnv::writeFile(probe, "t") &&
+                   ::stat(QFile::encodeName(probe).constData(), &now) == 0 &&
+                   (now.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+                    now.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
+        }());
+
+        if (change == QLatin1String("replaced")) {
+            const QString other = path + QStringLiteral(".new");
+            QVERIFY(TestEnv::writeFile(other, picture));
+            QVERIFY(::rename(QFile::encodeName(other).constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        } else {
+            QVERIFY(TestEnv::writeFile(path, picture));
+        }
+        if (change == QLatin1String("sameSize")) {
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+            struct stat after;
+            QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_size, before.st_size);
+            QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        item.update(240, 180);
+        QCOMPARE(item.currentImage().size(), QSize(236, 177));
     }
 
     void hit_data()

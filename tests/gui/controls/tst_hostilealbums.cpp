@@ -1,13 +1,14 @@
-// The grid over albums of hostile pictures, as a user who opens an album of 30 copies of one
-// file sees it: the grid's renderer makes every picture on all its threads at once, and the
-// process's peak memory (VmHWM) grows by no more than the picture reader's memory budget, however
-// much each file's decoder would allocate (a PDF's images are decoded only in its page helper,
-// whose own memory tst_picturereader measures); every cell shows its picture or the caution
-// picture. The files are smaller than a hostile
-// user's, but each still costs its decoder several times its header's size, and a full set of
-// renderer threads far more than the budget. And an album of PDF pages that never end drawing
-// holds the renderer no longer than their time: the album's other pictures come, and no helper
-// is left behind.
+// The grid over albums of hostile pictures: one copy of a file for each of the grid renderer's
+// threads, so that every thread decodes one at once. The process's peak memory (VmHWM) grows by
+// no more than what the picture reader tells its gate each decode costs, for as many decodes as
+// run at once and never more than the reader's budget, however much each file's decoder would
+// allocate were it let see what the reader leaves out (a PDF's images are decoded only in its
+// page helper, whose own memory tst_picturereader measures); every cell shows its picture or the
+// caution picture. Each file is just large enough that a reader which missed what its decoder
+// allocates shows it on two threads: two decodes that allocate more than they told the gate
+// grow the peak past the bound. And an album of PDF pages that never end drawing holds the
+// renderer no longer than their time, starts one helper a page, whatever the grid asks of it,
+// and leaves none behind.
 
 #include "core/media/PictureReader.h"
 #include "core/platform/WorkerThreads.h"
@@ -21,31 +22,25 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 namespace {
 
-constexpr int kCopies = 30;
+// What the process holds beside the decodes in flight while the grid renders an album.
+constexpr qint64 kBesideDecodes = qint64(160) * 1024 * 1024;
+// The longest the grid may take over an album of hostile pictures: on two busy cores the
+// slowest album here is made and rendered within 20 s.
+constexpr int kAlbumMs = 120000;
 
 qint64 megabytes(qint64 bytes)
 {
     return bytes / (1024 * 1024);
 }
 
-// Whether a PDF page helper of this process still runs.
-bool helperRuns()
+// How long the grid may take over pages that never end drawing, whose helpers run in turns, one
+// after the other: each turn is over once its helpers' time is up, and a busy machine takes a
+// few seconds more to start and end them.
+int pageTurns(qint64 turns)
 {
-    const QByteArray ofParent = "\nPPid:\t" + QByteArray::number(::getpid()) + '\n';
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = status.readAll();
-        if (text.startsWith("Name:\tpdfpage\n") && text.contains(ofParent) &&
-            !text.contains("\nState:\tZ"))
-            return true;
-    }
-    return false;
+    return int(turns * (PictureReader::PdfLimitMs + 10000));
 }
 
 } // namespace
@@ -54,104 +49,117 @@ class TestHostileAlbums : public QObject
 {
     Q_OBJECT
 
-    // Makes the album's one file; the empty text on success.
-    static QString make(const QString &kind, const QString &path)
+    // Makes the album's one file of this kind and size; the empty text on success.
+    static QString make(const QString &kind, const QSize &size, const QString &path)
     {
-        if (kind == QLatin1String("gif"))
-            return TestEnv::writeFile(path, HostilePictures::gif(QSize(13800, 13800)))
-                           ? QString()
-                           : QStringLiteral("not written");
-        if (kind == QLatin1String("ico")) {
-            const QString png = path + QStringLiteral(".png");
-            if (!TestEnv::makeImage(png, QSize(7000, 7000)))
-                return QStringLiteral("no PNG");
-            QFile file(png);
-            const bool written = file.open(QIODevice::ReadOnly) &&
-                                 TestEnv::writeFile(path, HostilePictures::ico(file.readAll()));
-            QFile::remove(png);
-            return written ? QString() : QStringLiteral("not written");
-        }
-        if (kind == QLatin1String("palette"))
-            return HostilePictures::paletteJpeg2000(path, QSize(700, 700), 255, 1);
-        if (kind == QLatin1String("progressive"))
-            return HostilePictures::progressiveJpeg(path, QSize(8000, 8000))
-                           ? QString()
-                           : QStringLiteral("not written");
         const auto written = [&path](const QByteArray &bytes) {
             return TestEnv::writeFile(path, bytes) ? QString() : QStringLiteral("not written");
         };
+        if (kind == QLatin1String("gif"))
+            return written(HostilePictures::gif(size));
+        if (kind == QLatin1String("ico")) {
+            const QString png = path + QStringLiteral(".png");
+            if (!TestEnv::makeImage(png, size))
+                return QStringLiteral("no PNG");
+            QFile file(png);
+            const bool made = file.open(QIODevice::ReadOnly) &&
+                              TestEnv::writeFile(path, HostilePictures::ico(file.readAll()));
+            QFile::remove(png);
+            return made ? QString() : QStringLiteral("not written");
+        }
+        if (kind == QLatin1String("palette"))
+            return HostilePictures::paletteJpeg2000(path, size, 255, 1);
+        if (kind == QLatin1String("progressive"))
+            return HostilePictures::progressiveJpeg(path, size) ? QString()
+                                                                : QStringLiteral("not written");
+        if (kind == QLatin1String("deep"))
+            return HostilePictures::deepPng(path, size) ? QString() : QStringLiteral("not written");
+        // The size is the number of segments or chunks, and the bytes of each.
         if (kind == QLatin1String("comments"))
-            return written(HostilePictures::commentedJpeg(400, 65533));
+            return written(HostilePictures::commentedJpeg(size.width(), size.height()));
         if (kind == QLatin1String("text"))
-            return written(HostilePictures::textPng(40, 4 * 1024 * 1024));
+            return written(HostilePictures::textPng(size.width(), size.height()));
         if (kind == QLatin1String("jbig2"))
-            return written(HostilePictures::jbig2Pdf(QSize(1048576, 16000)));
+            return written(HostilePictures::jbig2Pdf(size));
         if (kind == QLatin1String("jpx"))
-            return HostilePictures::jpxPdf(path, QSize(10000, 10000));
-        return HostilePictures::deepPng(path, QSize(3800, 3800)) ? QString()
-                                                                 : QStringLiteral("not written");
+            return HostilePictures::jpxPdf(path, size);
+        return QStringLiteral("no such kind");
     }
 
 private Q_SLOTS:
     void album_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("shown"); // a picture, not the caution picture
-        QTest::newRow("GIF of a 200 x 150 frame on a 13800 x 13800 screen")
-                << "gif"
-                << "screen.gif" << false;
-        QTest::newRow("ICO listing 256 x 256 holding a PNG of 7000 x 7000") << "ico"
-                                                                            << "icon.ico" << true;
-        QTest::newRow("JPEG 2000 of 700 x 700 and one level with a palette of 255 columns")
-                << "palette"
-                << "palette.jp2" << false;
-        QTest::newRow("progressive JPEG of 8000 x 8000") << "progressive"
-                                                         << "progressive.jpg" << true;
+        QTest::newRow("GIF of a 200 x 150 frame on a 10000 x 10001 screen")
+                << "gif" << QSize(10000, 10001) << "screen.gif" << false;
+        QTest::newRow("ICO listing 256 x 256 holding a PNG of 6000 x 6000")
+                << "ico" << QSize(6000, 6000) << "icon.ico" << true;
+        QTest::newRow("JPEG 2000 of 400 x 400 and one level with a palette of 255 columns")
+                << "palette" << QSize(400, 400) << "palette.jp2" << false;
+        QTest::newRow("progressive JPEG of 7000 x 7000")
+                << "progressive" << QSize(7000, 7000) << "progressive.jpg" << true;
         QTest::newRow("PNG of 3800 x 3800 at 16 bits a sample with transparency")
-                << "deep"
-                << "deep.png" << true;
-        QTest::newRow("JPEG of 400 comments of 64 KB") << "comments"
-                                                       << "comments.jpg" << true;
-        QTest::newRow("PNG of 40 compressed texts of 4 MB") << "text"
-                                                            << "text.png" << true;
+                << "deep" << QSize(3800, 3800) << "deep.png" << true;
+        QTest::newRow("JPEG of 400 comments of 64 KB")
+                << "comments" << QSize(400, 65533) << "comments.jpg" << true;
+        QTest::newRow("PNG of 10 compressed texts of 4 MB")
+                << "text" << QSize(10, 4 * 1024 * 1024) << "text.png" << true;
         // Their pages are drawn without the images, which cannot be decoded within a helper's
         // share of the budget.
-        QTest::newRow("PDF of a JBIG2 image announcing 1048576 x 16000") << "jbig2"
-                                                                         << "jbig2.pdf" << true;
-        QTest::newRow("PDF of a JPX image announcing 10000 x 10000") << "jpx"
-                                                                     << "jpx.pdf" << true;
+        QTest::newRow("PDF of a JBIG2 image announcing 1048576 x 16000")
+                << "jbig2" << QSize(1048576, 16000) << "jbig2.pdf" << true;
+        QTest::newRow("PDF of a JPX image announcing 10000 x 10000")
+                << "jpx" << QSize(10000, 10000) << "jpx.pdf" << true;
     }
 
     void album()
     {
         QFETCH(QString, kind);
+        QFETCH(QSize, size);
         QFETCH(QString, name);
         QFETCH(bool, shown);
         const QString folder = TestEnv::scratch() + QLatin1Char('/') + kind;
         QVERIFY(QDir().mkpath(folder));
         const QString first = folder + QStringLiteral("/0-") + name;
-        QCOMPARE(make(kind, first), QString());
-        QVERIFY(AlbumGrid::fill(folder, first, name, kCopies));
+        QCOMPARE(make(kind, size, first), QString());
+        // One copy for each of the renderer's threads, all decoded at once.
+        const int threads = WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid);
+        const int copies = std::max(2, threads);
+        QVERIFY(AlbumGrid::fill(folder, first, name, copies));
+        // What the reader holds of the gate for one read at the grid's cells, told before the
+        // read starts; nothing for a picture it does not read.
+        qint64 cost = 0;
+        {
+            PictureReader reader(first);
+            if (reader.failure() == PictureReader::Failure::None)
+                cost = reader.cost(FilePreviewer::thumbnailSize(reader.size(), 160, 120));
+        }
 
-        AlbumGrid album(folder);
-        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        QCOMPARE(int(album.items.size()), kCopies);
-
+        // From before the grid is first drawn, which asks for the pictures in view.
         QVERIFY(PeakMemory::reset());
         const qint64 before = PeakMemory::bytes();
-        QVERIFY(album.render(300000));
+        AlbumGrid album(folder);
+        QCOMPARE(int(album.items.size()), copies);
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        QVERIFY(album.render(kAlbumMs));
         const qint64 peak = PeakMemory::bytes();
-        qInfo("%s: peak %lld MB, grown by %lld MB while the grid made %d pictures on %d threads",
+        qInfo("%s: peak %lld MB, grown by %lld MB while the grid made %d pictures of %lld MB "
+              "each on %d threads",
               qPrintable(name),
               megabytes(peak),
               megabytes(peak - before),
-              kCopies,
+              copies,
+              megabytes(cost),
               album.grid.renderer()->maxThreadCount());
 
-        // Beside the decodes, the renderer's threads hold little more than their thumbnails and
-        // the memory allocators keep for them.
-        QVERIFY2(peak - before < PictureReader::MemoryBudget + qint64(160) * 1024 * 1024,
+        // The decodes in flight hold no more than the reader told the gate, and never more than
+        // its budget together; beside them, the renderer's threads hold little more than their
+        // thumbnails and what the memory allocators keep for them.
+        const qint64 decodes = std::min(PictureReader::MemoryBudget, threads * cost);
+        QVERIFY2(peak - before < decodes + kBesideDecodes,
                  qPrintable(QStringLiteral("%1 MB").arg(megabytes(peak - before))));
         const QImage caution = FilePreviewer::cautionPicture();
         for (const std::shared_ptr<FilePreviewer> &item : album.items) {
@@ -162,7 +170,7 @@ private Q_SLOTS:
 
     // As many PDF pages that never end drawing as the renderer has threads, and a screenshot:
     // each page is given up once its time is up, its helper killed, so the screenshot comes and
-    // the renderer ends its pass with nothing left running.
+    // the renderer ends its pass with nothing left running. Each page's helper is started once.
     void pagesThatNeverEnd()
     {
         const QString folder = TestEnv::scratch() + QStringLiteral("/endless");
@@ -174,17 +182,53 @@ private Q_SLOTS:
         const int pages = WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid);
         QVERIFY(AlbumGrid::fill(folder, first, QStringLiteral("page.pdf"), pages));
 
+        const PageHelperWatch helpers;
         AlbumGrid album(folder);
         QCOMPARE(int(album.items.size()), pages + 1);
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        QVERIFY(album.render(120000));
+        // The helpers run as many at once as their shares of the budget allow.
+        const qint64 atOnce = PictureReader::MemoryBudget / PictureReader::PdfHelperBytes;
+        QVERIFY(album.render(pageTurns((pages + atOnce - 1) / atOnce)));
 
         const QImage caution = FilePreviewer::cautionPicture();
         for (const std::shared_ptr<FilePreviewer> &item : album.items) {
             const bool page = item->filePtr.fileName().endsWith(QLatin1String(".pdf"));
             QCOMPARE(item->currentImage() == caution, page);
         }
-        QVERIFY(!helperRuns());
+        QVERIFY(AlbumGrid::pageHelpers().isEmpty());
+        QCOMPARE(helpers.started(), pages);
+    }
+
+    // A page that never ends drawing is read once, however often the grid wants its picture:
+    // the first drawing asks for it and the pass that follows at that cell size leaves it to that
+    // request; a pass at another cell size gives the page the caution picture again without
+    // reading it; once the file has changed, it is read again.
+    void unreadablePageIsReadOnce()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/once");
+        QVERIFY(QDir().mkpath(folder));
+        const QString page = folder + QStringLiteral("/page.pdf");
+        QVERIFY(TestEnv::writeFile(page, HostilePictures::endlessPdf()));
+
+        const PageHelperWatch helpers;
+        AlbumGrid album(folder);
+        QCOMPARE(int(album.items.size()), 1);
+        const std::shared_ptr<FilePreviewer> &item = album.items.front();
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        QVERIFY(album.render(pageTurns(1)));
+        const QImage caution = FilePreviewer::cautionPicture();
+        QCOMPARE(item->currentImage(), caution);
+        QCOMPARE(helpers.started(), 1);
+
+        QVERIFY(album.render(pageTurns(1), 240));
+        QCOMPARE(item->currentImage(), caution);
+        QCOMPARE(helpers.started(), 1);
+        QVERIFY(AlbumGrid::pageHelpers().isEmpty());
+
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        QVERIFY(album.render(pageTurns(1), 160));
+        QCOMPARE(item->currentImage().size(),
+                 FilePreviewer::thumbnailSize(QSize(200, 150), 160, 120));
     }
 };
 

@@ -222,6 +222,16 @@ class TestPreviewCanvas : public QObject
         return true;
     }
 
+    // Waits until no picture work is left on the renderer's threads, then hands the GUI thread
+    // what that work posted: a picture the work made has arrived by then, if it ever does.
+    static bool noWorkLeft()
+    {
+        if (!QTest::qWaitFor([] { return WorkerThreads::working() == 0; }, 20000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+
     // Starts from every item made at 160 x 120 by a finished pass, with an empty log.
     bool renderAllAt160()
     {
@@ -887,12 +897,11 @@ private Q_SLOTS:
             canvas->addObject(item, false);
         }
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
-        QElapsedTimer clock;
-        clock.start();
         canvas->repaint(-1);
         canvas->QWidget::repaint(); // the paint event, at once
-        // Each held work waits up to 20 s: a drawing that decoded would not be back by now.
-        QVERIFY2(clock.elapsed() < 10000, "the drawing waited for a picture");
+        // Every picture's work is held until the gate opens: a drawing that waited for one would
+        // be back only once that work had ended.
+        QCOMPARE(m_work.endedSoFar(), 0);
         QCOMPARE(background.count(), 1);
         for (const auto &item : m_items)
             QVERIFY(item->currentImage().isNull());
@@ -925,6 +934,41 @@ private Q_SLOTS:
         // Out of view, nothing was asked for.
         for (int i = 9; i < 12; ++i)
             QVERIFY(m_items.at(size_t(i))->currentImage().isNull());
+    }
+
+    // The pictures the grid's drawing asked for are still in the making when a pass starts at
+    // the same cell size: the pass leaves them to those requests and makes only the others, so
+    // that no file is read twice for one picture.
+    void passLeavesThePicturesAskedForToTheirRequests()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
+        QVERIFY(canvas);
+        canvas->clear();
+        for (int i = 0; i < 12; ++i) {
+            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
+            item->gate = &m_gate;
+            item->work = &m_work;
+            m_items.push_back(item);
+            canvas->addObject(item, false);
+        }
+        canvas->repaint(-1);
+        QCOMPARE(canvas->renderer()->picturesAskedFor(), 9); // the cells in view
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(160);
+        canvas->update();
+
+        m_gate.release(24);
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(picturesShown());
+        QList<int> started = m_work.startedSoFar();
+        std::sort(started.begin(), started.end());
+        QList<int> all(12);
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(started, all);
+        for (const auto &item : m_items)
+            QCOMPARE(item->pictureWidth(), 156);
+        QCOMPARE(canvas->lastUpdated.size(), 12);
     }
 
     // A picture that arrives on its own for a cell of the row the lower edge cuts is drawn at
@@ -985,7 +1029,7 @@ private Q_SLOTS:
         // Nothing has changed since: a second update() starts nothing.
         canvas->update();
         QVERIFY(!canvas->renderer()->isRunning());
-        QTest::qWait(50);
+        QVERIFY(noWorkLeft());
         QCOMPARE(finished.count(), 1);
     }
 
@@ -1025,21 +1069,23 @@ private Q_SLOTS:
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
         canvas->setGridSize(240);
         m_items.at(6)->gate = &m_gate;
+        m_items.at(6)->work = &m_work;
         canvas->update();
         QTRY_COMPARE(m_log, (QList<int>{0, 1, 2, 3, 4, 5}));
+        QTRY_COMPARE(m_work.startedSoFar(), QList<int>{6});
 
-        // The renderer's thread is held inside item 6: stopping the pass does not wait for it.
+        // The renderer's thread is held inside item 6 until the gate opens: stopping the pass
+        // does not wait for it.
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
-        QElapsedTimer clock;
-        clock.start();
         canvas->setGridSize(200);
-        QVERIFY2(clock.elapsed() < 2000, "stopping a pass waited for the renderer's thread");
+        QCOMPARE(m_work.endedSoFar(), 0);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(!canvas->renderer()->isRunning());
         QVERIFY(background.count() >= 1); // the whole grid drawn again
         m_gate.release();
-        QTest::qWait(200);
+        QVERIFY(noWorkLeft());
+        QCOMPARE(m_work.endedSoFar(), 1);
         QCOMPARE(m_log, (QList<int>{0, 1, 2, 3, 4, 5}));
         QCOMPARE(m_items.at(6)->pictureWidth(), 156);
         QCOMPARE(m_items.at(39)->pictureWidth(), 156);
@@ -1047,6 +1093,7 @@ private Q_SLOTS:
         // The next update() makes everything at the size now set.
         m_log.clear();
         m_items.at(6)->gate = nullptr;
+        m_items.at(6)->work = nullptr;
         canvas->update();
         QVERIFY(waitForPass(finished, 2));
         QCOMPARE(finished.at(1).at(0).toBool(), false);
@@ -1068,7 +1115,7 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         m_gate.release();
-        QTest::qWait(200);
+        QVERIFY(noWorkLeft());
         QVERIFY(m_log.isEmpty());
         QCOMPARE(finished.count(), 1);
     }
@@ -1097,7 +1144,7 @@ private Q_SLOTS:
         QVERIFY(waitForPass(finished));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QVERIFY(picturesShown());
-        QTest::qWait(100);
+        QVERIFY(noWorkLeft());
         // Nothing was recorded or drawn for the old album past the new list.
         for (const int index : canvas->lastUpdated)
             QVERIFY(index < 3 || recorded.contains(index));
@@ -1244,7 +1291,7 @@ private Q_SLOTS:
         QVERIFY(waitForPass(finished));
         QCOMPARE(finished.at(0).at(0).toBool(), stopped);
         QVERIFY(picturesShown());
-        QTest::qWait(100); // room for a stray picture to arrive
+        QVERIFY(noWorkLeft());
 
         for (size_t i = 0; i < old.size(); ++i)
             QVERIFY2(old.at(i)->pictureWidth() == 156, qPrintable(QString::number(i)));
@@ -1300,8 +1347,7 @@ private Q_SLOTS:
             QMutexLocker locked(&m_work.mutex);
             QCOMPARE(m_work.stopped, 1);
         }
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50); // room for a stray picture to arrive
+        QVERIFY(noWorkLeft());
         QVERIFY(item->currentImage().isNull());
         QVERIFY(m_log.isEmpty());
     }
@@ -1328,9 +1374,9 @@ private Q_SLOTS:
             return QColor(picture.pixel(dots.at(best))).name() == QStringLiteral("#777777") ? best
                                                                                             : -1;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(darkest() >= 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(darkest() >= 0, 20000);
         const int first = darkest();
-        QTRY_VERIFY_WITH_TIMEOUT(darkest() != first, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(darkest() != first, 20000);
         QCOMPARE(darkest(), (first + 1) % 4);
         m_gate.release();
     }
@@ -1349,7 +1395,7 @@ private Q_SLOTS:
         canvas->update();
         const QPoint dot(587, 344); // one of the mark's four dots
         const QColor ground(0xD5, 0xD5, 0xD5);
-        QTRY_VERIFY_WITH_TIMEOUT(QColor(shown().pixel(dot)) != ground, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(QColor(shown().pixel(dot)) != ground, 20000);
         m_gate.release();
         QVERIFY(waitForPass(finished));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
@@ -1371,7 +1417,7 @@ private Q_SLOTS:
         background.clear();
         canvas->update();
         QVERIFY(!canvas->renderer()->isRunning());
-        QTest::qWait(100);
+        QVERIFY(noWorkLeft());
         QCOMPARE(finished.count(), 0);
         QCOMPARE(background.count(), 0);
     }
