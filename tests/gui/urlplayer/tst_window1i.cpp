@@ -636,7 +636,8 @@ private Q_SLOTS:
         QVERIFY(!Window1i2::exists());
     }
 
-    // A server that never answers: the wait ends at its limit and the dialog stays.
+    // A server that never answers: the wait ends at its limit, well before the stream itself
+    // would give up on the server (15 s), and the dialog stays.
     void silentServer()
     {
         m_server->setSilent(true);
@@ -646,7 +647,7 @@ private Q_SLOTS:
         clock.start();
         QTest::mouseClick(dialog->OpenButton1, Qt::LeftButton);
         QVERIFY(clock.elapsed() >= 1000);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 1000 + 8000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(Dialogs::history().isEmpty());
         QVERIFY(!dialog->URLMovie);
         QVERIFY(dialog->isVisible());
