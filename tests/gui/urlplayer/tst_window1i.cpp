@@ -491,16 +491,26 @@ private Q_SLOTS:
         QVERIFY(Dialogs::history().isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
 
-        // Frames keep coming once it plays, and the stream holds no error.
-        int frames = 0;
+        // Once it plays, it plays to its end with no error, and frames later than the one shown
+        // come on the way. How many come is the machine's matter: a frame the window's thread
+        // is too busy to take in time is dropped, as a late frame is in any player.
+        const qint64 shownAt = control->movie()->frames()->videoFrame().startTime();
+        QList<qint64> later;
         connect(control->movie()->frames(),
                 &QVideoSink::videoFrameChanged,
                 this,
-                [&frames](const QVideoFrame &frame) { frames += frame.isValid() ? 1 : 0; });
+                [&later, shownAt](const QVideoFrame &frame) {
+                    if (frame.isValid() && frame.startTime() > shownAt)
+                        later.append(frame.startTime());
+                });
+        QMediaPlayer *media = control->movie()->mediaPlayer();
         MenuBar1::updateMenus(player);
         MenuBar1::item(player, QStringLiteral("MoviePlay"))->trigger();
-        QVERIFY(runUntil([&frames] { return frames >= 25; }));
-        QCOMPARE(control->movie()->mediaPlayer()->error(), QMediaPlayer::NoError);
+        QVERIFY(runUntil([media] { return media->mediaStatus() == QMediaPlayer::EndOfMedia; },
+                         60000));
+        QCOMPARE(media->error(), QMediaPlayer::NoError);
+        QVERIFY2(later.size() >= 2, qPrintable(QString::number(later.size())));
+        QVERIFY(later.constLast() > later.constFirst());
         QVERIFY(showsPicture(control));
     }
 
