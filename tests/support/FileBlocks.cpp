@@ -115,7 +115,9 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &folder)
     paths.append(folder);
     for (const QString &path : std::as_const(paths)) {
         const QByteArray name = QFile::encodeName(path);
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode))
             continue;
         const unsigned mode = st.st_mode & 07777;

@@ -227,7 +227,8 @@ private Q_SLOTS:
         // Started again, it would have its two seconds ahead of it once more.
         QVERIFY(timer->isActive());
         QVERIFY2(timer->remainingTime() <= remaining,
-                 qPrintable(QStringLiteral("%1 ms left, %2 before").arg(timer->remainingTime())
+                 qPrintable(QStringLiteral("%1 ms left, %2 before")
+                                    .arg(timer->remainingTime())
                                     .arg(remaining)));
 
         QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), kTickWait);

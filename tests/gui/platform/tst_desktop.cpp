@@ -74,9 +74,9 @@ private Q_SLOTS:
                             QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address=1")});
         m_bus.start();
-        if (!m_bus.waitForStarted(5000))
+        if (!m_bus.waitForStarted(30000))
             QSKIP("dbus-daemon cannot be started here");
-        QVERIFY(m_bus.waitForReadyRead(5000));
+        QVERIFY(m_bus.waitForReadyRead(30000));
         const QByteArray address = m_bus.readLine().trimmed();
         QVERIFY(!address.isEmpty());
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);

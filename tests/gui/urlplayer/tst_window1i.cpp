@@ -631,7 +631,7 @@ private Q_SLOTS:
         choose("MovieHalfSize");
         QTRY_COMPARE(player->centralWidget()->size(), QSize(640, 426));
         QCOMPARE(control->size(), QSize(640, 376));
-        QVERIFY(runUntil([control] { return showsQuarters(control); }, 5000));
+        QVERIFY(runUntil([control] { return showsQuarters(control); }));
         QCOMPARE(control->isPlaying(), play && !stop);
     }
 

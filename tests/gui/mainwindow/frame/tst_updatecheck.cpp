@@ -112,8 +112,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->paths().constLast(),
                  QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt"));
         QTRY_COMPARE(m_server->endlessConnections(), 0);
-        QTRY_VERIFY(settled(Window1::instance()->findChild<HTTPSocket *>(
-                QStringLiteral("UpdateCheck"))));
+        QTRY_VERIFY(settled(
+                Window1::instance()->findChild<HTTPSocket *>(QStringLiteral("UpdateCheck"))));
         QCOMPARE(Dialogs::messages(), QStringList{kCheckFailed});
     }
 };
