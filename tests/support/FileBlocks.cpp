@@ -1,5 +1,6 @@
 #include "support/FileBlocks.h"
 
+#include <QDirIterator>
 #include <QFile>
 
 #include <cerrno>
@@ -37,6 +38,18 @@ QString setImmutable(const QString &path, bool on)
     }
     ::close(fd);
     return failure;
+}
+
+// The user the items of another user are given to.
+constexpr uid_t kAnotherUser = 12345;
+
+// Whether this process runs in a user namespace: the first one maps every id onto itself.
+bool inUserNamespace()
+{
+    QFile map(QStringLiteral("/proc/self/uid_map"));
+    if (!map.open(QIODevice::ReadOnly))
+        return false;
+    return map.readAll().simplified() != "0 0 4294967295";
 }
 
 } // namespace
@@ -79,6 +92,73 @@ BoundFolder::~BoundFolder()
     const QByteArray path = QFile::encodeName(m_folder);
     if (::umount2(path.constData(), 0) != 0)
         ::umount2(path.constData(), MNT_DETACH);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &folder)
+    : m_folder(folder)
+{
+    m_volume.emplace(folder, true);
+    if (m_volume->isSet()) {
+        m_set = true;
+        return;
+    }
+    const QString notBound = m_volume->reason();
+    m_volume.reset();
+
+    // The folder last, so that nothing in it is left writable once the folder is not.
+    QDirIterator items(folder,
+                       QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    QStringList paths;
+    while (items.hasNext())
+        paths.append(items.next());
+    paths.append(folder);
+    for (const QString &path : std::as_const(paths)) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st
+        {
+        };
+        if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            continue;
+        const unsigned mode = st.st_mode & 07777;
+        if (::chmod(name.constData(), mode & ~0222u) != 0) {
+            m_reason = notBound + QStringLiteral("; ") + errorText("taking the write permission");
+            givePermissionsBack();
+            return;
+        }
+        m_modes.append({name, mode});
+    }
+    if (takesNewItems()) {
+        m_reason = notBound +
+                   QStringLiteral("; and a folder without write permission does not stop this "
+                                  "user");
+        givePermissionsBack();
+        return;
+    }
+    m_set = true;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    givePermissionsBack();
+}
+
+bool ReadOnlyFolder::takesNewItems() const
+{
+    const QByteArray probe = QFile::encodeName(m_folder + QStringLiteral("/.read-only-probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
+}
+
+void ReadOnlyFolder::givePermissionsBack()
+{
+    for (const auto &[path, mode] : std::as_const(m_modes))
+        ::chmod(path.constData(), mode);
+    m_modes.clear();
 }
 
 SharedVolume::SharedVolume(const QString &folder, qint64 bytes)
@@ -126,9 +206,15 @@ bool giveVolumeTrashToAnotherUser(const QString &volumeTop, QString *reason)
 
 bool giveToAnotherUser(const QString &path, QString *reason)
 {
-    if (::lchown(QFile::encodeName(path).constData(), 12345, 12345) == 0)
+    if (::lchown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser) == 0)
         return true;
-    *reason = errorText("giving an item to another user");
+    // In a user namespace an id that is not mapped into it is invalid, even to its root.
+    if (errno == EINVAL && inUserNamespace())
+        *reason = QStringLiteral("giving an item to another user: user %1 is not mapped into "
+                                 "this user namespace")
+                          .arg(kAnotherUser);
+    else
+        *reason = errorText("giving an item to another user");
     return false;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // Ways to make a file system refuse a move or a write, for the failure paths of commands
-// that move, trash or write files. The tests run as root, whom a read-only folder does not stop;
-// these stop root too. Each is lifted again when its object goes. When the machine does not allow
-// one, isSet() is false and reason() says why, for QSKIP.
+// that move, trash or write files. The tests may run as root, whom a folder without write
+// permission does not stop; these stop root too, and ReadOnlyFolder stops an ordinary user as
+// well, who may not mount. Each is lifted again when its object goes. When the machine does not
+// allow one, isSet() is false and reason() says why, for QSKIP.
 
 // The file's immutable attribute (as chattr +i): it can be neither renamed nor removed.
 class ImmutableFile
@@ -42,6 +47,34 @@ public:
 
 private:
     QString m_folder;
+    bool m_set = false;
+    QString m_reason;
+};
+
+// A folder that takes no new item and lets none of its items go or be written, as a folder of a
+// read-only volume: a read-only volume bound onto it (BoundFolder) where this process may bind
+// one, as root may, whom permissions do not stop; else the write permission taken from the
+// folder and from everything in it, which stops any user but root. Each item's permissions are
+// given back when the object goes.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    bool isSet() const { return m_set; }
+    QString reason() const { return m_reason; }
+
+private:
+    // Whether a new item can still be made in the folder; a probe made is removed again.
+    bool takesNewItems() const;
+    void givePermissionsBack();
+
+    QString m_folder;
+    std::optional<BoundFolder> m_volume;
+    QList<QPair<QByteArray, unsigned>> m_modes; // each item's path and permissions before
     bool m_set = false;
     QString m_reason;
 };

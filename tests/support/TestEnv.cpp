@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -110,7 +111,10 @@ void writeSettings(const QStringList &lines)
         out << line << '\n';
 }
 
-QString makeMovie(const QString &path, double seconds, const QSize &size, int rate)
+namespace {
+
+// Runs ffmpeg on a testsrc movie into path; empty on success, else its output.
+QString runMakeMovie(const QString &path, double seconds, const QSize &size, int rate)
 {
     const QString source = QStringLiteral("testsrc=duration=%1:size=%2x%3:rate=%4")
                                    .arg(seconds)
@@ -138,6 +142,36 @@ QString makeMovie(const QString &path, double seconds, const QSize &size, int ra
     if (result.finished && result.exitCode == 0 && QFile::exists(path))
         return QString();
     return result.output.isEmpty() ? QStringLiteral("ffmpeg failed") : result.output;
+}
+
+} // namespace
+
+QString makeMovie(const QString &path, double seconds, const QSize &size, int rate)
+{
+    // Each kind of movie is made once in a test's run and copied wherever it is asked for:
+    // on a busy machine the encoder takes seconds, a copy none. The movies made lie outside
+    // the test's home, which tests empty and look through.
+    static QTemporaryDir made(QDir::tempPath() + QStringLiteral("/vidoriumx-movies-XXXXXX"));
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty() || !made.isValid())
+        return runMakeMovie(path, seconds, size, rate);
+    const QString original = made.filePath(QStringLiteral("%1s-%2x%3-%4.%5")
+                                                   .arg(seconds)
+                                                   .arg(size.width())
+                                                   .arg(size.height())
+                                                   .arg(rate)
+                                                   .arg(suffix));
+    if (!QFileInfo::exists(original)) {
+        const QString failure = runMakeMovie(original, seconds, size, rate);
+        if (!failure.isEmpty())
+            return failure;
+    }
+    QFile::remove(path);
+    QFile copy(original);
+    if (!copy.copy(path))
+        return QStringLiteral("the movie made cannot be copied to %1: %2")
+                .arg(path, copy.errorString());
+    return QString();
 }
 
 QString makeMovieWithSound(const QString &path, int soundTracks, double seconds)

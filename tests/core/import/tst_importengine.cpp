@@ -177,7 +177,7 @@ private Q_SLOTS:
             outcome = engine.importWithAutoShot(m_movie, m_measured, QStringLiteral("1"), 1);
             setrlimit(RLIMIT_FSIZE, &old);
         } else {
-            const BoundFolder readOnly(folder, true);
+            const ReadOnlyFolder readOnly(folder);
             if (!readOnly.isSet())
                 QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
             outcome = engine.importWithAutoShot(m_movie, m_measured, QStringLiteral("0"), 1);
@@ -420,7 +420,7 @@ private Q_SLOTS:
     void copyFails()
     {
         const QString folder = TestEnv::albumFolder(QStringLiteral("Holidays"));
-        const BoundFolder block(folder, true);
+        const ReadOnlyFolder block(folder);
         if (!block.isSet())
             QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
         const ImportEngine engine(QStringLiteral("Holidays"), kMoment);

@@ -643,7 +643,7 @@ private Q_SLOTS:
 
         Trash::Result result;
         if (readOnlyMount) {
-            BoundFolder block(folder, true);
+            ReadOnlyFolder block(folder);
             if (!block.isSet())
                 QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
             result = Trash::moveToTrash(path);

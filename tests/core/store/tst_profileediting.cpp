@@ -517,7 +517,7 @@ private Q_SLOTS:
     void copyFails()
     {
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
-        const BoundFolder readOnly(TestEnv::albumFolder(QStringLiteral("Holidays")), true);
+        const ReadOnlyFolder readOnly(TestEnv::albumFolder(QStringLiteral("Holidays")));
         if (!readOnly.isSet())
             QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
         const ProfileEditing::Outcome outcome =

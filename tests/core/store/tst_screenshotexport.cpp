@@ -236,7 +236,7 @@ private Q_SLOTS:
             QVERIFY(TestEnv::writeFile(final, "the user's own"));
         const QStringList before = TestEnv::folderItems(m_target);
         {
-            const BoundFolder readOnly(m_target, true);
+            const ReadOnlyFolder readOnly(m_target);
             if (!readOnly.isSet())
                 QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
             QCOMPARE(ScreenshotExport::copy(m_shot, final, replace), Outcome::Failed);

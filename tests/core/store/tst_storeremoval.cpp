@@ -304,7 +304,7 @@ private Q_SLOTS:
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         StoreRemoval::Outcome outcome;
         if (readOnlyMount) {
-            BoundFolder block(TestEnv::albumFolder("Holidays"), true);
+            ReadOnlyFolder block(TestEnv::albumFolder("Holidays"));
             if (!block.isSet())
                 QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
             outcome = StoreRemoval::removeProfile(m_a);
@@ -703,7 +703,7 @@ private Q_SLOTS:
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         StoreRemoval::Outcome outcome;
         if (readOnlyMount) {
-            BoundFolder block(moviesFolder(), true);
+            ReadOnlyFolder block(moviesFolder());
             if (!block.isSet())
                 QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + block.reason()));
             outcome = StoreRemoval::trashMovieFile(movie);

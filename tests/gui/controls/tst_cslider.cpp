@@ -2,9 +2,29 @@
 #include "gui/controls/cSlider.h"
 #include "support/TestWindows.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// Whether nothing more can come from the slider by itself: none of its timers (the settling
+// of steps, the poll of the button during a drag) runs, and what their last tick posted is
+// handled.
+bool idle(const QObject *slider)
+{
+    for (const QTimer *timer : slider->findChildren<QTimer *>()) {
+        if (timer->isActive())
+            return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
 
 // The slider with its protected state readable.
 class ProbeSlider : public cSlider
@@ -273,13 +293,13 @@ private Q_SLOTS:
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(slider, &leave);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!slider->IsDown, 1000);
+        QTRY_VERIFY(!slider->IsDown);
         QCOMPARE(m_mouseUp->count(), 1);
         QCOMPARE(m_mouseUp->at(0), (QList<QVariant>{start.x() + 40, start.y(), true}));
         QCOMPARE(slider->value(), dragged);
         QVERIFY(!slider->EndTimer->isActive());
         QVERIFY(!slider->EndTimer->Owner);
-        QTest::qWait(300);
+        QTRY_VERIFY(idle(slider));
         QCOMPARE(m_mouseUp->count(), 1);
     }
 
@@ -289,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(slider);
         const QPoint start = slider->handleCentre();
         pressAndDragWithoutTheSystem(start, {start + QPoint(40, 0), start + QPoint(40, 50)});
-        QTRY_VERIFY_WITH_TIMEOUT(!slider->IsDown, 1000);
+        QTRY_VERIFY(!slider->IsDown);
         QCOMPARE(m_mouseUp->count(), 0);
         QCOMPARE(slider->value(), 160);
         QCOMPARE(m_valuesAtValueChanged.constLast(), 160);
@@ -465,29 +485,41 @@ private Q_SLOTS:
         QCOMPARE(m_valueChanged->count(), changes);
         QCOMPARE(m_mouseUp->count(), 0);
         if (changes == 0) {
-            QTest::qWait(cSlider::SettleTime * 2);
+            QTRY_VERIFY(idle(slider));
             QCOMPARE(m_mouseUp->count(), 0);
             return;
         }
         QTRY_COMPARE(m_mouseUp->count(), 1);
         QCOMPARE(m_mouseUp->at(0), (QList<QVariant>{-99999, -99999, true}));
-        QTest::qWait(cSlider::SettleTime * 2);
+        QTRY_VERIFY(idle(slider));
         QCOMPARE(m_mouseUp->count(), 1);
         QCOMPARE(m_valueChanged->count(), changes);
     }
 
-    // Steps spaced closer than the settling time are one change with one ending.
+    // Steps spaced closer than the settling time are one change with one ending, which comes
+    // the settling time after the last step. No event is handled between the steps, so a busy
+    // machine cannot space them further apart than that; their spaces still add up to more
+    // than the settling time, so a wait counted from the first step would end the change at
+    // once after the last.
     void stepsInARowEndOnce()
     {
         ProbeSlider *slider = makeSlider();
         QVERIFY(slider);
+        QElapsedTimer sinceLastStep;
         for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                QThread::msleep(cSlider::SettleTime / 2);
             QTest::keyClick(slider, Qt::Key_Right);
-            QTest::qWait(cSlider::SettleTime / 3);
+            sinceLastStep.start();
         }
         QCOMPARE(m_mouseUp->count(), 0);
         QTRY_COMPARE(m_mouseUp->count(), 1);
+        // A coarse timer may end its wait up to a twentieth early.
+        QVERIFY2(sinceLastStep.elapsed() >= cSlider::SettleTime * 19 / 20,
+                 qPrintable(QString::number(sinceLastStep.elapsed())));
         QCOMPARE(slider->value(), 164);
+        QTRY_VERIFY(idle(slider));
+        QCOMPARE(m_mouseUp->count(), 1);
     }
 
     // A drag begun before the steps settle ends them with its own release, once.
@@ -499,7 +531,7 @@ private Q_SLOTS:
         drag({QPoint(30, 0)}, slider->handleCentre());
         QCOMPARE(m_mouseUp->count(), 1);
         QCOMPARE(m_mouseUp->at(0).at(2).toBool(), true);
-        QTest::qWait(cSlider::SettleTime * 2);
+        QTRY_VERIFY(idle(slider));
         QCOMPARE(m_mouseUp->count(), 1);
     }
 
@@ -510,7 +542,7 @@ private Q_SLOTS:
         QCOMPARE(timer.interval(), 200);
         QVERIFY(!timer.isActive());
         timer.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!timer.isActive(), 1000);
+        QTRY_VERIFY(!timer.isActive());
     }
 };
 

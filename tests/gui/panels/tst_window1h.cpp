@@ -11,10 +11,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
 
 namespace {
+
+// How long a test waits for the notice's two-second tick: room for a busy machine, where the
+// tick comes late but never early.
+constexpr int kTickWait = 30000;
 
 void closeNotice()
 {
@@ -191,12 +196,14 @@ private Q_SLOTS:
         clock.start();
         QPointer<Window1h> notice = Window1h::showTrashed(QStringLiteral("a.mov"));
         QVERIFY(notice->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 6000);
+        QSignalSpy ticks(notice->Timer1, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), kTickWait);
+        QCOMPARE(ticks.size(), 1);
         QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A second trash while the notice is open replaces its text in place; the notice
-    // still closes at the first tick counted from its creation.
+    // still closes at the first tick counted from its creation: the timer runs on as it was.
     void touchedAgainWhileOpen()
     {
         const MainWindowDriver main;
@@ -205,19 +212,28 @@ private Q_SLOTS:
         clock.start();
         QPointer<Window1h> notice = Window1h::showTrashed(QStringLiteral("a.mov"));
         const QPoint at = notice->pos();
+        QTimer *timer = notice->Timer1;
+        QSignalSpy ticks(timer, &QTimer::timeout);
 
-        QTest::qWait(1200);
+        // Touched again once half the time to the tick has run.
+        QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() < 1000, kTickWait);
         QVERIFY(!notice.isNull());
+        const int remaining = timer->remainingTime();
         main->move(QPoint(300, 300));
         QCOMPARE(Window1h::showTrashed(QStringLiteral("b.mov")), notice.data());
         QCOMPARE(notice->StaticText1->text(), QStringLiteral("\"b.mov\" trashed..."));
         QCOMPARE(notice->pos(), at);
         QCOMPARE(WindowExtensions::opacity(notice), 1.0f);
+        // Started again, it would have its two seconds ahead of it once more.
+        QVERIFY(timer->isActive());
+        QVERIFY2(timer->remainingTime() <= remaining,
+                 qPrintable(QStringLiteral("%1 ms left, %2 before")
+                                    .arg(timer->remainingTime())
+                                    .arg(remaining)));
 
-        QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 6000);
-        const qint64 elapsed = clock.elapsed();
-        // Two seconds after the second trash would be 3.2 s after creation.
-        QVERIFY2(elapsed >= 1990 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+        QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), kTickWait);
+        QCOMPARE(ticks.size(), 1);
+        QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
     }
 
     // Closed by its close box before the tick: nothing fires on it afterwards, and the
@@ -227,7 +243,9 @@ private Q_SLOTS:
         const MainWindowDriver main;
         main->move(QPoint(100, 200));
         QPointer<Window1h> first = Window1h::showTrashed(QStringLiteral("a.mov"));
-        QTest::qWait(500);
+        // Part of the first notice's time has run, so a timer taken over would tick early.
+        QTRY_VERIFY_WITH_TIMEOUT(first->Timer1->remainingTime() < 1500, kTickWait);
+        QSignalSpy firstTicks(first->Timer1, &QTimer::timeout);
         QVERIFY(first->close());
         QVERIFY(!Window1h::exists());
 
@@ -240,11 +258,14 @@ private Q_SLOTS:
         QCOMPARE(second->pos(), QPoint(150 + 816 + 6, 260));
         QCOMPARE(second->StaticText1->text(), QStringLiteral("\"b.mov\" trashed..."));
         QCOMPARE(WindowExtensions::opacity(second), 1.0f);
+        QSignalSpy secondTicks(second->Timer1, &QTimer::timeout);
         QTRY_VERIFY(first.isNull());
 
         // The first notice's timer went with it; the second closes two seconds after
         // it was made.
-        QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), kTickWait);
+        QCOMPARE(firstTicks.size(), 0);
+        QCOMPARE(secondTicks.size(), 1);
         QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!Window1h::exists());
     }

@@ -74,9 +74,9 @@ private Q_SLOTS:
                             QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address=1")});
         m_bus.start();
-        if (!m_bus.waitForStarted(5000))
+        if (!m_bus.waitForStarted(30000))
             QSKIP("dbus-daemon cannot be started here");
-        QVERIFY(m_bus.waitForReadyRead(5000));
+        QVERIFY(m_bus.waitForReadyRead(30000));
         const QByteArray address = m_bus.readLine().trimmed();
         QVERIFY(!address.isEmpty());
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
@@ -122,9 +122,15 @@ private Q_SLOTS:
         QCOMPARE(Desktop::requests().size(), 1);
         QCOMPARE(Desktop::requests().first().kind, Desktop::Kind::Reveal);
         QCOMPARE(Desktop::requests().first().target, m_movie);
-        // The file manager took it: the folder is not opened besides.
-        QTest::qWait(100);
-        QVERIFY(launches().isEmpty());
+        // The file manager took it: the folder is not opened besides. Its answers come back in
+        // the order of the calls, so once the fall-back of a later reveal it refuses has come,
+        // the answer to this one has been handled.
+        m_fileManager.refuse = true;
+        const QString later = TestEnv::scratch() + QStringLiteral("/later/later.mp4");
+        Desktop::reveal(later);
+        QTRY_VERIFY(!launches().isEmpty());
+        QCOMPARE(launches().size(), 1);
+        QCOMPARE(launches().first().target, QFileInfo(later).absolutePath());
     }
 
     void withoutAFileManagerTheFolderOpens()

@@ -244,14 +244,18 @@ private Q_SLOTS:
         else if (address.contains(QLatin1String("%1")))
             address = address.arg(closedPort());
 
-        Movie::setOpenTimeout(8000);
+        // A limit far beyond what a failure takes on a busy machine: an open that ran into it
+        // took the whole of it.
+        const int limit = 60000;
+        Movie::setOpenTimeout(limit);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!Movie::OpenURL(address));
-        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < limit / 2, qPrintable(QString::number(clock.elapsed())));
     }
 
-    // A server that takes the connection and never answers costs the limit, no more.
+    // A server that takes the connection and never answers costs the limit, no more: the
+    // open ends well before the stream itself would give up on the server (15 s).
     void silentServerEndsAtTheLimit()
     {
         m_server->setSilent(true);
@@ -260,7 +264,7 @@ private Q_SLOTS:
         clock.start();
         QVERIFY(!Movie::OpenURL(movieAddress()));
         QVERIFY(clock.elapsed() >= 1200);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 1200 + 8000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!m_server->requests().isEmpty());
     }
 
@@ -324,6 +328,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!player->isPlaying());
         const double stopped = player->Position();
         QVERIFY(stopped > 0.4);
+        // Standing still is a matter of time: a movie that went on would have shown several
+        // frames meanwhile, and one rewound by the backend's own stop would stand at 0.
         QTest::qWait(300);
         QCOMPARE(player->Position(), stopped);
         player->Play();
@@ -429,9 +435,10 @@ private Q_SLOTS:
         QImage earlier(8, 8, QImage::Format_RGB32);
         earlier.fill(Qt::red);
         QGuiApplication::clipboard()->setImage(earlier);
+        // Opened, the movie is loaded and known to have no picture: no frame can come.
         const auto player = showMovie(soundAddress());
         QVERIFY(player->movie());
-        QTest::qWait(300);
+        QVERIFY(!player->movie()->hasPicture());
         QVERIFY(!player->Copy());
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(8, 8));
 

@@ -229,7 +229,10 @@ private Q_SLOTS:
             qApp->notify(box, &close);
             QVERIFY(!close.isAccepted());
         }
-        QTest::qWait(20);
+        // A box that closed would be gone once what the keys posted and its deletion are
+        // handled.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!box.isNull());
         QVERIFY(box->isVisible());
         QCOMPARE(AboutWindow::instance(), box.data());

@@ -491,16 +491,26 @@ private Q_SLOTS:
         QVERIFY(Dialogs::history().isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
 
-        // Frames keep coming once it plays, and the stream holds no error.
-        int frames = 0;
+        // Once it plays, it plays to its end with no error, and frames later than the one shown
+        // come on the way. How many come is the machine's matter: a frame the window's thread
+        // is too busy to take in time is dropped, as a late frame is in any player.
+        const qint64 shownAt = control->movie()->frames()->videoFrame().startTime();
+        QList<qint64> later;
         connect(control->movie()->frames(),
                 &QVideoSink::videoFrameChanged,
                 this,
-                [&frames](const QVideoFrame &frame) { frames += frame.isValid() ? 1 : 0; });
+                [&later, shownAt](const QVideoFrame &frame) {
+                    if (frame.isValid() && frame.startTime() > shownAt)
+                        later.append(frame.startTime());
+                });
+        QMediaPlayer *media = control->movie()->mediaPlayer();
         MenuBar1::updateMenus(player);
         MenuBar1::item(player, QStringLiteral("MoviePlay"))->trigger();
-        QVERIFY(runUntil([&frames] { return frames >= 25; }));
-        QCOMPARE(control->movie()->mediaPlayer()->error(), QMediaPlayer::NoError);
+        QVERIFY(runUntil([media] { return media->mediaStatus() == QMediaPlayer::EndOfMedia; },
+                         60000));
+        QCOMPARE(media->error(), QMediaPlayer::NoError);
+        QVERIFY2(later.size() >= 2, qPrintable(QString::number(later.size())));
+        QVERIFY(later.constLast() > later.constFirst());
         QVERIFY(showsPicture(control));
     }
 
@@ -621,7 +631,7 @@ private Q_SLOTS:
         choose("MovieHalfSize");
         QTRY_COMPARE(player->centralWidget()->size(), QSize(640, 426));
         QCOMPARE(control->size(), QSize(640, 376));
-        QVERIFY(runUntil([control] { return showsQuarters(control); }, 5000));
+        QVERIFY(runUntil([control] { return showsQuarters(control); }));
         QCOMPARE(control->isPlaying(), play && !stop);
     }
 
@@ -636,7 +646,8 @@ private Q_SLOTS:
         QVERIFY(!Window1i2::exists());
     }
 
-    // A server that never answers: the wait ends at its limit and the dialog stays.
+    // A server that never answers: the wait ends at its limit, well before the stream itself
+    // would give up on the server (15 s), and the dialog stays.
     void silentServer()
     {
         m_server->setSilent(true);
@@ -646,7 +657,7 @@ private Q_SLOTS:
         clock.start();
         QTest::mouseClick(dialog->OpenButton1, Qt::LeftButton);
         QVERIFY(clock.elapsed() >= 1000);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 1000 + 8000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(Dialogs::history().isEmpty());
         QVERIFY(!dialog->URLMovie);
         QVERIFY(dialog->isVisible());

@@ -27,6 +27,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -58,6 +60,22 @@ QSize contentOf(const Window1i2 *player)
 void dragTo(Window1i2 *player, const QSize &content)
 {
     FormLayout::setContentSize(player, content);
+}
+
+// Lets the end of a resize come: the player's timer that follows the last step of a drag has
+// ticked, when one runs, and what it posted is handled. Nothing else changes the window's size
+// by itself afterwards.
+bool resizeEnded(Window1i2 *player)
+{
+    for (QTimer *timer : player->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (!timer->isActive() || !timer->isSingleShot())
+            continue;
+        QSignalSpy ended(timer, &QTimer::timeout);
+        if (!ended.wait(30000))
+            return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
 }
 
 QAction *item(Window1i2 *player, const char *name)
@@ -364,14 +382,14 @@ private Q_SLOTS:
         player->push(QStringLiteral("ProportionButton2"));
         QCOMPARE(player->proportionResizing(), 0);
         dragTo(player, QSize(700, 466));
-        QTest::qWait(400);
+        QVERIFY(resizeEnded(player));
         QCOMPARE(contentOf(player), QSize(700, 466));
         QCOMPARE(player->MoviePlayer1->geometry(), QRect(0, 0, 700, 416));
 
         // Switching it on changes nothing until the next resize.
         player->push(QStringLiteral("ProportionButton1"));
         QCOMPARE(player->proportionResizing(), 1);
-        QTest::qWait(400);
+        QVERIFY(resizeEnded(player));
         QCOMPARE(contentOf(player), QSize(700, 466));
         dragTo(player, QSize(700, 400));
         QTRY_COMPARE(contentOf(player), QSize(445, 400));
@@ -552,7 +570,7 @@ private Q_SLOTS:
         const QSize maximized = contentOf(player);
         QVERIFY(maximized.width() != 640 * (maximized.height() - 66) / 480);
         player->Event_Resized();
-        QTest::qWait(400);
+        QVERIFY(resizeEnded(player));
         QCOMPARE(contentOf(player), maximized);
         QCOMPARE(player->MoviePlayer1->width(), maximized.width());
     }
@@ -565,7 +583,7 @@ private Q_SLOTS:
         QCOMPARE(player->MoviePlayer1->movie()->baseSize(), QSize(0, 0));
         QCOMPARE(contentOf(player), QSize(320, 240));
         dragTo(player, QSize(500, 300));
-        QTest::qWait(400);
+        QVERIFY(resizeEnded(player));
         QCOMPARE(contentOf(player), QSize(500, 300));
         QCOMPARE(player->Dimensions1->text(), QStringLiteral("0 x 0 px"));
         choose(player, "CurrentResolutionShow");
@@ -585,7 +603,7 @@ private Q_SLOTS:
         QCOMPARE(player->MoviePlayer1->geometry(), QRect(0, 0, 500, 350));
         QCOMPARE(player->Dimensions1->text(), QStringLiteral("N/A"));
         dragTo(player, QSize(450, 300));
-        QTest::qWait(400);
+        QVERIFY(resizeEnded(player));
         QCOMPARE(contentOf(player), QSize(450, 300));
         player->push(QStringLiteral("HalfButton1"));
         QCOMPARE(Dialogs::messages(), QStringList{kHalfTooNarrow});
@@ -909,6 +927,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!player->MoviePlayer1->isPlaying());
         const double stopped = player->MoviePlayer1->Position();
         QVERIFY(stopped > 1.2);
+        // Standing still is a matter of time: a movie that went on would have shown several
+        // frames meanwhile.
         QTest::qWait(200);
         QCOMPARE(player->MoviePlayer1->Position(), stopped);
     }
@@ -948,6 +968,8 @@ private Q_SLOTS:
         if (rate < 0 && !MoviePlayer::reversePlaySupported())
             rate = 1.5;
         QCOMPARE(player->MoviePlayer1->Rate(), rate);
+        // Standing still is a matter of time: a movie the rate set playing would have moved
+        // on by several frames meanwhile.
         QTest::qWait(200);
         QVERIFY(!player->MoviePlayer1->isPlaying());
         QCOMPARE(player->MoviePlayer1->Position(), 1.0);

@@ -564,7 +564,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!drop({movie}));
-        QVERIFY(clock.elapsed() < 5000);
+        // No tool ran on it until its time ran out, as one reading the pipe would.
+        QVERIFY2(clock.elapsed() < ToolRunner::DefaultTimeoutMs / 2,
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(movieRows().isEmpty());
         QVERIFY(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))).isEmpty());

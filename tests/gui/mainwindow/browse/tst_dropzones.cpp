@@ -3,6 +3,7 @@
 
 #include "core/catalogue/Catalog.h"
 #include "core/media/FileTypes.h"
+#include "core/platform/ToolRunner.h"
 #include "gui/app/App.h"
 #include "gui/Startup.h"
 #include "gui/import/DropCanvas.h"
@@ -380,7 +381,9 @@ private Q_SLOTS:
             if (taken)
                 continue; // what a taken file goes on to is the import's matter
             QVERIFY(!zone->dropFiles({path}));
-            QVERIFY(clock.elapsed() < 5000);
+            // No tool ran on it until its time ran out, as one reading a pipe or a device would.
+            QVERIFY2(clock.elapsed() < ToolRunner::DefaultTimeoutMs / 2,
+                     qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(dropped.size(), 0);
             QCOMPARE(Dialogs::messages(), QStringList());
             QCOMPARE(movieCount(), 0);

@@ -133,9 +133,29 @@ QString oneSelectedMovie(const QString &name = QStringLiteral("movie.mp4"))
     return path;
 }
 
+// Whether a stand-in player runs: a process whose command line names it. The player is
+// started apart from the test, so it is no child of its; its file lies in the test's own
+// resource folder, so no other process names it. A player is started whole, its program
+// running, by the time the command that starts it returns.
+bool standInPlayerRuns()
+{
+    const QByteArray player = QFile::encodeName(resources() + QStringLiteral("/mplayer"));
+    const QStringList processes =
+            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        bool isProcess = false;
+        process.toInt(&isProcess);
+        QFile commandLine(QStringLiteral("/proc/") + process + QStringLiteral("/cmdline"));
+        if (isProcess && commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().split('\0').contains(player))
+            return true;
+    }
+    return false;
+}
+
 bool nothingHandedOn()
 {
-    return Desktop::requests().isEmpty() &&
+    return Desktop::requests().isEmpty() && !standInPlayerRuns() &&
            !QFile::exists(resources() + QStringLiteral("/arguments")) &&
            TestEnv::folderItems(exports()).isEmpty();
 }
@@ -163,9 +183,12 @@ private Q_SLOTS:
         Desktop::clearRequests();
     }
 
+    // A player started by the test ends before the next test lays out its resource folder
+    // anew, where it would write on.
     void cleanup()
     {
         TestEnv::writeFile(resources() + QStringLiteral("/release"), QByteArray());
+        QTRY_VERIFY_WITH_TIMEOUT(!standInPlayerRuns(), 30000);
         Startup::shutDown();
     }
 
@@ -221,7 +244,6 @@ private Q_SLOTS:
         Dialogs::clearHistory();
         Dialogs::queuePath(exports() + QStringLiteral("/shot"));
         QVERIFY(window->push(button));
-        QTest::qWait(50);
         QCOMPARE(Dialogs::messages(), messages);
         QVERIFY(nothingHandedOn());
     }
@@ -261,7 +283,6 @@ private Q_SLOTS:
         selectMovie(0);
         Dialogs::clearHistory();
         Window1::instance()->push(button);
-        QTest::qWait(50);
         QCOMPARE(Dialogs::messages(), QStringList{message});
         QVERIFY(nothingHandedOn());
     }
@@ -545,7 +566,7 @@ private Q_SLOTS:
     {
         oneSelectedMovie();
         QVERIFY(TestEnv::writeFile(exports() + QStringLiteral("/shot.jpg"), "the user's own"));
-        const BoundFolder readOnly(exports(), true);
+        const ReadOnlyFolder readOnly(exports());
         if (!readOnly.isSet())
             QSKIP(qPrintable(QStringLiteral("No read-only volume here: ") + readOnly.reason()));
         for (const QString &name : {QStringLiteral("new"), QStringLiteral("shot")}) {

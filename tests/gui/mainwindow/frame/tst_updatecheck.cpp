@@ -11,9 +11,17 @@
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 namespace {
+
+// Whether the client holds no request any more, answered or dropped: nothing can come from it
+// after that.
+bool settled(const HTTPSocket *socket)
+{
+    return socket->findChildren<QNetworkReply *>().isEmpty();
+}
 
 const QString kCheckFailed = QStringLiteral("An error occured\n\nFailed to check for new updates.");
 
@@ -67,7 +75,7 @@ private Q_SLOTS:
         if (received)
             QCOMPARE(pages.at(0).at(3).toString().toLatin1(), body);
         // Nothing else arrives later.
-        QTest::qWait(100);
+        QTRY_VERIFY(settled(&socket));
         QCOMPARE(pages.count() + errors.count(), 1);
     }
 
@@ -104,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->paths().constLast(),
                  QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt"));
         QTRY_COMPARE(m_server->endlessConnections(), 0);
-        QTest::qWait(100);
+        QTRY_VERIFY(settled(
+                Window1::instance()->findChild<HTTPSocket *>(QStringLiteral("UpdateCheck"))));
         QCOMPARE(Dialogs::messages(), QStringList{kCheckFailed});
     }
 };

@@ -1,3 +1,4 @@
+#include "core/web/HTTPSocket.h"
 #include "core/web/VersionCheck.h"
 #include "gui/app/App.h"
 #include "gui/Startup.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -250,7 +252,10 @@ private Q_SLOTS:
             QCOMPARE(m_server->paths().last(),
                      QStringLiteral("/quicktime/eng/apps/updates/vidorium_versioncheck.txt"));
         } else {
-            QTest::qWait(100);
+            // No request was made, so none can reach the server later.
+            const auto *check = window->findChild<HTTPSocket *>(QStringLiteral("UpdateCheck"));
+            QVERIFY(check);
+            QVERIFY(check->findChildren<QNetworkReply *>().isEmpty());
             QCOMPARE(m_server->requestCount(), before);
         }
     }
