@@ -9,10 +9,8 @@
 #include "support/HostilePictures.h"
 #include "support/TestEnv.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
+#include <QHash>
 
 #include <atomic>
 #include <climits>
@@ -82,17 +80,6 @@ private:
     bool m_wasCut = false;
 };
 
-// A picture of one colour as Qt's writer writes it in format.
-QByteArray written(const QByteArray &format, const QSize &size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(0xff3366cc);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    return QImageWriter(&buffer, format).write(picture) ? bytes : QByteArray();
-}
-
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -138,33 +125,34 @@ class TestPictureHeaders : public QObject
     {
         const QString made = TestEnv::scratch() + QStringLiteral("/made");
         QString failure;
-        if (kind == QLatin1String("JPEG"))
-            bytes = written("jpeg", QSize(32, 24));
-        else if (kind == QLatin1String("JPEG with comments of 30000 bytes"))
+        // Qt's own formats, written by Qt: the name's extension says which.
+        static const QHash<QString, QString> written{
+                {QStringLiteral("JPEG"), QStringLiteral("jpg")},
+                {QStringLiteral("PNG"), QStringLiteral("png")},
+                {QStringLiteral("BMP"), QStringLiteral("bmp")},
+                {QStringLiteral("PPM"), QStringLiteral("ppm")},
+                {QStringLiteral("TIFF"), QStringLiteral("tif")},
+                {QStringLiteral("ICO of a bitmap"), QStringLiteral("ico")}};
+        if (written.contains(kind)) {
+            const QString path = made + QLatin1Char('.') + written.value(kind);
+            if (!TestEnv::makeImage(path, QSize(32, 24)))
+                failure = QStringLiteral("not written");
+            bytes = contentOf(path);
+        } else if (kind == QLatin1String("JPEG with comments of 30000 bytes")) {
             bytes = HostilePictures::commentedJpeg(3, 30000);
-        else if (kind == QLatin1String("PNG"))
-            bytes = written("png", QSize(32, 24));
-        else if (kind == QLatin1String("BMP"))
-            bytes = written("bmp", QSize(32, 24));
-        else if (kind == QLatin1String("PPM"))
-            bytes = written("ppm", QSize(32, 24));
-        else if (kind == QLatin1String("TIFF"))
-            bytes = written("tiff", QSize(32, 24));
-        else if (kind == QLatin1String("ICO of a bitmap"))
-            bytes = written("ico", QSize(32, 24));
-        else if (kind == QLatin1String("ICO of a PNG"))
-            bytes = HostilePictures::ico(written("png", QSize(32, 24)));
-        else if (kind == QLatin1String("GIF")) {
+        } else if (kind == QLatin1String("ICO of a PNG")) {
+            bytes = HostilePictures::ico(HostilePictures::palettePng(QSize(32, 24)));
+        } else if (kind == QLatin1String("GIF")) {
             // With a graphic control extension (transparency, disposal) before its frame.
             bytes = HostilePictures::gif(QSize(200, 150));
             bytes.insert(13 + 6, QByteArray("\x21\xf9\x04\x0d\x00\x00\x00\x00", 8));
-        } else if (kind == QLatin1String("JP2"))
+        } else if (kind == QLatin1String("JP2")) {
             failure = HostilePictures::jpeg2000(made, QSize(32, 24), 2);
-        else if (kind == QLatin1String("JP2 with a palette"))
+        } else if (kind == QLatin1String("JP2 with a palette")) {
             failure = HostilePictures::paletteJpeg2000(made, QSize(32, 24), 3, 2);
-        else if (kind == QLatin1String("codestream"))
+        } else if (kind == QLatin1String("codestream")) {
             failure = HostilePictures::manyTiles(made, 64, 64);
-        else if (kind == QLatin1String("PDF after a line of text")) {
+        } else if (kind == QLatin1String("PDF after a line of text")) {
             if (!TestEnv::makePdf(made, QSizeF(32, 24)))
                 failure = QStringLiteral("no PDF");
         }
