@@ -50,6 +50,15 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether the address sanitizer's allocator serves this process: it pads every block and keeps
+// freed ones aside for a while, so what a read takes under it is not what its decoder allocates.
+constexpr bool kUnderAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+        true;
+#else
+        false;
+#endif
+
 qint64 megabytes(qint64 bytes)
 {
     return bytes / (1024 * 1024);
@@ -769,6 +778,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QSize, size);
         QFETCH(QSize, target);
+        if (kUnderAddressSanitizer)
+            QSKIP("under the address sanitizer, a read takes what its allocator adds");
         const auto make = [](const QString &kind, const QString &path, const QSize &pictureSize) {
             if (kind == QLatin1String("grey jpeg")) {
                 QImage picture(pictureSize, QImage::Format_Grayscale8);
