@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+
 namespace HostilePictures {
 
 namespace {
@@ -95,6 +98,29 @@ QByteArray written(const QByteArray &format, const QSize &size, unsigned colour)
     return QImageWriter(&buffer, format).write(picture) ? bytes : QByteArray();
 }
 
+// A JPEG segment: its marker, its length, its content (at most 65533 bytes).
+QByteArray jpegSegment(int marker, const QByteArray &content)
+{
+    QByteArray segment;
+    appendBe16(segment, 0xff00 | marker);
+    appendBe16(segment, int(content.size()) + 2);
+    return segment + content;
+}
+
+// Where a JPEG's first segment after its start (JFIF's, from Qt's writer) ends.
+qsizetype afterFirstSegment(const QByteArray &jpeg)
+{
+    return jpeg.size() < 6 ? jpeg.size() : 4 + ((quint8(jpeg.at(4)) << 8) | quint8(jpeg.at(5)));
+}
+
+// A zTXt chunk of a comment that inflates to textBytes.
+QByteArray pngText(int textBytes)
+{
+    // zlib's stream, without the length qCompress writes before it.
+    return TestEnv::pngChunk(
+            "zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(textBytes, 't'), 9).mid(4));
+}
+
 // A PDF of one 200 x 150 pt page whose content stream is content, with these resources and, from
 // object 5 on, these objects.
 QByteArray
@@ -133,16 +159,27 @@ QByteArray gif(const QSize &screen)
 
 QByteArray ico(const QByteArray &png)
 {
+    return icoOf({png});
+}
+
+QByteArray icoOf(const QList<QByteArray> &pictures)
+{
     QByteArray bytes;
     appendLe16(bytes, 0);
-    appendLe16(bytes, 1);              // an icon
-    appendLe16(bytes, 1);              // one picture
-    bytes.append(QByteArray(4, '\0')); // 256 x 256, no colour table
-    appendLe16(bytes, 1);              // planes
-    appendLe16(bytes, 32);             // bits a pixel
-    appendLe32(bytes, quint32(png.size()));
-    appendLe32(bytes, 22); // where the picture starts
-    return bytes + png;
+    appendLe16(bytes, 1); // an icon
+    appendLe16(bytes, int(pictures.size()));
+    quint32 at = quint32(6 + 16 * pictures.size()); // where the first picture starts
+    for (const QByteArray &picture : pictures) {
+        bytes.append(QByteArray(4, '\0')); // 256 x 256, no colour table
+        appendLe16(bytes, 1);              // planes
+        appendLe16(bytes, 32);             // bits a pixel
+        appendLe32(bytes, quint32(picture.size()));
+        appendLe32(bytes, at);
+        at += quint32(picture.size());
+    }
+    for (const QByteArray &picture : pictures)
+        bytes.append(picture);
+    return bytes;
 }
 
 QByteArray announcingPng(const QSize &size)
@@ -317,9 +354,7 @@ QString jpxPdf(const QString &path, const QSize &size)
 QByteArray commentedJpeg(int count, int segmentBytes, unsigned colour)
 {
     const QByteArray jpeg = written("jpeg", QSize(320, 240), colour);
-    QByteArray comment("\xff\xfe");
-    appendBe16(comment, segmentBytes + 2);
-    comment.append(QByteArray(segmentBytes, 'c'));
+    const QByteArray comment = jpegSegment(0xfe, QByteArray(segmentBytes, 'c'));
     QByteArray bytes = jpeg.left(2);
     bytes.reserve(jpeg.size() + qsizetype(count) * comment.size());
     for (int k = 0; k < count; ++k)
@@ -327,12 +362,74 @@ QByteArray commentedJpeg(int count, int segmentBytes, unsigned colour)
     return bytes + jpeg.mid(2);
 }
 
+QByteArray iccJpeg(int count, int segmentBytes, unsigned colour)
+{
+    const QByteArray jpeg = written("jpeg", QSize(320, 240), colour);
+    QByteArray bytes = jpeg.left(2);
+    bytes.reserve(jpeg.size() + qsizetype(count) * (segmentBytes + 4));
+    for (int k = 0; k < count; ++k) {
+        // "ICC_PROFILE", the part's number from 1 on and the count of parts, each in one byte.
+        QByteArray part("ICC_PROFILE\0", 12);
+        part.append(char(k % 255 + 1)).append(char(std::min(count, 255)));
+        part.append(QByteArray(segmentBytes - part.size(), 'i'));
+        bytes.append(jpegSegment(0xe2, part));
+    }
+    return bytes + jpeg.mid(2);
+}
+
+QByteArray progressiveCommentedJpeg(const QSize &size, int count, int segmentBytes, unsigned colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(90);
+    // A scan's coded data holds no marker (0xFF in it is followed by 0), so the second scan's
+    // header is the second one in the file.
+    const qsizetype first = writer.write(picture) ? jpeg.indexOf("\xff\xda") : -1;
+    const qsizetype second = first < 0 ? -1 : jpeg.indexOf("\xff\xda", first + 2);
+    if (second < 0)
+        return QByteArray();
+    const QByteArray comment = jpegSegment(0xfe, QByteArray(segmentBytes, 'c'));
+    QByteArray bytes = jpeg.left(second);
+    bytes.reserve(jpeg.size() + qsizetype(count) * comment.size());
+    for (int k = 0; k < count; ++k)
+        bytes.append(comment);
+    return bytes + jpeg.mid(second);
+}
+
+QByteArray adobeJpeg(unsigned colour)
+{
+    // The picture whose YCbCr values are colour's red, green and blue, which Qt's writer codes
+    // as its samples.
+    const double luma = qRed(colour);
+    const double cb = qGreen(colour) - 128.0;
+    const double cr = qBlue(colour) - 128.0;
+    const auto level = [](double value) {
+        return std::clamp(int(std::lround(value)), 0, 255);
+    };
+    const QRgb coded = qRgb(level(luma + 1.402 * cr),
+                            level(luma - 0.344136 * cb - 0.714136 * cr),
+                            level(luma + 1.772 * cb));
+    const QByteArray jpeg = written("jpeg", QSize(320, 240), coded);
+    if (!jpeg.startsWith("\xff\xd8\xff\xe0"))
+        return QByteArray();
+    // Adobe's segment in place of JFIF's: version 100, no flags, samples not transformed.
+    QByteArray adobe("Adobe");
+    appendBe16(adobe, 100);
+    appendBe16(adobe, 0);
+    appendBe16(adobe, 0);
+    adobe.append('\0');
+    return jpeg.left(2) + jpegSegment(0xee, adobe) + jpeg.mid(afterFirstSegment(jpeg));
+}
+
 QByteArray textPng(int count, int textBytes, unsigned colour)
 {
     const QByteArray png = written("png", QSize(320, 240), colour);
-    // zlib's stream, without the length qCompress writes before it.
-    const QByteArray chunk = TestEnv::pngChunk(
-            "zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(textBytes, 't'), 9).mid(4));
+    const QByteArray chunk = pngText(textBytes);
     // The signature and IHDR, then the text, then the rest.
     QByteArray bytes = png.left(33);
     bytes.reserve(png.size() + qsizetype(count) * chunk.size());
@@ -341,12 +438,104 @@ QByteArray textPng(int count, int textBytes, unsigned colour)
     return bytes + png.mid(33);
 }
 
+QByteArray trailingTextPng(int count, int textBytes, unsigned colour)
+{
+    const QByteArray png = written("png", QSize(320, 240), colour);
+    const QByteArray chunk = pngText(textBytes);
+    // All but IEND, the last 12 bytes, then the text, then IEND.
+    QByteArray bytes = png.left(png.size() - 12);
+    bytes.reserve(png.size() + qsizetype(count) * chunk.size());
+    for (int k = 0; k < count; ++k)
+        bytes.append(chunk);
+    return bytes + png.right(12);
+}
+
+QByteArray palettePng(const QSize &size, unsigned colour, bool whiteHalf)
+{
+    QImage picture(size, QImage::Format_Indexed8);
+    if (whiteHalf)
+        picture.setColorTable({QRgb(colour) | 0xff000000, qRgba(255, 255, 255, 0)});
+    else
+        picture.setColorTable({QRgb(colour) | 0xff000000});
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *line = picture.scanLine(y);
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = whiteHalf && x >= size.width() / 2 ? 1 : 0;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return QImageWriter(&buffer, "png").write(picture) ? bytes : QByteArray();
+}
+
+QByteArray transparentWhitePng(const QSize &size, unsigned colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        std::fill(line, line + size.width() / 2, QRgb(colour));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    // Qt writes a picture without transparency as red, green and blue (colour type 2), with no
+    // palette; the transparent colour follows IHDR, in samples of 16 bits.
+    if (!QImageWriter(&buffer, "png").write(picture) || png.size() < 33 || png.at(25) != 2)
+        return QByteArray();
+    return png.left(33) + TestEnv::pngChunk("tRNS", QByteArray("\0\xff\0\xff\0\xff", 6)) +
+           png.mid(33);
+}
+
 QByteArray strayBytesJpeg(unsigned colour)
+{
+    return strayBytesJpeg(QByteArray("\x00\x17\x2a\x00", 4), colour);
+}
+
+QByteArray strayBytesJpeg(const QByteArray &stray, unsigned colour)
 {
     const QByteArray jpeg = written("jpeg", QSize(320, 240), colour);
     // After SOI and the JFIF segment that follows it.
-    const int afterFirst = 4 + ((quint8(jpeg.at(4)) << 8) | quint8(jpeg.at(5)));
-    return jpeg.left(afterFirst) + QByteArray("\x00\x17\x2a\x00", 4) + jpeg.mid(afterFirst);
+    const qsizetype after = afterFirstSegment(jpeg);
+    return jpeg.left(after) + stray + jpeg.mid(after);
+}
+
+QByteArray describedTiff(const QSize &size, int descriptionBytes, unsigned colour)
+{
+    // Qt's writer writes no description: its directory is written anew after its data, with
+    // one entry more, whose text follows the data. Little-endian, as Qt writes it here.
+    QByteArray bytes = written("tiff", size, colour);
+    if (!bytes.startsWith(QByteArray("II*\0", 4)))
+        return QByteArray();
+    const auto le16At = [&bytes](qsizetype at) {
+        return qFromLittleEndian<quint16>(bytes.constData() + at);
+    };
+    const quint32 directory = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const int entries = le16At(directory);
+    QByteArray description;
+    appendLe16(description, 270); // ImageDescription
+    appendLe16(description, 2);   // ASCII, its last byte 0
+    appendLe32(description, quint32(descriptionBytes));
+    appendLe32(description, quint32(bytes.size()));
+    // The entries stay in the order of their tags.
+    QByteArray table;
+    for (int e = 0; e < entries; ++e) {
+        const qsizetype at = directory + 2 + 12 * e;
+        if (le16At(at) > 270 && !description.isEmpty()) {
+            table.append(description);
+            description.clear();
+        }
+        table.append(bytes.mid(at, 12));
+    }
+    table.append(description);
+    bytes.append(QByteArray(descriptionBytes - 1, 'd')).append('\0');
+    if (bytes.size() % 2)
+        bytes.append('\0');
+    qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + 4);
+    appendLe16(bytes, entries + 1);
+    bytes.append(table);
+    appendLe32(bytes, 0); // no further directory
+    return bytes;
 }
 
 QByteArray hugeTileTiff()

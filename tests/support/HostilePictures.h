@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +16,10 @@ QByteArray gif(const QSize &screen);
 
 // An ICO whose directory lists one 256 x 256 picture and holds png instead.
 QByteArray ico(const QByteArray &png);
+
+// An ICO whose directory lists these pictures (PNGs or bitmaps), each as 256 x 256, in this
+// order, the first of them after the directory.
+QByteArray icoOf(const QList<QByteArray> &pictures);
 
 // The bytes of a PNG whose header announces size and whose pixels are those of a 200 x 150
 // picture (TestEnv::makeAnnouncingPng).
@@ -79,9 +84,43 @@ QByteArray commentedJpeg(int count, int segmentBytes, unsigned colour = 0xff3366
 // pixels, each of which inflates to textBytes.
 QByteArray textPng(int count, int textBytes, unsigned colour = 0xff3366cc);
 
+// The same with its text chunks after its pixels, before its end (IEND).
+QByteArray trailingTextPng(int count, int textBytes, unsigned colour = 0xff3366cc);
+
+// A PNG of a palette (PLTE) of colour, from Qt's writer; with whiteHalf, its right half is of a
+// second entry, a white that is wholly transparent (tRNS).
+QByteArray palettePng(const QSize &size, unsigned colour = 0xff3366cc, bool whiteHalf = false);
+
+// A PNG of red, green and blue samples (no alpha channel) whose left half is colour and right
+// half white, with a transparency chunk (tRNS) that makes its white transparent.
+QByteArray transparentWhitePng(const QSize &size, unsigned colour = 0xff3366cc);
+
+// A JPEG of 320 x 240 pixels of one colour with count segments of segmentBytes each (at most
+// 65533) before its frame, APP2 segments that each hold a part of an ICC colour profile.
+QByteArray iccJpeg(int count, int segmentBytes, unsigned colour = 0xff3366cc);
+
+// A progressive JPEG of one colour with count comment segments of segmentBytes each (at most
+// 65533) between its first two scans, which its decoder meets only once it decodes.
+QByteArray progressiveCommentedJpeg(const QSize &size,
+                                    int count,
+                                    int segmentBytes,
+                                    unsigned colour = 0xff3366cc);
+
+// A JPEG of 320 x 240 pixels of colour with Adobe's segment (APP14) in place of JFIF's, saying
+// its samples are red, green and blue, not YCbCr: read as YCbCr, without the segment, it shows
+// another colour. Empty when Qt's writer writes no JFIF segment.
+QByteArray adobeJpeg(unsigned colour = 0xff3366cc);
+
 // A JPEG of 320 x 240 pixels of one colour with a few bytes that are no marker between two of its
 // segments, as some real files have: the decoder skips them, with a warning.
 QByteArray strayBytesJpeg(unsigned colour = 0xff3366cc);
+// The same with the bytes stray (which may hold 0xFF: fill bytes, or 0xFF followed by 0, which
+// is no marker) between those two segments.
+QByteArray strayBytesJpeg(const QByteArray &stray, unsigned colour = 0xff3366cc);
+
+// A TIFF of one colour from Qt's writer, with a description (ImageDescription) of
+// descriptionBytes of text added to its directory.
+QByteArray describedTiff(const QSize &size, int descriptionBytes, unsigned colour = 0xff3366cc);
 
 // A TIFF of 640 x 480 grey pixels stored in tiles of 65535 x 65535, each of which the decoder
 // allocates whole.

@@ -17,32 +17,77 @@ constexpr int kMostBlocks = 10000;
 // the plugin's own code the first time it is used.
 constexpr qint64 kWorkingBytes = 2 * 1024 * 1024;
 
-QByteArray bytesAt(QIODevice &file, qint64 pos, qint64 count)
+// One walk over a file's header. It takes only what its reads return, and the file as it was
+// when the walk began: a read that returns less than the file held there (the file was cut
+// short or rewritten while it was read, the disk stopped answering, or the owner of the read
+// stopped it) spoils the walk, whose reads all come back empty from then on, and whose result is
+// nothing, a damaged or stopped file. A read where the file held nothing (a damaged header
+// pointing past its end) only comes back empty.
+class Walk
 {
-    if (pos < 0 || !file.seek(pos))
-        return QByteArray();
-    return file.read(count);
-}
+public:
+    explicit Walk(QIODevice &file)
+        : m_file(file)
+        , m_size(file.size())
+    {}
 
-quint32 be32(const QByteArray &b, int at)
+    // The file's size when the walk began.
+    qint64 size() const { return m_size; }
+    bool spoilt() const { return m_spoilt; }
+
+    // count bytes from pos on, fewer only where the file ended when the walk began.
+    QByteArray bytesAt(qint64 pos, qint64 count)
+    {
+        if (m_spoilt || pos < 0 || pos >= m_size || count <= 0)
+            return QByteArray();
+        const qint64 held = std::min(count, m_size - pos);
+        QByteArray bytes;
+        if (m_file.seek(pos))
+            bytes = m_file.read(held);
+        if (bytes.size() < held) {
+            m_spoilt = true;
+            return QByteArray();
+        }
+        return bytes;
+    }
+
+private:
+    QIODevice &m_file;
+    const qint64 m_size;
+    bool m_spoilt = false;
+};
+
+// The small readers take a value only from what a read returned: where the bytes end before the
+// value does, it is 0, never memory past them. A walk still checks how much it read before it
+// takes values, as 0 is seldom the answer; the bound keeps one that forgets from reading past a
+// short read.
+bool holds(const QByteArray &b, qsizetype at, qsizetype count)
 {
-    return qFromBigEndian<quint32>(b.constData() + at);
+    return at >= 0 && at <= b.size() - count;
 }
-quint16 be16(const QByteArray &b, int at)
+quint64 be64(const QByteArray &b, qsizetype at)
 {
-    return qFromBigEndian<quint16>(b.constData() + at);
+    return holds(b, at, 8) ? qFromBigEndian<quint64>(b.constData() + at) : 0;
 }
-quint32 le32(const QByteArray &b, int at)
+quint32 be32(const QByteArray &b, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(b.constData() + at);
+    return holds(b, at, 4) ? qFromBigEndian<quint32>(b.constData() + at) : 0;
 }
-quint16 le16(const QByteArray &b, int at)
+quint16 be16(const QByteArray &b, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(b.constData() + at);
+    return holds(b, at, 2) ? qFromBigEndian<quint16>(b.constData() + at) : 0;
 }
-quint8 byteAt(const QByteArray &b, int at)
+quint32 le32(const QByteArray &b, qsizetype at)
 {
-    return quint8(b.at(at));
+    return holds(b, at, 4) ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
+}
+quint16 le16(const QByteArray &b, qsizetype at)
+{
+    return holds(b, at, 2) ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
+}
+quint8 byteAt(const QByteArray &b, qsizetype at)
+{
+    return holds(b, at, 1) ? quint8(b.at(at)) : 0;
 }
 
 QSize sizeOf(qint64 width, qint64 height)
@@ -113,9 +158,9 @@ struct Png
 };
 
 // The PNG that starts at start: its IHDR, and its chunks up to the end of its pixels.
-std::optional<Png> readPng(QIODevice &file, qint64 start)
+std::optional<Png> readPng(Walk &walk, qint64 start)
 {
-    const QByteArray head = bytesAt(file, start, 33);
+    const QByteArray head = walk.bytesAt(start, 33);
     if (head.size() < 33 || !head.startsWith("\x89PNG\r\n\x1a\n") || be32(head, 8) != 13 ||
         head.mid(12, 4) != "IHDR")
         return std::nullopt;
@@ -136,7 +181,7 @@ std::optional<Png> readPng(QIODevice &file, qint64 start)
     QList<Piece> pieces{Piece{start, 33, {}}};
     qint64 pos = start + 33;
     for (int n = 0;; ++n) {
-        const QByteArray chunk = bytesAt(file, pos, 8);
+        const QByteArray chunk = walk.bytesAt(pos, 8);
         if (chunk.size() < 8 || n == kMostBlocks)
             return std::nullopt;
         const QByteArray type = chunk.mid(4, 4);
@@ -155,12 +200,12 @@ std::optional<Png> readPng(QIODevice &file, qint64 start)
     // file's end: what follows the pixels (more text) is not read.
     const qint64 pixels = pos;
     for (;;) {
-        const QByteArray chunk = bytesAt(file, pos, 8);
+        const QByteArray chunk = walk.bytesAt(pos, 8);
         if (chunk.size() < 8 || chunk.mid(4, 4) != "IDAT")
             break;
         pos += 12 + qint64(be32(chunk, 0));
     }
-    pieces.append(Piece{pixels, std::min(pos, file.size()) - pixels, {}});
+    pieces.append(Piece{pixels, std::min(pos, walk.size()) - pixels, {}});
     pieces.append(Piece{0, 0, QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12)});
 
     Png png;
@@ -187,9 +232,9 @@ std::optional<Png> readPng(QIODevice &file, qint64 start)
     return png;
 }
 
-std::optional<QtDecode> pngDecode(QIODevice &file)
+std::optional<QtDecode> pngDecode(Walk &walk)
 {
-    const std::optional<Png> png = readPng(file, 0);
+    const std::optional<Png> png = readPng(walk, 0);
     if (!png)
         return std::nullopt;
     QtDecode decode;
@@ -209,21 +254,28 @@ std::optional<QtDecode> pngDecode(QIODevice &file)
 
 // --- JPEG --------------------------------------------------------------------------------
 
-// Where the code of the next marker lies from pos on, found as libjpeg finds it: bytes other than
-// 0xFF are skipped (a damaged or padded file has some between its segments, and viewers read it),
-// a run of 0xFF counts as one, and 0xFF followed by 0 is no marker. -1 when the file ends first.
-qint64 nextMarkerCode(QIODevice &file, qint64 pos)
+// A marker's code, and where it lies.
+struct Marker
+{
+    qint64 at = -1;
+    int code = 0;
+};
+
+// The next marker from pos on, found as libjpeg finds it: bytes other than 0xFF are skipped (a
+// damaged or padded file has some between its segments, and viewers read it), a run of 0xFF
+// counts as one, and 0xFF followed by 0 is no marker. Nothing when the file ends first.
+std::optional<Marker> nextMarker(Walk &walk, qint64 pos)
 {
     bool afterFF = false;
     // A marker usually follows at once; bytes to skip are read in larger and larger blocks.
     for (qint64 blockBytes = 16;; blockBytes = std::min<qint64>(blockBytes * 4, 64 * 1024)) {
-        const QByteArray block = bytesAt(file, pos, blockBytes);
+        const QByteArray block = walk.bytesAt(pos, blockBytes);
         if (block.isEmpty())
-            return -1;
+            return std::nullopt;
         for (qsizetype k = 0; k < block.size(); ++k) {
             const quint8 byte = quint8(block.at(k));
             if (afterFF && byte != 0xFF && byte != 0)
-                return pos + k;
+                return Marker{pos + k, byte};
             afterFF = byte == 0xFF;
         }
         pos += block.size();
@@ -249,7 +301,7 @@ void addPiece(QList<Piece> &pieces, qint64 from, qint64 length)
         pieces.append(Piece{from, length, {}});
 }
 
-std::optional<QtDecode> jpegDecode(QIODevice &file)
+std::optional<QtDecode> jpegDecode(Walk &walk)
 {
     QList<Piece> pieces{Piece{0, 2, {}}};
     qint64 pos = 2;
@@ -258,16 +310,17 @@ std::optional<QtDecode> jpegDecode(QIODevice &file)
     int scanComponents = 0;
     qint64 scanStart = 0;
     for (int n = 0; n < kMostBlocks && scanComponents == 0; ++n) {
-        const qint64 at = nextMarkerCode(file, pos);
-        if (at < 0)
+        const std::optional<Marker> marker = nextMarker(walk, pos);
+        if (!marker)
             return std::nullopt;
-        const int code = byteAt(bytesAt(file, at, 1), 0);
+        const qint64 at = marker->at;
+        const int code = marker->code;
         pos = at + 1;
         if ((code >= 0xD0 && code <= 0xD7) || code == 0x01)
             continue;
         if (code == 0xD8 || code == 0xD9)
             return std::nullopt;
-        const QByteArray length = bytesAt(file, pos, 2);
+        const QByteArray length = walk.bytesAt(pos, 2);
         if (length.size() < 2 || be16(length, 0) < 2)
             return std::nullopt;
         const int segment = be16(length, 0);
@@ -275,9 +328,9 @@ std::optional<QtDecode> jpegDecode(QIODevice &file)
                 code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
         if (isFrame && frameMarker == 0) {
             frameMarker = code;
-            frame = bytesAt(file, pos + 2, segment - 2);
+            frame = walk.bytesAt(pos + 2, segment - 2);
         } else if (code == 0xDA) {
-            const QByteArray scan = bytesAt(file, pos + 2, 1);
+            const QByteArray scan = walk.bytesAt(pos + 2, 1);
             if (frameMarker == 0 || scan.isEmpty())
                 return std::nullopt;
             scanComponents = byteAt(scan, 0);
@@ -290,7 +343,7 @@ std::optional<QtDecode> jpegDecode(QIODevice &file)
     if (scanComponents == 0)
         return std::nullopt;
     // From the first scan on, the decoder reads the file as it is.
-    addPiece(pieces, scanStart, file.size() - scanStart);
+    addPiece(pieces, scanStart, walk.size() - scanStart);
     // Sequential and progressive, Huffman or arithmetic; the decoder takes no other.
     const bool progressive = frameMarker == 0xC2 || frameMarker == 0xCA;
     if (!(progressive || frameMarker == 0xC0 || frameMarker == 0xC1 || frameMarker == 0xC9) ||
@@ -323,7 +376,7 @@ std::optional<QtDecode> jpegDecode(QIODevice &file)
     // Rows of every component, with the context rows its upsampling needs; and the comments and
     // application segments between and after the scans, which the decoder keeps as it meets
     // them: at most what follows the first scan.
-    decode.fixedBytes = width * count * vMax * 8 * 4 + kWorkingBytes + (file.size() - scanStart);
+    decode.fixedBytes = width * count * vMax * 8 * 4 + kWorkingBytes + (walk.size() - scanStart);
     // A progressive picture, or one whose components come in scans of their own, keeps the
     // coefficients of the whole picture until its last scan: 64 of 2 bytes a block of 8 x 8
     // samples of each component, at the component's own sampling, padded to whole units.
@@ -341,9 +394,9 @@ std::optional<QtDecode> jpegDecode(QIODevice &file)
 
 // --- GIF ---------------------------------------------------------------------------------
 
-std::optional<QtDecode> gifDecode(QIODevice &file)
+std::optional<QtDecode> gifDecode(Walk &walk)
 {
-    const QByteArray screen = bytesAt(file, 0, 13);
+    const QByteArray screen = walk.bytesAt(0, 13);
     if (screen.size() < 13)
         return std::nullopt;
     const int screenWidth = le16(screen, 6);
@@ -355,7 +408,7 @@ std::optional<QtDecode> gifDecode(QIODevice &file)
     bool transparent = false;
     int disposal = 0;
     for (int n = 0; n < kMostBlocks; ++n) {
-        const QByteArray block = bytesAt(file, pos, 2);
+        const QByteArray block = walk.bytesAt(pos, 2);
         if (block.isEmpty())
             return std::nullopt;
         if (byteAt(block, 0) == 0x2C)
@@ -364,14 +417,14 @@ std::optional<QtDecode> gifDecode(QIODevice &file)
             return std::nullopt;
         pos += 2;
         if (byteAt(block, 1) == 0xF9) {
-            const QByteArray control = bytesAt(file, pos, 2);
+            const QByteArray control = walk.bytesAt(pos, 2);
             if (control.size() < 2)
                 return std::nullopt;
             transparent = byteAt(control, 1) & 1;
             disposal = (byteAt(control, 1) >> 2) & 7;
         }
         for (int sub = 0;; ++sub) {
-            const QByteArray length = bytesAt(file, pos, 1);
+            const QByteArray length = walk.bytesAt(pos, 1);
             if (length.isEmpty() || sub >= kMostBlocks)
                 return std::nullopt;
             pos += 1 + byteAt(length, 0);
@@ -379,7 +432,7 @@ std::optional<QtDecode> gifDecode(QIODevice &file)
                 break;
         }
     }
-    const QByteArray descriptor = bytesAt(file, pos, 10);
+    const QByteArray descriptor = walk.bytesAt(pos, 10);
     if (descriptor.size() < 10 || byteAt(descriptor, 0) != 0x2C)
         return std::nullopt;
     const int left = le16(descriptor, 1);
@@ -404,9 +457,9 @@ std::optional<QtDecode> gifDecode(QIODevice &file)
 
 // --- BMP ---------------------------------------------------------------------------------
 
-std::optional<QtDecode> bmpDecode(QIODevice &file)
+std::optional<QtDecode> bmpDecode(Walk &walk)
 {
-    const QByteArray head = bytesAt(file, 0, 14 + 40);
+    const QByteArray head = walk.bytesAt(0, 14 + 40);
     if (head.size() < 14 + 12)
         return std::nullopt;
     const quint32 headerSize = le32(head, 14);
@@ -442,9 +495,9 @@ std::optional<QtDecode> bmpDecode(QIODevice &file)
 
 // --- PBM, PGM, PPM -----------------------------------------------------------------------
 
-std::optional<QtDecode> pnmDecode(QIODevice &file)
+std::optional<QtDecode> pnmDecode(Walk &walk)
 {
-    const QByteArray head = bytesAt(file, 0, 4096);
+    const QByteArray head = walk.bytesAt(0, 4096);
     if (head.size() < 3 || head.at(0) != 'P' || head.at(1) < '1' || head.at(1) > '6')
         return std::nullopt;
     const int type = head.at(1) - '0';
@@ -488,9 +541,9 @@ std::optional<QtDecode> pnmDecode(QIODevice &file)
 
 // --- TIFF --------------------------------------------------------------------------------
 
-std::optional<QtDecode> tiffDecode(QIODevice &file)
+std::optional<QtDecode> tiffDecode(Walk &walk)
 {
-    const QByteArray head = bytesAt(file, 0, 8);
+    const QByteArray head = walk.bytesAt(0, 8);
     if (head.size() < 8)
         return std::nullopt;
     const bool little = head.startsWith("II");
@@ -503,11 +556,11 @@ std::optional<QtDecode> tiffDecode(QIODevice &file)
     if (u16(head, 2) != 42) // a BigTIFF is not taken
         return std::nullopt;
     const qint64 directory = u32(head, 4);
-    const QByteArray countBytes = bytesAt(file, directory, 2);
+    const QByteArray countBytes = walk.bytesAt(directory, 2);
     if (countBytes.size() < 2)
         return std::nullopt;
     const int entries = u16(countBytes, 0);
-    const QByteArray table = bytesAt(file, directory + 2, qint64(entries) * 12);
+    const QByteArray table = walk.bytesAt(directory + 2, qint64(entries) * 12);
     if (entries == 0 || table.size() < entries * 12)
         return std::nullopt;
 
@@ -522,7 +575,7 @@ std::optional<QtDecode> tiffDecode(QIODevice &file)
             return values;
         const QByteArray data = total * width <= 4
                                         ? table.mid(entry * 12 + 8, 4)
-                                        : bytesAt(file, u32(table, entry * 12 + 8), count * width);
+                                        : walk.bytesAt(u32(table, entry * 12 + 8), count * width);
         for (qint64 k = 0; k < count && (k + 1) * width <= data.size(); ++k)
             values.append(width == 2 ? u16(data, int(k * 2)) : u32(data, int(k * 4)));
         return values;
@@ -607,7 +660,7 @@ std::optional<QtDecode> tiffDecode(QIODevice &file)
     decode.fixedBytes += decode.partBytes;
     // A strip or tile is read whole into a buffer of its own before it is decoded, compressed
     // or not (measured on a 3000 x 3000 RGB file in strips of 4 MB: 2 of them).
-    decode.fixedBytes += std::min(file.size(), largest(tiled ? 325 : 279));
+    decode.fixedBytes += std::min(walk.size(), largest(tiled ? 325 : 279));
     // The decoder reads every value of the directory into memory (strip tables, text, private
     // data), and the plugin keeps the description as text, twice over.
     qint64 values = 0;
@@ -621,16 +674,16 @@ std::optional<QtDecode> tiffDecode(QIODevice &file)
         if (bytes > 4)
             values += bytes;
     }
-    decode.fixedBytes += 3 * std::min(values, file.size());
+    decode.fixedBytes += 3 * std::min(values, walk.size());
     return decode;
 }
 
 // --- ICO ---------------------------------------------------------------------------------
 
-std::optional<QtDecode> icoDecode(QIODevice &file)
+std::optional<QtDecode> icoDecode(Walk &walk)
 {
     // Qt reads the first picture of the directory.
-    const QByteArray entry = bytesAt(file, 0, 6 + 16);
+    const QByteArray entry = walk.bytesAt(0, 6 + 16);
     if (entry.size() < 22 || le16(entry, 0) != 0 || le16(entry, 4) == 0)
         return std::nullopt;
     const int listedWidth = byteAt(entry, 6);
@@ -643,7 +696,7 @@ std::optional<QtDecode> icoDecode(QIODevice &file)
     // The directory's size does not bind what is embedded: a PNG is decoded at its own size. The
     // plugin reads it whole into memory and decodes it as a PNG, so it is given the PNG's pieces
     // behind a directory of that one picture.
-    if (const std::optional<Png> png = readPng(file, offset)) {
+    if (const std::optional<Png> png = readPng(walk, offset)) {
         qint64 pngBytes = 0;
         for (const Piece &piece : png->pieces)
             pngBytes += piece.length + piece.bytes.size();
@@ -654,10 +707,10 @@ std::optional<QtDecode> icoDecode(QIODevice &file)
         qToLittleEndian<quint32>(quint32(directory.size()), directory.data() + 18);
         decode.pieces = QList<Piece>{Piece{0, 0, directory}} + png->pieces;
         decode.size = png->size;
-        decode.fixedBytes = wholeBytes(png->size, png->format) + std::min(pngBytes, file.size());
+        decode.fixedBytes = wholeBytes(png->size, png->format) + std::min(pngBytes, walk.size());
         return decode;
     }
-    const QByteArray bitmap = bytesAt(file, offset, 40);
+    const QByteArray bitmap = walk.bytesAt(offset, 40);
     if (bitmap.size() < 40)
         return std::nullopt;
     const qint64 width = listedWidth ? listedWidth : qint32(le32(bitmap, 4));
@@ -669,6 +722,75 @@ std::optional<QtDecode> icoDecode(QIODevice &file)
     // The colours, the mask, the picture with the mask as its alpha, and its premultiplied copy.
     decode.fixedBytes = pixels(decode.size) * 17 + kWorkingBytes;
     return decode;
+}
+
+// --- JPEG 2000 ---------------------------------------------------------------------------
+
+std::optional<Jpeg2000> readJpeg2000(Kind kind, Walk &walk)
+{
+    Jpeg2000 found;
+    qint64 codestream = 0;
+    if (kind == Kind::Jp2) {
+        // The boxes from pos to to; the header box holds the palette, the codestream box ends the
+        // walk.
+        codestream = -1;
+        qint64 pos = 0;
+        qint64 to = walk.size();
+        for (int n = 0; n < kMostBlocks && pos + 8 <= to && codestream < 0; ++n) {
+            const QByteArray box = walk.bytesAt(pos, 16);
+            if (box.size() < 8)
+                return std::nullopt;
+            qint64 length = be32(box, 0);
+            const QByteArray type = box.mid(4, 4);
+            qint64 header = 8;
+            if (length == 1) {
+                if (box.size() < 16)
+                    return std::nullopt;
+                length = qint64(be64(box, 8) & 0x7fffffffffffffffULL);
+                header = 16;
+            } else if (length == 0) {
+                length = to - pos;
+            }
+            if (length < header || pos + length > to)
+                return std::nullopt;
+            if (type == "jp2h") {
+                to = pos + length;
+                pos += header;
+                continue;
+            }
+            if (type == "pclr") {
+                const QByteArray palette = walk.bytesAt(pos + header, 3);
+                if (palette.size() < 3)
+                    return std::nullopt;
+                found.paletteColumns = byteAt(palette, 2);
+            } else if (type == "jp2c") {
+                codestream = pos + header;
+            }
+            pos += length;
+            // The codestream follows the header box.
+            if (pos >= to && to < walk.size()) {
+                pos = to;
+                to = walk.size();
+            }
+        }
+        if (codestream < 0)
+            return std::nullopt;
+    }
+    // The start of the codestream and its SIZ segment: the picture's and the tiles' extents.
+    const QByteArray size = walk.bytesAt(codestream, 4 + 38);
+    if (size.size() < 42 || be16(size, 0) != 0xFF4F || be16(size, 2) != 0xFF51)
+        return std::nullopt;
+    const qint64 width = be32(size, 8);
+    const qint64 height = be32(size, 12);
+    const qint64 tileWidth = be32(size, 24);
+    const qint64 tileHeight = be32(size, 28);
+    const qint64 tileLeft = be32(size, 32);
+    const qint64 tileTop = be32(size, 36);
+    found.components = be16(size, 40);
+    if (tileWidth == 0 || tileHeight == 0 || width <= tileLeft || height <= tileTop)
+        return std::nullopt;
+    found.tiles = ceilDiv(width - tileLeft, tileWidth) * ceilDiv(height - tileTop, tileHeight);
+    return found;
 }
 
 } // namespace
@@ -718,24 +840,37 @@ Kind kindOf(const QByteArray &head)
 
 std::optional<QtDecode> qtDecode(Kind kind, QIODevice &file)
 {
+    Walk walk(file);
+    std::optional<QtDecode> decode;
     switch (kind) {
     case Kind::Jpeg:
-        return jpegDecode(file);
+        decode = jpegDecode(walk);
+        break;
     case Kind::Png:
-        return pngDecode(file);
+        decode = pngDecode(walk);
+        break;
     case Kind::Gif:
-        return gifDecode(file);
+        decode = gifDecode(walk);
+        break;
     case Kind::Bmp:
-        return bmpDecode(file);
+        decode = bmpDecode(walk);
+        break;
     case Kind::Pnm:
-        return pnmDecode(file);
+        decode = pnmDecode(walk);
+        break;
     case Kind::Tiff:
-        return tiffDecode(file);
+        decode = tiffDecode(walk);
+        break;
     case Kind::Ico:
-        return icoDecode(file);
+        decode = icoDecode(walk);
+        break;
     default:
-        return std::nullopt;
+        break;
     }
+    // What a walk found after a read came short is not the file's.
+    if (walk.spoilt())
+        return std::nullopt;
+    return decode;
 }
 
 qint64 cost(const QtDecode &decode, const QSize &target)
@@ -768,69 +903,11 @@ qint64 cost(const QtDecode &decode, const QSize &target)
 
 std::optional<Jpeg2000> jpeg2000(Kind kind, QIODevice &file)
 {
-    Jpeg2000 found;
-    qint64 codestream = 0;
-    if (kind == Kind::Jp2) {
-        // The boxes from pos to to; the header box holds the palette, the codestream box ends the
-        // walk.
-        codestream = -1;
-        qint64 pos = 0;
-        qint64 to = file.size();
-        for (int n = 0; n < kMostBlocks && pos + 8 <= to && codestream < 0; ++n) {
-            const QByteArray box = bytesAt(file, pos, 16);
-            if (box.size() < 8)
-                return std::nullopt;
-            qint64 length = be32(box, 0);
-            const QByteArray type = box.mid(4, 4);
-            qint64 header = 8;
-            if (length == 1) {
-                if (box.size() < 16)
-                    return std::nullopt;
-                length = qint64(qFromBigEndian<quint64>(box.constData() + 8) &
-                                0x7fffffffffffffffULL);
-                header = 16;
-            } else if (length == 0) {
-                length = to - pos;
-            }
-            if (length < header || pos + length > to)
-                return std::nullopt;
-            if (type == "jp2h") {
-                to = pos + length;
-                pos += header;
-                continue;
-            }
-            if (type == "pclr") {
-                const QByteArray palette = bytesAt(file, pos + header, 3);
-                if (palette.size() < 3)
-                    return std::nullopt;
-                found.paletteColumns = byteAt(palette, 2);
-            } else if (type == "jp2c") {
-                codestream = pos + header;
-            }
-            pos += length;
-            // The codestream follows the header box.
-            if (pos >= to && to < file.size()) {
-                pos = to;
-                to = file.size();
-            }
-        }
-        if (codestream < 0)
-            return std::nullopt;
-    }
-    // The start of the codestream and its SIZ segment: the picture's and the tiles' extents.
-    const QByteArray size = bytesAt(file, codestream, 4 + 38);
-    if (size.size() < 42 || be16(size, 0) != 0xFF4F || be16(size, 2) != 0xFF51)
+    Walk walk(file);
+    const std::optional<Jpeg2000> found = readJpeg2000(kind, walk);
+    // What a walk found after a read came short is not the file's.
+    if (walk.spoilt())
         return std::nullopt;
-    const qint64 width = be32(size, 8);
-    const qint64 height = be32(size, 12);
-    const qint64 tileWidth = be32(size, 24);
-    const qint64 tileHeight = be32(size, 28);
-    const qint64 tileLeft = be32(size, 32);
-    const qint64 tileTop = be32(size, 36);
-    found.components = be16(size, 40);
-    if (tileWidth == 0 || tileHeight == 0 || width <= tileLeft || height <= tileTop)
-        return std::nullopt;
-    found.tiles = ceilDiv(width - tileLeft, tileWidth) * ceilDiv(height - tileTop, tileHeight);
     return found;
 }
 

@@ -15,6 +15,11 @@
 // directory says; a progressive JPEG's keeps coefficients for the whole picture; a 16-bit PNG
 // decodes to 8 bytes a pixel; and a picture Qt decodes whole is converted to 32 bits before it
 // is scaled. The figures below are those of Qt 6.4's plugins, measured.
+//
+// A file can change or end between two reads (it is cut short or rewritten by another program,
+// a disk stops answering), and a read whose owner stopped it ends early: a header is read only
+// from what each read returned, never beyond it, and a read that returns less than the file held
+// when the reading began makes the header one that cannot be read (a damaged or stopped file).
 namespace PictureHeaders {
 
 enum class Kind {
@@ -73,7 +78,8 @@ struct QtDecode
 };
 
 // Reads the header of a picture of kind (Jpeg to Ico) from file; nothing when the header is
-// damaged or describes a picture that the plugin does not decode.
+// damaged or describes a picture that the plugin does not decode, or when a read returns less
+// than the file held.
 std::optional<QtDecode> qtDecode(Kind kind, QIODevice &file);
 
 // What the plugin allocates to give the picture at target size.
@@ -92,7 +98,7 @@ struct Jpeg2000
 };
 
 // Reads the boxes of a JP2 file (kind Jp2) or the header of a bare codestream (Codestream);
-// nothing when they are damaged.
+// nothing when they are damaged, or when a read returns less than the file held.
 std::optional<Jpeg2000> jpeg2000(Kind kind, QIODevice &file);
 
 } // namespace PictureHeaders

@@ -13,6 +13,7 @@
 #include "support/PeakMemory.h"
 #include "support/TestEnv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +49,15 @@ QByteArray contentOf(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Whether the address sanitizer's allocator serves this process: it pads every block and keeps
+// freed ones aside for a while, so what a read takes under it is not what its decoder allocates.
+constexpr bool kUnderAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+        true;
+#else
+        false;
+#endif
 
 qint64 megabytes(qint64 bytes)
 {
@@ -139,10 +149,35 @@ private:
 QString makeHostile(const QString &kind, const QString &path)
 {
     const auto written = [&path](const QByteArray &bytes) {
+        if (bytes.isEmpty())
+            return QStringLiteral("nothing made");
         return TestEnv::writeFile(path, bytes) ? QString() : QStringLiteral("not written");
     };
     if (kind == QLatin1String("stray jpeg"))
         return written(HostilePictures::strayBytesJpeg(kColour));
+    if (kind == QLatin1String("stray ff jpeg"))
+        return written(HostilePictures::strayBytesJpeg(QByteArray("\x00\xff\x00\x17", 4), kColour));
+    if (kind == QLatin1String("fill jpeg"))
+        return written(HostilePictures::strayBytesJpeg(QByteArray("\xff\xff"), kColour));
+    if (kind == QLatin1String("adobe jpeg"))
+        return written(HostilePictures::adobeJpeg(kColour));
+    if (kind == QLatin1String("icc jpeg"))
+        return written(HostilePictures::iccJpeg(400, 65533, kColour));
+    if (kind == QLatin1String("trailing text png"))
+        return written(HostilePictures::trailingTextPng(40, 4 * 1024 * 1024, kColour));
+    if (kind == QLatin1String("two-picture ico")) {
+        // The picture that is read, then a small one of another colour.
+        const auto png = [](const QSize &size, unsigned colour) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            return QImageWriter(&buffer, "png").write(picture) ? bytes : QByteArray();
+        };
+        return written(HostilePictures::icoOf(
+                {png(QSize(400, 300), kColour), png(QSize(16, 16), 0xff000000)}));
+    }
     if (kind == QLatin1String("comments jpeg"))
         return written(HostilePictures::commentedJpeg(400, 65533, kColour));
     if (kind == QLatin1String("text png"))
@@ -408,6 +443,15 @@ private Q_SLOTS:
                 << "sparse pdf" << QSize(64, 48) << F::Damaged << F::Damaged << QSize() << false;
         QTest::newRow("JPEG with stray bytes between two segments")
                 << "stray jpeg" << QSize(64, 48) << F::None << F::None << QSize(320, 240) << true;
+        QTest::newRow("JPEG with stray bytes 00 FF 00 17 between two segments")
+                << "stray ff jpeg" << QSize(64, 48) << F::None << F::None << QSize(320, 240)
+                << true;
+        QTest::newRow("JPEG with fill bytes FF FF before a marker")
+                << "fill jpeg" << QSize(64, 48) << F::None << F::None << QSize(320, 240) << true;
+        QTest::newRow("Adobe JPEG whose samples are RGB")
+                << "adobe jpeg" << QSize(64, 48) << F::None << F::None << QSize(320, 240) << true;
+        QTest::newRow("ICO of two PNGs")
+                << "two-picture ico" << QSize(64, 48) << F::None << F::None << shot << true;
         QTest::newRow("JPEG of 400 comments of 64 KB")
                 << "comments jpeg" << QSize(64, 48) << F::None << F::None << QSize(320, 240)
                 << true;
@@ -507,6 +551,47 @@ private Q_SLOTS:
         QFile::remove(path);
     }
 
+    // What a PNG's chunks before its pixels say of its colours reaches its decoder, though the
+    // decoder is given only some of the chunks: a palette, and a colour that is transparent.
+    // The picture's left half is the fixtures' colour; its right half the same, or transparent.
+    void pngColours_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("transparentHalf");
+        QTest::newRow("PNG of a palette") << "palette" << false;
+        QTest::newRow("PNG of a palette whose second colour is transparent")
+                << "palette, white transparent" << true;
+        QTest::newRow("PNG of red, green and blue whose white is transparent")
+                << "rgb, white transparent" << true;
+    }
+
+    void pngColours()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, transparentHalf);
+        const QString path = scratchFile(QStringLiteral("colours.png"));
+        const QSize size(400, 300);
+        const QByteArray png =
+                kind == QLatin1String("rgb, white transparent")
+                        ? HostilePictures::transparentWhitePng(size, kColour)
+                        : HostilePictures::palettePng(size, kColour, transparentHalf);
+        QVERIFY(!png.isEmpty());
+        QVERIFY(TestEnv::writeFile(path, png));
+
+        PictureReader reader(path);
+        const QImage picture = reader.read(QSize(64, 48));
+        QCOMPARE(reader.failure(), PictureReader::Failure::None);
+        const QRgb left = picture.pixel(16, 24);
+        const QRgb right = picture.pixel(48, 24);
+        QVERIFY2(nearColour(left) && qAlpha(left) == 255, qPrintable(QString::number(left, 16)));
+        if (transparentHalf)
+            QVERIFY2(qAlpha(right) == 0, qPrintable(QString::number(right, 16)));
+        else
+            QVERIFY2(nearColour(right) && qAlpha(right) == 255,
+                     qPrintable(QString::number(right, 16)));
+        QFile::remove(path);
+    }
+
     // What hostile files cost a read, in a process of its own: the decoders in the process never
     // see a JPEG's comments or a PNG's text (read whole, they cost several times the file), and
     // a PDF's images are decoded only in its helper, whose memory stays within its share of the
@@ -519,6 +604,9 @@ private Q_SLOTS:
         using F = PictureReader::Failure;
         QTest::newRow("JPEG of 400 comments of 64 KB") << "comments jpeg" << F::None;
         QTest::newRow("PNG of 40 compressed texts of 4 MB") << "text png" << F::None;
+        QTest::newRow("PNG of 40 compressed texts of 4 MB after its pixels")
+                << "trailing text png" << F::None;
+        QTest::newRow("JPEG of 400 ICC profile parts of 64 KB") << "icc jpeg" << F::None;
         QTest::newRow("PDF of a JBIG2 image announcing 1048576 x 16000") << "jbig2 pdf" << F::None;
         QTest::newRow("PDF of a JPX image announcing 10000 x 10000") << "jpx pdf" << F::None;
     }
@@ -679,6 +767,10 @@ private Q_SLOTS:
         QTest::newRow("JPEG 2000 4000 x 3000 of one level")
                 << "jp2" << QSize(4000, 3000) << QSize(156, 117);
         QTest::newRow("TIFF 3000 x 3000") << "tiff" << QSize(3000, 3000) << QSize(156, 156);
+        QTest::newRow("progressive JPEG with 16 MB of comments between its scans")
+                << "progressive, comments between scans" << QSize(640, 480) << QSize(156, 117);
+        QTest::newRow("TIFF with a description of 4 MB")
+                << "tiff, described" << QSize(320, 240) << QSize(156, 117);
     }
 
     void costModel()
@@ -686,7 +778,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QSize, size);
         QFETCH(QSize, target);
-        const auto make = [&kind](const QString &path, const QSize &pictureSize) {
+        if (kUnderAddressSanitizer)
+            QSKIP("under the address sanitizer, a read takes what its allocator adds");
+        const auto make = [](const QString &kind, const QString &path, const QSize &pictureSize) {
             if (kind == QLatin1String("grey jpeg")) {
                 QImage picture(pictureSize, QImage::Format_Grayscale8);
                 picture.fill(100);
@@ -694,6 +788,14 @@ private Q_SLOTS:
             }
             if (kind == QLatin1String("progressive"))
                 return HostilePictures::progressiveJpeg(path, pictureSize, kColour);
+            if (kind == QLatin1String("progressive, comments between scans"))
+                return TestEnv::writeFile(path,
+                                          HostilePictures::progressiveCommentedJpeg(
+                                                  pictureSize, 256, 65533, kColour));
+            if (kind == QLatin1String("tiff, described"))
+                return TestEnv::writeFile(
+                        path,
+                        HostilePictures::describedTiff(pictureSize, 4 * 1024 * 1024, kColour));
             if (kind == QLatin1String("deep png"))
                 return HostilePictures::deepPng(path, pictureSize, kColour);
             if (kind == QLatin1String("palette"))
@@ -707,9 +809,11 @@ private Q_SLOTS:
         };
         const QString small = scratchFile(QStringLiteral("small"));
         const QString large = scratchFile(QStringLiteral("large"));
-        QVERIFY(make(small, QSize(320, 240)));
-        QVERIFY(make(large, size));
-        // The decoder's own set-up (its library's first use) is not the read's cost.
+        // The decoder's own set-up (its library's first use) is not the read's cost: it is made
+        // on a small picture of the kind's format (before a comma; what follows it is what the
+        // large one holds beside its pixels).
+        QVERIFY(make(kind.section(QStringLiteral(", "), 0, 0), small, QSize(320, 240)));
+        QVERIFY(make(kind, large, size));
         QVERIFY(!PictureReader(small).read(QSize(156, 117)).isNull());
 
         QVERIFY(PeakMemory::reset());
