@@ -1,5 +1,8 @@
 #include "support/HeldWorkerThreads.h"
 
+#include <QCoreApplication>
+#include <QTest>
+
 HeldWorkerThreads::HeldWorkerThreads(WorkerThreads::Pool pool)
     : m_count(WorkerThreads::maxThreadCount(pool))
 {
@@ -24,4 +27,13 @@ void HeldWorkerThreads::release()
         return;
     m_released = true;
     m_gate->release(m_count);
+}
+
+bool idleWorkerThreads(int ms)
+{
+    if (!QTest::qWaitFor([] { return WorkerThreads::working() == 0; }, ms))
+        return false;
+    // A work posts its outcome before it counts as ended: it is among the posted events now.
+    QCoreApplication::sendPostedEvents();
+    return true;
 }

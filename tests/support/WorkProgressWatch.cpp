@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
+#include <QTest>
 
 WorkProgressWatch::WorkProgressWatch(QWidget *window, std::function<void(QProgressDialog *)> shown)
     : m_window(window)
@@ -50,4 +51,10 @@ void WorkProgressWatch::tick()
     m_timer.stop();
     if (m_shown)
         m_shown(dialog);
+}
+
+void WorkProgressWatch::cancel()
+{
+    m_sinceCancel.start();
+    QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
 }

@@ -28,8 +28,21 @@ public:
     explicit WorkProgressWatch(QWidget *window,
                                std::function<void(QProgressDialog *dialog)> shown = {});
 
+    // How soon the wait ends once Cancel was clicked: the work is asked to stop and the wait does
+    // not wait for it to end (a work held by the test has not even begun). Tens of milliseconds,
+    // with room for a busy machine.
+    static constexpr int kCancelEndsWaitMs = 1000;
+    // When a test that holds the work lets it go although the command should have returned
+    // without it, so that a command that waits for it after all fails rather than hangs.
+    static constexpr int kHeldWorkLetGoMs = 20000;
+
     // Runs once on the watch's first tick inside the wait, before the dialog shows.
     void beforeShown(std::function<void()> action) { m_before = std::move(action); }
+
+    // Clicks the dialog's Cancel, from shown, and notes when.
+    void cancel();
+    // The time since cancel(); -1 before it.
+    qint64 msSinceCancel() const { return m_sinceCancel.isValid() ? m_sinceCancel.elapsed() : -1; }
 
     QPointer<QProgressDialog> dialog;
     QString label;
@@ -54,6 +67,7 @@ private:
     std::function<void(QProgressDialog *)> m_shown;
     std::function<void()> m_before;
     QElapsedTimer m_clock;
+    QElapsedTimer m_sinceCancel;
     QTimer m_timer;
     bool m_done = false;
 };

@@ -247,6 +247,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // No read left from the test before (a screenshot it stored, read for the grid).
+        QVERIFY(idleWorkerThreads());
         Clock::setNow(kSaved);
         TestEnv::removeDataFolder();
         QDir(Trash::homeTrash()).removeRecursively();
@@ -923,16 +925,25 @@ private Q_SLOTS:
         const QString current = editor->s;
         const QImage thumbnail = backdropOf(editor);
 
-        // The read waits until the test has seen the progress.
+        // The read waits until the test has seen the progress; a cancelled one until the
+        // command has returned, so that it starts already stopped.
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(editor->ScreenDrop->dropFiles({path}));
-        WorkProgressWatch watch(editor, [&](QProgressDialog *dialog) {
-            if (cancel)
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            held.release();
+        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
+            if (!cancel) {
+                held.release();
+                return;
+            }
+            watch.cancel();
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
         });
         change(editor);
+        const qint64 cancelToReturn = watch.msSinceCancel();
+        const bool stillReading = editor->screenshotDrop()->isReading();
         held.release();
 
         QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
@@ -949,9 +960,14 @@ private Q_SLOTS:
             QCOMPARE(trashed(), QStringList{kImportedShot});
             return;
         }
+        if (cancel) {
+            // Cancel gives the read up before it has begun: the command does not wait for it.
+            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
+                     qPrintable(QString::number(cancelToReturn)));
+            QVERIFY(!stillReading);
+        }
         QVERIFY(!editorGone() && editor->isVisible());
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50); // room for a stray outcome of the drop given up
+        QVERIFY(idleWorkerThreads());
         QVERIFY(editor->s2NameField->text().isEmpty());
         QCOMPARE(editor->s, current);
         QCOMPARE(backdropOf(editor), thumbnail);

@@ -259,7 +259,12 @@ private Q_SLOTS:
         QVERIFY2(made.finished && made.exitCode == 0, qPrintable(made.output));
     }
 
-    void init() { Dialogs::clearHistory(); }
+    void init()
+    {
+        // No read left from the test before (a screenshot it stored, read for the grid).
+        QVERIFY(idleWorkerThreads());
+        Dialogs::clearHistory();
+    }
 
     void cleanup()
     {
@@ -1147,16 +1152,25 @@ private Q_SLOTS:
             QVERIFY(dropScreenshot(scratch + before));
         const QImage thumbnail = asImage(w->ScreenDrop->backdrop());
 
-        // The read waits until the test has seen the progress.
+        // The read waits until the test has seen the progress; a cancelled one until the
+        // command has returned, so that it starts already stopped.
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({scratch + dropped}));
-        WorkProgressWatch watch(w, [&](QProgressDialog *dialog) {
-            if (cancel)
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            held.release();
+        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        WorkProgressWatch watch(w, [&](QProgressDialog *) {
+            if (!cancel) {
+                held.release();
+                return;
+            }
+            watch.cancel();
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
         });
         clickImport();
+        const qint64 cancelToReturn = watch.msSinceCancel();
+        const bool stillReading = w->screenshotDrop()->isReading();
         held.release();
 
         QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
@@ -1166,12 +1180,14 @@ private Q_SLOTS:
         QVERIFY(watch.cancellable);
         QCOMPARE(Dialogs::messages(), messages);
         if (stored.isEmpty()) {
+            // Cancel gives the read up before it has begun: the command does not wait for it.
+            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
+                     qPrintable(QString::number(cancelToReturn)));
+            QVERIFY(!stillReading);
             QVERIFY(!importWindowGone());
             verifyRecordOfMp4(w, m_mp4, QStringLiteral("movie.mp4"));
-            QVERIFY(!w->screenshotDrop()->isReading());
             QVERIFY(!QGuiApplication::overrideCursor());
-            QTRY_COMPARE(WorkerThreads::working(), 0);
-            QTest::qWait(50); // room for a stray outcome of the drop given up
+            QVERIFY(idleWorkerThreads());
             QCOMPARE(w->pendingScreenshot(), before.isEmpty() ? QString() : scratch + before);
             QCOMPARE(asImage(w->ScreenDrop->backdrop()), thumbnail);
             QVERIFY(Dialogs::messages().isEmpty());
