@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 const QString kNoChange = QStringLiteral("No change has been made to the selected movie profile.");
@@ -972,6 +974,108 @@ private Q_SLOTS:
         QCOMPARE(editor->s, current);
         QCOMPARE(backdropOf(editor), thumbnail);
         QCOMPARE(Dialogs::messages(), messages);
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // The editor closed or destroyed while Change waits for its screenshot, before the read's
+    // progress shows or once it shows over the editor (and goes with it), ends the wait as a
+    // cancel does: nothing is saved, no file moves, and nothing of the drop comes later.
+    void editorGoesWhileChangeWaits_data()
+    {
+        QTest::addColumn<bool>("destroyed"); // else closed
+        QTest::addColumn<bool>("shown");     // once the progress shows, else before
+        QTest::newRow("closed before the progress shows") << false << false;
+        QTest::newRow("destroyed before the progress shows") << true << false;
+        QTest::newRow("closed once the progress shows") << false << true;
+        QTest::newRow("destroyed once the progress shows") << true << true;
+    }
+
+    void editorGoesWhileChangeWaits()
+    {
+        QFETCH(bool, destroyed);
+        QFETCH(bool, shown);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        // The read is let go once the command has returned: the editor's going stops it.
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        const auto leave = [editor = QPointer<Window1e>(editor), destroyed, &letGo] {
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+            if (destroyed)
+                delete editor;
+            else if (editor)
+                editor->close();
+        };
+        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
+            if (shown)
+                leave();
+        });
+        if (!shown)
+            watch.beforeShown(leave);
+        change(editor);
+        const bool readGivenUp = !Window1e::exists() || !editor->screenshotDrop()->isReading();
+        held.release();
+
+        QVERIFY(watch.ticks > 0);
+        QCOMPARE(watch.shownAfterMs >= 0, shown);
+        QVERIFY(readGivenUp);
+        QVERIFY(watch.dialog.isNull());
+        QVERIFY(editorGone());
+        QVERIFY(idleWorkerThreads());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // Change pushed on an editor already closed, its deletion still to come (a Return among its
+    // events), saves nothing: neither with a picture taken, nor with one whose read the closing
+    // stopped.
+    void changePushedOnAClosedEditor_data()
+    {
+        QTest::addColumn<bool>("reading"); // the picture still read when the editor closes
+        QTest::newRow("a picture taken") << false;
+        QTest::newRow("a picture still read") << true;
+    }
+
+    void changePushedOnAClosedEditor()
+    {
+        QFETCH(bool, reading);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        std::optional<HeldWorkerThreads> held;
+        if (reading) {
+            held.emplace(WorkerThreads::Pool::Windows);
+            QVERIFY(held->holding());
+            QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        } else {
+            QVERIFY(dropOn(editor, {m_dropped}));
+            QCOMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
+        }
+
+        QVERIFY(editor->close());
+        QVERIFY(Window1e::exists());
+        QVERIFY(!editor->screenshotDrop()->isReading());
+        WorkProgressWatch watch(editor);
+        editor->ChangeButton1->click();
+        held.reset();
+
+        QCOMPARE(watch.shownAfterMs, -1);
+        QVERIFY(editorGone());
+        QVERIFY(idleWorkerThreads());
+        QVERIFY(Dialogs::messages().isEmpty());
         QCOMPARE(stored(p.id).values(), p.values());
         QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});

@@ -43,6 +43,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 const QString kTitle = QStringLiteral("VidoriumX: Importing a movie...");
@@ -1234,28 +1236,95 @@ private Q_SLOTS:
                  QStringList{m_stamp + QStringLiteral(".png")});
     }
 
-    // The window closed while Import waits for its screenshot stores nothing.
-    void windowClosedWhileImportWaits()
+    // The window closed or destroyed while Import waits for its screenshot, before the read's
+    // progress shows or once it shows over the window (and goes with it), ends the wait as a
+    // cancel does: nothing is stored, and nothing of the drop comes later.
+    void windowGoesWhileImportWaits_data()
     {
+        QTest::addColumn<bool>("destroyed"); // else closed
+        QTest::addColumn<bool>("shown");     // once the progress shows, else before
+        QTest::newRow("closed before the progress shows") << false << false;
+        QTest::newRow("destroyed before the progress shows") << true << false;
+        QTest::newRow("closed once the progress shows") << false << true;
+        QTest::newRow("destroyed once the progress shows") << true << true;
+    }
+
+    void windowGoesWhileImportWaits()
+    {
+        QFETCH(bool, destroyed);
+        QFETCH(bool, shown);
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
         Window1b *w = importWindowOfAMovie();
         QVERIFY(w);
+        // The read is let go once the command has returned: the window's going stops it.
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({big}));
-        WorkProgressWatch watch(w);
-        watch.beforeShown([w = QPointer<Window1b>(w), &held] {
-            if (w)
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        const auto leave = [w = QPointer<Window1b>(w), destroyed, &letGo] {
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+            if (destroyed)
+                delete w;
+            else if (w)
                 w->close();
-            held.release();
+        };
+        WorkProgressWatch watch(w, [&](QProgressDialog *) {
+            if (shown)
+                leave();
         });
+        if (!shown)
+            watch.beforeShown(leave);
         clickImport();
+        const bool readGivenUp = !Window1b::exists() || !w->screenshotDrop()->isReading();
         held.release();
 
         QVERIFY(watch.ticks > 0);
-        QTRY_VERIFY(importWindowGone());
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50);
+        QCOMPARE(watch.shownAfterMs >= 0, shown);
+        QVERIFY(readGivenUp);
+        QVERIFY(watch.dialog.isNull());
+        QVERIFY(importWindowGone());
+        QVERIFY(idleWorkerThreads());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        verifyNothingStored({QStringLiteral("Holidays")});
+    }
+
+    // Import pushed on a window already closed, its deletion still to come (a Return among the
+    // window's events), stores nothing: neither with a screenshot taken, nor with one whose read
+    // the closing stopped.
+    void importPushedOnAClosedWindow_data()
+    {
+        QTest::addColumn<bool>("reading"); // the screenshot still read when the window closes
+        QTest::newRow("a screenshot taken") << false;
+        QTest::newRow("a screenshot still read") << true;
+    }
+
+    void importPushedOnAClosedWindow()
+    {
+        QFETCH(bool, reading);
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        Window1b *w = importWindowOfAMovie();
+        QVERIFY(w);
+        std::optional<HeldWorkerThreads> held;
+        if (reading) {
+            held.emplace(WorkerThreads::Pool::Windows);
+            QVERIFY(held->holding());
+            QVERIFY(w->ScreenDrop->dropFiles({big}));
+        } else {
+            QVERIFY(dropScreenshot(big));
+        }
+
+        QVERIFY(w->close());
+        QVERIFY(Window1b::exists());
+        QVERIFY(!w->screenshotDrop()->isReading());
+        WorkProgressWatch watch(w);
+        w->ImportButton1->click();
+        held.reset();
+
+        QCOMPARE(watch.shownAfterMs, -1);
+        QVERIFY(importWindowGone());
+        QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
         verifyNothingStored({QStringLiteral("Holidays")});
     }
