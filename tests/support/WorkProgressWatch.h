@@ -11,7 +11,8 @@
 
 // What the window's thread shows while a command waits for long work (LongWork, waited for by
 // WorkProgress), seen from a timer of its own, which runs inside the wait: the progress dialog
-// "WorkProgress" once it shows, when it showed, and whether the window was drawn meanwhile.
+// "WorkProgress" once it shows, when it showed (from its show event), and whether the window was
+// drawn meanwhile.
 //
 // Made just before the command is pushed. Once the dialog shows and the window has been drawn
 // again since, shown runs once, inside the wait (to press Cancel, release the work...). The
@@ -27,6 +28,16 @@ class WorkProgressWatch : public QObject
 public:
     explicit WorkProgressWatch(QWidget *window,
                                std::function<void(QProgressDialog *dialog)> shown = {});
+
+    // The progress shows once the work has taken half a second (WorkProgress::kShowAfterMs): not
+    // before (less the few percent a coarse timer may fire early), and not seconds later, with
+    // room for a busy machine.
+    static constexpr int kShownFromMs = 400;
+    static constexpr int kShownBeforeMs = 2500;
+    bool shownAfterHalfASecond() const
+    {
+        return shownAfterMs >= kShownFromMs && shownAfterMs < kShownBeforeMs;
+    }
 
     // How soon the wait ends once Cancel was clicked: the work is asked to stop and the wait does
     // not wait for it to end (a work held by the test has not even begun). Tens of milliseconds,
@@ -44,6 +55,7 @@ public:
     // The time since cancel(); -1 before it.
     qint64 msSinceCancel() const { return m_sinceCancel.isValid() ? m_sinceCancel.elapsed() : -1; }
 
+    // The first progress dialog that shows, and what it was.
     QPointer<QProgressDialog> dialog;
     QString label;
     Qt::WindowModality modality = Qt::NonModal;
@@ -62,8 +74,10 @@ protected:
 
 private:
     void tick();
+    void noteShown(QProgressDialog *shown);
 
-    QWidget *m_window;
+    // A window the test destroys during the wait is gone from here too.
+    QPointer<QWidget> m_window;
     std::function<void(QProgressDialog *)> m_shown;
     std::function<void()> m_before;
     QElapsedTimer m_clock;

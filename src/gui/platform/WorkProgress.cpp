@@ -38,10 +38,13 @@ public:
     }
 
 protected:
+    // Escape reaches the dialog itself when its Cancel's shortcut does not apply (the dialog is
+    // not yet the active window): it cancels as Cancel does, never only hides the dialog while
+    // the work goes on.
     void reject() override
     {
         if (m_closable)
-            QProgressDialog::reject();
+            Q_EMIT canceled();
     }
     void closeEvent(QCloseEvent *event) override
     {
@@ -105,8 +108,8 @@ void wait(LongWork::Progress &progress)
         loop.quit();
     });
     QObject::connect(&updateTimer, &QTimer::timeout, &loop, [&] {
-        // Escape cancels the dialog as Cancel does; its state is read here as well, so that a
-        // cancel that came without the signal is not lost.
+        // A cancel is read from the dialog's state as well, so that none that came without the
+        // signal is lost.
         if (dialog->wasCanceled())
             cancelled();
         else
