@@ -43,3 +43,7 @@ private:
     bool m_holding = false;
     bool m_released = false;
 };
+
+// Whether a PDF page helper of this process runs now (the process in which the picture reader
+// loads and draws a PDF): the read of a PDF on a worker thread is under way.
+bool pdfHelperRuns();

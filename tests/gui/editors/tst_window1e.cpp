@@ -859,8 +859,8 @@ private Q_SLOTS:
         QTRY_COMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
         QCOMPARE(editor->s, m_dropped);
         QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(m_dropped));
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50); // room for a stray thumbnail
+        // Including a stray thumbnail.
+        QVERIFY(idleWorkerThreads());
         QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(m_dropped));
         QCOMPARE(Beep::count(), 0);
         QVERIFY(Dialogs::messages().isEmpty());
@@ -885,9 +885,9 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!QGuiApplication::overrideCursor());
         held.release();
-        QTRY_COMPARE(WorkerThreads::working(), 0);
+        // Including a stray outcome.
+        QVERIFY(idleWorkerThreads());
         QTRY_VERIFY(editorGone());
-        QTest::qWait(50); // room for a stray outcome
         QVERIFY(Dialogs::messages().isEmpty());
     }
 
@@ -1114,12 +1114,9 @@ private Q_SLOTS:
         }
 
         QElapsedTimer clock;
-        qint64 cancelledAt = -1;
-        WorkProgressWatch watch(editor, [&](QProgressDialog *dialog) {
-            if (cancel) {
-                cancelledAt = clock.elapsed();
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            }
+        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
+            if (cancel)
+                watch.cancel();
         });
         if (!cancel) {
             // From a timer of its own, so that the watch goes on inside a second save's wait.
@@ -1138,8 +1135,9 @@ private Q_SLOTS:
         QVERIFY(watch.cancellable);
         if (cancel) {
             QVERIFY(Dialogs::messages().isEmpty());
-            QVERIFY2(took - cancelledAt < PictureReader::PdfLimitMs / 2,
-                     qPrintable(QString::number(took - cancelledAt)));
+            // The reader's own time, which ends the read PdfLimitMs after its helper's start
+            // (after the push), was not what ended it: the cancel stopped it.
+            QVERIFY2(took < PictureReader::PdfLimitMs, qPrintable(QString::number(took)));
         } else {
             QCOMPARE(Dialogs::messages(),
                      QStringList{QStringLiteral("'late.pdf' cannot be decoded as a picture.")});

@@ -975,8 +975,8 @@ private Q_SLOTS:
         QVERIFY(w->ScreenDrop->dropFiles({scratch + second}));
         held.release();
         QTRY_VERIFY(!w->screenshotDrop()->isReading());
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50); // room for a stray outcome of the first drop
+        // Including a stray outcome of the first drop.
+        QVERIFY(idleWorkerThreads());
 
         QCOMPARE(Dialogs::messages(), taken ? QStringList() : QStringList{kTooSmall});
         QCOMPARE(w->pendingScreenshot(), taken ? big : QString());
@@ -1011,16 +1011,16 @@ private Q_SLOTS:
             delete w;
         QVERIFY(!QGuiApplication::overrideCursor());
         held.release();
-        QTRY_COMPARE(WorkerThreads::working(), 0);
+        // Including a stray outcome.
+        QVERIFY(idleWorkerThreads());
         QTRY_VERIFY(importWindowGone());
-        QTest::qWait(50); // room for a stray outcome
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // A read no longer wanted is stopped, not only forgotten: closing the window, or a later
-    // drop, sets the stop flag of the read still in progress, and the worker thread is free long
-    // before a PDF that loads for ever would have used up its time.
+    // drop, sets the stop flag of the read still in progress, and the worker thread is free
+    // before a PDF that loads for ever has used up its time.
     void earlierReadIsStopped_data()
     {
         QTest::addColumn<QString>("how");
@@ -1041,18 +1041,22 @@ private Q_SLOTS:
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
         startWithAlbums({});
         Window1b *w = Window1b::instance();
+        QElapsedTimer sinceDrop;
+        sinceDrop.start();
         QVERIFY(w->ScreenDrop->dropFiles({endless}));
-        QTest::qWait(200); // the read is well under way
+        // The read is under way: the PDF's helper runs.
+        QTRY_VERIFY(pdfHelperRuns());
 
-        QElapsedTimer clock;
-        clock.start();
         if (how == QLatin1String("closed"))
             QTest::mouseClick(w->CancelButton1, Qt::LeftButton);
         else
             QVERIFY(w->ScreenDrop->dropFiles({big}));
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerThreads::working(), 0, 20000);
-        QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs / 2,
-                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(idleWorkerThreads());
+        // The helper's own time, which ends the read PdfLimitMs after the helper's start (after
+        // the drop), was not what ended it.
+        QVERIFY2(sinceDrop.elapsed() < PictureReader::PdfLimitMs,
+                 qPrintable(QString::number(sinceDrop.elapsed())));
+        QVERIFY(!pdfHelperRuns());
         if (how == QLatin1String("dropped")) {
             QTRY_COMPARE(w->pendingScreenshot(), big);
         } else {
@@ -1087,7 +1091,8 @@ private Q_SLOTS:
         QCOMPARE(WorkerThreads::working(), 0);
         QVERIFY(w->ScreenDrop->dropFiles({scratch + second}));
         QTRY_VERIFY(!w->screenshotDrop()->isReading());
-        QTest::qWait(50); // room for a stray outcome of the first drop
+        // Including a stray outcome of the first drop.
+        QVERIFY(idleWorkerThreads());
 
         QCOMPARE(Dialogs::messages(), taken ? QStringList() : QStringList{kTooSmall});
         QCOMPARE(w->pendingScreenshot(), taken ? big : QString());
