@@ -948,7 +948,7 @@ private Q_SLOTS:
         const bool stillReading = editor->screenshotDrop()->isReading();
         held.release();
 
-        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
         QVERIFY2(watch.drawnWhileShown(), "the editor was not drawn during the read");
         QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
         QCOMPARE(watch.modality, Qt::WindowModal);

@@ -1180,7 +1180,7 @@ private Q_SLOTS:
         const bool stillReading = w->screenshotDrop()->isReading();
         held.release();
 
-        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
         QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the read");
         QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
         QCOMPARE(watch.modality, Qt::WindowModal);
