@@ -39,9 +39,9 @@ public:
         return shownAfterMs >= kShownFromMs && shownAfterMs < kShownBeforeMs;
     }
 
-    // How soon the wait ends once Cancel was clicked: the work is asked to stop and the wait does
-    // not wait for it to end (a work held by the test has not even begun). Tens of milliseconds,
-    // with room for a busy machine.
+    // How soon a command returns once Cancel was clicked while the read it waits for is still
+    // held by the test, not begun: it gives the read up and does not wait for it. Tens of
+    // milliseconds, with room for a busy machine.
     static constexpr int kCancelEndsWaitMs = 1000;
     // When a test that holds the work lets it go although the command should have returned
     // without it, so that a command that waits for it after all fails rather than hangs.
