@@ -1,5 +1,12 @@
 #include "support/HeldWorkerThreads.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
 HeldWorkerThreads::HeldWorkerThreads(WorkerThreads::Pool pool)
     : m_count(WorkerThreads::maxThreadCount(pool))
 {
@@ -24,4 +31,29 @@ void HeldWorkerThreads::release()
         return;
     m_released = true;
     m_gate->release(m_count);
+}
+
+bool idleWorkerThreads(int ms)
+{
+    if (!QTest::qWaitFor([] { return WorkerThreads::working() == 0; }, ms))
+        return false;
+    // A work posts its outcome before it counts as ended: it is among the posted events now.
+    QCoreApplication::sendPostedEvents();
+    return true;
+}
+
+bool pdfHelperRuns()
+{
+    const QByteArray ofThisProcess = "\nPPid:\t" + QByteArray::number(::getpid()) + '\n';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = status.readAll();
+        // One that has ended and waits to be reaped runs no more.
+        if (text.startsWith("Name:\tpdfpage\n") && text.contains(ofThisProcess) &&
+            !text.contains("\nState:\tZ"))
+            return true;
+    }
+    return false;
 }

@@ -6,6 +6,16 @@
 
 #include <memory>
 
+// The time a test gives the worker threads to become idle before it starts (idleWorkerThreads):
+// enough for what one test may leave running for seconds, such as the grid still decoding a
+// run-length BMP of 9999 x 9999 that the test stored, on two busy cores in a Debug build.
+constexpr int kWorkerThreadsIdleMs = 120000;
+
+// Waits, taking the window's thread's events, until no work is left on either worker pool; then
+// handles what those works sent to the window's thread before they ended (a read's outcome), so
+// that a stray outcome has come when this returns. False when work is still left after ms.
+bool idleWorkerThreads(int ms = kWorkerThreadsIdleMs);
+
 // Every thread of one of the worker pools held by the test, so that work started meanwhile waits
 // in the pool's queue: a picture read that has begun and not ended, for as long as the test likes,
 // whatever the file. The threads go back to the pool on release() or when the object goes.
@@ -33,3 +43,7 @@ private:
     bool m_holding = false;
     bool m_released = false;
 };
+
+// Whether a PDF page helper of this process runs now (the process in which the picture reader
+// loads and draws a PDF): the read of a PDF on a worker thread is under way.
+bool pdfHelperRuns();

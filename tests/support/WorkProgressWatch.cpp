@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
+#include <QTest>
 
 WorkProgressWatch::WorkProgressWatch(QWidget *window, std::function<void(QProgressDialog *)> shown)
     : m_window(window)
@@ -17,9 +18,28 @@ WorkProgressWatch::WorkProgressWatch(QWidget *window, std::function<void(QProgre
 bool WorkProgressWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == m_window)
+        static_cast<QWidget *>(watched)->window() == m_window.data())
         ++paints;
+    // The moment it shows, rather than the watch's next tick, which a busy machine may delay.
+    if (event->type() == QEvent::Show && shownAfterMs < 0 &&
+        watched->objectName() == QStringLiteral("WorkProgress")) {
+        if (auto *shown = qobject_cast<QProgressDialog *>(watched))
+            noteShown(shown);
+    }
     return false;
+}
+
+void WorkProgressWatch::noteShown(QProgressDialog *shown)
+{
+    dialog = shown;
+    shownAfterMs = m_clock.elapsed();
+    label = shown->labelText();
+    modality = shown->windowModality();
+    parent = shown->parentWidget();
+    cancellable = shown->findChild<QPushButton *>() != nullptr;
+    paintsWhenShown = paints;
+    if (m_window)
+        m_window->update();
 }
 
 void WorkProgressWatch::tick()
@@ -27,20 +47,15 @@ void WorkProgressWatch::tick()
     ++ticks;
     if (m_before)
         std::exchange(m_before, nullptr)();
-    if (!dialog) {
+    if (shownAfterMs < 0) {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QStringLiteral("WorkProgress") && widget->isVisible())
-                dialog = qobject_cast<QProgressDialog *>(widget);
+            auto *shown = qobject_cast<QProgressDialog *>(widget);
+            if (shown && widget->objectName() == QStringLiteral("WorkProgress") &&
+                widget->isVisible()) {
+                noteShown(shown);
+                return;
+            }
         }
-        if (!dialog)
-            return;
-        shownAfterMs = m_clock.elapsed();
-        label = dialog->labelText();
-        modality = dialog->windowModality();
-        parent = dialog->parentWidget();
-        cancellable = dialog->findChild<QPushButton *>() != nullptr;
-        paintsWhenShown = paints;
-        m_window->update();
         return;
     }
     // The window drawn again while the work waits.
@@ -48,6 +63,12 @@ void WorkProgressWatch::tick()
         return;
     m_done = true;
     m_timer.stop();
-    if (m_shown)
+    if (m_shown && dialog)
         m_shown(dialog);
+}
+
+void WorkProgressWatch::cancel()
+{
+    m_sinceCancel.start();
+    QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
 }

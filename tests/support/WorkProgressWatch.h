@@ -11,7 +11,8 @@
 
 // What the window's thread shows while a command waits for long work (LongWork, waited for by
 // WorkProgress), seen from a timer of its own, which runs inside the wait: the progress dialog
-// "WorkProgress" once it shows, when it showed, and whether the window was drawn meanwhile.
+// "WorkProgress" once it shows, when it showed (from its show event), and whether the window was
+// drawn meanwhile.
 //
 // Made just before the command is pushed. Once the dialog shows and the window has been drawn
 // again since, shown runs once, inside the wait (to press Cancel, release the work...). The
@@ -28,9 +29,33 @@ public:
     explicit WorkProgressWatch(QWidget *window,
                                std::function<void(QProgressDialog *dialog)> shown = {});
 
+    // The progress shows once the work has taken half a second (WorkProgress::kShowAfterMs): not
+    // before (less the few percent a coarse timer may fire early), and not seconds later, with
+    // room for a busy machine.
+    static constexpr int kShownFromMs = 400;
+    static constexpr int kShownBeforeMs = 2500;
+    bool shownAfterHalfASecond() const
+    {
+        return shownAfterMs >= kShownFromMs && shownAfterMs < kShownBeforeMs;
+    }
+
+    // How soon a command returns once Cancel was clicked while the read it waits for is still
+    // held by the test, not begun: it gives the read up and does not wait for it. Tens of
+    // milliseconds, with room for a busy machine.
+    static constexpr int kCancelEndsWaitMs = 1000;
+    // When a test that holds the work lets it go although the command should have returned
+    // without it, so that a command that waits for it after all fails rather than hangs.
+    static constexpr int kHeldWorkLetGoMs = 20000;
+
     // Runs once on the watch's first tick inside the wait, before the dialog shows.
     void beforeShown(std::function<void()> action) { m_before = std::move(action); }
 
+    // Clicks the dialog's Cancel, from shown, and notes when.
+    void cancel();
+    // The time since cancel(); -1 before it.
+    qint64 msSinceCancel() const { return m_sinceCancel.isValid() ? m_sinceCancel.elapsed() : -1; }
+
+    // The first progress dialog that shows, and what it was.
     QPointer<QProgressDialog> dialog;
     QString label;
     Qt::WindowModality modality = Qt::NonModal;
@@ -49,11 +74,14 @@ protected:
 
 private:
     void tick();
+    void noteShown(QProgressDialog *shown);
 
-    QWidget *m_window;
+    // A window the test destroys during the wait is gone from here too.
+    QPointer<QWidget> m_window;
     std::function<void(QProgressDialog *)> m_shown;
     std::function<void()> m_before;
     QElapsedTimer m_clock;
+    QElapsedTimer m_sinceCancel;
     QTimer m_timer;
     bool m_done = false;
 };

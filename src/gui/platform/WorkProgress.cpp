@@ -8,8 +8,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <memory>
-
 namespace WorkProgress {
 namespace {
 
@@ -40,10 +38,13 @@ public:
     }
 
 protected:
+    // Escape reaches the dialog itself when its Cancel's shortcut does not apply (the dialog is
+    // not yet the active window): it cancels as Cancel does, never only hides the dialog while
+    // the work goes on.
     void reject() override
     {
         if (m_closable)
-            QProgressDialog::reject();
+            Q_EMIT canceled();
     }
     void closeEvent(QCloseEvent *event) override
     {
@@ -79,7 +80,10 @@ void wait(LongWork::Progress &progress)
     progress.whenFinished(
             [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
 
-    std::unique_ptr<Dialog> dialog;
+    // The dialog belongs to the window it shows over, which may go during the wait (a notice
+    // that closes itself, a window closed by code) and take the dialog with it: it is only
+    // watched here, and deleted here only when it is still there at the end.
+    QPointer<Dialog> dialog;
     QTimer showTimer;
     showTimer.setSingleShot(true);
     QTimer updateTimer;
@@ -88,16 +92,24 @@ void wait(LongWork::Progress &progress)
         loop.quit();
     };
     QObject::connect(&showTimer, &QTimer::timeout, &loop, [&] {
-        dialog = std::make_unique<Dialog>(progress, QApplication::activeWindow());
-        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, cancelled);
+        dialog = new Dialog(progress, QApplication::activeWindow());
+        QObject::connect(dialog, &QProgressDialog::canceled, &loop, cancelled);
+        // Gone with its window: the wait ends as cancelled; a work that must not stop shows its
+        // progress again, over the window now in front.
+        QObject::connect(dialog, &QObject::destroyed, &loop, [&] {
+            updateTimer.stop();
+            cancelled();
+            if (!progress.cancellable())
+                showTimer.start(0);
+        });
         showStep(*dialog, progress);
         dialog->show();
         updateTimer.start(kUpdateMs);
         loop.quit();
     });
     QObject::connect(&updateTimer, &QTimer::timeout, &loop, [&] {
-        // Escape cancels the dialog as Cancel does; its state is read here as well, so that a
-        // cancel that came without the signal is not lost.
+        // A cancel is read from the dialog's state as well, so that none that came without the
+        // signal is lost.
         if (dialog->wasCanceled())
             cancelled();
         else
@@ -111,6 +123,11 @@ void wait(LongWork::Progress &progress)
     while (!progress.finished()) {
         const bool dialogShown = dialog && dialog->isVisible() && !dialog->wasCanceled();
         loop.exec(dialogShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    if (dialog) {
+        // Its going is the wait's own end, no cancel.
+        QObject::disconnect(dialog, nullptr, &loop, nullptr);
+        delete dialog;
     }
 }
 

@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 const QString kNoChange = QStringLiteral("No change has been made to the selected movie profile.");
@@ -247,6 +249,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // No read left from the test before (a screenshot it stored, read for the grid).
+        QVERIFY(idleWorkerThreads());
         Clock::setNow(kSaved);
         TestEnv::removeDataFolder();
         QDir(Trash::homeTrash()).removeRecursively();
@@ -855,8 +859,8 @@ private Q_SLOTS:
         QTRY_COMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
         QCOMPARE(editor->s, m_dropped);
         QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(m_dropped));
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50); // room for a stray thumbnail
+        // Including a stray thumbnail.
+        QVERIFY(idleWorkerThreads());
         QCOMPARE(backdropOf(editor), ScreenshotImage::thumbnail(m_dropped));
         QCOMPARE(Beep::count(), 0);
         QVERIFY(Dialogs::messages().isEmpty());
@@ -881,9 +885,9 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!QGuiApplication::overrideCursor());
         held.release();
-        QTRY_COMPARE(WorkerThreads::working(), 0);
+        // Including a stray outcome.
+        QVERIFY(idleWorkerThreads());
         QTRY_VERIFY(editorGone());
-        QTest::qWait(50); // room for a stray outcome
         QVERIFY(Dialogs::messages().isEmpty());
     }
 
@@ -923,19 +927,28 @@ private Q_SLOTS:
         const QString current = editor->s;
         const QImage thumbnail = backdropOf(editor);
 
-        // The read waits until the test has seen the progress.
+        // The read waits until the test has seen the progress; a cancelled one until the
+        // command has returned, so that it starts already stopped.
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(editor->ScreenDrop->dropFiles({path}));
-        WorkProgressWatch watch(editor, [&](QProgressDialog *dialog) {
-            if (cancel)
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            held.release();
+        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
+            if (!cancel) {
+                held.release();
+                return;
+            }
+            watch.cancel();
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
         });
         change(editor);
+        const qint64 cancelToReturn = watch.msSinceCancel();
+        const bool stillReading = editor->screenshotDrop()->isReading();
         held.release();
 
-        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
         QVERIFY2(watch.drawnWhileShown(), "the editor was not drawn during the read");
         QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
         QCOMPARE(watch.modality, Qt::WindowModal);
@@ -949,13 +962,120 @@ private Q_SLOTS:
             QCOMPARE(trashed(), QStringList{kImportedShot});
             return;
         }
+        if (cancel) {
+            // Cancel gives the read up before it has begun: the command does not wait for it.
+            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
+                     qPrintable(QString::number(cancelToReturn)));
+            QVERIFY(!stillReading);
+        }
         QVERIFY(!editorGone() && editor->isVisible());
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50); // room for a stray outcome of the drop given up
+        QVERIFY(idleWorkerThreads());
         QVERIFY(editor->s2NameField->text().isEmpty());
         QCOMPARE(editor->s, current);
         QCOMPARE(backdropOf(editor), thumbnail);
         QCOMPARE(Dialogs::messages(), messages);
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // The editor closed or destroyed while Change waits for its screenshot, before the read's
+    // progress shows or once it shows over the editor (and goes with it), ends the wait as a
+    // cancel does: nothing is saved, no file moves, and nothing of the drop comes later.
+    void editorGoesWhileChangeWaits_data()
+    {
+        QTest::addColumn<bool>("destroyed"); // else closed
+        QTest::addColumn<bool>("shown");     // once the progress shows, else before
+        QTest::newRow("closed before the progress shows") << false << false;
+        QTest::newRow("destroyed before the progress shows") << true << false;
+        QTest::newRow("closed once the progress shows") << false << true;
+        QTest::newRow("destroyed once the progress shows") << true << true;
+    }
+
+    void editorGoesWhileChangeWaits()
+    {
+        QFETCH(bool, destroyed);
+        QFETCH(bool, shown);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        // The read is let go once the command has returned: the editor's going stops it.
+        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+        QVERIFY(held.holding());
+        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        const auto leave = [editor = QPointer<Window1e>(editor), destroyed, &letGo] {
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+            if (destroyed)
+                delete editor;
+            else if (editor)
+                editor->close();
+        };
+        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
+            if (shown)
+                leave();
+        });
+        if (!shown)
+            watch.beforeShown(leave);
+        change(editor);
+        const bool readGivenUp = !Window1e::exists() || !editor->screenshotDrop()->isReading();
+        held.release();
+
+        QVERIFY(watch.ticks > 0);
+        QCOMPARE(watch.shownAfterMs >= 0, shown);
+        QVERIFY(readGivenUp);
+        QVERIFY(watch.dialog.isNull());
+        QVERIFY(editorGone());
+        QVERIFY(idleWorkerThreads());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
+    // Change pushed on an editor already closed, its deletion still to come (a Return among its
+    // events), saves nothing: neither with a picture taken, nor with one whose read the closing
+    // stopped.
+    void changePushedOnAClosedEditor_data()
+    {
+        QTest::addColumn<bool>("reading"); // the picture still read when the editor closes
+        QTest::newRow("a picture taken") << false;
+        QTest::newRow("a picture still read") << true;
+    }
+
+    void changePushedOnAClosedEditor()
+    {
+        QFETCH(bool, reading);
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        std::optional<HeldWorkerThreads> held;
+        if (reading) {
+            held.emplace(WorkerThreads::Pool::Windows);
+            QVERIFY(held->holding());
+            QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
+        } else {
+            QVERIFY(dropOn(editor, {m_dropped}));
+            QCOMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
+        }
+
+        QVERIFY(editor->close());
+        QVERIFY(Window1e::exists());
+        QVERIFY(!editor->screenshotDrop()->isReading());
+        WorkProgressWatch watch(editor);
+        editor->ChangeButton1->click();
+        held.reset();
+
+        QCOMPARE(watch.shownAfterMs, -1);
+        QVERIFY(editorGone());
+        QVERIFY(idleWorkerThreads());
+        QVERIFY(Dialogs::messages().isEmpty());
         QCOMPARE(stored(p.id).values(), p.values());
         QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});
@@ -994,12 +1114,9 @@ private Q_SLOTS:
         }
 
         QElapsedTimer clock;
-        qint64 cancelledAt = -1;
-        WorkProgressWatch watch(editor, [&](QProgressDialog *dialog) {
-            if (cancel) {
-                cancelledAt = clock.elapsed();
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            }
+        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
+            if (cancel)
+                watch.cancel();
         });
         if (!cancel) {
             // From a timer of its own, so that the watch goes on inside a second save's wait.
@@ -1018,8 +1135,9 @@ private Q_SLOTS:
         QVERIFY(watch.cancellable);
         if (cancel) {
             QVERIFY(Dialogs::messages().isEmpty());
-            QVERIFY2(took - cancelledAt < PictureReader::PdfLimitMs / 2,
-                     qPrintable(QString::number(took - cancelledAt)));
+            // The reader's own time, which ends the read PdfLimitMs after its helper's start
+            // (after the push), was not what ended it: the cancel stopped it.
+            QVERIFY2(took < PictureReader::PdfLimitMs, qPrintable(QString::number(took)));
         } else {
             QCOMPARE(Dialogs::messages(),
                      QStringList{QStringLiteral("'late.pdf' cannot be decoded as a picture.")});

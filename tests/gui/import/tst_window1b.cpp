@@ -43,6 +43,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 const QString kTitle = QStringLiteral("VidoriumX: Importing a movie...");
@@ -259,7 +261,12 @@ private Q_SLOTS:
         QVERIFY2(made.finished && made.exitCode == 0, qPrintable(made.output));
     }
 
-    void init() { Dialogs::clearHistory(); }
+    void init()
+    {
+        // No read left from the test before (a screenshot it stored, read for the grid).
+        QVERIFY(idleWorkerThreads());
+        Dialogs::clearHistory();
+    }
 
     void cleanup()
     {
@@ -968,8 +975,8 @@ private Q_SLOTS:
         QVERIFY(w->ScreenDrop->dropFiles({scratch + second}));
         held.release();
         QTRY_VERIFY(!w->screenshotDrop()->isReading());
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50); // room for a stray outcome of the first drop
+        // Including a stray outcome of the first drop.
+        QVERIFY(idleWorkerThreads());
 
         QCOMPARE(Dialogs::messages(), taken ? QStringList() : QStringList{kTooSmall});
         QCOMPARE(w->pendingScreenshot(), taken ? big : QString());
@@ -1004,16 +1011,16 @@ private Q_SLOTS:
             delete w;
         QVERIFY(!QGuiApplication::overrideCursor());
         held.release();
-        QTRY_COMPARE(WorkerThreads::working(), 0);
+        // Including a stray outcome.
+        QVERIFY(idleWorkerThreads());
         QTRY_VERIFY(importWindowGone());
-        QTest::qWait(50); // room for a stray outcome
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // A read no longer wanted is stopped, not only forgotten: closing the window, or a later
-    // drop, sets the stop flag of the read still in progress, and the worker thread is free long
-    // before a PDF that loads for ever would have used up its time.
+    // drop, sets the stop flag of the read still in progress, and the worker thread is free
+    // before a PDF that loads for ever has used up its time.
     void earlierReadIsStopped_data()
     {
         QTest::addColumn<QString>("how");
@@ -1034,18 +1041,22 @@ private Q_SLOTS:
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
         startWithAlbums({});
         Window1b *w = Window1b::instance();
+        QElapsedTimer sinceDrop;
+        sinceDrop.start();
         QVERIFY(w->ScreenDrop->dropFiles({endless}));
-        QTest::qWait(200); // the read is well under way
+        // The read is under way: the PDF's helper runs.
+        QTRY_VERIFY(pdfHelperRuns());
 
-        QElapsedTimer clock;
-        clock.start();
         if (how == QLatin1String("closed"))
             QTest::mouseClick(w->CancelButton1, Qt::LeftButton);
         else
             QVERIFY(w->ScreenDrop->dropFiles({big}));
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerThreads::working(), 0, 20000);
-        QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs / 2,
-                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(idleWorkerThreads());
+        // The helper's own time, which ends the read PdfLimitMs after the helper's start (after
+        // the drop), was not what ended it.
+        QVERIFY2(sinceDrop.elapsed() < PictureReader::PdfLimitMs,
+                 qPrintable(QString::number(sinceDrop.elapsed())));
+        QVERIFY(!pdfHelperRuns());
         if (how == QLatin1String("dropped")) {
             QTRY_COMPARE(w->pendingScreenshot(), big);
         } else {
@@ -1080,7 +1091,8 @@ private Q_SLOTS:
         QCOMPARE(WorkerThreads::working(), 0);
         QVERIFY(w->ScreenDrop->dropFiles({scratch + second}));
         QTRY_VERIFY(!w->screenshotDrop()->isReading());
-        QTest::qWait(50); // room for a stray outcome of the first drop
+        // Including a stray outcome of the first drop.
+        QVERIFY(idleWorkerThreads());
 
         QCOMPARE(Dialogs::messages(), taken ? QStringList() : QStringList{kTooSmall});
         QCOMPARE(w->pendingScreenshot(), taken ? big : QString());
@@ -1147,31 +1159,42 @@ private Q_SLOTS:
             QVERIFY(dropScreenshot(scratch + before));
         const QImage thumbnail = asImage(w->ScreenDrop->backdrop());
 
-        // The read waits until the test has seen the progress.
+        // The read waits until the test has seen the progress; a cancelled one until the
+        // command has returned, so that it starts already stopped.
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({scratch + dropped}));
-        WorkProgressWatch watch(w, [&](QProgressDialog *dialog) {
-            if (cancel)
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            held.release();
+        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        WorkProgressWatch watch(w, [&](QProgressDialog *) {
+            if (!cancel) {
+                held.release();
+                return;
+            }
+            watch.cancel();
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
         });
         clickImport();
+        const qint64 cancelToReturn = watch.msSinceCancel();
+        const bool stillReading = w->screenshotDrop()->isReading();
         held.release();
 
-        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
         QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the read");
         QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
         QCOMPARE(watch.modality, Qt::WindowModal);
         QVERIFY(watch.cancellable);
         QCOMPARE(Dialogs::messages(), messages);
         if (stored.isEmpty()) {
+            // Cancel gives the read up before it has begun: the command does not wait for it.
+            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
+                     qPrintable(QString::number(cancelToReturn)));
+            QVERIFY(!stillReading);
             QVERIFY(!importWindowGone());
             verifyRecordOfMp4(w, m_mp4, QStringLiteral("movie.mp4"));
-            QVERIFY(!w->screenshotDrop()->isReading());
             QVERIFY(!QGuiApplication::overrideCursor());
-            QTRY_COMPARE(WorkerThreads::working(), 0);
-            QTest::qWait(50); // room for a stray outcome of the drop given up
+            QVERIFY(idleWorkerThreads());
             QCOMPARE(w->pendingScreenshot(), before.isEmpty() ? QString() : scratch + before);
             QCOMPARE(asImage(w->ScreenDrop->backdrop()), thumbnail);
             QVERIFY(Dialogs::messages().isEmpty());
@@ -1218,28 +1241,95 @@ private Q_SLOTS:
                  QStringList{m_stamp + QStringLiteral(".png")});
     }
 
-    // The window closed while Import waits for its screenshot stores nothing.
-    void windowClosedWhileImportWaits()
+    // The window closed or destroyed while Import waits for its screenshot, before the read's
+    // progress shows or once it shows over the window (and goes with it), ends the wait as a
+    // cancel does: nothing is stored, and nothing of the drop comes later.
+    void windowGoesWhileImportWaits_data()
     {
+        QTest::addColumn<bool>("destroyed"); // else closed
+        QTest::addColumn<bool>("shown");     // once the progress shows, else before
+        QTest::newRow("closed before the progress shows") << false << false;
+        QTest::newRow("destroyed before the progress shows") << true << false;
+        QTest::newRow("closed once the progress shows") << false << true;
+        QTest::newRow("destroyed once the progress shows") << true << true;
+    }
+
+    void windowGoesWhileImportWaits()
+    {
+        QFETCH(bool, destroyed);
+        QFETCH(bool, shown);
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
         Window1b *w = importWindowOfAMovie();
         QVERIFY(w);
+        // The read is let go once the command has returned: the window's going stops it.
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({big}));
-        WorkProgressWatch watch(w);
-        watch.beforeShown([w = QPointer<Window1b>(w), &held] {
-            if (w)
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
+        const auto leave = [w = QPointer<Window1b>(w), destroyed, &letGo] {
+            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+            if (destroyed)
+                delete w;
+            else if (w)
                 w->close();
-            held.release();
+        };
+        WorkProgressWatch watch(w, [&](QProgressDialog *) {
+            if (shown)
+                leave();
         });
+        if (!shown)
+            watch.beforeShown(leave);
         clickImport();
+        const bool readGivenUp = !Window1b::exists() || !w->screenshotDrop()->isReading();
         held.release();
 
         QVERIFY(watch.ticks > 0);
-        QTRY_VERIFY(importWindowGone());
-        QTRY_COMPARE(WorkerThreads::working(), 0);
-        QTest::qWait(50);
+        QCOMPARE(watch.shownAfterMs >= 0, shown);
+        QVERIFY(readGivenUp);
+        QVERIFY(watch.dialog.isNull());
+        QVERIFY(importWindowGone());
+        QVERIFY(idleWorkerThreads());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        verifyNothingStored({QStringLiteral("Holidays")});
+    }
+
+    // Import pushed on a window already closed, its deletion still to come (a Return among the
+    // window's events), stores nothing: neither with a screenshot taken, nor with one whose read
+    // the closing stopped.
+    void importPushedOnAClosedWindow_data()
+    {
+        QTest::addColumn<bool>("reading"); // the screenshot still read when the window closes
+        QTest::newRow("a screenshot taken") << false;
+        QTest::newRow("a screenshot still read") << true;
+    }
+
+    void importPushedOnAClosedWindow()
+    {
+        QFETCH(bool, reading);
+        const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
+        Window1b *w = importWindowOfAMovie();
+        QVERIFY(w);
+        std::optional<HeldWorkerThreads> held;
+        if (reading) {
+            held.emplace(WorkerThreads::Pool::Windows);
+            QVERIFY(held->holding());
+            QVERIFY(w->ScreenDrop->dropFiles({big}));
+        } else {
+            QVERIFY(dropScreenshot(big));
+        }
+
+        QVERIFY(w->close());
+        QVERIFY(Window1b::exists());
+        QVERIFY(!w->screenshotDrop()->isReading());
+        WorkProgressWatch watch(w);
+        w->ImportButton1->click();
+        held.reset();
+
+        QCOMPARE(watch.shownAfterMs, -1);
+        QVERIFY(importWindowGone());
+        QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
         verifyNothingStored({QStringLiteral("Holidays")});
     }

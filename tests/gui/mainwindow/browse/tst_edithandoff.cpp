@@ -136,6 +136,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // No read left from the test before.
+        QVERIFY(idleWorkerThreads());
         TestEnv::removeDataFolder();
         QVERIFY(Startup::start());
         Dialogs::clearHistory();
@@ -450,17 +452,17 @@ private Q_SLOTS:
         QTest::mouseClick(Window1e::instance()->CancelButton1, Qt::LeftButton);
         QVERIFY(!QGuiApplication::overrideCursor());
         held.release();
-        QTRY_COMPARE(WorkerThreads::working(), 0);
+        // Including a stray outcome.
+        QVERIFY(idleWorkerThreads());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Window1e::exists());
-        QTest::qWait(50); // room for a stray outcome
         QCOMPARE(Beep::count(), 0);
         QVERIFY(Dialogs::messages().isEmpty());
     }
 
     // The thumbnail's read is stopped, not only forgotten, once it is no longer wanted: when
     // the editor closes, or a picture dropped takes its place. A screenshot that loads for ever
-    // (a PDF) then frees its worker thread long before the reader's time for a PDF is up.
+    // (a PDF) then frees its worker thread before the reader's time for a PDF is up.
     void thumbnailReadIsStopped_data()
     {
         QTest::addColumn<bool>("drop"); // else the editor is closed
@@ -482,28 +484,32 @@ private Q_SLOTS:
         selectProfile(p);
         // The grid has its picture before the file becomes one that loads for ever.
         QVERIFY(TestEnv::showGridPictures(MainWindowDriver().PreviewCanvas1()));
-        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QVERIFY(idleWorkerThreads());
         {
             QFile file(shot);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QVERIFY(file.write("%PDF-1.4\n") == 9);
             QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
         }
+        QElapsedTimer sincePush;
+        sincePush.start();
         Window1::instance()->push(QStringLiteral("EditButton1"));
         QVERIFY(Window1e::exists());
         Window1e *editor = Window1e::instance();
-        QTest::qWait(200); // the read is well under way
+        // The read is under way: the PDF's helper runs.
+        QTRY_VERIFY(pdfHelperRuns());
         QVERIFY(editor->screenshotDrop()->isReading());
 
-        QElapsedTimer clock;
-        clock.start();
         if (drop)
             QVERIFY(editor->ScreenDrop->dropFiles({dropped}));
         else
             QTest::mouseClick(editor->CancelButton1, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerThreads::working(), 0, 20000);
-        QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs / 2,
-                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(idleWorkerThreads());
+        // The helper's own time, which ends the read PdfLimitMs after the helper's start (after
+        // the push), was not what ended it.
+        QVERIFY2(sincePush.elapsed() < PictureReader::PdfLimitMs,
+                 qPrintable(QString::number(sincePush.elapsed())));
+        QVERIFY(!pdfHelperRuns());
         if (drop)
             QTRY_COMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
         QCOMPARE(Beep::count(), 0);
@@ -511,15 +517,37 @@ private Q_SLOTS:
     }
 
     // Change waits only for a picture dropped: the thumbnail the command asked for has no part
-    // in the save, which goes on at once while that read waits (every worker thread held).
+    // in the save, which goes on at once while that read waits (every worker thread held). So
+    // too when a picture was dropped on the open editor before Edit came again for another movie:
+    // that drop is no longer the one being read.
+    void changeDoesNotWaitForTheThumbnail_data()
+    {
+        QTest::addColumn<bool>("droppedBefore");
+        QTest::newRow("the editor just opened") << false;
+        QTest::newRow("a picture dropped, then Edit of another movie") << true;
+    }
+
     void changeDoesNotWaitForTheThumbnail()
     {
+        QFETCH(bool, droppedBefore);
         const QString movie = TestEnv::scratch() + QStringLiteral("/other.mp4");
         if (!QFileInfo::exists(movie))
             QCOMPARE(TestEnv::makeMovie(movie, 1.0, QSize(160, 120), 10), QString());
         QVERIFY(addAlbum(QStringLiteral("Beach")));
+        const Catalog::Profile first = addProfile(
+                QStringLiteral("Beach"), QStringLiteral("a.mp4"), QStringLiteral("1.png"));
         const Catalog::Profile p = addProfile(
                 QStringLiteral("Beach"), QStringLiteral("b.mp4"), QStringLiteral("2.png"));
+        if (droppedBefore) {
+            selectProfile(first);
+            QVERIFY(pushEdit());
+            Window1e *editor = Window1e::instance();
+            const QString dropped = TestEnv::scratch() + QStringLiteral("/dropped.png");
+            QVERIFY(TestEnv::makeImage(dropped, QSize(640, 480)));
+            QVERIFY(editor->ScreenDrop->dropFiles({dropped}));
+            QTRY_VERIFY(!editor->screenshotDrop()->isReading());
+            QCOMPARE(editor->s, dropped);
+        }
         selectProfile(p);
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
@@ -539,7 +567,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Window1e::exists());
         held.release();
-        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
     }
 

@@ -619,6 +619,69 @@ private Q_SLOTS:
         verifyOnly(expected);
     }
 
+    // The progress of a long copy shows over the window in front: here the notice of a trash just
+    // before. Should that window go while the copy runs (the notice closes itself, or is
+    // destroyed), the progress goes with it and the wait ends as cancelled: the movie stays where
+    // it was, with the failure's message, and the trash before stays done.
+    void trashCopyWhoseWindowGoes_data()
+    {
+        QTest::addColumn<bool>("destroyed"); // else closed, as its timer closes it
+        QTest::newRow("the notice closed") << false;
+        QTest::newRow("the notice destroyed") << true;
+    }
+
+    void trashCopyWhoseWindowGoes()
+    {
+        QFETCH(bool, destroyed);
+        const QString volume = TestEnv::scratch() + QStringLiteral("/other volume");
+        QVERIFY(QDir().mkpath(volume));
+        const CopyingVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString movie = volume + QStringLiteral("/a.mp4");
+        QVERIFY(QFile::copy(moviesFolder() + QStringLiteral("/a.mp4"), movie));
+        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
+                             {movie, m_a}));
+        refresh();
+        selectMovie("Holidays", "2026121279-1.jpg");
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QVERIFY(Window1h::exists());
+        QPointer<Window1h> notice = Window1h::instance();
+        // It closes when the test says, as its timer would.
+        notice->Timer1->stop();
+        QVERIFY(QTest::qWaitForWindowActive(notice));
+        selectMovie("Holidays", "2026121279.jpg");
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(notice.data()));
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+
+        // The copy holds after its first part until the progress has gone with the notice.
+        std::atomic<bool> release = false;
+        Trash::setCopyObserver([&release](Trash::CopyStep step, qint64) {
+            for (int i = 0; step == Trash::CopyStep::Copied && i < 20000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        QWidget *const over = notice;
+        WorkProgressWatch watch(window(), [&](QProgressDialog *dialog) {
+            QObject::connect(dialog, &QObject::destroyed, [&release] { release = true; });
+            if (destroyed)
+                delete notice;
+            else
+                notice->Timer1_Action();
+        });
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        release = true;
+
+        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QCOMPARE(watch.parent, over);
+        QVERIFY(watch.dialog.isNull());
+        QTRY_VERIFY(notice.isNull());
+        QVERIFY(!Window1h::exists());
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The movie file cannot be moved to the Trash.")});
+        verifyOnly(before);
+    }
+
     void trashGuards()
     {
         const CatalogueSnapshot before = CatalogueSnapshot::take();
