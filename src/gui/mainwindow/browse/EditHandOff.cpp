@@ -39,6 +39,9 @@ void EditHandOff::run()
     // From here on the editor is open, whatever becomes of the screenshot.
     Window1e *editor = Window1e::instance();
     editor->TextField1->setText(movie->mAddress);
+    // A picture dropped on the open editor was meant for the profile it showed then: this one
+    // keeps its screenshot unless a picture is dropped for it.
+    editor->s2NameField->clear();
 
     const QString name = movie->sName;
     const QString screenshot = ScreenshotStore::screenshotPath(*album, name);

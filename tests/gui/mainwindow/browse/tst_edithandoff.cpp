@@ -519,7 +519,7 @@ private Q_SLOTS:
     // Change waits only for a picture dropped: the thumbnail the command asked for has no part
     // in the save, which goes on at once while that read waits (every worker thread held). So
     // too when a picture was dropped on the open editor before Edit came again for another movie:
-    // that drop is no longer the one being read.
+    // that drop is no longer the one being read, nor the other movie's screenshot.
     void changeDoesNotWaitForTheThumbnail_data()
     {
         QTest::addColumn<bool>("droppedBefore");
@@ -563,7 +563,12 @@ private Q_SLOTS:
         WorkProgressWatch watch(editor, [&](QProgressDialog *) { held.release(); });
         QTest::mouseClick(editor->ChangeButton1, Qt::LeftButton);
         QCOMPARE(watch.shownAfterMs, -1);
-        QCOMPARE(Catalog::profileWithId(p.id).value_or(Catalog::Profile()).mAddress, movie);
+        const Catalog::Profile saved = Catalog::profileWithId(p.id).value_or(Catalog::Profile());
+        QCOMPARE(saved.mAddress, movie);
+        // A picture dropped for the movie shown before is not this one's screenshot.
+        QCOMPARE(saved.sName, QStringLiteral("2.png"));
+        QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Beach"))),
+                 (QStringList{QStringLiteral("1.png"), QStringLiteral("2.png")}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Window1e::exists());
         held.release();
