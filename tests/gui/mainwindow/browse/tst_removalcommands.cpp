@@ -622,7 +622,7 @@ private Q_SLOTS:
     // The progress of a long copy shows over the window in front: here the notice of a trash just
     // before. Should that window go while the copy runs (the notice closes itself, or is
     // destroyed), the progress goes with it and the wait ends as cancelled: the movie stays where
-    // it was, with the failure's message, and the trash before stays done.
+    // it was, silently, as after the user's own Cancel, and the trash before stays done.
     void trashCopyWhoseWindowGoes_data()
     {
         QTest::addColumn<bool>("destroyed"); // else closed, as its timer closes it
@@ -677,8 +677,7 @@ private Q_SLOTS:
         QVERIFY(watch.dialog.isNull());
         QTRY_VERIFY(notice.isNull());
         QVERIFY(!Window1h::exists());
-        QCOMPARE(Dialogs::messages(),
-                 QStringList{QStringLiteral("The movie file cannot be moved to the Trash.")});
+        QVERIFY(Dialogs::messages().isEmpty());
         verifyOnly(before);
     }
 
