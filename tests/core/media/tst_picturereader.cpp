@@ -110,7 +110,7 @@ qint64 ticksToMs(qint64 ticks)
     return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
 }
 
-// The processor time a process has used, and how long ago it started, in milliseconds.
+// The processor time a process has used, in milliseconds.
 qint64 processorMs(qint64 pid)
 {
     const QList<QByteArray> fields = statOf(pid);
@@ -118,6 +118,7 @@ qint64 processorMs(qint64 pid)
                               : -1;
 }
 
+// How long ago a process started, in milliseconds.
 qint64 ageMs(qint64 pid)
 {
     const QList<QByteArray> fields = statOf(pid);
@@ -142,6 +143,24 @@ QMap<int, QString> descriptorsOf(qint64 pid)
 const char *const kNoAddressLimit =
         "A sanitizer build runs the helpers and vx_readpicture without their address-space "
         "limit (the sanitizer reserves its own address space), which this row needs";
+
+// Whether the growth of a process's peak memory tells what its decoders took: not in a build
+// with AddressSanitizer or ThreadSanitizer, whose allocator pads every block and keeps those
+// freed in quarantine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeakTellsTheDecoders = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kPeakTellsTheDecoders = false;
+#else
+constexpr bool kPeakTellsTheDecoders = true;
+#endif
+#else
+constexpr bool kPeakTellsTheDecoders = true;
+#endif
+const char *const kSanitizerAllocator =
+        "A sanitizer build's allocator pads every block and keeps those freed in quarantine: the "
+        "peak memory does not tell what the decoders took";
 
 // A read in a process of its own (tests/support/readpicture), as it went.
 struct ChildRead
@@ -197,6 +216,8 @@ public:
     }
     ~PausedRead()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         ::kill(pid_t(m_process.processId()), SIGCONT);
         m_process.kill();
         m_process.waitForFinished();
@@ -213,7 +234,11 @@ public:
         }
         return m_process.readLine() == "opened\n";
     }
-    void goOn() { m_process.write("\n"); }
+    void goOn()
+    {
+        m_process.write("\n");
+        m_process.waitForBytesWritten();
+    }
     QProcess &process() { return m_process; }
 
 private:
@@ -648,6 +673,8 @@ private Q_SLOTS:
         QFETCH(PictureReader::Failure, failure);
         if (kind.endsWith(QLatin1String(" pdf")) && !HelperProcess::LimitsAddressSpace)
             QSKIP(kNoAddressLimit);
+        if (!kPeakTellsTheDecoders)
+            QSKIP(kSanitizerAllocator);
         const QString path = scratchFile(QStringLiteral("costly"));
         QCOMPARE(makeHostile(kind, path), QString());
         const ChildRead read = readInAChild(path, QSize(64, 48));
@@ -943,6 +970,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QSize, size);
+        if (!kPeakTellsTheDecoders)
+            QSKIP(kSanitizerAllocator);
         const QString small = scratchFile(QStringLiteral("small.") + kind);
         const QString large = scratchFile(QStringLiteral("large.") + kind);
         if (kind == QLatin1String("jp2")) {
@@ -1004,6 +1033,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QSize, size);
         QFETCH(QSize, target);
+        if (!kPeakTellsTheDecoders)
+            QSKIP(kSanitizerAllocator);
         const auto make = [&kind](const QString &path, const QSize &pictureSize) {
             if (kind == QLatin1String("grey jpeg")) {
                 QImage picture(pictureSize, QImage::Format_Grayscale8);
