@@ -112,10 +112,13 @@ QImage exactly(const QImage &picture, const QSize &target, const PictureFile &fi
                                         Qt::SmoothTransformation);
         if (part.isNull())
             return QImage();
+        // Every band comes out alike: of the picture's own format (a picture of a palette keeps
+        // it) or of its 32-bit one.
         if (scaled.isNull()) {
             scaled = QImage(target, part.format());
             if (scaled.isNull())
                 return QImage();
+            scaled.setColorTable(part.colorTable());
         }
         for (int y = 0; y < part.height(); ++y)
             std::memcpy(

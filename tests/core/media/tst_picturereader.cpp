@@ -1211,6 +1211,55 @@ private Q_SLOTS:
         QFile::remove(path);
     }
 
+    // A picture decoded whole is scaled a band of rows at a time: the bands make the whole
+    // picture, of a palette or of 32 bits, each part in its place.
+    void scaledInBands_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("run-length BMP of 2000 x 2000, of a palette")
+                << "run-length" << QSize(156, 156);
+        QTest::newRow("BMP of 2000 x 1500, its upper half another colour")
+                << "halves" << QSize(156, 117);
+        QTest::newRow("the same, to a picture taller than wide") << "halves" << QSize(40, 300);
+    }
+
+    void scaledInBands()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, target);
+        const QString path = scratchFile(QStringLiteral("whole.bmp"));
+        const QRgb upper = qRgb(0xee, 0x22, 0x11);
+        if (kind == QLatin1String("run-length")) {
+            QVERIFY(TestEnv::writeFile(path,
+                                       HostilePictures::runLengthBmp(QSize(2000, 2000), kColour)));
+        } else {
+            QImage picture(2000, 1500, QImage::Format_RGB32);
+            picture.fill(kColour);
+            for (int y = 0; y < 750; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+                std::fill(line, line + picture.width(), upper);
+            }
+            QVERIFY(QImageWriter(path, "bmp").write(picture));
+        }
+        PictureReader reader(path);
+        const QImage picture = reader.read(target);
+        QCOMPARE(reader.failure(), PictureReader::Failure::None);
+        QCOMPARE(picture.size(), target);
+        // Away from the middle row, where the two halves meet.
+        for (int y : {0, target.height() / 4, target.height() / 2 + 2, target.height() - 1}) {
+            for (int x : {0, target.width() / 2, target.width() - 1}) {
+                const QRgb found = picture.pixel(x, y);
+                const bool inUpper = kind == QLatin1String("halves") && y < target.height() / 2;
+                QVERIFY2(inUpper ? (found & 0xffffff) == (upper & 0xffffff) : nearColour(found),
+                         qPrintable(QStringLiteral("%1 at %2, %3")
+                                            .arg(QColor(found).name())
+                                            .arg(x)
+                                            .arg(y)));
+            }
+        }
+    }
+
     // A read stopped after its decoder has read its last byte ends at once, and gives its bytes
     // of the gate back then: a run-length bitmap of 9999 x 9999 pixels is 20 KB, whose decoder
     // fills 100 million pixels in a blink, then takes seconds of scaling to a thumbnail. The
