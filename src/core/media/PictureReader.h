@@ -34,9 +34,12 @@ class PictureFile;
 // Every decoder in the process reads the file through a device that ends its reads once the stop
 // flag is set, so a read no longer wanted ends at the decoder's next read, and a wait for the
 // gate ends too. A picture decoded whole is scaled here, not by its decoder, a band of rows at a
-// time with a look at the stop flag before each: what still runs after a stop is the decoder's
-// work since its last read (the decode of a picture whose bytes are all read: 60 ms for a
-// run-length bitmap of 100 million pixels) and one band's scaling. Poppler can be stopped neither
+// time with a look at the stop flag before each, and the gate's bytes go back as the read ends.
+// What still runs after a stop is one band's scaling and the decoder's work since its last read:
+// for Qt's plugins little (a run-length bitmap of 100 million pixels, whose 20 KB are read at
+// once, decodes in some 60 ms), but OpenJPEG decodes a tile whole once its bytes are read, so a
+// JPEG 2000 of one tile and one resolution level runs on for its whole decode (measured: 5 s for
+// one of 6000 x 6000 pixels, near the largest the budget lets in). Poppler can be stopped neither
 // inside one drawing operator nor by a budget (its JBIG2 and JPX decoders allocate what a
 // stream's header asks), so a PDF is loaded and drawn in the PDF page helper (PdfPageTalk,
 // HelperProcess): a process of the application's own, under an address-space limit of
