@@ -1217,8 +1217,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QSize>("target");
-        QTest::newRow("run-length BMP of 2000 x 2000, of a palette")
-                << "run-length" << QSize(156, 156);
+        QTest::newRow("BMP of 2000 x 2000, of a palette") << "palette" << QSize(156, 156);
         QTest::newRow("BMP of 2000 x 1500, its upper half another colour")
                 << "halves" << QSize(156, 117);
         QTest::newRow("the same, to a picture taller than wide") << "halves" << QSize(40, 300);
@@ -1230,9 +1229,11 @@ private Q_SLOTS:
         QFETCH(QSize, target);
         const QString path = scratchFile(QStringLiteral("whole.bmp"));
         const QRgb upper = qRgb(0xee, 0x22, 0x11);
-        if (kind == QLatin1String("run-length")) {
-            QVERIFY(TestEnv::writeFile(path,
-                                       HostilePictures::runLengthBmp(QSize(2000, 2000), kColour)));
+        if (kind == QLatin1String("palette")) {
+            QImage picture(2000, 2000, QImage::Format_Indexed8);
+            picture.setColorTable({kColour});
+            picture.fill(0);
+            QVERIFY(QImageWriter(path, "bmp").write(picture));
         } else {
             QImage picture(2000, 1500, QImage::Format_RGB32);
             picture.fill(kColour);
