@@ -351,6 +351,15 @@ QString jpxPdf(const QString &path, const QSize &size)
                    : QStringLiteral("not written");
 }
 
+QByteArray pageOfPoints(qint64 width, qint64 height)
+{
+    return TestEnv::pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                                   QByteArray::number(width) + ' ' + QByteArray::number(height) +
+                                   "] >>"});
+}
+
 QByteArray commentedJpeg(int count, int segmentBytes, unsigned colour)
 {
     const QByteArray jpeg = written("jpeg", QSize(320, 240), colour);

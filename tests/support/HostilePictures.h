@@ -76,6 +76,10 @@ QByteArray jbig2Pdf(const QSize &page);
 // encoder's output.
 QString jpxPdf(const QString &path, const QSize &size);
 
+// A PDF of one empty page of width x height points, its sides written whole however large (a
+// page whose side no QSize holds).
+QByteArray pageOfPoints(qint64 width, qint64 height);
+
 // A JPEG of 320 x 240 pixels of one colour with count comment segments of segmentBytes each (at
 // most 65533) before its frame.
 QByteArray commentedJpeg(int count, int segmentBytes, unsigned colour = 0xff3366cc);

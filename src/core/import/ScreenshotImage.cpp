@@ -26,8 +26,10 @@ QString judged(const PictureReader &reader, const QString &path)
     case PictureReader::Failure::TooLarge:
         return QStringLiteral("%1 is too large a picture to be read: it has %2 x %3 pixels.")
                 .arg(Messages::quotedName(path))
-                .arg(reader.size().width())
-                .arg(reader.size().height());
+                .arg(reader.sides().width)
+                .arg(reader.sides().height);
+    case PictureReader::Failure::ReaderMissing:
+        return Messages::pdfReaderMissing(PictureReader::pdfHelper());
     default:
         return Messages::quotedName(path) + QStringLiteral(" cannot be decoded as a picture.");
     }

@@ -52,7 +52,8 @@ std::optional<Request> readRequestLine(const QByteArray &line)
     request.size = QSize(parts.at(0).toInt(&wide), parts.at(1).toInt(&high));
     request.bytes = parts.at(2).toLongLong(&sized);
     if (!wide || !high || !sized || request.size.width() < 1 || request.size.height() < 1 ||
-        request.bytes < 0 || pictureBytes(request.size) > INT_MAX)
+        request.bytes < 0 || qint64(request.size.width()) * request.size.height() > INT_MAX / 4 ||
+        pictureBytes(request.size) > request.bytes)
         return std::nullopt;
     return request;
 }

@@ -34,7 +34,9 @@ struct Request
 };
 
 QByteArray requestLine(const Request &request);
-// A request for a picture of at least one pixel a side; nothing for anything else.
+// A request for a picture of at least one pixel a side whose bytes (pictureBytes) fit within
+// what the helper may take; nothing for anything else, which the helper refuses whatever its
+// address-space limit would let it allocate.
 std::optional<Request> readRequestLine(const QByteArray &line);
 
 } // namespace PdfPageTalk

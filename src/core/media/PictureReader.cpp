@@ -4,6 +4,8 @@
 #include "core/media/PictureFile.h"
 #include "core/media/PictureHeaders.h"
 #include "core/platform/HelperProcess.h"
+#include "core/platform/Resources.h"
+#include "core/text/Messages.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <mutex>
 
@@ -70,11 +73,58 @@ void setUpLibraries()
     });
 }
 
-QImage exactly(const QImage &picture, const QSize &target)
+// How many pixels of a picture are scaled between two looks at the stop flag.
+constexpr qint64 kBandPixels = 1024 * 1024;
+
+// The picture scaled to exactly target; null once the read is stopped. A large picture shrunk
+// to a thumbnail (a whole decode of 100 million pixels takes seconds to scale) is scaled a band
+// of rows at a time, and the stop flag is looked at before each band: a read stopped after its
+// decoder has read its last byte ends within one band's scaling, not the whole picture's.
+QImage exactly(const QImage &picture, const QSize &target, const PictureFile &file)
 {
+    if (file.stopped())
+        return QImage();
     if (picture.isNull() || picture.size() == target)
         return picture;
-    return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int sw = picture.width();
+    const int sh = picture.height();
+    if (qint64(sw) * sh <= kBandPixels || target.height() >= sh)
+        return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Whole rows of the target, each band made of the rows of the picture they cover.
+    const int rows =
+            int(std::clamp<qint64>(kBandPixels * target.height() / (qint64(sw) * sh), 1, sh));
+    QImage scaled;
+    for (int top = 0; top < target.height(); top += rows) {
+        if (file.stopped())
+            return QImage();
+        const int bottom = std::min(top + rows, target.height());
+        const int from = int(qint64(top) * sh / target.height());
+        const int to = bottom == target.height() ? sh : int(qint64(bottom) * sh / target.height());
+        // The picture's own rows, not a copy of them.
+        QImage band(picture.constScanLine(from),
+                    sw,
+                    to - from,
+                    picture.bytesPerLine(),
+                    picture.format());
+        band.setColorTable(picture.colorTable());
+        const QImage part = band.scaled(QSize(target.width(), bottom - top),
+                                        Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation);
+        if (part.isNull())
+            return QImage();
+        // Every band comes out alike: of the picture's own format (a picture of a palette keeps
+        // it) or of its 32-bit one.
+        if (scaled.isNull()) {
+            scaled = QImage(target, part.format());
+            if (scaled.isNull())
+                return QImage();
+            scaled.setColorTable(part.colorTable());
+        }
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(
+                    scaled.scanLine(top + y), part.constScanLine(y), size_t(part.bytesPerLine()));
+    }
+    return scaled;
 }
 
 qint64 ceilDiv(qint64 a, qint64 b)
@@ -103,12 +153,15 @@ public:
         m_file.seek(0);
         QImageReader reader(&m_file, m_decode.format);
         reader.setAutoDetectImageFormat(false);
-        reader.setScaledSize(target);
+        // A plugin that decodes scaled is given the size; the others decode the whole picture,
+        // which is scaled here, where a stop is seen.
+        if (m_decode.scaled != PictureHeaders::QtDecode::Scaled::No)
+            reader.setScaledSize(target);
         reader.setQuality(75); // the decoders' smooth downscaling
         const QImage picture = reader.read();
         if (picture.isNull())
             failure = Failure::Damaged;
-        return exactly(picture, target);
+        return exactly(picture, target, m_file);
     }
 
 private:
@@ -142,6 +195,7 @@ class Jpeg2000Picture : public PictureReader::Format
 {
 public:
     Jpeg2000Picture(PictureFile &file, Kind kind, QSize &size, Failure &failure)
+        : m_file(file)
     {
         // A palette is expanded by the decoder into a component per column, each as large as the
         // picture: its columns count, not the one component the codestream announces. And the
@@ -250,10 +304,12 @@ public:
             failure = Failure::Damaged;
             return QImage();
         }
+        if (m_file.stopped())
+            return QImage();
         const QImage picture = toImage();
         if (picture.isNull())
             failure = Failure::Damaged;
-        return exactly(picture, target);
+        return exactly(picture, target, m_file);
     }
 
 private:
@@ -341,6 +397,7 @@ private:
         return picture;
     }
 
+    const PictureFile &m_file;
     opj_stream_t *m_stream = nullptr;
     opj_codec_t *m_codec = nullptr;
     opj_image_t *m_image = nullptr;
@@ -351,26 +408,46 @@ private:
     qint64 m_fileBytes = 0;
 };
 
+// The PDF page helper, by its name in the resource folder.
+const QLatin1String kPdfHelper("pdfpage");
+
+// The side in pixels of a page side of points at 72 dpi, at least one, however large.
+qint64 pixelsOf(double points)
+{
+    return qint64(std::clamp(std::round(points), 1.0, 9.0e18));
+}
+
+// Says once in the process, on its error output, that PDF files cannot be read: a broken
+// installation, which every PDF of an album would otherwise tell again.
+void tellReaderMissing(const QString &program)
+{
+    static std::once_flag once;
+    std::call_once(once, [&program] {
+        qWarning("%s", qUtf8Printable(Messages::pdfReaderMissing(program)));
+    });
+}
+
 // A PDF's first page, loaded and drawn by the PDF page helper (PdfPageTalk), never here: at
-// 72 dpi, a point is a pixel. The helper holds PdfHelperBytes of the gate from its start to its
-// end, and the page's picture, drawn there and received here, comes out of that share, so a read
-// takes nothing more of the gate. The helper has PdfLimitMs from its start to load and draw the
-// page; it is killed then, or as soon as the stop flag is set.
+// 72 dpi, a point is a pixel. The helper holds PdfHelperBytes of the gate from its start until it
+// has been reaped, and the page's picture, drawn there and received here, comes out of that
+// share, so a read takes nothing more of the gate. The helper has PdfLimitMs from its start to
+// load and draw the page; it is killed then, or as soon as the stop flag is set.
 class PdfPicture : public PictureReader::Format
 {
 public:
     PdfPicture(PictureFile &file,
                const PictureReader::StopFlag &stop,
                QSize &size,
+               PictureReader::Sides &sides,
                PictureReader::Failure &failure)
     {
-        m_pass.emplace(PictureReader::PdfHelperBytes, stop);
+        m_pass.emplace(PictureReader::PdfHelperBytes, stop, DecodeGate::Hold::Helper);
         if (!m_pass->held()) {
             failure = Failure::Stopped;
             return;
         }
         m_helper = std::make_unique<HelperProcess>(
-                QStringLiteral("pdfpage"),
+                QString(kPdfHelper),
                 QStringList{QString::number(file.handle()),
                             QString::number(PictureReader::PdfHelperBytes)},
                 file.handle(),
@@ -380,15 +457,22 @@ public:
         if (m_helper->start()) {
             if (const std::optional<QByteArray> line = m_helper->readLine(kLongestSizeLine))
                 points = PdfPageTalk::readSizeLine(*line);
+        } else if (m_helper->missing()) {
+            tellReaderMissing(PictureReader::pdfHelper());
+            failure = Failure::ReaderMissing;
+            return;
         }
-        if (!points || points->width() > INT_MAX || points->height() > INT_MAX) {
+        if (!points) {
             failure = m_helper->stopped() ? Failure::Stopped : Failure::Damaged;
             return;
         }
         m_points = *points;
         // A page of less than a point still has a pixel: it is a picture too small, not a damaged
-        // one.
-        size = QSize(std::max(1, qRound(m_points.width())), std::max(1, qRound(m_points.height())));
+        // one. A page of more pixels a side than a QSize holds is too large, as any page of more
+        // than PixelBudget pixels is.
+        sides = {pixelsOf(m_points.width()), pixelsOf(m_points.height())};
+        size = QSize(int(std::min<qint64>(sides.width, INT_MAX)),
+                     int(std::min<qint64>(sides.height, INT_MAX)));
     }
 
     qint64 cost(const QSize &) const override { return PictureReader::PdfHelperBytes; }
@@ -398,7 +482,8 @@ public:
     {
         // The picture is made twice out of the helper's share: drawn there, received here.
         const qint64 bytes = PdfPageTalk::pictureBytes(target);
-        if (2 * bytes + kWorkingBytes > PictureReader::PdfHelperBytes) {
+        if (qint64(target.width()) * target.height() > PictureReader::PdfHelperBytes ||
+            2 * bytes + kWorkingBytes > PictureReader::PdfHelperBytes) {
             failure = Failure::TooLarge;
             return QImage();
         }
@@ -421,7 +506,8 @@ private:
     static constexpr qint64 kLongestSizeLine = 128;
 
     std::optional<DecodeGate::Pass> m_pass;
-    // Declared after the pass, so that the helper is gone before its bytes are given back.
+    // Declared after the pass, so that the helper is killed and reaped before its bytes are
+    // given back.
     std::unique_ptr<HelperProcess> m_helper;
     QSizeF m_points;
 };
@@ -431,30 +517,34 @@ private:
 PictureReader::PictureReader(const QString &path, StopFlag stop)
     : m_stop(std::move(stop))
 {
-    setUpLibraries();
     if (stopped()) {
         m_failure = Failure::Stopped;
         return;
     }
-    m_file = std::make_unique<PictureFile>(path, m_stop);
-    if (!QFileInfo(path).isFile() || !m_file->openFile()) {
-        m_failure = Failure::NoFile;
-        return;
-    }
-    // Whatever fails inside a decoder's set-up, an allocation included, is a picture that cannot
+    // Whatever fails while the reader is set up, an allocation included, is a picture that cannot
     // be read, never the end of the process.
     try {
-        open();
+        setUpLibraries();
+        m_file = std::make_unique<PictureFile>(path, m_stop);
+        if (QFileInfo(path).isFile() && m_file->openFile())
+            open();
+        else
+            m_failure = Failure::NoFile;
     } catch (const std::exception &) {
+        m_format.reset();
         m_failure = Failure::Damaged;
     }
-    if (m_file->cut() && stopped())
+    if (m_file && m_file->cut() && stopped())
         m_failure = Failure::Stopped;
     if (m_failure == Failure::None && (!m_size.isValid() || m_size.isEmpty()))
         m_failure = Failure::Damaged;
+    if (m_sides.width == 0 && m_size.isValid())
+        m_sides = {m_size.width(), m_size.height()};
     // Too large by its pixels, or by what its decode costs at the smallest size it can be read.
-    if (m_failure == Failure::None && (qint64(m_size.width()) * m_size.height() > PixelBudget ||
-                                       m_format->cost(QSize(1, 1)) > MemoryBudget))
+    if (m_failure == Failure::None &&
+        (m_sides.width > PixelBudget || m_sides.height > PixelBudget ||
+         m_sides.width * m_sides.height > PixelBudget ||
+         m_format->cost(QSize(1, 1)) > MemoryBudget))
         m_failure = Failure::TooLarge;
     // What the decoder holds (a PDF's helper and its share of the gate) goes with a failure.
     if (m_failure != Failure::None)
@@ -473,7 +563,7 @@ void PictureReader::open()
         m_format = std::make_unique<Jpeg2000Picture>(*m_file, kind, m_size, m_failure);
         break;
     case Kind::Pdf:
-        m_format = std::make_unique<PdfPicture>(*m_file, m_stop, m_size, m_failure);
+        m_format = std::make_unique<PdfPicture>(*m_file, m_stop, m_size, m_sides, m_failure);
         break;
     default:
         // A file whose tile or strip alone is beyond the budget cannot be decoded, whatever the
@@ -490,9 +580,19 @@ void PictureReader::open()
 
 PictureReader::~PictureReader() = default;
 
+QString PictureReader::pdfHelper()
+{
+    return Resources::path(kPdfHelper);
+}
+
 QSize PictureReader::size() const
 {
     return m_size;
+}
+
+PictureReader::Sides PictureReader::sides() const
+{
+    return m_sides;
 }
 
 PictureReader::Failure PictureReader::failure() const

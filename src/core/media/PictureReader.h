@@ -33,11 +33,20 @@ class PictureFile;
 //
 // Every decoder in the process reads the file through a device that ends its reads once the stop
 // flag is set, so a read no longer wanted ends at the decoder's next read, and a wait for the
-// gate ends too. Poppler can be stopped neither inside one drawing operator nor by a budget
-// (its JBIG2 and JPX decoders allocate what a stream's header asks), so a PDF is loaded and drawn
-// in the PDF page helper (PdfPageTalk, HelperProcess): a process of the application's own, under
-// an address-space limit of PdfHelperBytes, which it holds of the gate from its start to its
-// end, killed once PdfLimitMs have passed or the stop flag is set.
+// gate ends too. A picture decoded whole is scaled here, not by its decoder, a band of rows at a
+// time with a look at the stop flag before each, and the gate's bytes go back as the read ends.
+// What still runs after a stop is one band's scaling and the decoder's work since its last read:
+// for Qt's plugins little (a run-length bitmap of 100 million pixels, whose 20 KB are read at
+// once, decodes in some 60 ms), but OpenJPEG decodes a tile whole once its bytes are read, so a
+// JPEG 2000 of one tile and one resolution level runs on for its whole decode (measured: 5 s for
+// one of 6000 x 6000 pixels, near the largest the budget lets in). Poppler can be stopped neither
+// inside one drawing operator nor by a budget (its JBIG2 and JPX decoders allocate what a
+// stream's header asks), so a PDF is loaded and drawn in the PDF page helper (PdfPageTalk,
+// HelperProcess): a process of the application's own, under an address-space limit of
+// PdfHelperBytes, which it holds of the gate (as a helper: DecodeGate::Hold::Helper) from its
+// start until it is reaped, killed once PdfLimitMs have passed or the stop flag is set. When
+// that helper is missing from the resource folder, or cannot be run, no PDF can be read: the
+// reader says so once on the error output, and fails with ReaderMissing.
 //
 // One reader serves one file on one thread; different readers may work at once on any threads.
 //
@@ -57,10 +66,12 @@ public:
     // on a file that never ends loading (a large sparse one) or a page that never ends drawing.
     static constexpr qint64 PdfLimitMs = 5000;
     // What a PDF's helper may take beside its program, out of MemoryBudget, to load and draw a
-    // page, the picture it sends back included: a page of text and vector drawing takes a few
-    // megabytes, a scanned page of 100 million pixels about 100 MB. A page whose images would
-    // decode to more (a JBIG2 or JPX stream announcing gigabytes) cannot be drawn.
-    static constexpr qint64 PdfHelperBytes = qint64(256) * 1024 * 1024;
+    // page, the picture it sends back included. Measured: a page of text and vector drawing, or
+    // of JPEG images of any size (which Poppler decodes a row at a time), takes a megabyte or
+    // two; a JPX image takes 14 bytes a pixel, so one of up to some 8 million pixels is drawn.
+    // An image that would decode to more (a JBIG2 or JPX stream announcing gigabytes) is left
+    // out of the page.
+    static constexpr qint64 PdfHelperBytes = qint64(128) * 1024 * 1024;
 
     enum class Failure {
         None,
@@ -70,11 +81,15 @@ public:
                      // or its memory, or a decode whose memory ran out
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
+        ReaderMissing, // a PDF, whose helper is missing from the resource folder or cannot be run
     };
 
     // Set by the owner of a read that is no longer wanted (a window that closes, a grid that goes
     // away); the reads that share the flag end soon after, and fail with Failure::Stopped.
     using StopFlag = std::shared_ptr<const std::atomic_bool>;
+
+    // The PDF page helper's program, in the resource folder.
+    static QString pdfHelper();
 
     // Reads the file's header, and nothing more (a PDF: the document, to find its first page).
     explicit PictureReader(const QString &path, StopFlag stop = {});
@@ -84,8 +99,16 @@ public:
 
     // The size in pixels of the picture the decoder makes, as the header states it (a PDF: its
     // first page at 72 dpi, at least one pixel a side); invalid when the header could not be
-    // read. Known for a picture that is too large too.
+    // read. Known for a picture that is too large too, each side at most INT_MAX.
     QSize size() const;
+    // The same sides however large (a PDF page may state more pixels a side than a QSize holds),
+    // for a message that names them; 0 x 0 when the header could not be read.
+    struct Sides
+    {
+        qint64 width = 0;
+        qint64 height = 0;
+    };
+    Sides sides() const;
     // Why the picture cannot be (or could not be) read; None while it can.
     Failure failure() const;
 
@@ -111,6 +134,7 @@ private:
     Failure m_failure = Failure::None;
     StopFlag m_stop;
     QSize m_size;
+    Sides m_sides;
     // Declared before the format, which reads through it until it is gone.
     std::unique_ptr<PictureFile> m_file;
     std::unique_ptr<Format> m_format;

@@ -3,6 +3,7 @@
 #include "core/platform/Resources.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -27,6 +28,20 @@ unsigned lastResortSeconds(qint64 limitMs)
     return unsigned(std::clamp<qint64>(limitMs / 1000 + 3, 3, 3600));
 }
 
+// In the new process before its program starts: the descriptors from first to last (those that
+// are open) close as the program starts. Only calls that are safe there.
+void closeOnExec(unsigned first, unsigned last)
+{
+    if (first > last || ::close_range(first, last, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    // A kernel older than 5.11: each descriptor the process may have, one by one.
+    struct rlimit files = {};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    const rlim_t most = std::min<rlim_t>(files.rlim_cur, 1 << 20);
+    for (rlim_t fd = first; fd <= last && fd < most; ++fd)
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+}
+
 } // namespace
 
 HelperProcess::HelperProcess(const QString &name,
@@ -48,8 +63,13 @@ HelperProcess::~HelperProcess()
 
 bool HelperProcess::start()
 {
+    const QFileInfo file(Resources::path(m_name));
+    if (!file.isFile() || !file.isExecutable()) {
+        m_missing = true;
+        return false;
+    }
     m_process = std::make_unique<QProcess>();
-    m_process->setProgram(Resources::path(m_name));
+    m_process->setProgram(file.filePath());
     m_process->setArguments(m_arguments);
     m_process->setStandardErrorFile(QProcess::nullDevice());
     const pid_t parent = ::getpid();
@@ -64,9 +84,15 @@ bool HelperProcess::start()
         if (::getppid() != parent)
             ::_exit(127);
         // The one file it reads stays open under its number; every other descriptor of the
-        // application closes as the program starts.
-        if (fd >= 0)
+        // application closes as the program starts, those it inherited from whatever started
+        // it too.
+        if (fd >= 3) {
+            closeOnExec(3, unsigned(fd) - 1);
+            closeOnExec(unsigned(fd) + 1, ~0U);
             ::fcntl(fd, F_SETFD, 0);
+        } else {
+            closeOnExec(3, ~0U);
+        }
         struct sigaction byDefault = {};
         byDefault.sa_handler = SIG_DFL;
         ::sigaction(SIGALRM, &byDefault, nullptr);
@@ -196,6 +222,8 @@ bool HelperProcess::confine(qint64 bytes)
     }();
     if (taken < 0 || bytes < 0)
         return false;
+    if (!LimitsAddressSpace)
+        return true;
     const rlim_t most = rlim_t(taken + bytes);
     const struct rlimit limit = {most, most};
     return ::setrlimit(RLIMIT_AS, &limit) == 0;

@@ -11,6 +11,15 @@
 
 class QProcess;
 
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space as a process starts.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VX_SANITIZER_RESERVES_ADDRESS_SPACE
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VX_SANITIZER_RESERVES_ADDRESS_SPACE
+#endif
+#endif
+
 // A short-lived process of the application's own, for work done by a library that cannot be
 // stopped or bounded from inside (one call that runs on, a decoder that allocates past any
 // budget): the helper executable of that name in the resource folder runs it under limits, and
@@ -25,12 +34,18 @@ class QProcess;
 //   processor time than that.
 // - It may read one file of the application: an open descriptor handed to it under the same
 //   number, which it must not write (it is opened read-only), so it never opens a path of its
-//   own and reads exactly the file the application looked at.
+//   own and reads exactly the file the application looked at. No other descriptor of the
+//   application reaches it, not even one the application inherited without close-on-exec from
+//   whatever started it: it has its standard streams and that file, nothing more.
 // - Its standard input and output are how the two talk; its error output is thrown away, and its
 //   output is taken only as far as asked, never more.
 //
 // Made, used and destroyed on one thread, which waits for it: a worker thread, never the
 // window's.
+//
+// A build with AddressSanitizer or ThreadSanitizer cannot limit a helper's address space: the
+// sanitizer reserves terabytes of it at the helper's start. There the helpers run without that
+// limit (LimitsAddressSpace is false), their other limits unchanged; such a build is for tests.
 //
 //     HelperProcess helper("pdfpage", {"--fd", QString::number(fd)}, fd, stop, 5000);
 //     if (helper.start() && (line = helper.readLine(64)))
@@ -52,8 +67,10 @@ public:
     HelperProcess(const HelperProcess &) = delete;
     HelperProcess &operator=(const HelperProcess &) = delete;
 
-    // False when it could not be started (the helper is missing or is no program).
+    // False when it could not be started; missing() then tells whether its program is missing
+    // from the resource folder or is no program that can be run.
     bool start();
+    bool missing() const { return m_missing; }
 
     // The next line of its output, without its end, at most most bytes long. Nothing when the
     // helper ends first, or a longer line comes, or it was stopped or its time is up.
@@ -69,9 +86,18 @@ public:
     bool stopped() const { return m_stopped; }
     bool timeUp() const { return m_timeUp; }
 
+    // Whether confine() limits the address space in this build: not under a sanitizer that
+    // reserves its own (see above).
+#ifdef VX_SANITIZER_RESERVES_ADDRESS_SPACE
+    static constexpr bool LimitsAddressSpace = false;
+#else
+    static constexpr bool LimitsAddressSpace = true;
+#endif
+
     // In the helper, before it reads its input: limits its address space to what it takes now
     // and bytes more; called again, it sets the limit anew from the same start. False when the
-    // limit could not be set (the helper must not go on then).
+    // limit could not be set (the helper must not go on then). Sets no limit where
+    // LimitsAddressSpace is false.
     static bool confine(qint64 bytes);
 
 private:
@@ -91,4 +117,5 @@ private:
     QElapsedTimer m_clock;
     bool m_stopped = false;
     bool m_timeUp = false;
+    bool m_missing = false;
 };

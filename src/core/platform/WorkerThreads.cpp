@@ -12,6 +12,7 @@ namespace WorkerThreads {
 namespace {
 
 std::atomic_int s_working{0};
+thread_local std::optional<Pool> t_pool;
 
 QThreadPool *makePool()
 {
@@ -35,10 +36,12 @@ QThreadPool *poolOf(Pool pool)
 void start(Pool pool, std::function<void()> work)
 {
     s_working.fetch_add(1);
-    poolOf(pool)->start([work = std::move(work)]() mutable {
+    poolOf(pool)->start([pool, work = std::move(work)]() mutable {
+        t_pool = pool;
         work();
         // What the work held goes before it counts as done.
         work = nullptr;
+        t_pool.reset();
         s_working.fetch_sub(1);
     });
 }
@@ -46,6 +49,11 @@ void start(Pool pool, std::function<void()> work)
 int maxThreadCount(Pool pool)
 {
     return poolOf(pool)->maxThreadCount();
+}
+
+std::optional<Pool> currentPool()
+{
+    return t_pool;
 }
 
 int working()

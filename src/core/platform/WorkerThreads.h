@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 // The threads on which work that may take seconds runs away from the window's thread: the
 // thumbnail grid's pictures and the pictures read for a window (a drop zone, the editor's
@@ -18,7 +19,9 @@ namespace WorkerThreads {
 
 enum class Pool {
     Grid,    // the thumbnail grid's pictures
-    Windows, // pictures read for a window, so that they never wait behind the grid's
+    Windows, // pictures read for a window, so that they never wait behind the grid's: neither
+             // for a thread, nor for the decode gate's bytes (DecodeGate keeps a share of its
+             // budget that the Grid pool's reads never take)
 };
 
 // Runs work on one of pool's threads, at once when one is free, else in its turn. Any thread.
@@ -26,6 +29,10 @@ void start(Pool pool, std::function<void()> work);
 
 // How many threads a pool runs at once: one a core.
 int maxThreadCount(Pool pool);
+
+// The pool whose work the calling thread runs; nothing on any other thread (the window's). The
+// decode gate tells the grid's reads from the others' by it.
+std::optional<Pool> currentPool();
 
 // How many works started are waiting or running, in both pools. Any thread.
 int working();

@@ -39,6 +39,13 @@ QString selectAlbum()
     return QStringLiteral("Select a movie album.");
 }
 
+QString pdfReaderMissing(const QString &program)
+{
+    return QStringLiteral("PDF files cannot be read: the PDF reader of the application ('%1') is "
+                          "missing or cannot be run.")
+            .arg(program);
+}
+
 QString quotedName(const QString &path)
 {
     return QLatin1Char('\'') + QFileInfo(path).fileName() + QLatin1Char('\'');

@@ -29,6 +29,12 @@ QString selectMovie();
 // An import without a selected album among several: "Select a movie album.".
 QString selectAlbum();
 
+// PDF files cannot be read because the application's own PDF reader, the helper program at
+// program, is missing or cannot be run: "PDF files cannot be read: the PDF reader of the
+// application ('<program>') is missing or cannot be run.". A broken installation, never the
+// user's file.
+QString pdfReaderMissing(const QString &program);
+
 // A file as a message names it: its name, as the desktop shows it, between single quotes
 // ('clip.mp4').
 QString quotedName(const QString &path);

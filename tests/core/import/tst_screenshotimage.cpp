@@ -1,12 +1,15 @@
-// A screenshot given by hand: which files are taken, and the thumbnail drawn for them.
+// A screenshot given by hand: which files are taken, and the thumbnail drawn for them; and what
+// a drop says when the application's own PDF reader is missing.
 
 #include "core/import/ScreenshotImage.h"
+#include "core/text/Messages.h"
 #include "support/HostilePictures.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QProcess>
 
 namespace {
 
@@ -144,6 +147,14 @@ private Q_SLOTS:
         QTest::newRow("a TIFF of 640 x 480 in tiles of 65535 x 65535")
                 << "tiles.tif"
                 << "'tiles.tif' cannot be decoded as a picture.";
+        // One rule for every page: its pixels at 72 dpi, however many it has a side.
+        QTest::newRow("a PDF page of 3000000000 x 1 pt")
+                << "line.pdf"
+                << "'line.pdf' is too large a picture to be read: it has 3000000000 x 1 pixels.";
+        QTest::newRow("a PDF page of 1000000000 x 100 pt")
+                << "band.pdf"
+                << "'band.pdf' is too large a picture to be read: it has 1000000000 x 100 "
+                   "pixels.";
     }
 
     void notTaken()
@@ -166,6 +177,10 @@ private Q_SLOTS:
             QVERIFY(QImageWriter(path, "icns").write(QImage(128, 128, QImage::Format_ARGB32)));
         else if (name == QLatin1String("tiles.tif"))
             QVERIFY(TestEnv::writeFile(path, HostilePictures::hugeTileTiff()));
+        else if (name == QLatin1String("line.pdf"))
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::pageOfPoints(3000000000, 1)));
+        else if (name == QLatin1String("band.pdf"))
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::pageOfPoints(1000000000, 100)));
         QCOMPARE(ScreenshotImage::refusal(path), message);
         const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
         QCOMPARE(taken.refusal, message);
@@ -194,6 +209,52 @@ private Q_SLOTS:
         QCOMPARE(ScreenshotImage::refusal(path), QString());
         QCOMPARE(ScreenshotImage::take(path).refusal,
                  QLatin1Char('\'') + name + QStringLiteral("' cannot be decoded as a picture."));
+    }
+
+    // A PDF dropped when the application's PDF reader (its helper, in its resource folder) is
+    // missing or cannot be run: the drop says so, not that the user's file is damaged, and the
+    // application says it once on its error output, however many PDFs it meets; other pictures
+    // are read as ever. Seen in a copy of a reading program in a folder of its own, whose
+    // resource folder beside it is not whole.
+    void pdfReaderMissing_data()
+    {
+        QTest::addColumn<bool>("present"); // the helper is there, but cannot be run
+        QTest::newRow("missing") << false;
+        QTest::newRow("not executable") << true;
+    }
+
+    void pdfReaderMissing()
+    {
+        QFETCH(bool, present);
+        const QString application = imagePath(QStringLiteral("application"));
+        const QString program = application + QStringLiteral("/bin/vx_readpicture");
+        const QString helper = application + QStringLiteral("/Resources/pdfpage");
+        QVERIFY(QDir(application).removeRecursively());
+        QVERIFY(QDir().mkpath(application + QStringLiteral("/bin")));
+        QVERIFY(QDir().mkpath(application + QStringLiteral("/Resources")));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() +
+                                    QStringLiteral("/vx_readpicture"),
+                            program));
+        if (present) {
+            QVERIFY(TestEnv::writeFile(helper, "#!/bin/sh\nexit 0\n"));
+            QVERIFY(QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        const QStringList pictures{imagePath(QStringLiteral("first.pdf")),
+                                   imagePath(QStringLiteral("second.pdf")),
+                                   imagePath(QStringLiteral("shot.png"))};
+        QVERIFY(TestEnv::makePdf(pictures.at(0), QSizeF(200, 150)));
+        QVERIFY(TestEnv::makePdf(pictures.at(1), QSizeF(200, 150)));
+        QVERIFY(TestEnv::makeImage(pictures.at(2), QSize(320, 240)));
+
+        QProcess reading;
+        reading.start(program, QStringList{QStringLiteral("--refusal")} + pictures);
+        QVERIFY(reading.waitForFinished(60000));
+        QCOMPARE(reading.exitCode(), 0);
+        const QString message = Messages::pdfReaderMissing(helper);
+        QCOMPARE(QString::fromUtf8(reading.readAllStandardOutput()),
+                 message + QLatin1Char('\n') + message + QStringLiteral("\n\n"));
+        QCOMPARE(QString::fromUtf8(reading.readAllStandardError()).count(message), 1);
+        QVERIFY(QDir(application).removeRecursively());
     }
 
     // The picture fills the thumbnail from its top-left corner along its longer side.

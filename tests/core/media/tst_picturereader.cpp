@@ -4,11 +4,16 @@
 // encoder, PDF written as text, hostile files written byte by byte); what a thumbnail of a large
 // picture costs, read from the process's peak memory, against what the reader told beforehand;
 // what hostile files cost a read in a process of its own and in the PDF page helper it starts,
-// and what a read does when the memory runs out; that no helper outlives the application; and
-// the gate that holds the decodes of all threads within the memory budget, first come first
-// served.
+// and what a read does when the memory runs out; that no helper outlives the application, nor
+// its time, nor the reader that started it, and that a helper has nothing of the application but
+// the file it reads; and the gate that holds the decodes of all threads within the memory budget,
+// first come first served, with a share the windows' reads never wait for and one the grid's PDF
+// helpers never pass.
 
+#include "core/media/PdfPageTalk.h"
 #include "core/media/PictureReader.h"
+#include "core/platform/HelperProcess.h"
+#include "core/platform/WorkerThreads.h"
 #include "support/HostilePictures.h"
 #include "support/PeakMemory.h"
 #include "support/TestEnv.h"
@@ -22,9 +27,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <optional>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -49,15 +58,6 @@ QByteArray contentOf(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Whether the address sanitizer's allocator serves this process: it pads every block and keeps
-// freed ones aside for a while, so what a read takes under it is not what its decoder allocates.
-constexpr bool kUnderAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-        true;
-#else
-        false;
-#endif
 
 qint64 megabytes(qint64 bytes)
 {
@@ -90,6 +90,79 @@ bool running(qint64 pid)
     return status.open(QIODevice::ReadOnly) && !status.readAll().contains("\nState:\tZ");
 }
 
+// Whether the process is gone, reaped by its parent (not even a zombie is left).
+bool reaped(qint64 pid)
+{
+    return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// The fields of a process's /proc/<pid>/stat from its state on (the third field is the first).
+QList<QByteArray> statOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+qint64 ticksToMs(qint64 ticks)
+{
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
+// The processor time a process has used, in milliseconds.
+qint64 processorMs(qint64 pid)
+{
+    const QList<QByteArray> fields = statOf(pid);
+    return fields.size() > 12 ? ticksToMs(fields.at(11).toLongLong() + fields.at(12).toLongLong())
+                              : -1;
+}
+
+// How long ago a process started, in milliseconds.
+qint64 ageMs(qint64 pid)
+{
+    const QList<QByteArray> fields = statOf(pid);
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (fields.size() < 20 || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const double up = uptime.readAll().split(' ').value(0).toDouble();
+    return qint64(up * 1000) - ticksToMs(fields.at(19).toLongLong());
+}
+
+// The descriptors a process has open, each with what it names.
+QMap<int, QString> descriptorsOf(qint64 pid)
+{
+    QMap<int, QString> found;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::System))
+        found.insert(entry.toInt(), QFile::symLinkTarget(folder + QLatin1Char('/') + entry));
+    return found;
+}
+
+// Why a row cannot run in a build whose helpers have no address-space limit.
+const char *const kNoAddressLimit =
+        "A sanitizer build runs the helpers and vx_readpicture without their address-space "
+        "limit (the sanitizer reserves its own address space), which this row needs";
+
+// Whether the growth of a process's peak memory tells what its decoders took: not in a build
+// with AddressSanitizer or ThreadSanitizer, whose allocator pads every block and keeps those
+// freed in quarantine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeakTellsTheDecoders = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kPeakTellsTheDecoders = false;
+#else
+constexpr bool kPeakTellsTheDecoders = true;
+#endif
+#else
+constexpr bool kPeakTellsTheDecoders = true;
+#endif
+const char *const kSanitizerAllocator =
+        "A sanitizer build's allocator pads every block and keeps those freed in quarantine: the "
+        "peak memory does not tell what the decoders took";
+
 // A read in a process of its own (tests/support/readpicture), as it went.
 struct ChildRead
 {
@@ -105,11 +178,12 @@ QString readPictureProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/vx_readpicture");
 }
 
-ChildRead readInAChild(const QString &path, const QSize &target, qint64 limit = -1)
+// options: those of vx_readpicture (--limit BYTES, --starve).
+ChildRead readInAChild(const QString &path, const QSize &target, const QStringList &options = {})
 {
-    QStringList arguments{path, QString::number(target.width()), QString::number(target.height())};
-    if (limit >= 0)
-        arguments.append(QString::number(limit));
+    const QStringList arguments =
+            options +
+            QStringList{QString::number(target.width()), QString::number(target.height()), path};
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(readPictureProgram(), arguments);
@@ -128,6 +202,49 @@ ChildRead readInAChild(const QString &path, const QSize &target, qint64 limit = 
     read.helpers = told.at(4).toLongLong();
     return read;
 }
+
+// A read in a process of its own (tests/support/readpicture) that waits, once its reader is set
+// up (a PDF's helper has told its page's size), until it is told to go on; killed when it goes.
+class PausedRead
+{
+public:
+    explicit PausedRead(const QString &path)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(
+                readPictureProgram(),
+                {QStringLiteral("--pause"), QStringLiteral("64"), QStringLiteral("48"), path});
+    }
+    ~PausedRead()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    PausedRead(const PausedRead &) = delete;
+    PausedRead &operator=(const PausedRead &) = delete;
+
+    // Waits until the reader is set up: the process has said so.
+    bool waitUntilOpened()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(60000))
+                return false;
+        }
+        return m_process.readLine() == "opened\n";
+    }
+    void goOn()
+    {
+        m_process.write("\n");
+        m_process.waitForBytesWritten();
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
 
 // Runs its work when it goes: a test that fails part-way still lets its threads end, instead of
 // leaving them waiting for ever in the futures that wait for them.
@@ -189,7 +306,7 @@ QString makeHostile(const QString &kind, const QString &path)
     if (kind == QLatin1String("jbig2 pdf"))
         return written(HostilePictures::jbig2Pdf(QSize(1048576, 16000)));
     if (kind == QLatin1String("jpx pdf"))
-        return HostilePictures::jpxPdf(path, QSize(10000, 10000));
+        return HostilePictures::jpxPdf(path, QSize(4000, 4000));
     return QStringLiteral("no such kind");
 }
 
@@ -212,6 +329,15 @@ class TestPictureReader : public QObject
     }
 
 private Q_SLOTS:
+    // Each test starts with no work left from the one before: no helper, no read on a worker
+    // thread, nothing held of the gate (a helper ends at its time limit at the latest).
+    void init()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(helpersOf(::getpid()), QList<qint64>(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerThreads::working(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(DecodeGate::held(), 0, 20000);
+    }
+
     // Every kind a screenshot drop zone takes, and pictures beyond what Qt's image plugins
     // decode at full size (128 MB): the header's size, then a small picture of the whole.
     void sizeAndScaledPicture_data()
@@ -463,10 +589,10 @@ private Q_SLOTS:
                 << "endless pdf" << QSize(64, 48) << F::None << F::Damaged << QSize(200, 150)
                 << false;
         // These two are drawn without their image, which cannot be decoded within the helper's
-        // memory.
+        // memory (the JPX image would take 192 MB).
         QTest::newRow("PDF of a JBIG2 image whose page announces 1048576 x 16000")
                 << "jbig2 pdf" << QSize(64, 48) << F::None << F::None << QSize(200, 150) << false;
-        QTest::newRow("PDF of a JPX image announcing 10000 x 10000")
+        QTest::newRow("PDF of a JPX image announcing 4000 x 4000")
                 << "jpx pdf" << QSize(64, 48) << F::None << F::None << QSize(200, 150) << false;
     }
 
@@ -527,6 +653,10 @@ private Q_SLOTS:
             QCOMPARE(makeHostile(kind, path), QString());
         }
 
+        const bool pdfImage =
+                kind == QLatin1String("jbig2 pdf") || kind == QLatin1String("jpx pdf");
+        if (pdfImage && !HelperProcess::LimitsAddressSpace)
+            QSKIP(kNoAddressLimit);
         QElapsedTimer clock;
         clock.start();
         PictureReader reader(path);
@@ -542,12 +672,17 @@ private Q_SLOTS:
             const QRgb colour = picture.pixel(target.width() / 4, target.height() * 3 / 4);
             QVERIFY2(nearColour(colour), qPrintable(QColor(colour).name()));
         }
-        // A PDF that does not load or draw within its time is given up, not read to its end
-        // (which takes minutes for a sparse file of this size, and never comes for a page that
-        // never ends drawing), and its helper is gone with it.
-        QVERIFY2(clock.elapsed() < 2 * PictureReader::PdfLimitMs,
-                 qPrintable(QString::number(clock.elapsed())));
+        // A PDF that does not load or draw within its time is given up once its time is up, not
+        // read to its end (which takes minutes for a sparse file of this size, and never comes
+        // for a page that never ends drawing): its time runs from its helper's start, in the
+        // reader's set-up, and the helper is killed and reaped at once then.
+        if (kind == QLatin1String("endless pdf") || kind == QLatin1String("sparse pdf")) {
+            QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs + 1500,
+                     qPrintable(QString::number(clock.elapsed())));
+        }
+        // A read that is over, however it ended, keeps neither a helper nor bytes of the gate.
         QCOMPARE(helpersOf(::getpid()), QList<qint64>());
+        QCOMPARE(DecodeGate::held(), 0);
         QFile::remove(path);
     }
 
@@ -595,8 +730,8 @@ private Q_SLOTS:
     // What hostile files cost a read, in a process of its own: the decoders in the process never
     // see a JPEG's comments or a PNG's text (read whole, they cost several times the file), and
     // a PDF's images are decoded only in its helper, whose memory stays within its share of the
-    // budget however much the image announces (before: 2 GB for the JBIG2 image, 1.2 GB for the
-    // JPX one, in the application itself).
+    // budget however much the image announces (before: 2 GB for the JBIG2 image, 1.2 GB for a
+    // JPX one of 10000 x 10000, in the application itself).
     void hostileCost_data()
     {
         QTest::addColumn<QString>("kind");
@@ -608,13 +743,17 @@ private Q_SLOTS:
                 << "trailing text png" << F::None;
         QTest::newRow("JPEG of 400 ICC profile parts of 64 KB") << "icc jpeg" << F::None;
         QTest::newRow("PDF of a JBIG2 image announcing 1048576 x 16000") << "jbig2 pdf" << F::None;
-        QTest::newRow("PDF of a JPX image announcing 10000 x 10000") << "jpx pdf" << F::None;
+        QTest::newRow("PDF of a JPX image announcing 4000 x 4000") << "jpx pdf" << F::None;
     }
 
     void hostileCost()
     {
         QFETCH(QString, kind);
         QFETCH(PictureReader::Failure, failure);
+        if (kind.endsWith(QLatin1String(" pdf")) && !HelperProcess::LimitsAddressSpace)
+            QSKIP(kNoAddressLimit);
+        if (!kPeakTellsTheDecoders)
+            QSKIP(kSanitizerAllocator);
         const QString path = scratchFile(QStringLiteral("costly"));
         QCOMPARE(makeHostile(kind, path), QString());
         const ChildRead read = readInAChild(path, QSize(64, 48));
@@ -647,12 +786,17 @@ private Q_SLOTS:
         QTest::newRow("PDF page, whose helper cannot take its share") << "pdf" << F::Damaged;
         // Its comments are never read, so it needs no more than any small picture.
         QTest::newRow("JPEG of 400 comments of 64 KB") << "comments jpeg" << F::None;
+        // Not a byte to be had while the reader is set up: its first allocation fails.
+        QTest::newRow("PDF page, no allocation while its reader is set up")
+                << "starved pdf" << F::Damaged;
     }
 
     void memoryRunsOut()
     {
         QFETCH(QString, kind);
         QFETCH(PictureReader::Failure, failure);
+        if (!HelperProcess::LimitsAddressSpace)
+            QSKIP(kNoAddressLimit);
         const QString path = scratchFile(QStringLiteral("large"));
         if (kind == QLatin1String("progressive")) {
             QVERIFY(HostilePictures::progressiveJpeg(path, QSize(4000, 4000), kColour));
@@ -666,12 +810,16 @@ private Q_SLOTS:
             QVERIFY(writer.write(picture));
         } else if (kind == QLatin1String("jp2")) {
             QCOMPARE(HostilePictures::jpeg2000(path, QSize(3000, 3000), 1, kColour), QString());
-        } else if (kind == QLatin1String("pdf")) {
+        } else if (kind == QLatin1String("pdf") || kind == QLatin1String("starved pdf")) {
             QVERIFY(TestEnv::makePdf(path, QSizeF(640, 480), kColour));
         } else {
             QCOMPARE(makeHostile(kind, path), QString());
         }
-        const ChildRead read = readInAChild(path, QSize(64, 48), qint64(16) * 1024 * 1024);
+        const QStringList options =
+                kind == QLatin1String("starved pdf")
+                        ? QStringList{QStringLiteral("--starve")}
+                        : QStringList{QStringLiteral("--limit"), QString::number(16 * 1024 * 1024)};
+        const ChildRead read = readInAChild(path, QSize(64, 48), options);
         QVERIFY(read.ended);
         QCOMPARE(read.failure, failure);
         QCOMPARE(read.picture.isValid() && !read.picture.isEmpty(),
@@ -679,21 +827,209 @@ private Q_SLOTS:
         QFile::remove(path);
     }
 
-    // A PDF's helper goes with the application, even one that is killed in the middle of a read:
-    // the system ends it then.
-    void helperEndsWithTheApplication()
+    // A PDF's helper goes with the application, even one that is killed while its helper draws
+    // (a second after it began, long before the helper's own clock would end it), or one that
+    // stops taking its turns: killed, the system ends the helper then; stopped, the helper ends
+    // on its own clock, a little after its time (PdfLimitMs and 3 s from its start), even while
+    // it waits for the application to ask for its picture and uses no processor time.
+    void helperGoesWithTheApplication_data()
     {
-        const QString path = scratchFile(QStringLiteral("endless.pdf"));
-        QVERIFY(TestEnv::writeFile(path, HostilePictures::endlessPdf()));
-        QProcess application;
-        application.start(readPictureProgram(), {path, QStringLiteral("64"), QStringLiteral("48")});
-        QVERIFY(application.waitForStarted());
-        QList<qint64> helpers;
-        QTRY_VERIFY_WITH_TIMEOUT(!(helpers = helpersOf(application.processId())).isEmpty(), 4000);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("draws");  // the application has asked for the picture
+        QTest::addColumn<bool>("killed"); // else stopped (SIGSTOP)
+        QTest::newRow("killed while its helper draws") << "endless pdf" << true << true;
+        QTest::newRow("stopped while its helper waits to be asked") << "pdf" << false << false;
+    }
+
+    void helperGoesWithTheApplication()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, draws);
+        QFETCH(bool, killed);
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        if (kind == QLatin1String("pdf"))
+            QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        else
+            QCOMPARE(makeHostile(kind, path), QString());
+        PausedRead application(path);
+        QVERIFY(application.waitUntilOpened());
+        const QList<qint64> helpers = helpersOf(application.process().processId());
         QCOMPARE(helpers.size(), 1);
-        ::kill(pid_t(application.processId()), SIGKILL);
-        QVERIFY(application.waitForFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(!running(helpers.first()), 2000);
+        const qint64 helper = helpers.first();
+        if (draws) {
+            // It draws once it has been asked: it uses the processor then, as it never does
+            // while it waits.
+            const qint64 loaded = processorMs(helper);
+            application.goOn();
+            QTRY_VERIFY_WITH_TIMEOUT(processorMs(helper) > loaded + 20, 20000);
+        }
+        if (killed) {
+            // The row's own moment: a second into the drawing.
+            QTest::qWait(1000);
+            ::kill(pid_t(application.process().processId()), SIGKILL);
+            QVERIFY(application.process().waitForFinished());
+            QTRY_VERIFY_WITH_TIMEOUT(!running(helper), 2000);
+        } else {
+            ::kill(pid_t(application.process().processId()), SIGSTOP);
+            const qint64 left = PictureReader::PdfLimitMs + 3000 - ageMs(helper);
+            // What the kernel needs to end it once its clock rings, on a busy machine.
+            QTRY_VERIFY_WITH_TIMEOUT(!running(helper), int(std::max<qint64>(left, 0) + 500));
+        }
+    }
+
+    // A PDF's helper has the file it reads and its standard streams, nothing more of the
+    // application: not a descriptor the application inherited without close-on-exec from what
+    // started it.
+    void helperHasOnlyItsFile()
+    {
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        const QString inherited = scratchFile(QStringLiteral("inherited"));
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        QVERIFY(TestEnv::writeFile(inherited, "a file of the shell that started the application"));
+        const int fd = ::open(QFile::encodeName(inherited).constData(), O_RDONLY);
+        QVERIFY(fd >= 3);
+        const AtEnd closed([fd] { ::close(fd); });
+
+        PictureReader reader(path);
+        QCOMPARE(reader.failure(), PictureReader::Failure::None);
+        const QList<qint64> helpers = helpersOf(::getpid());
+        QCOMPARE(helpers.size(), 1);
+        const QMap<int, QString> open = descriptorsOf(helpers.first());
+        QCOMPARE(open.keys().mid(0, 3), (QList<int>{0, 1, 2}));
+        QCOMPARE(open.size(), 4);
+        QCOMPARE(open.last(), QFileInfo(path).canonicalFilePath());
+    }
+
+    // A page is too large by its pixels at 72 dpi, however many it has a side: one whose side
+    // no QSize holds is too large as one of more than 100 million pixels is, and the message of
+    // a screenshot refused names its sides whole.
+    void largePagesAreTooLarge_data()
+    {
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("3000000000 x 1 pt") << qint64(3000000000) << qint64(1) << QSize(INT_MAX, 1);
+        QTest::newRow("1000000000 x 100 pt")
+                << qint64(1000000000) << qint64(100) << QSize(1000000000, 100);
+        QTest::newRow("100000001 x 1 pt") << qint64(100000001) << qint64(1) << QSize(100000001, 1);
+    }
+
+    void largePagesAreTooLarge()
+    {
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(QSize, size);
+        const QString path = scratchFile(QStringLiteral("large.pdf"));
+        QVERIFY(TestEnv::writeFile(path, HostilePictures::pageOfPoints(width, height)));
+        PictureReader reader(path);
+        QCOMPARE(reader.failure(), PictureReader::Failure::TooLarge);
+        QCOMPARE(reader.size(), size);
+        QCOMPARE(reader.sides().width, width);
+        QCOMPARE(reader.sides().height, height);
+        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
+    }
+
+    // A PDF's reader holds its helper's share of the gate from its set-up on, and gives it back
+    // only once its helper has been killed and reaped, so that a helper never runs beside bytes
+    // the gate has given to another read.
+    void readerHoldsItsShareUntilItsHelperIsReaped()
+    {
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        auto reader = std::make_unique<PictureReader>(path);
+        QCOMPARE(reader->failure(), PictureReader::Failure::None);
+        QCOMPARE(DecodeGate::held(), PictureReader::PdfHelperBytes);
+        const QList<qint64> helpers = helpersOf(::getpid());
+        QCOMPARE(helpers.size(), 1);
+
+        // Looks at the helper the moment the share is back.
+        std::atomic_bool watching{true};
+        std::atomic_bool reapedFirst{false};
+        std::thread watch([&] {
+            while (watching && DecodeGate::held() != 0) {
+            }
+            reapedFirst = reaped(helpers.first());
+        });
+        reader.reset();
+        watching = false;
+        watch.join();
+        QVERIFY(reapedFirst);
+        QCOMPARE(DecodeGate::held(), 0);
+    }
+
+    // A PDF's reader that fails keeps neither its helper nor its share of the gate, whether it
+    // failed while it was set up or when it was read: a page too large, a document that does
+    // not load, a picture asked beyond what the helper's share holds.
+    void failedReaderKeepsNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("target"); // empty: not read
+        QTest::addColumn<PictureReader::Failure>("failure");
+        using F = PictureReader::Failure;
+        QTest::newRow("page of 12000 x 12000 pt") << "poster" << QSize() << F::TooLarge;
+        QTest::newRow("document that does not load") << "broken" << QSize() << F::Damaged;
+        QTest::newRow("page asked at 6000 x 6000") << "page" << QSize(6000, 6000) << F::TooLarge;
+    }
+
+    void failedReaderKeepsNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, target);
+        QFETCH(PictureReader::Failure, failure);
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        if (kind == QLatin1String("poster"))
+            QVERIFY(TestEnv::makePdf(path, QSizeF(12000, 12000), kColour));
+        else if (kind == QLatin1String("broken"))
+            QVERIFY(TestEnv::writeFile(path, "%PDF-1.4\nnothing follows\n"));
+        else
+            QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        PictureReader reader(path);
+        if (!target.isEmpty()) {
+            QCOMPARE(reader.failure(), PictureReader::Failure::None);
+            QVERIFY(reader.read(target).isNull());
+        }
+        QCOMPARE(reader.failure(), failure);
+        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
+        QCOMPARE(DecodeGate::held(), 0);
+    }
+
+    // The helper itself refuses a request for a picture beyond the bytes the request gives it,
+    // whatever its address-space limit would let it allocate (a sanitizer build has none).
+    void helperRefusesPictureBeyondItsBytes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("64 x 48 in 16 MB") << QSize(64, 48) << qint64(16) * 1024 * 1024 << true;
+        QTest::newRow("2000 x 2000 in 1 MB") << QSize(2000, 2000) << qint64(1024 * 1024) << false;
+        QTest::newRow("64 x 48 in a byte less")
+                << QSize(64, 48) << qint64(64 * 48 * 4 - 1) << false;
+    }
+
+    void helperRefusesPictureBeyondItsBytes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, drawn);
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        // Handed to the helper under its number, as the reader hands it.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        QVERIFY(fd >= 3);
+        const AtEnd closed([fd] { ::close(fd); });
+        QProcess helper;
+        helper.start(PictureReader::pdfHelper(),
+                     {QString::number(fd), QString::number(PictureReader::PdfHelperBytes)});
+        QVERIFY(helper.waitForStarted());
+        helper.write(PdfPageTalk::requestLine({size, bytes}));
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(60000));
+        const QByteArray told = helper.readAllStandardOutput();
+        const QByteArray sizeLine = PdfPageTalk::sizeLine(QSizeF(200, 150));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode() == 0, drawn);
+        QVERIFY(told.startsWith(sizeLine));
+        QCOMPARE(told.size() - sizeLine.size(), drawn ? PdfPageTalk::pictureBytes(size) : 0);
     }
 
     // The cost of a thumbnail of a large picture, for every format the reader decodes scaled:
@@ -713,6 +1049,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QSize, size);
+        if (!kPeakTellsTheDecoders)
+            QSKIP(kSanitizerAllocator);
         const QString small = scratchFile(QStringLiteral("small.") + kind);
         const QString large = scratchFile(QStringLiteral("large.") + kind);
         if (kind == QLatin1String("jp2")) {
@@ -778,8 +1116,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QSize, size);
         QFETCH(QSize, target);
-        if (kUnderAddressSanitizer)
-            QSKIP("under the address sanitizer, a read takes what its allocator adds");
+        if (!kPeakTellsTheDecoders)
+            QSKIP(kSanitizerAllocator);
         const auto make = [](const QString &kind, const QString &path, const QSize &pictureSize) {
             if (kind == QLatin1String("grey jpeg")) {
                 QImage picture(pictureSize, QImage::Format_Grayscale8);
@@ -884,7 +1222,9 @@ private Q_SLOTS:
             giveUp->store(true);
             everything.reset();
         });
-        QCOMPARE(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        // Both wait at the gate.
+        QTRY_COMPARE(DecodeGate::waiting(), 2);
+        QCOMPARE(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
         QCOMPARE(stopped.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
         stop->store(true);
@@ -916,15 +1256,16 @@ private Q_SLOTS:
         };
         // The large one fits only once the first is given back, and the small one beside the
         // first but not beside the large one: so it comes in only once the large one is done.
-        auto large =
-                std::async(std::launch::async, take, PictureReader::MemoryBudget - 1024 * 1024);
-        QTest::qWait(100);
-        auto small = std::async(std::launch::async, take, 2 * 1024 * 1024);
         const AtEnd release([&] {
             giveUp->store(true);
             held.reset();
         });
-        QCOMPARE(small.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        auto large =
+                std::async(std::launch::async, take, PictureReader::MemoryBudget - 1024 * 1024);
+        QTRY_COMPARE(DecodeGate::waiting(), 1);
+        auto small = std::async(std::launch::async, take, 2 * 1024 * 1024);
+        QTRY_COMPARE(DecodeGate::waiting(), 2);
+        QCOMPARE(small.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
         QCOMPARE(large.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
         held.reset();
@@ -946,17 +1287,209 @@ private Q_SLOTS:
             QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
         }
         auto stop = std::make_shared<std::atomic_bool>(false);
-        QElapsedTimer clock;
-        clock.start();
         auto load =
                 std::async(std::launch::async, [&] { return PictureReader(path, stop).failure(); });
-        QTest::qWait(200);
+        const AtEnd stopped([&] { stop->store(true); });
+        // Its helper loads.
+        QTRY_COMPARE(helpersOf(::getpid()).size(), 1);
+        QElapsedTimer clock;
+        clock.start();
         stop->store(true);
         QCOMPARE(load.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        // The stop flag is looked at every 20 ms and the helper is killed then, far within its
+        // time (which would end it 5 s after its start): what is left is a busy machine's delay.
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(load.get(), PictureReader::Failure::Stopped);
-        QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs,
-                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
         QFile::remove(path);
+    }
+
+    // A picture decoded whole is scaled a band of rows at a time: the bands make the whole
+    // picture, of a palette or of 32 bits, each part in its place.
+    void scaledInBands_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("BMP of 2000 x 2000, of a palette") << "palette" << QSize(156, 156);
+        QTest::newRow("BMP of 2000 x 1500, its upper half another colour")
+                << "halves" << QSize(156, 117);
+        QTest::newRow("the same, to a picture taller than wide") << "halves" << QSize(40, 300);
+    }
+
+    void scaledInBands()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, target);
+        const QString path = scratchFile(QStringLiteral("whole.bmp"));
+        const QRgb upper = qRgb(0xee, 0x22, 0x11);
+        if (kind == QLatin1String("palette")) {
+            QImage picture(2000, 2000, QImage::Format_Indexed8);
+            picture.setColorTable({kColour});
+            picture.fill(0);
+            QVERIFY(QImageWriter(path, "bmp").write(picture));
+        } else {
+            QImage picture(2000, 1500, QImage::Format_RGB32);
+            picture.fill(kColour);
+            for (int y = 0; y < 750; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+                std::fill(line, line + picture.width(), upper);
+            }
+            QVERIFY(QImageWriter(path, "bmp").write(picture));
+        }
+        PictureReader reader(path);
+        const QImage picture = reader.read(target);
+        QCOMPARE(reader.failure(), PictureReader::Failure::None);
+        QCOMPARE(picture.size(), target);
+        // Away from the middle row, where the two halves meet.
+        for (int y : {0, target.height() / 4, target.height() / 2 + 2, target.height() - 1}) {
+            for (int x : {0, target.width() / 2, target.width() - 1}) {
+                const QRgb found = picture.pixel(x, y);
+                const bool inUpper = kind == QLatin1String("halves") && y < target.height() / 2;
+                QVERIFY2(inUpper ? (found & 0xffffff) == (upper & 0xffffff) : nearColour(found),
+                         qPrintable(QStringLiteral("%1 at %2, %3")
+                                            .arg(QColor(found).name())
+                                            .arg(x)
+                                            .arg(y)));
+            }
+        }
+    }
+
+    // A read stopped after its decoder has read its last byte ends at once, and gives its bytes
+    // of the gate back then: a run-length bitmap of 9999 x 9999 pixels is 20 KB, whose decoder
+    // fills 100 million pixels in a blink, then takes seconds of scaling to a thumbnail. The
+    // read is stopped as soon as it holds its bytes (its decode then begins); what it does after
+    // the stop is measured in its thread's processor time, which a busy machine does not
+    // stretch: a band of scaling and what is left of the decode, against seconds for the whole.
+    void stopEndsTheScaling()
+    {
+        const QString path = scratchFile(QStringLiteral("runs.bmp"));
+        QVERIFY(TestEnv::writeFile(path, HostilePictures::runLengthBmp(QSize(9999, 9999))));
+        auto stop = std::make_shared<std::atomic_bool>(false);
+        std::atomic<qint64> endedAt{-1};
+        PictureReader::Failure failure = PictureReader::Failure::None;
+        const auto processorNs = [](clockid_t clock) {
+            struct timespec now = {};
+            ::clock_gettime(clock, &now);
+            return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        };
+        std::thread read([&] {
+            PictureReader reader(path, stop);
+            reader.read(QSize(156, 117));
+            failure = reader.failure();
+            endedAt = processorNs(CLOCK_THREAD_CPUTIME_ID);
+        });
+        const AtEnd joined([&] {
+            stop->store(true);
+            read.join();
+        });
+        clockid_t readClock = 0;
+        QCOMPARE(::pthread_getcpuclockid(read.native_handle(), &readClock), 0);
+        QTRY_VERIFY(DecodeGate::held() > 0 || endedAt >= 0);
+        const qint64 stoppedAt = processorNs(readClock);
+        stop->store(true);
+        QTRY_COMPARE(DecodeGate::held(), 0);
+        QTRY_VERIFY(endedAt >= 0);
+        QCOMPARE(failure, PictureReader::Failure::Stopped);
+        const qint64 afterTheStop = (endedAt - stoppedAt) / 1000000;
+        qInfo("%lld ms of processor time after the stop", afterTheStop);
+        QVERIFY2(afterTheStop < 500, qPrintable(QString::number(afterTheStop)));
+    }
+
+    // The windows' reads never wait for the grid's: with the grid holding all it may hold (its
+    // part of the budget, the helpers' share in it), and a read of the grid that would take more
+    // kept out, a picture and a PDF page read for a window are read at once. The grid's reads
+    // are those of its worker threads.
+    void windowsReadsNeverWaitForTheGrid()
+    {
+        const QString png = scratchFile(QStringLiteral("shot.png"));
+        const QString pdf = scratchFile(QStringLiteral("shot.pdf"));
+        QVERIFY(TestEnv::makeImage(png, QSize(640, 480), kColour));
+        QVERIFY(TestEnv::makePdf(pdf, QSizeF(200, 150), kColour));
+        const qint64 gridPart = DecodeGate::Budget - DecodeGate::WindowsShare;
+        auto giveUp = std::make_shared<std::atomic_bool>(true);
+        std::vector<std::unique_ptr<DecodeGate::Pass>> grid;
+        std::promise<bool> moreKeptOut;
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [&] {
+            grid.push_back(std::make_unique<DecodeGate::Pass>(
+                    DecodeGate::HelpersShare, nullptr, DecodeGate::Hold::Helper));
+            grid.push_back(std::make_unique<DecodeGate::Pass>(gridPart - DecodeGate::HelpersShare,
+                                                              nullptr));
+            // Given up at once when it does not fit.
+            moreKeptOut.set_value(!DecodeGate::Pass(1024 * 1024, giveUp).held());
+        });
+        QVERIFY(moreKeptOut.get_future().get());
+        QCOMPARE(DecodeGate::held(), gridPart);
+
+        for (const QString &path : {png, pdf}) {
+            auto read = std::async(std::launch::async, [path] {
+                PictureReader reader(path);
+                return reader.read(QSize(64, 48)).size();
+            });
+            // Should the read wait, the grid's bytes are given back: the test fails instead of
+            // waiting for ever.
+            const AtEnd release([&] {
+                if (read.valid() &&
+                    read.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    grid.clear();
+            });
+            QCOMPARE(read.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+            QCOMPARE(read.get(), QSize(64, 48));
+            QCOMPARE(DecodeGate::held(), gridPart);
+        }
+        grid.clear();
+    }
+
+    // The grid's PDF helpers hold at most their share together: one more waits, and the grid's
+    // ordinary pictures pass it, so that pictures in view never wait behind pages that never end.
+    void gridPicturesPassWaitingHelpers()
+    {
+        if (WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid) < 2)
+            QSKIP("The grid has one worker thread here: a helper that waits would hold it");
+        const QString png = scratchFile(QStringLiteral("shot.png"));
+        QVERIFY(TestEnv::makeImage(png, QSize(640, 480), kColour));
+        auto giveUp = std::make_shared<std::atomic_bool>(false);
+        std::vector<std::unique_ptr<DecodeGate::Pass>> helpers;
+        std::promise<void> held;
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [&] {
+            while (DecodeGate::held() + PictureReader::PdfHelperBytes <= DecodeGate::HelpersShare)
+                helpers.push_back(std::make_unique<DecodeGate::Pass>(
+                        PictureReader::PdfHelperBytes, nullptr, DecodeGate::Hold::Helper));
+            held.set_value();
+        });
+        held.get_future().get();
+        QCOMPARE(DecodeGate::held(), DecodeGate::HelpersShare);
+        std::promise<bool> oneMore;
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [&] {
+            oneMore.set_value(DecodeGate::Pass(PictureReader::PdfHelperBytes,
+                                               giveUp,
+                                               DecodeGate::Hold::Helper)
+                                      .held());
+        });
+        // Should a check fail, the works end before what they use goes.
+        const AtEnd release([&] {
+            giveUp->store(true);
+            helpers.clear();
+            while (WorkerThreads::working() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        QTRY_COMPARE(DecodeGate::waiting(), 1);
+
+        std::promise<QSize> picture;
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [&] {
+            PictureReader reader(png, giveUp);
+            picture.set_value(reader.read(QSize(64, 48)).size());
+        });
+        auto read = picture.get_future();
+        QCOMPARE(read.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        QCOMPARE(read.get(), QSize(64, 48));
+        QCOMPARE(DecodeGate::waiting(), 1);
+
+        // Once a helper is gone, the one that waited comes in.
+        helpers.pop_back();
+        auto came = oneMore.get_future();
+        QCOMPARE(came.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QVERIFY(came.get());
+        helpers.clear();
     }
 };
 
