@@ -96,3 +96,9 @@ int PageHelperWatch::started() const
     const std::lock_guard lock(m_mutex);
     return int(m_seen.size());
 }
+
+QSet<qint64> PageHelperWatch::seen() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_seen;
+}

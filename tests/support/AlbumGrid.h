@@ -49,8 +49,9 @@ public:
     PageHelperWatch(const PageHelperWatch &) = delete;
     PageHelperWatch &operator=(const PageHelperWatch &) = delete;
 
-    // How many distinct helpers were seen so far.
+    // How many distinct helpers were seen so far, and which.
     int started() const;
+    QSet<qint64> seen() const;
 
 private:
     mutable std::mutex m_mutex;

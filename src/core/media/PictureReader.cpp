@@ -5,6 +5,7 @@
 #include "core/media/PictureHeaders.h"
 #include "core/platform/HelperProcess.h"
 #include "core/platform/Resources.h"
+#include "core/platform/WorkerThreads.h"
 #include "core/text/Messages.h"
 
 #include <QFileInfo>
@@ -441,6 +442,8 @@ public:
                PictureReader::Sides &sides,
                PictureReader::Failure &failure)
     {
+        // The worker thread only waits from here on, for its share and then for the helper.
+        m_away.emplace();
         m_pass.emplace(PictureReader::PdfHelperBytes, stop, DecodeGate::Hold::Helper);
         if (!m_pass->held()) {
             failure = Failure::Stopped;
@@ -505,6 +508,9 @@ private:
     // "<width> <height>" in points, written as numbers of 17 digits at most.
     static constexpr qint64 kLongestSizeLine = 128;
 
+    // Declared first, so that the thread takes its place in its pool again only once the rest
+    // is gone.
+    std::optional<WorkerThreads::AwayFromPool> m_away;
     std::optional<DecodeGate::Pass> m_pass;
     // Declared after the pass, so that the helper is killed and reaped before its bytes are
     // given back.

@@ -13,6 +13,14 @@ namespace {
 
 std::atomic_int s_working{0};
 thread_local std::optional<Pool> t_pool;
+thread_local std::function<void(bool away)> t_awayWatch;
+// The threads of each pool away from it (AwayFromPool), by pool.
+std::atomic_int s_away[2];
+
+std::atomic_int &awayOf(Pool pool)
+{
+    return s_away[pool == Pool::Grid ? 0 : 1];
+}
 
 QThreadPool *makePool()
 {
@@ -41,6 +49,7 @@ void start(Pool pool, std::function<void()> work)
         work();
         // What the work held goes before it counts as done.
         work = nullptr;
+        t_awayWatch = nullptr;
         t_pool.reset();
         s_working.fetch_sub(1);
     });
@@ -54,6 +63,41 @@ int maxThreadCount(Pool pool)
 std::optional<Pool> currentPool()
 {
     return t_pool;
+}
+
+AwayFromPool::AwayFromPool()
+{
+    if (!t_pool)
+        return;
+    std::atomic_int &away = awayOf(*t_pool);
+    int now = away.load();
+    do {
+        if (now >= kMostAway)
+            return;
+    } while (!away.compare_exchange_weak(now, now + 1));
+    m_pool = t_pool;
+    // Without a reservation to give back, this lets the pool run one more thread than its count
+    // for as long as this one is away, which is what Qt offers a thread that goes to sleep.
+    poolOf(*m_pool)->releaseThread();
+    // Kept, so that the work hears of the return from the very watch it heard the going from.
+    m_watch = t_awayWatch;
+    if (m_watch)
+        m_watch(true);
+}
+
+AwayFromPool::~AwayFromPool()
+{
+    if (!m_pool)
+        return;
+    if (m_watch)
+        m_watch(false);
+    poolOf(*m_pool)->reserveThread();
+    awayOf(*m_pool).fetch_sub(1);
+}
+
+void setAwayWatch(std::function<void(bool away)> watch)
+{
+    t_awayWatch = std::move(watch);
 }
 
 int working()

@@ -34,6 +34,34 @@ int maxThreadCount(Pool pool);
 // decode gate tells the grid's reads from the others' by it.
 std::optional<Pool> currentPool();
 
+// While it lives, the work of the calling thread waits for another process (a PDF page helper
+// that loads and draws a page, for up to seconds) instead of working itself: its pool may run one
+// more of its works meanwhile, on a thread of its own, so that what is queued behind (the grid's
+// pictures in view) is not held by a wait that takes no processor. A thread that comes back takes
+// its place again; the pool starts no other work until it has one free. At most kMostAway threads
+// of a pool are away at once: beyond them a thread keeps its place, so an album of such files
+// never grows a pool without bound. On a thread of neither pool it does nothing.
+class AwayFromPool
+{
+public:
+    static constexpr int kMostAway = 8;
+
+    AwayFromPool();
+    ~AwayFromPool();
+    AwayFromPool(const AwayFromPool &) = delete;
+    AwayFromPool &operator=(const AwayFromPool &) = delete;
+
+private:
+    std::optional<Pool> m_pool; // set while a place of that pool is given up
+    std::function<void(bool away)> m_watch;
+};
+
+// For a work that runs many items in turn on its thread and keeps its own count of the threads it
+// runs on (the grid's renderer): watch is called on this thread with true when an item goes away
+// from the pool (AwayFromPool) and with false when it comes back, so that the work may run one
+// more of its own threads meanwhile. It holds until the work ends.
+void setAwayWatch(std::function<void(bool away)> watch);
+
 // How many works started are waiting or running, in both pools. Any thread.
 int working();
 

@@ -280,9 +280,14 @@ void UpdatingThread::stopPassTasks()
 
 void UpdatingThread::startWorkers()
 {
+    startWorkers(m_shared);
+}
+
+void UpdatingThread::startWorkers(const std::shared_ptr<Shared> &held)
+{
     int start = 0;
     {
-        Shared &shared = *m_shared;
+        Shared &shared = *held;
         const std::lock_guard lock(shared.mutex);
         const qint64 work =
                 qint64(shared.requestQueue.size()) + (shared.passOpen ? shared.left : 0);
@@ -291,7 +296,7 @@ void UpdatingThread::startWorkers()
         shared.workers += start;
     }
     for (int k = 0; k < start; ++k)
-        WorkerThreads::start(WorkerThreads::Pool::Grid, [shared = m_shared] { work(shared); });
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [held] { work(held); });
 }
 
 bool UpdatingThread::takeRequestLocked(Shared &shared, RequestTask &taken)
@@ -361,9 +366,21 @@ void UpdatingThread::dropPassResultsLocked(Shared &shared)
 
 void UpdatingThread::work(const std::shared_ptr<Shared> &held)
 {
+    // While a picture only waits for another process (a PDF page's helper), this worker does not
+    // count: another one makes the pictures behind it, so that pages that never end drawing hold
+    // no picture in view. Back, it counts again, and the one worker too many ends after its
+    // picture.
+    WorkerThreads::setAwayWatch([held](bool away) {
+        {
+            const std::lock_guard lock(held->mutex);
+            held->workers += away ? -1 : 1;
+        }
+        if (away)
+            startWorkers(held);
+    });
     Shared &shared = *held;
     std::unique_lock lock(shared.mutex);
-    while (shared.renderer) {
+    while (shared.renderer && shared.workers <= shared.maxWorkers) {
         Result result;
         std::function<QImage()> task;
         RequestTask asked;

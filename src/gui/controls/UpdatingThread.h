@@ -131,10 +131,13 @@ private:
     struct Shared;
 
     // One worker: takes the pictures asked for, then the current pass's items, until there is
-    // none left or the renderer is gone.
+    // none left or the renderer is gone. A worker whose picture only waits for another process
+    // counts as none meanwhile (WorkerThreads::setAwayWatch).
     static void work(const std::shared_ptr<Shared> &shared);
-    // Starts as many workers as there is work for, at most maxThreadCount().
+    // Starts as many workers as there is work for, at most maxThreadCount() that count. Any
+    // thread.
     void startWorkers();
+    static void startWorkers(const std::shared_ptr<Shared> &shared);
     static bool takeRequestLocked(Shared &shared, RequestTask &taken);
     static int takeNextLocked(Shared &shared);
     // Notes the end of the current pass once every item of it has been taken and made.

@@ -179,15 +179,29 @@ private Q_SLOTS:
         QVERIFY(TestEnv::writeFile(first, HostilePictures::endlessPdf()));
         QVERIFY(TestEnv::makeImage(folder + QStringLiteral("/shot.jpg"), QSize(640, 480)));
 
-        const int pages = WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid);
+        // A page for every thread of the grid, up to as many as may wait away from it.
+        const int pages = std::min(WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid),
+                                   WorkerThreads::AwayFromPool::kMostAway);
         QVERIFY(AlbumGrid::fill(folder, first, QStringLiteral("page.pdf"), pages));
 
         const PageHelperWatch helpers;
         AlbumGrid album(folder);
         QCOMPARE(int(album.items.size()), pages + 1);
+        const std::shared_ptr<FilePreviewer> shot = album.items.back();
+        QCOMPARE(shot->filePtr.fileName(), QStringLiteral("shot.jpg"));
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        // The helpers run as many at once as their shares of the budget allow.
-        const qint64 atOnce = PictureReader::MemoryBudget / PictureReader::PdfHelperBytes;
+        // The picture in view comes while the pages' first helpers still run: no thread of the
+        // grid waits for them.
+        QTRY_VERIFY_WITH_TIMEOUT(!shot->currentImage().isNull(), pageTurns(1));
+        const QList<qint64> running = AlbumGrid::pageHelpers();
+        const QSet<qint64> seen = helpers.seen();
+        QVERIFY(!seen.isEmpty());
+        for (const qint64 helper : seen)
+            QVERIFY2(running.contains(helper), "a page's helper ended before the picture came");
+        QVERIFY(shot->currentImage() != FilePreviewer::cautionPicture());
+
+        // The grid's helpers run as many at once as their share of the budget allows.
+        const qint64 atOnce = DecodeGate::HelpersShare / PictureReader::PdfHelperBytes;
         QVERIFY(album.render(pageTurns((pages + atOnce - 1) / atOnce)));
 
         const QImage caution = FilePreviewer::cautionPicture();
