@@ -1,5 +1,7 @@
 #include "support/AlbumGrid.h"
 
+#include "support/PageHelpers.h"
+
 #include "gui/controls/UpdatingThread.h"
 
 #include <QDir>
@@ -50,32 +52,10 @@ bool AlbumGrid::render(int timeoutMs, int width)
             timeoutMs);
 }
 
-QList<qint64> AlbumGrid::pageHelpers()
-{
-    // Each thread's children are its own: the helpers are started on the renderer's threads.
-    QList<qint64> found;
-    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
-        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &pid : children.readAll().split(' ')) {
-            bool number = false;
-            const qint64 id = pid.trimmed().toLongLong(&number);
-            QFile status(QStringLiteral("/proc/%1/status").arg(id));
-            if (!number || !status.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = status.readAll();
-            if (text.startsWith("Name:\tpdfpage\n") && !text.contains("\nState:\tZ"))
-                found.append(id);
-        }
-    }
-    return found;
-}
-
 PageHelperWatch::PageHelperWatch()
     : m_thread([this] {
         while (m_watching) {
-            const QList<qint64> now = AlbumGrid::pageHelpers();
+            const QList<qint64> now = pdfPageHelpers();
             {
                 const std::lock_guard lock(m_mutex);
                 m_seen.unite(QSet<qint64>(now.cbegin(), now.cend()));

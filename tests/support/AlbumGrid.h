@@ -29,10 +29,6 @@ struct AlbumGrid
     // idle, for at most timeoutMs; false when it is not done by then.
     bool render(int timeoutMs, int width = 160);
 
-    // The PDF page helpers (Resources/pdfpage) that this process runs now, by process id; one
-    // that has ended and waits to be reaped runs no more.
-    static QList<qint64> pageHelpers();
-
     PreviewCanvas grid;
     std::vector<std::shared_ptr<FilePreviewer>> items;
 };

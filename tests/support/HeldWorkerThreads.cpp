@@ -1,11 +1,8 @@
 #include "support/HeldWorkerThreads.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTest>
-
-#include <unistd.h>
+#include <QTimer>
 
 HeldWorkerThreads::HeldWorkerThreads(WorkerThreads::Pool pool)
     : m_count(WorkerThreads::maxThreadCount(pool))
@@ -25,6 +22,14 @@ HeldWorkerThreads::~HeldWorkerThreads()
     release();
 }
 
+void HeldWorkerThreads::releaseAfter(int ms)
+{
+    m_later = std::make_unique<QTimer>();
+    m_later->setSingleShot(true);
+    QObject::connect(m_later.get(), &QTimer::timeout, [this] { release(); });
+    m_later->start(ms);
+}
+
 void HeldWorkerThreads::release()
 {
     if (m_released)
@@ -40,20 +45,4 @@ bool idleWorkerThreads(int ms)
     // A work posts its outcome before it counts as ended: it is among the posted events now.
     QCoreApplication::sendPostedEvents();
     return true;
-}
-
-bool pdfHelperRuns()
-{
-    const QByteArray ofThisProcess = "\nPPid:\t" + QByteArray::number(::getpid()) + '\n';
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = status.readAll();
-        // One that has ended and waits to be reaped runs no more.
-        if (text.startsWith("Name:\tpdfpage\n") && text.contains(ofThisProcess) &&
-            !text.contains("\nState:\tZ"))
-            return true;
-    }
-    return false;
 }

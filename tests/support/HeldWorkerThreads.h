@@ -3,6 +3,7 @@
 #include "core/platform/WorkerThreads.h"
 
 #include <QSemaphore>
+#include <QTimer>
 
 #include <memory>
 
@@ -35,6 +36,10 @@ public:
     // Whether every thread of the pool was taken (within 20 s).
     bool holding() const { return m_holding; }
     void release();
+    // Lets the threads go after ms, on a timer of the calling thread: a test that expects a
+    // command to return without the work held lets it go this way, so that a command that waits
+    // for it after all fails rather than hangs.
+    void releaseAfter(int ms);
 
 private:
     const int m_count;
@@ -42,8 +47,5 @@ private:
     const std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
     bool m_holding = false;
     bool m_released = false;
+    std::unique_ptr<QTimer> m_later;
 };
-
-// Whether a PDF page helper of this process runs now (the process in which the picture reader
-// loads and draws a PDF): the read of a PDF on a worker thread is under way.
-bool pdfHelperRuns();

@@ -15,6 +15,7 @@
 #include "core/platform/HelperProcess.h"
 #include "core/platform/WorkerThreads.h"
 #include "support/HostilePictures.h"
+#include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
 #include "support/TestEnv.h"
 
@@ -62,26 +63,6 @@ QByteArray contentOf(const QString &path)
 qint64 megabytes(qint64 bytes)
 {
     return bytes / (1024 * 1024);
-}
-
-// The PDF page helpers that the process parent runs now (one that has ended and waits to be
-// reaped runs no more).
-QList<qint64> helpersOf(qint64 parent)
-{
-    QList<qint64> found;
-    const QByteArray ofParent = "\nPPid:\t" + QByteArray::number(parent) + '\n';
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-        if (!number || !status.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = status.readAll();
-        if (text.startsWith("Name:\tpdfpage\n") && text.contains(ofParent) &&
-            !text.contains("\nState:\tZ"))
-            found.append(pid);
-    }
-    return found;
 }
 
 bool running(qint64 pid)
@@ -333,7 +314,7 @@ private Q_SLOTS:
     // thread, nothing held of the gate (a helper ends at its time limit at the latest).
     void init()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(helpersOf(::getpid()), QList<qint64>(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pdfPageHelpers(), QList<qint64>(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(WorkerThreads::working(), 0, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(DecodeGate::held(), 0, 20000);
     }
@@ -681,7 +662,7 @@ private Q_SLOTS:
                      qPrintable(QString::number(clock.elapsed())));
         }
         // A read that is over, however it ended, keeps neither a helper nor bytes of the gate.
-        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
+        QCOMPARE(pdfPageHelpers(), QList<qint64>());
         QCOMPARE(DecodeGate::held(), 0);
         QFile::remove(path);
     }
@@ -853,7 +834,7 @@ private Q_SLOTS:
             QCOMPARE(makeHostile(kind, path), QString());
         PausedRead application(path);
         QVERIFY(application.waitUntilOpened());
-        const QList<qint64> helpers = helpersOf(application.process().processId());
+        const QList<qint64> helpers = pdfPageHelpers(application.process().processId());
         QCOMPARE(helpers.size(), 1);
         const qint64 helper = helpers.first();
         if (draws) {
@@ -892,7 +873,7 @@ private Q_SLOTS:
 
         PictureReader reader(path);
         QCOMPARE(reader.failure(), PictureReader::Failure::None);
-        const QList<qint64> helpers = helpersOf(::getpid());
+        const QList<qint64> helpers = pdfPageHelpers();
         QCOMPARE(helpers.size(), 1);
         const QMap<int, QString> open = descriptorsOf(helpers.first());
         QCOMPARE(open.keys().mid(0, 3), (QList<int>{0, 1, 2}));
@@ -926,7 +907,7 @@ private Q_SLOTS:
         QCOMPARE(reader.size(), size);
         QCOMPARE(reader.sides().width, width);
         QCOMPARE(reader.sides().height, height);
-        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
+        QCOMPARE(pdfPageHelpers(), QList<qint64>());
     }
 
     // A PDF's reader holds its helper's share of the gate from its set-up on, and gives it back
@@ -939,7 +920,7 @@ private Q_SLOTS:
         auto reader = std::make_unique<PictureReader>(path);
         QCOMPARE(reader->failure(), PictureReader::Failure::None);
         QCOMPARE(DecodeGate::held(), PictureReader::PdfHelperBytes);
-        const QList<qint64> helpers = helpersOf(::getpid());
+        const QList<qint64> helpers = pdfPageHelpers();
         QCOMPARE(helpers.size(), 1);
 
         // Looks at the helper the moment the share is back.
@@ -989,7 +970,7 @@ private Q_SLOTS:
             QVERIFY(reader.read(target).isNull());
         }
         QCOMPARE(reader.failure(), failure);
-        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
+        QCOMPARE(pdfPageHelpers(), QList<qint64>());
         QCOMPARE(DecodeGate::held(), 0);
     }
 
@@ -1291,7 +1272,7 @@ private Q_SLOTS:
                 std::async(std::launch::async, [&] { return PictureReader(path, stop).failure(); });
         const AtEnd stopped([&] { stop->store(true); });
         // Its helper loads.
-        QTRY_COMPARE(helpersOf(::getpid()).size(), 1);
+        QTRY_COMPARE(pdfPageHelpers().size(), 1);
         QElapsedTimer clock;
         clock.start();
         stop->store(true);
@@ -1300,7 +1281,7 @@ private Q_SLOTS:
         // time (which would end it 5 s after its start): what is left is a busy machine's delay.
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(load.get(), PictureReader::Failure::Stopped);
-        QCOMPARE(helpersOf(::getpid()), QList<qint64>());
+        QCOMPARE(pdfPageHelpers(), QList<qint64>());
         QFile::remove(path);
     }
 

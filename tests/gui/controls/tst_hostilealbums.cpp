@@ -16,6 +16,7 @@
 #include "gui/controls/UpdatingThread.h"
 #include "support/AlbumGrid.h"
 #include "support/HostilePictures.h"
+#include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
 #include "support/TestWindows.h"
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         // The picture in view comes while the pages' first helpers still run: no thread of the
         // grid waits for them.
         QTRY_VERIFY_WITH_TIMEOUT(!shot->currentImage().isNull(), pageTurns(1));
-        const QList<qint64> running = AlbumGrid::pageHelpers();
+        const QList<qint64> running = pdfPageHelpers();
         const QSet<qint64> seen = helpers.seen();
         QVERIFY(!seen.isEmpty());
         for (const qint64 helper : seen)
@@ -209,7 +210,7 @@ private Q_SLOTS:
             const bool page = item->filePtr.fileName().endsWith(QLatin1String(".pdf"));
             QCOMPARE(item->currentImage() == caution, page);
         }
-        QVERIFY(AlbumGrid::pageHelpers().isEmpty());
+        QVERIFY(pdfPageHelpers().isEmpty());
         QCOMPARE(helpers.started(), pages);
     }
 
@@ -237,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(album.render(pageTurns(1), 240));
         QCOMPARE(item->currentImage(), caution);
         QCOMPARE(helpers.started(), 1);
-        QVERIFY(AlbumGrid::pageHelpers().isEmpty());
+        QVERIFY(pdfPageHelpers().isEmpty());
 
         QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
         QVERIFY(album.render(pageTurns(1), 160));

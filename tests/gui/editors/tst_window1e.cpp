@@ -933,15 +933,13 @@ private Q_SLOTS:
         QVERIFY(held.holding());
         QVERIFY(editor->ScreenDrop->dropFiles({path}));
         // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
-        QTimer letGo;
-        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
         WorkProgressWatch watch(editor, [&](QProgressDialog *) {
             if (!cancel) {
                 held.release();
                 return;
             }
             watch.cancel();
-            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
         });
         change(editor);
         const qint64 cancelToReturn = watch.msSinceCancel();
@@ -1005,10 +1003,8 @@ private Q_SLOTS:
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
-        QTimer letGo;
-        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
-        const auto leave = [editor = QPointer<Window1e>(editor), destroyed, &letGo] {
-            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+        const auto leave = [editor = QPointer<Window1e>(editor), destroyed, &held] {
+            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
             if (destroyed)
                 delete editor;
             else if (editor)

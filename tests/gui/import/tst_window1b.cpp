@@ -22,6 +22,7 @@
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
 #include "support/HeldWorkerThreads.h"
+#include "support/PageHelpers.h"
 #include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
@@ -1045,7 +1046,7 @@ private Q_SLOTS:
         sinceDrop.start();
         QVERIFY(w->ScreenDrop->dropFiles({endless}));
         // The read is under way: the PDF's helper runs.
-        QTRY_VERIFY(pdfHelperRuns());
+        QTRY_VERIFY(!pdfPageHelpers().isEmpty());
 
         if (how == QLatin1String("closed"))
             QTest::mouseClick(w->CancelButton1, Qt::LeftButton);
@@ -1056,7 +1057,7 @@ private Q_SLOTS:
         // the drop), was not what ended it.
         QVERIFY2(sinceDrop.elapsed() < PictureReader::PdfLimitMs,
                  qPrintable(QString::number(sinceDrop.elapsed())));
-        QVERIFY(!pdfHelperRuns());
+        QVERIFY(pdfPageHelpers().isEmpty());
         if (how == QLatin1String("dropped")) {
             QTRY_COMPARE(w->pendingScreenshot(), big);
         } else {
@@ -1165,15 +1166,13 @@ private Q_SLOTS:
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({scratch + dropped}));
         // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
-        QTimer letGo;
-        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
         WorkProgressWatch watch(w, [&](QProgressDialog *) {
             if (!cancel) {
                 held.release();
                 return;
             }
             watch.cancel();
-            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
         });
         clickImport();
         const qint64 cancelToReturn = watch.msSinceCancel();
@@ -1265,10 +1264,8 @@ private Q_SLOTS:
         HeldWorkerThreads held(WorkerThreads::Pool::Windows);
         QVERIFY(held.holding());
         QVERIFY(w->ScreenDrop->dropFiles({big}));
-        QTimer letGo;
-        QObject::connect(&letGo, &QTimer::timeout, [&held] { held.release(); });
-        const auto leave = [w = QPointer<Window1b>(w), destroyed, &letGo] {
-            letGo.start(WorkProgressWatch::kHeldWorkLetGoMs);
+        const auto leave = [w = QPointer<Window1b>(w), destroyed, &held] {
+            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
             if (destroyed)
                 delete w;
             else if (w)

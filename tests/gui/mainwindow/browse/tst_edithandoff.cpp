@@ -19,6 +19,7 @@
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
 #include "support/HeldWorkerThreads.h"
+#include "support/PageHelpers.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 #include "support/WorkProgressWatch.h"
@@ -497,7 +498,7 @@ private Q_SLOTS:
         QVERIFY(Window1e::exists());
         Window1e *editor = Window1e::instance();
         // The read is under way: the PDF's helper runs.
-        QTRY_VERIFY(pdfHelperRuns());
+        QTRY_VERIFY(!pdfPageHelpers().isEmpty());
         QVERIFY(editor->screenshotDrop()->isReading());
 
         if (drop)
@@ -509,7 +510,7 @@ private Q_SLOTS:
         // the push), was not what ended it.
         QVERIFY2(sincePush.elapsed() < PictureReader::PdfLimitMs,
                  qPrintable(QString::number(sincePush.elapsed())));
-        QVERIFY(!pdfHelperRuns());
+        QVERIFY(pdfPageHelpers().isEmpty());
         if (drop)
             QTRY_COMPARE(editor->s2NameField->text(), QStringLiteral("dropped.png"));
         QCOMPARE(Beep::count(), 0);
