@@ -1,6 +1,7 @@
 #include "core/platform/Trash.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/FileStamp.h"
 #include "core/platform/FileSystemRef.h"
 #include "core/platform/LongWork.h"
 
@@ -296,15 +297,12 @@ bool nothingAt(int folderFd, const QByteArray &name)
            (errno == ENOENT || errno == ENAMETOOLONG);
 }
 
-// Whether an item is still as it was looked at: the same file, of the same size, modification
-// time and change time. The modification time alone can be put back after a write (a tag
-// editor that keeps the file's date, rsync --inplace -t); the change time moves on with every
-// write and no user can set it, where the file system keeps one (FAT and exFAT do not: there the
-// watch below is what sees such a write).
+// Whether an item is still as it was looked at (FileStamp), where the file system keeps a change
+// time of its own (FAT and exFAT do not: there the watch below is what sees a write whose date
+// was put back).
 bool unchanged(const struct stat &now, const struct stat &before)
 {
-    return sameItem(now, before) && now.st_size == before.st_size &&
-           sameTime(now.st_mtim, before.st_mtim) && sameTime(now.st_ctim, before.st_ctim);
+    return FileStamp::of(now) == FileStamp::of(before);
 }
 
 // The path of an open file or folder, as the system knows it; empty when it knows none.
