@@ -475,6 +475,13 @@ HeldItem copyItem(int fromFd,
             copied = false;
             break;
         }
+        // A file written meanwhile is refused at the end anyway: its copy ends as soon as that
+        // is known, rather than after the rest of a large file.
+        if (watch->take().any()) {
+            errno = ESTALE;
+            copied = false;
+            break;
+        }
     }
     // A file still being written (a movie being recorded) would lose what came after the
     // read: the copy counts only when the file is as it was when it was opened.
