@@ -1,6 +1,16 @@
 # The two commands of the README:
 #   make run   installs what is missing, builds and starts the application
 #   make test  installs what is missing, builds and runs every test
+# With SANITIZE, the test run is a sanitizer build's, in a build folder of its own:
+#   make test SANITIZE=address,undefined   every test, in build-asan
+#   make test SANITIZE=thread              the tests labelled "threaded", in build-tsan
+SANITIZE ?=
+ifeq ($(SANITIZE),thread)
+BUILD_DIR ?= build-tsan
+TEST_SELECTION := -L threaded
+else ifneq ($(SANITIZE),)
+BUILD_DIR ?= build-asan
+endif
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -10,7 +20,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev -DVX_SANITIZE=$(SANITIZE)
 
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -22,5 +32,5 @@ run: build
 # fails when CTest does.
 test: build
 	@rm -f $(BUILD_DIR)/test-logs/*.txt
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS); \
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS) $(TEST_SELECTION); \
 	    status=$$?; $(CURDIR)/tests/support/skip-summary test-logs; exit $$status

@@ -43,8 +43,9 @@ QThreadPool *poolOf(Pool pool)
 
 void start(Pool pool, std::function<void()> work)
 {
-    s_working.fetch_add(1);
-    poolOf(pool)->start([pool, work = std::move(work)]() mutable {
+    std::function<void()> task = [pool, work = std::move(work)]() mutable {
+        // Takes what the count published.
+        s_working.load(std::memory_order_acquire);
         t_pool = pool;
         work();
         // What the work held goes before it counts as done.
@@ -52,7 +53,12 @@ void start(Pool pool, std::function<void()> work)
         t_awayWatch = nullptr;
         t_pool.reset();
         s_working.fetch_sub(1);
-    });
+    };
+    // Counted once the task is made, which publishes it, and all that this thread wrote before,
+    // to the thread that runs it. The pool's own lock does the same, but it is Qt's, which
+    // ThreadSanitizer cannot see (Qt is not built with it), and this it can.
+    s_working.fetch_add(1);
+    poolOf(pool)->start(std::move(task));
 }
 
 int maxThreadCount(Pool pool)
