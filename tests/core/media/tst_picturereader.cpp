@@ -17,6 +17,7 @@
 #include "support/HostilePictures.h"
 #include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -120,29 +121,6 @@ QMap<int, QString> descriptorsOf(qint64 pid)
         found.insert(entry.toInt(), QFile::symLinkTarget(folder + QLatin1Char('/') + entry));
     return found;
 }
-
-// Why a row cannot run in a build whose helpers have no address-space limit.
-const char *const kNoAddressLimit =
-        "A sanitizer build runs the helpers and vx_readpicture without their address-space "
-        "limit (the sanitizer reserves its own address space), which this row needs";
-
-// Whether the growth of a process's peak memory tells what its decoders took: not in a build
-// with AddressSanitizer or ThreadSanitizer, whose allocator pads every block and keeps those
-// freed in quarantine.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kPeakTellsTheDecoders = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kPeakTellsTheDecoders = false;
-#else
-constexpr bool kPeakTellsTheDecoders = true;
-#endif
-#else
-constexpr bool kPeakTellsTheDecoders = true;
-#endif
-const char *const kSanitizerAllocator =
-        "A sanitizer build's allocator pads every block and keeps those freed in quarantine: the "
-        "peak memory does not tell what the decoders took";
 
 // A read in a process of its own (tests/support/readpicture), as it went.
 struct ChildRead
@@ -637,7 +615,7 @@ private Q_SLOTS:
         const bool pdfImage =
                 kind == QLatin1String("jbig2 pdf") || kind == QLatin1String("jpx pdf");
         if (pdfImage && !HelperProcess::LimitsAddressSpace)
-            QSKIP(kNoAddressLimit);
+            QSKIP(SanitizerBuild::kNoAddressLimit);
         QElapsedTimer clock;
         clock.start();
         PictureReader reader(path);
@@ -732,9 +710,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(PictureReader::Failure, failure);
         if (kind.endsWith(QLatin1String(" pdf")) && !HelperProcess::LimitsAddressSpace)
-            QSKIP(kNoAddressLimit);
-        if (!kPeakTellsTheDecoders)
-            QSKIP(kSanitizerAllocator);
+            QSKIP(SanitizerBuild::kNoAddressLimit);
+        if (!SanitizerBuild::kPeakTellsTheDecoders)
+            QSKIP(SanitizerBuild::kAllocator);
         const QString path = scratchFile(QStringLiteral("costly"));
         QCOMPARE(makeHostile(kind, path), QString());
         const ChildRead read = readInAChild(path, QSize(64, 48));
@@ -777,7 +755,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(PictureReader::Failure, failure);
         if (!HelperProcess::LimitsAddressSpace)
-            QSKIP(kNoAddressLimit);
+            QSKIP(SanitizerBuild::kNoAddressLimit);
         const QString path = scratchFile(QStringLiteral("large"));
         if (kind == QLatin1String("progressive")) {
             QVERIFY(HostilePictures::progressiveJpeg(path, QSize(4000, 4000), kColour));
@@ -1030,8 +1008,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QSize, size);
-        if (!kPeakTellsTheDecoders)
-            QSKIP(kSanitizerAllocator);
+        if (!SanitizerBuild::kPeakTellsTheDecoders)
+            QSKIP(SanitizerBuild::kAllocator);
         const QString small = scratchFile(QStringLiteral("small.") + kind);
         const QString large = scratchFile(QStringLiteral("large.") + kind);
         if (kind == QLatin1String("jp2")) {
@@ -1097,8 +1075,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QSize, size);
         QFETCH(QSize, target);
-        if (!kPeakTellsTheDecoders)
-            QSKIP(kSanitizerAllocator);
+        if (!SanitizerBuild::kPeakTellsTheDecoders)
+            QSKIP(SanitizerBuild::kAllocator);
         const auto make = [](const QString &kind, const QString &path, const QSize &pictureSize) {
             if (kind == QLatin1String("grey jpeg")) {
                 QImage picture(pictureSize, QImage::Format_Grayscale8);

@@ -11,6 +11,7 @@
 // and leaves none behind.
 
 #include "core/media/PictureReader.h"
+#include "core/platform/HelperProcess.h"
 #include "core/platform/WorkerThreads.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/UpdatingThread.h"
@@ -18,6 +19,7 @@
 #include "support/HostilePictures.h"
 #include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -122,6 +124,11 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, name);
         QFETCH(bool, shown);
+        // Without the helper's address-space limit, a page's image is decoded rather than
+        // refused, and the page may run out of time instead of being drawn without it.
+        const bool pdfImage = kind == QLatin1String("jbig2") || kind == QLatin1String("jpx");
+        if (pdfImage && !HelperProcess::LimitsAddressSpace)
+            QSKIP(SanitizerBuild::kNoAddressLimit);
         const QString folder = TestEnv::scratch() + QLatin1Char('/') + kind;
         QVERIFY(QDir().mkpath(folder));
         const QString first = folder + QStringLiteral("/0-") + name;
