@@ -18,6 +18,19 @@ constexpr bool kPeakTellsTheDecoders = true;
 constexpr bool kPeakTellsTheDecoders = true;
 #endif
 
+// Whether this is a ThreadSanitizer build.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreads = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreads = true;
+#else
+constexpr bool kThreads = false;
+#endif
+#else
+constexpr bool kThreads = false;
+#endif
+
 inline const char *const kAllocator =
         "A sanitizer build's allocator pads every block and keeps those freed in quarantine: the "
         "peak memory does not tell what the decoders took";
@@ -27,5 +40,10 @@ inline const char *const kAllocator =
 inline const char *const kNoAddressLimit =
         "A sanitizer build runs the helpers and vx_readpicture without their address-space "
         "limit (the sanitizer reserves its own address space), which this row needs";
+
+// Why a row whose forked copy of the test starts threads cannot run under ThreadSanitizer.
+inline const char *const kThreadsAfterFork =
+        "ThreadSanitizer cannot follow a forked copy of a process of several threads that starts "
+        "threads of its own (it ends it with its own exit status), which this row needs";
 
 } // namespace SanitizerBuild

@@ -1318,7 +1318,9 @@ private Q_SLOTS:
     // fills 100 million pixels in a blink, then takes seconds of scaling to a thumbnail. The
     // read is stopped as soon as it holds its bytes (its decode then begins); what it does after
     // the stop is measured in its thread's processor time, which a busy machine does not
-    // stretch: a band of scaling and what is left of the decode, against seconds for the whole.
+    // stretch: a band of scaling and what is left of the decode (tens of milliseconds), against
+    // more than 5 s for the whole; the bound leaves room for a sanitizer's or a Debug build's
+    // slower code, and still tells the two apart.
     void stopEndsTheScaling()
     {
         const QString path = scratchFile(QStringLiteral("runs.bmp"));
@@ -1351,7 +1353,7 @@ private Q_SLOTS:
         QCOMPARE(failure, PictureReader::Failure::Stopped);
         const qint64 afterTheStop = (endedAt - stoppedAt) / 1000000;
         qInfo("%lld ms of processor time after the stop", afterTheStop);
-        QVERIFY2(afterTheStop < 500, qPrintable(QString::number(afterTheStop)));
+        QVERIFY2(afterTheStop < 2000, qPrintable(QString::number(afterTheStop)));
     }
 
     // The windows' reads never wait for the grid's: with the grid holding all it may hold (its

@@ -2,6 +2,7 @@
 #include "core/platform/Trash.h"
 #include "support/FatVolume.h"
 #include "support/FileBlocks.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
@@ -1608,6 +1609,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, volume);
         QFETCH(QString, putBackBy);
+        // The move that is let go goes on in the forked copy of this test.
+        if (putBackBy == QStringLiteral("held") && SanitizerBuild::kThreads)
+            QSKIP(SanitizerBuild::kThreadsAfterFork);
         const QString folder = freshFolder(QStringLiteral("volume of a cut-short removal"));
         const CopySource mounted(volume, folder);
         if (!mounted.isSet())
