@@ -51,6 +51,12 @@ void prepareProcess()
                   "\"width\": 1600, \"height\": 1200}]}");
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + config);
     }
+    // A test machine has no sound server, and GStreamer tries each audio output in turn before
+    // it plays into none. The JACK output's library (also behind OpenAL's) leaves a thread of
+    // its failed client that, on a busy machine, sometimes runs on into freed memory and ends the
+    // test: those two are not tried. Where a sound server runs, the usual output plays first.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        setEnv("GST_PLUGIN_FEATURE_RANK", QStringLiteral("jackaudiosink:NONE,openalsink:NONE"));
     // No session bus in tests: the file manager is never asked.
     setEnv("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("disabled:"));
 }
