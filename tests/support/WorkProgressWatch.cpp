@@ -1,5 +1,7 @@
 #include "support/WorkProgressWatch.h"
 
+#include "support/HeldWorkerThreads.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
@@ -71,4 +73,38 @@ void WorkProgressWatch::cancel()
 {
     m_sinceCancel.start();
     QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+}
+
+void leaveWhileWaiting(QWidget *window,
+                       bool destroyed,
+                       bool shown,
+                       const std::function<bool()> &drop,
+                       const std::function<void()> &push,
+                       const std::function<bool()> &readGivenUp)
+{
+    HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+    QVERIFY(held.holding());
+    QVERIFY(drop());
+    const auto leave = [window = QPointer<QWidget>(window), destroyed, &held] {
+        held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
+        if (destroyed)
+            delete window;
+        else if (window)
+            window->close();
+    };
+    WorkProgressWatch watch(window, [&](QProgressDialog *) {
+        if (shown)
+            leave();
+    });
+    if (!shown)
+        watch.beforeShown(leave);
+    push();
+    const bool givenUp = readGivenUp();
+    held.release();
+
+    QVERIFY(watch.ticks > 0);
+    QCOMPARE(watch.shownAfterMs >= 0, shown);
+    QVERIFY(givenUp);
+    QVERIFY(watch.dialog.isNull());
+    QVERIFY(!QGuiApplication::overrideCursor());
 }

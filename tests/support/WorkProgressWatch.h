@@ -85,3 +85,18 @@ private:
     QTimer m_timer;
     bool m_done = false;
 };
+
+// The window closed (destroyed, if destroyed) while a command waits for the read of a picture
+// dropped on it, which the test holds: before the read's progress shows, or once it shows over
+// the window. drop drops the picture once the read is held, push pushes the command, and
+// readGivenUp, asked as soon as the command has returned, tells whether the window's read was
+// given up. The read is let go only then, so that a command that waited for it after all fails
+// (after kHeldWorkLetGoMs) rather than hangs. Checks that the wait ended as a cancel ends it: the
+// read given up, its progress shown only when asked for and gone with the window, and the busy
+// cursor gone. Its caller returns when the test failed here.
+void leaveWhileWaiting(QWidget *window,
+                       bool destroyed,
+                       bool shown,
+                       const std::function<bool()> &drop,
+                       const std::function<void()> &push,
+                       const std::function<bool()> &readGivenUp);

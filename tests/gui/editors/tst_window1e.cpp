@@ -999,35 +999,19 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
         Window1e *editor = edit(p);
         QVERIFY(editor);
-        // The read is let go once the command has returned: the editor's going stops it.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
-        const auto leave = [editor = QPointer<Window1e>(editor), destroyed, &held] {
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-            if (destroyed)
-                delete editor;
-            else if (editor)
-                editor->close();
-        };
-        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
-            if (shown)
-                leave();
-        });
-        if (!shown)
-            watch.beforeShown(leave);
-        change(editor);
-        const bool readGivenUp = !Window1e::exists() || !editor->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY(watch.ticks > 0);
-        QCOMPARE(watch.shownAfterMs >= 0, shown);
-        QVERIFY(readGivenUp);
-        QVERIFY(watch.dialog.isNull());
+        // The editor's going stops the read.
+        leaveWhileWaiting(
+                editor,
+                destroyed,
+                shown,
+                [editor, this] { return editor->ScreenDrop->dropFiles({m_dropped}); },
+                [editor] { change(editor); },
+                [editor] { return !Window1e::exists() || !editor->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(editorGone());
         QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
-        QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(stored(p.id).values(), p.values());
         QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
                  QStringList{kImportedShot});

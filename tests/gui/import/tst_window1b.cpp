@@ -1260,35 +1260,19 @@ private Q_SLOTS:
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
         Window1b *w = importWindowOfAMovie();
         QVERIFY(w);
-        // The read is let go once the command has returned: the window's going stops it.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(w->ScreenDrop->dropFiles({big}));
-        const auto leave = [w = QPointer<Window1b>(w), destroyed, &held] {
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-            if (destroyed)
-                delete w;
-            else if (w)
-                w->close();
-        };
-        WorkProgressWatch watch(w, [&](QProgressDialog *) {
-            if (shown)
-                leave();
-        });
-        if (!shown)
-            watch.beforeShown(leave);
-        clickImport();
-        const bool readGivenUp = !Window1b::exists() || !w->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY(watch.ticks > 0);
-        QCOMPARE(watch.shownAfterMs >= 0, shown);
-        QVERIFY(readGivenUp);
-        QVERIFY(watch.dialog.isNull());
+        // The window's going stops the read.
+        leaveWhileWaiting(
+                w,
+                destroyed,
+                shown,
+                [w, &big] { return w->ScreenDrop->dropFiles({big}); },
+                [] { clickImport(); },
+                [w] { return !Window1b::exists() || !w->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(importWindowGone());
         QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
-        QVERIFY(!QGuiApplication::overrideCursor());
         verifyNothingStored({QStringLiteral("Holidays")});
     }
 
