@@ -108,3 +108,13 @@ void leaveWhileWaiting(QWidget *window,
     QVERIFY(watch.dialog.isNull());
     QVERIFY(!QGuiApplication::overrideCursor());
 }
+
+void leaveWhileWaitingRows()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("closed before the progress shows") << false << false;
+    QTest::newRow("destroyed before the progress shows") << true << false;
+    QTest::newRow("closed once the progress shows") << false << true;
+    QTest::newRow("destroyed once the progress shows") << true << true;
+}

@@ -100,3 +100,7 @@ void leaveWhileWaiting(QWidget *window,
                        const std::function<bool()> &drop,
                        const std::function<void()> &push,
                        const std::function<bool()> &readGivenUp);
+
+// The rows of a test of leaveWhileWaiting, in its columns "destroyed" (else closed) and "shown"
+// (once the progress shows, else before): each way of leaving at each moment.
+void leaveWhileWaitingRows();

@@ -225,6 +225,16 @@ class TestWindow1e : public QObject
         return !Window1e::exists();
     }
 
+    // Nothing of an edit was saved: the profile as it was made, the album's folder holding only
+    // the screenshot of its import, and nothing trashed.
+    static void verifyNothingSaved(const Catalog::Profile &p)
+    {
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
     static void closeEditor()
     {
         if (Window1e::exists())
@@ -566,11 +576,8 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured. Error - 0002")});
         QVERIFY(!editorGone() && editor->isVisible());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
         QVERIFY(QFileInfo::exists(m_dropped));
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
         QVERIFY(QFile::rename(movie + QStringLiteral(".moved"), movie));
     }
 
@@ -972,24 +979,13 @@ private Q_SLOTS:
         QCOMPARE(editor->s, current);
         QCOMPARE(backdropOf(editor), thumbnail);
         QCOMPARE(Dialogs::messages(), messages);
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // The editor closed or destroyed while Change waits for its screenshot, before the read's
     // progress shows or once it shows over the editor (and goes with it), ends the wait as a
     // cancel does: nothing is saved, no file moves, and nothing of the drop comes later.
-    void editorGoesWhileChangeWaits_data()
-    {
-        QTest::addColumn<bool>("destroyed"); // else closed
-        QTest::addColumn<bool>("shown");     // once the progress shows, else before
-        QTest::newRow("closed before the progress shows") << false << false;
-        QTest::newRow("destroyed before the progress shows") << true << false;
-        QTest::newRow("closed once the progress shows") << false << true;
-        QTest::newRow("destroyed once the progress shows") << true << true;
-    }
+    void editorGoesWhileChangeWaits_data() { leaveWhileWaitingRows(); }
 
     void editorGoesWhileChangeWaits()
     {
@@ -1012,10 +1008,7 @@ private Q_SLOTS:
         QVERIFY(editorGone());
         QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // Change pushed on an editor already closed, its deletion still to come (a Return among its
@@ -1056,10 +1049,7 @@ private Q_SLOTS:
         QVERIFY(editorGone());
         QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // The picture is judged again when it is stored, since it may have changed since its drop,
@@ -1123,10 +1113,7 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("'late.pdf' cannot be decoded as a picture.")});
         }
         QVERIFY(!editorGone() && editor->isVisible());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
         QFile::remove(late);
     }
 
@@ -1149,10 +1136,7 @@ private Q_SLOTS:
         QVERIFY2(messages.at(0).endsWith(QStringLiteral("\n\nprofiles are frozen")),
                  qPrintable(messages.at(0)));
         QVERIFY(!editorGone() && editor->isVisible());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // The profile's row went away while the editor was open: the message, nothing

@@ -1243,15 +1243,7 @@ private Q_SLOTS:
     // The window closed or destroyed while Import waits for its screenshot, before the read's
     // progress shows or once it shows over the window (and goes with it), ends the wait as a
     // cancel does: nothing is stored, and nothing of the drop comes later.
-    void windowGoesWhileImportWaits_data()
-    {
-        QTest::addColumn<bool>("destroyed"); // else closed
-        QTest::addColumn<bool>("shown");     // once the progress shows, else before
-        QTest::newRow("closed before the progress shows") << false << false;
-        QTest::newRow("destroyed before the progress shows") << true << false;
-        QTest::newRow("closed once the progress shows") << false << true;
-        QTest::newRow("destroyed once the progress shows") << true << true;
-    }
+    void windowGoesWhileImportWaits_data() { leaveWhileWaitingRows(); }
 
     void windowGoesWhileImportWaits()
     {
