@@ -75,6 +75,42 @@ void WorkProgressWatch::cancel()
     QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
 }
 
+void waitForHeldRead(QWidget *window,
+                     bool cancel,
+                     const QString &dropped,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading)
+{
+    HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+    QVERIFY(held.holding());
+    QVERIFY(drop());
+    WorkProgressWatch watch(window, [&](QProgressDialog *) {
+        if (!cancel) {
+            held.release();
+            return;
+        }
+        watch.cancel();
+        held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
+    });
+    push();
+    const qint64 cancelToReturn = watch.msSinceCancel();
+    const bool stillReading = isReading();
+    held.release();
+
+    QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
+    QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the read");
+    QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
+    QCOMPARE(watch.modality, Qt::WindowModal);
+    QVERIFY(watch.cancellable);
+    if (cancel) {
+        // Cancel gives the read up before it has begun: the command does not wait for it.
+        QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
+                 qPrintable(QString::number(cancelToReturn)));
+        QVERIFY(!stillReading);
+    }
+}
+
 void leaveWhileWaiting(QWidget *window,
                        bool destroyed,
                        bool shown,

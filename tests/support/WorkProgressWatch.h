@@ -86,6 +86,22 @@ private:
     bool m_done = false;
 };
 
+// A command that waits for the read of a picture dropped on window, which the test holds until
+// it has seen the read's progress: it lets the read go then, or, with cancel, presses Cancel and
+// lets the read go only once the command has returned, so that the read starts already stopped
+// (a command that waited for it after all fails after kHeldWorkLetGoMs rather than hangs). drop
+// drops the picture once the read is held, push pushes the command, and isReading, asked as soon
+// as the command has returned, tells whether the window still reads. Checks that the progress
+// showed after half a second, window-modal and with a Cancel, for the picture named dropped, the
+// window drawn meanwhile; and that a cancel made the command return at once, the read given up.
+// Its caller returns when the test failed here.
+void waitForHeldRead(QWidget *window,
+                     bool cancel,
+                     const QString &dropped,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading);
+
 // The window closed (destroyed, if destroyed) while a command waits for the read of a picture
 // dropped on it, which the test holds: before the read's progress shows, or once it shows over
 // the window. drop drops the picture once the read is held, push pushes the command, and

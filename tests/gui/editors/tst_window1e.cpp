@@ -934,29 +934,15 @@ private Q_SLOTS:
         const QString current = editor->s;
         const QImage thumbnail = backdropOf(editor);
 
-        // The read waits until the test has seen the progress; a cancelled one until the
-        // command has returned, so that it starts already stopped.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(editor->ScreenDrop->dropFiles({path}));
-        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
-        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
-            if (!cancel) {
-                held.release();
-                return;
-            }
-            watch.cancel();
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-        });
-        change(editor);
-        const qint64 cancelToReturn = watch.msSinceCancel();
-        const bool stillReading = editor->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
-        QVERIFY2(watch.drawnWhileShown(), "the editor was not drawn during the read");
-        QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
-        QCOMPARE(watch.modality, Qt::WindowModal);
+        waitForHeldRead(
+                editor,
+                cancel,
+                dropped,
+                [editor, &path] { return editor->ScreenDrop->dropFiles({path}); },
+                [editor] { change(editor); },
+                [editor] { return editor->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Dialogs::messages(), messages);
         if (saved) {
             QTRY_VERIFY(editorGone());
@@ -966,12 +952,6 @@ private Q_SLOTS:
                      contentOf(path));
             QCOMPARE(trashed(), QStringList{kImportedShot});
             return;
-        }
-        if (cancel) {
-            // Cancel gives the read up before it has begun: the command does not wait for it.
-            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
-                     qPrintable(QString::number(cancelToReturn)));
-            QVERIFY(!stillReading);
         }
         QVERIFY(!editorGone() && editor->isVisible());
         QVERIFY(idleWorkerThreads());

@@ -1160,36 +1160,17 @@ private Q_SLOTS:
             QVERIFY(dropScreenshot(scratch + before));
         const QImage thumbnail = asImage(w->ScreenDrop->backdrop());
 
-        // The read waits until the test has seen the progress; a cancelled one until the
-        // command has returned, so that it starts already stopped.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(w->ScreenDrop->dropFiles({scratch + dropped}));
-        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
-        WorkProgressWatch watch(w, [&](QProgressDialog *) {
-            if (!cancel) {
-                held.release();
-                return;
-            }
-            watch.cancel();
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-        });
-        clickImport();
-        const qint64 cancelToReturn = watch.msSinceCancel();
-        const bool stillReading = w->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
-        QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the read");
-        QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
-        QCOMPARE(watch.modality, Qt::WindowModal);
-        QVERIFY(watch.cancellable);
+        waitForHeldRead(
+                w,
+                cancel,
+                dropped,
+                [w, &scratch, &dropped] { return w->ScreenDrop->dropFiles({scratch + dropped}); },
+                [] { clickImport(); },
+                [w] { return w->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Dialogs::messages(), messages);
         if (stored.isEmpty()) {
-            // Cancel gives the read up before it has begun: the command does not wait for it.
-            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
-                     qPrintable(QString::number(cancelToReturn)));
-            QVERIFY(!stillReading);
             QVERIFY(!importWindowGone());
             verifyRecordOfMp4(w, m_mp4, QStringLiteral("movie.mp4"));
             QVERIFY(!QGuiApplication::overrideCursor());
