@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -280,11 +282,48 @@ bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour)
 
 bool deepPng(const QString &path, const QSize &size, unsigned colour)
 {
-    QImage picture(size, QImage::Format_RGBA64);
-    picture.fill(QColor::fromRgba(colour));
-    QImageWriter writer(path, "png");
-    writer.setCompression(1);
-    return writer.write(picture);
+    if (size.isEmpty())
+        return false;
+    // Each row is its filter byte (none) and the colour's samples, 16 bits each in PNG's order.
+    const QRgba64 deep = QRgba64::fromArgb32(colour);
+    QByteArray pixel;
+    for (const quint16 sample : {deep.red(), deep.green(), deep.blue(), deep.alpha()})
+        appendBe16(pixel, sample);
+    const QByteArray row = QByteArray(1, '\0') + pixel.repeated(size.width());
+
+    // The one row given to zlib's fastest level again for every row: neither the picture nor its
+    // pixels are ever held whole, and the file is small, so that making a large picture costs a
+    // fraction of a second even on a busy machine.
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        return false;
+    QByteArray compressed;
+    char out[64 * 1024];
+    int result = Z_OK;
+    for (int y = 0; y < size.height() && result != Z_STREAM_ERROR; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            result = deflate(&stream, y == size.height() - 1 ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0 && result != Z_STREAM_ERROR);
+    }
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return false;
+
+    QByteArray header;
+    appendBe32(header, quint32(size.width()));
+    appendBe32(header, quint32(size.height()));
+    header.append(char(16)).append(char(6)); // 16 bits a sample, colour with alpha
+    header.append(3, '\0');                  // deflate, adaptive filters, not interlaced
+    return TestEnv::writeFile(path,
+                              QByteArray("\x89PNG\r\n\x1a\n", 8) +
+                                      TestEnv::pngChunk("IHDR", header) +
+                                      TestEnv::pngChunk("IDAT", compressed) +
+                                      TestEnv::pngChunk("IEND", QByteArray()));
 }
 
 QByteArray announcing(const QByteArray &format, const QSize &size)

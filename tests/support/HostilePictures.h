@@ -46,7 +46,8 @@ QString manyTiles(const QString &path, int width = 65535, int tileWidth = 1);
 // A progressive JPEG of one colour, from Qt's writer.
 bool progressiveJpeg(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
 
-// A PNG of 16 bits a sample with transparency (8 bytes a pixel decoded), from Qt's writer.
+// A PNG of 16 bits a sample with transparency (8 bytes a pixel decoded) of one colour, its
+// pixels through zlib's fastest level a row at a time: quick to make however large.
 bool deepPng(const QString &path, const QSize &size, unsigned colour = 0xff3366cc);
 
 // A BMP or a PPM (format "bmp" or "ppm") whose header announces size, followed by a few pixels.

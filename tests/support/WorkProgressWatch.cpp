@@ -1,5 +1,7 @@
 #include "support/WorkProgressWatch.h"
 
+#include "support/HeldWorkerThreads.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
@@ -71,4 +73,84 @@ void WorkProgressWatch::cancel()
 {
     m_sinceCancel.start();
     QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+}
+
+void waitForHeldRead(QWidget *window,
+                     bool cancel,
+                     const QString &dropped,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading)
+{
+    HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+    QVERIFY(held.holding());
+    QVERIFY(drop());
+    WorkProgressWatch watch(window, [&](QProgressDialog *) {
+        if (!cancel) {
+            held.release();
+            return;
+        }
+        watch.cancel();
+        held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
+    });
+    push();
+    const qint64 cancelToReturn = watch.msSinceCancel();
+    const bool stillReading = isReading();
+    held.release();
+
+    QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
+    QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the read");
+    QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
+    QCOMPARE(watch.modality, Qt::WindowModal);
+    QVERIFY(watch.cancellable);
+    if (cancel) {
+        // Cancel gives the read up before it has begun: the command does not wait for it.
+        QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
+                 qPrintable(QString::number(cancelToReturn)));
+        QVERIFY(!stillReading);
+    }
+}
+
+void leaveWhileWaiting(QWidget *window,
+                       bool destroyed,
+                       bool shown,
+                       const std::function<bool()> &drop,
+                       const std::function<void()> &push,
+                       const std::function<bool()> &readGivenUp)
+{
+    HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+    QVERIFY(held.holding());
+    QVERIFY(drop());
+    const auto leave = [window = QPointer<QWidget>(window), destroyed, &held] {
+        held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
+        if (destroyed)
+            delete window;
+        else if (window)
+            window->close();
+    };
+    WorkProgressWatch watch(window, [&](QProgressDialog *) {
+        if (shown)
+            leave();
+    });
+    if (!shown)
+        watch.beforeShown(leave);
+    push();
+    const bool givenUp = readGivenUp();
+    held.release();
+
+    QVERIFY(watch.ticks > 0);
+    QCOMPARE(watch.shownAfterMs >= 0, shown);
+    QVERIFY(givenUp);
+    QVERIFY(watch.dialog.isNull());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void leaveWhileWaitingRows()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("closed before the progress shows") << false << false;
+    QTest::newRow("destroyed before the progress shows") << true << false;
+    QTest::newRow("closed once the progress shows") << false << true;
+    QTest::newRow("destroyed once the progress shows") << true << true;
 }

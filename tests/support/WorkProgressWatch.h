@@ -85,3 +85,38 @@ private:
     QTimer m_timer;
     bool m_done = false;
 };
+
+// A command that waits for the read of a picture dropped on window, which the test holds until
+// it has seen the read's progress: it lets the read go then, or, with cancel, presses Cancel and
+// lets the read go only once the command has returned, so that the read starts already stopped
+// (a command that waited for it after all fails after kHeldWorkLetGoMs rather than hangs). drop
+// drops the picture once the read is held, push pushes the command, and isReading, asked as soon
+// as the command has returned, tells whether the window still reads. Checks that the progress
+// showed after half a second, window-modal and with a Cancel, for the picture named dropped, the
+// window drawn meanwhile; and that a cancel made the command return at once, the read given up.
+// Its caller returns when the test failed here.
+void waitForHeldRead(QWidget *window,
+                     bool cancel,
+                     const QString &dropped,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading);
+
+// The window closed (destroyed, if destroyed) while a command waits for the read of a picture
+// dropped on it, which the test holds: before the read's progress shows, or once it shows over
+// the window. drop drops the picture once the read is held, push pushes the command, and
+// readGivenUp, asked as soon as the command has returned, tells whether the window's read was
+// given up. The read is let go only then, so that a command that waited for it after all fails
+// (after kHeldWorkLetGoMs) rather than hangs. Checks that the wait ended as a cancel ends it: the
+// read given up, its progress shown only when asked for and gone with the window, and the busy
+// cursor gone. Its caller returns when the test failed here.
+void leaveWhileWaiting(QWidget *window,
+                       bool destroyed,
+                       bool shown,
+                       const std::function<bool()> &drop,
+                       const std::function<void()> &push,
+                       const std::function<bool()> &readGivenUp);
+
+// The rows of a test of leaveWhileWaiting, in its columns "destroyed" (else closed) and "shown"
+// (once the progress shows, else before): each way of leaving at each moment.
+void leaveWhileWaitingRows();

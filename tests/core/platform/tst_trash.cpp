@@ -331,6 +331,62 @@ private:
     QString m_reason;
 };
 
+// A movie of these bytes in a fresh folder of its own on a volume of this kind (one of
+// kCopiedFrom), whose files the home Trash takes by copy. Nothing is written where the volume is
+// not set: a test skips then with its reason.
+struct MovieToCopy
+{
+    MovieToCopy(const QString &kind,
+                const QString &folderName,
+                const QByteArray &movieBytes,
+                const QString &name = QStringLiteral("a.mov"))
+        : folder(freshFolder(folderName))
+        , volume(kind, folder)
+        , path(folder + QLatin1Char('/') + name)
+        , bytes(movieBytes)
+        , written(volume.isSet() && TestEnv::writeFile(path, bytes))
+    {}
+
+    const QString folder;
+    const CopySource volume;
+    const QString path;
+    const QByteArray bytes;
+    const bool written;
+};
+
+// What the home Trash's files/ and info/ hold, by name: what a move left there shows against
+// the listing from before it.
+struct TrashListing
+{
+    QStringList files;
+    QStringList info;
+
+    static TrashListing now()
+    {
+        return {entries(homeTrash() + QStringLiteral("/files")),
+                entries(homeTrash() + QStringLiteral("/info"))};
+    }
+
+    // This listing with an item of this name in files/ and its record in info/.
+    TrashListing with(const QString &name) const
+    {
+        TrashListing after{QStringList(files) << name,
+                           QStringList(info) << name + QStringLiteral(".trashinfo")};
+        after.files.sort();
+        after.info.sort();
+        return after;
+    }
+
+    bool operator==(const TrashListing &) const = default;
+};
+
+char *toString(const TrashListing &listing)
+{
+    return QTest::toString(QStringLiteral("files/ [%1], info/ [%2]")
+                                   .arg(listing.files.join(QStringLiteral(", ")),
+                                        listing.info.join(QStringLiteral(", "))));
+}
+
 QDateTime toSeconds(const QDateTime &moment)
 {
     QDateTime t = moment;
@@ -922,13 +978,13 @@ private Q_SLOTS:
     // and the home Trash holds what it held, no part of the copy and no record of it.
     void copyFailsPartWay()
     {
-        const QString volume = freshFolder(QStringLiteral("volume of a big file"));
-        const CopyingVolume mounted(volume);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = volume + QStringLiteral("/big.mov");
-        const QByteArray bytes(3 * 1024 * 1024, 'b');
-        QVERIFY(TestEnv::writeFile(path, bytes));
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a big file"),
+                                QByteArray(3 * 1024 * 1024, 'b'),
+                                QStringLiteral("big.mov"));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
 
         // The home Trash on a volume of 1 MiB, holding an earlier item.
         QVERIFY(QDir(::homeTrash()).removeRecursively());
@@ -942,14 +998,11 @@ private Q_SLOTS:
         QVERIFY(TestEnv::writeFile(::homeTrash() + QStringLiteral("/info/earlier.mov.trashinfo"),
                                    "[Trash Info]\nPath=/earlier.mov\n"));
 
-        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         QVERIFY2(result, "the move did not end");
         QCOMPARE(result->status, Trash::Status::Failed);
-        QCOMPARE(readFile(path), bytes);
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")),
-                 QStringList{QStringLiteral("earlier.mov")});
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")),
-                 QStringList{QStringLiteral("earlier.mov.trashinfo")});
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QCOMPARE(TrashListing::now(), TrashListing().with(QStringLiteral("earlier.mov")));
         QCOMPARE(readFile(::homeTrash() + QStringLiteral("/files/earlier.mov")), QByteArray("e"));
         verifyNothingAstray();
     }
@@ -996,23 +1049,21 @@ private Q_SLOTS:
         QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
-        const QString folder = freshFolder(QStringLiteral("volume of a changing file"));
-        const CopySource mounted(volume, folder);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = folder + QStringLiteral("/a.mov");
-        const QByteArray encodedPath = QFile::encodeName(path);
         // More than one part of the copy.
-        const QByteArray bytes(2 * 1024 * 1024 + 17, 'm');
-        QVERIFY(TestEnv::writeFile(path, bytes));
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a changing file"),
+                                QByteArray(2 * 1024 * 1024 + 17, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QByteArray encodedPath = QFile::encodeName(movie.path);
         struct stat original;
         QCOMPARE(::lstat(encodedPath.constData(), &original), 0);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
-        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
-        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
-        const QStringList folderBefore = entries(folder);
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
 
-        QByteArray expected = bytes;
+        QByteArray expected = movie.bytes;
         if (meanwhile == "grows")
             expected += QByteArray(1000, 'g');
         else if (meanwhile.startsWith(QStringLiteral("rewritten")))
@@ -1020,13 +1071,13 @@ private Q_SLOTS:
         else if (meanwhile == "replaced")
             expected = "replacement";
         else if (meanwhile == "replaced alike")
-            expected = QByteArray(bytes.size(), 'r');
+            expected = QByteArray(movie.bytes.size(), 'r');
         Moments moments;
         ProgressSeen seenAtEnd;
         installCancellingWaiter(moments, seenAtEnd);
         bool acted = false;
         // The date of what lies at the path once the test acted.
-        std::pair<qint64, qint64> dateAfterAct = modifiedOf(path);
+        std::pair<qint64, qint64> dateAfterAct = modifiedOf(movie.path);
         QList<qint64> copiedAfterAct;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64 copied) {
             if (acted && step == Trash::CopyStep::Copied)
@@ -1038,9 +1089,9 @@ private Q_SLOTS:
                 ::rename(encodedPath.constData(), QByteArray(encodedPath + ".away").constData());
                 ::mkfifo(encodedPath.constData(), 0666);
             } else if (meanwhile == "grows") {
-                QFile file(path);
+                QFile file(movie.path);
                 if (file.open(QIODevice::Append))
-                    file.write(expected.mid(bytes.size()));
+                    file.write(expected.mid(movie.bytes.size()));
             } else if (meanwhile == "rewritten") {
                 // Written in place, its time set apart from the first one whatever the
                 // clock's steps.
@@ -1067,28 +1118,27 @@ private Q_SLOTS:
                 moments.tell(QStringLiteral("cancel wanted"));
                 moments.waitFor({QStringLiteral("cancel asked")});
             }
-            dateAfterAct = modifiedOf(meanwhile == "fifo" ? path + ".away" : path);
+            dateAfterAct = modifiedOf(meanwhile == "fifo" ? movie.path + ".away" : movie.path);
         });
 
-        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         QVERIFY2(result, "the move did not end");
         QVERIFY(acted);
         QCOMPARE(result->status,
                  meanwhile == "cancelled" ? Trash::Status::Cancelled : Trash::Status::Failed);
         QVERIFY(result->pathInTrash.isEmpty());
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
         if (meanwhile == "fifo") {
             struct stat st;
             QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
             QVERIFY(S_ISFIFO(st.st_mode));
-            QCOMPARE(readFile(path + ".away"), bytes);
-            QCOMPARE(modifiedOf(path + ".away"), dateAfterAct);
+            QCOMPARE(readFile(movie.path + ".away"), movie.bytes);
+            QCOMPARE(modifiedOf(movie.path + ".away"), dateAfterAct);
         } else {
-            QCOMPARE(readFile(path), expected);
+            QCOMPARE(readFile(movie.path), expected);
             // Nothing of the move is left beside it, and it keeps its date.
-            QCOMPARE(entries(folder), folderBefore);
-            QCOMPARE(modifiedOf(path), dateAfterAct);
+            QCOMPARE(entries(movie.folder), folderBefore);
+            QCOMPARE(modifiedOf(movie.path), dateAfterAct);
         }
         if (meanwhile == "replaced alike" || meanwhile == "rewritten, time put back") {
             // What the move had to see through: the same size and modification time.
@@ -1101,7 +1151,7 @@ private Q_SLOTS:
         if (meanwhile == "cancelled" && when == Trash::CopyStep::Copied) {
             // Not a part more once the cancel was asked.
             QVERIFY2(copiedAfterAct.isEmpty(), qPrintable(QString::number(copiedAfterAct.size())));
-            QCOMPARE(seenAtEnd.total, qint64(bytes.size()));
+            QCOMPARE(seenAtEnd.total, qint64(movie.bytes.size()));
             QVERIFY2(seenAtEnd.done < seenAtEnd.total, qPrintable(QString::number(seenAtEnd.done)));
         }
         QVERIFY(entries(noteFolder()).isEmpty());
@@ -1147,17 +1197,16 @@ private Q_SLOTS:
         QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
-        const QString folder = freshFolder(QStringLiteral("volume of a written file"));
-        const CopySource mounted(volume, folder);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = folder + QStringLiteral("/a.mov");
-        const QByteArray bytes(1024 * 1024 + 7, 'm');
-        QVERIFY(TestEnv::writeFile(path, bytes));
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a written file"),
+                                QByteArray(1024 * 1024 + 7, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
         // A date of its own, that no rename on the way could give it.
         const struct timespec dated[2] = {{1234567890, 0}, {1234567890, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), dated, 0), 0);
-        int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(movie.path).constData(), dated, 0), 0);
+        int writer = ::open(QFile::encodeName(movie.path).constData(), O_WRONLY | O_CLOEXEC);
         QVERIFY(writer >= 0);
         const auto closeWriter = qScopeGuard([&writer] {
             if (writer >= 0)
@@ -1166,11 +1215,10 @@ private Q_SLOTS:
         struct stat original;
         QCOMPARE(::fstat(writer, &original), 0);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
-        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
-        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
-        const QStringList folderBefore = entries(folder);
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
 
-        QByteArray expected = bytes;
+        QByteArray expected = movie.bytes;
         if (meanwhile == "grows")
             expected += QByteArray(1000, 'g');
         else if (meanwhile.startsWith(QStringLiteral("rewritten")))
@@ -1188,7 +1236,10 @@ private Q_SLOTS:
                 return;
             acted = true;
             if (meanwhile == "grows") {
-                ::pwrite(writer, expected.constData() + bytes.size(), 1000, bytes.size());
+                ::pwrite(writer,
+                         expected.constData() + movie.bytes.size(),
+                         1000,
+                         movie.bytes.size());
             } else if (meanwhile == "rewritten, time put back") {
                 rewriteKeepingTime(writer, original);
             } else if (meanwhile == "dated") {
@@ -1206,7 +1257,7 @@ private Q_SLOTS:
             }
         });
 
-        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         // The other program is done with the file.
         ::close(std::exchange(writer, -1));
         QVERIFY2(result, "the move did not end");
@@ -1214,15 +1265,14 @@ private Q_SLOTS:
         QCOMPARE(result->status,
                  meanwhile == "cancelled" ? Trash::Status::Cancelled : Trash::Status::Failed);
         QVERIFY(result->pathInTrash.isEmpty());
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
-        QCOMPARE(readFile(path), expected);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QCOMPARE(readFile(movie.path), expected);
         // A file removed while it is held open stays under a hidden name of FUSE's own until
         // the file system has seen it closed.
-        QTRY_COMPARE(entries(folder), folderBefore);
-        QCOMPARE(modifiedOf(path), dateAfterAct);
+        QTRY_COMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(modifiedOf(movie.path), dateAfterAct);
         struct stat st;
-        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(::lstat(QFile::encodeName(movie.path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, modeAfterAct);
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
@@ -1245,20 +1295,18 @@ private Q_SLOTS:
     void swappedBeforeRemoval()
     {
         QFETCH(QString, swapped);
-        const QString volume = freshFolder(QStringLiteral("volume of a swapped file"));
-        const CopyingVolume mounted(volume);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = volume + QStringLiteral("/a.mov");
-        const QByteArray encodedPath = QFile::encodeName(path);
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a swapped file"),
+                                QByteArray(1024 * 1024 + 5, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QByteArray encodedPath = QFile::encodeName(movie.path);
         const QByteArray aside = encodedPath + ".aside";
-        const QByteArray bytes(1024 * 1024 + 5, 'm');
-        QVERIFY(TestEnv::writeFile(path, bytes));
         struct stat original;
         QCOMPARE(::lstat(encodedPath.constData(), &original), 0);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
-        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
-        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+        const TrashListing trashBefore = TrashListing::now();
         const QStringList folderAfter =
                 QStringList{QStringLiteral(".Trash-") + QString::number(::getuid()),
                             QStringLiteral("a.mov"),
@@ -1276,7 +1324,7 @@ private Q_SLOTS:
                 madeBySwap = ::symlink(aside.constData(), encodedPath.constData());
             } else if (swapped == "file") {
                 const QByteArray other = encodedPath + ".other";
-                TestEnv::writeFile(QFile::decodeName(other), QByteArray(bytes.size(), 'o'));
+                TestEnv::writeFile(QFile::decodeName(other), QByteArray(movie.bytes.size(), 'o'));
                 const struct timespec times[2] = {original.st_atim, original.st_mtim};
                 ::utimensat(AT_FDCWD, other.constData(), times, 0);
                 madeBySwap = ::rename(other.constData(), encodedPath.constData());
@@ -1290,7 +1338,7 @@ private Q_SLOTS:
             }
         });
 
-        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         QVERIFY2(result, "the move did not end");
         if (madeBySwap != 0 && swapped == "device") {
             if (result->moved()) {
@@ -1302,25 +1350,24 @@ private Q_SLOTS:
         QCOMPARE(madeBySwap, 0);
         QCOMPARE(result->status, Trash::Status::Failed);
         QVERIFY(result->pathInTrash.isEmpty());
-        QCOMPARE(readFile(QFile::decodeName(aside)), bytes);
+        QCOMPARE(readFile(QFile::decodeName(aside)), movie.bytes);
         struct stat st;
         QCOMPARE(::lstat(encodedPath.constData(), &st), 0);
         if (swapped == "fifo") {
             QVERIFY(S_ISFIFO(st.st_mode));
         } else if (swapped == "link") {
             QVERIFY(S_ISLNK(st.st_mode));
-            QCOMPARE(QFile::symLinkTarget(path), QFile::decodeName(aside));
+            QCOMPARE(QFile::symLinkTarget(movie.path), QFile::decodeName(aside));
         } else if (swapped == "file") {
             QVERIFY(S_ISREG(st.st_mode));
-            QCOMPARE(readFile(path), QByteArray(bytes.size(), 'o'));
+            QCOMPARE(readFile(movie.path), QByteArray(movie.bytes.size(), 'o'));
         } else {
             QVERIFY(S_ISCHR(st.st_mode));
             QCOMPARE(st.st_rdev, makedev(1, 3));
         }
         // Nothing else of the move in the folder, under any name.
-        QCOMPARE(entries(volume), folderAfter);
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesBefore);
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoBefore);
+        QCOMPARE(entries(movie.folder), folderAfter);
+        QCOMPARE(TrashListing::now(), trashBefore);
         verifyNothingAstray();
     }
 
@@ -1331,19 +1378,17 @@ private Q_SLOTS:
     // own name.
     void copyCutShort()
     {
-        const QString volume = freshFolder(QStringLiteral("volume of a cut-short copy"));
-        const CopyingVolume mounted(volume);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = volume + QStringLiteral("/a.mov");
-        const QByteArray bytes(3 * 1024 * 1024 + 3, 'm');
-        QVERIFY(TestEnv::writeFile(path, bytes));
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a cut-short copy"),
+                                QByteArray(3 * 1024 * 1024 + 3, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
         const QString files = ::homeTrash() + QStringLiteral("/files");
         const QString info = ::homeTrash() + QStringLiteral("/info");
         QVERIFY(QDir().mkpath(files));
         QVERIFY(QDir().mkpath(info));
-        const QStringList filesBefore = entries(files);
-        const QStringList infoBefore = entries(info);
+        const TrashListing trashBefore = TrashListing::now();
 
         // The move runs in a process of its own, killed once its copy has a first part.
         int copying[2];
@@ -1360,7 +1405,7 @@ private Q_SLOTS:
                     for (;;)
                         ::pause();
             });
-            Trash::moveToTrash(path);
+            Trash::moveToTrash(movie.path);
             ::_exit(0);
         }
         ::close(copying[1]);
@@ -1375,7 +1420,7 @@ private Q_SLOTS:
         QVERIFY2(partCopied, "the copy did not start");
         QVERIFY(WIFSIGNALED(status));
 
-        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(readFile(movie.path), movie.bytes);
         QVERIFY2(!entries(files).contains(QStringLiteral("a.mov")),
                  qPrintable(entries(files).join(QLatin1Char(' '))));
         QVERIFY2(!readFile(info + QStringLiteral("/a.mov.trashinfo")).contains("[Trash Info]"),
@@ -1387,15 +1432,14 @@ private Q_SLOTS:
         QVERIFY(TestEnv::writeFile(other, "b"));
         const Trash::Result next = Trash::moveToTrash(other);
         QCOMPARE(next.status, Trash::Status::Moved);
-        QCOMPARE(entries(files), QStringList(filesBefore) << QStringLiteral("b.mov"));
-        QCOMPARE(entries(info), QStringList(infoBefore) << QStringLiteral("b.mov.trashinfo"));
+        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("b.mov")));
 
-        const std::optional<Trash::Result> again = moveWithinLimit(path);
+        const std::optional<Trash::Result> again = moveWithinLimit(movie.path);
         QVERIFY2(again, "the move did not end");
         QCOMPARE(again->status, Trash::Status::Moved);
         QCOMPARE(again->pathInTrash, files + QStringLiteral("/a.mov"));
-        QCOMPARE(readFile(again->pathInTrash), bytes);
-        QVERIFY(!itemExists(path));
+        QCOMPARE(readFile(again->pathInTrash), movie.bytes);
+        QVERIFY(!itemExists(movie.path));
         for (const QString &trashed : {next.pathInTrash, again->pathInTrash}) {
             QVERIFY(QFile::remove(trashed));
             QVERIFY(QFile::remove(recordOf(trashed)));
@@ -1416,30 +1460,29 @@ private Q_SLOTS:
     void copiedWhole()
     {
         QFETCH(QString, volume);
-        const QString folder = freshFolder(QStringLiteral("volume of a copied file"));
-        const CopySource mounted(volume, folder);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = folder + QStringLiteral("/a.mov");
-        const QByteArray bytes(2 * 1024 * 1024 + 5, 'w');
-        QVERIFY(TestEnv::writeFile(path, bytes));
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a copied file"),
+                                QByteArray(2 * 1024 * 1024 + 5, 'w'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
         const struct timespec times[2] = {{1234567890, 0}, {1234567890, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        const std::pair<qint64, qint64> date = modifiedOf(path);
-        const QStringList folderAfter = entries(folder).filter(QStringLiteral(".Trash-"));
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(movie.path).constData(), times, 0), 0);
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        const QStringList folderAfter = entries(movie.folder).filter(QStringLiteral(".Trash-"));
 
-        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         QVERIFY2(result, "the move did not end");
         QCOMPARE(result->status, Trash::Status::Moved);
         QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
-        QCOMPARE(readFile(result->pathInTrash), bytes);
+        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
         QCOMPARE(modifiedOf(result->pathInTrash), date);
         QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
-                 QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
-        QVERIFY(!itemExists(path));
+                 QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+        QVERIFY(!itemExists(movie.path));
         // A file removed while it is held open stays under a hidden name of FUSE's own until
         // the file system has seen it closed.
-        QTRY_COMPARE(entries(folder), folderAfter);
+        QTRY_COMPARE(entries(movie.folder), folderAfter);
         QVERIFY(entries(noteFolder()).isEmpty());
         QVERIFY(QFile::remove(result->pathInTrash));
         QVERIFY(QFile::remove(recordOf(result->pathInTrash)));
@@ -1451,47 +1494,43 @@ private Q_SLOTS:
     // copy is left, and the file lands under a name of its own, with its record.
     void itemAppearsAtTrashName()
     {
-        const QString volume = freshFolder(QStringLiteral("volume of a file whose name is taken"));
-        const CopyingVolume mounted(volume);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = volume + QStringLiteral("/a.mov");
-        const QByteArray bytes(2 * 1024 * 1024 + 3, 'a');
-        QVERIFY(TestEnv::writeFile(path, bytes));
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a file whose name is taken"),
+                                QByteArray(2 * 1024 * 1024 + 3, 'a'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
         const QString files = ::homeTrash() + QStringLiteral("/files");
         const QString info = ::homeTrash() + QStringLiteral("/info");
         QVERIFY(QDir().mkpath(files));
         QVERIFY(QDir().mkpath(info));
-        const QStringList filesBefore = entries(files);
-        const QStringList infoBefore = entries(info);
+        const TrashListing trashBefore = TrashListing::now();
         bool put = false;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
             if (step == Trash::CopyStep::Copied && !put)
                 put = TestEnv::writeFile(files + QStringLiteral("/a.mov"), "another program's");
         });
 
-        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         QVERIFY2(result, "the move did not end");
         QVERIFY(put);
         QCOMPARE(readFile(files + QStringLiteral("/a.mov")), QByteArray("another program's"));
-        QStringList filesAfter = QStringList(filesBefore) << QStringLiteral("a.mov");
-        QStringList infoAfter = infoBefore;
+        // The other program's item, without a record.
+        TrashListing trashAfter = trashBefore;
+        trashAfter.files << QStringLiteral("a.mov");
+        trashAfter.files.sort();
         if (result->status == Trash::Status::Moved) {
             QVERIFY(result->pathInTrash != files + QStringLiteral("/a.mov"));
-            QCOMPARE(readFile(result->pathInTrash), bytes);
+            QCOMPARE(readFile(result->pathInTrash), movie.bytes);
             QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
-                     QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
-            QVERIFY(!itemExists(path));
-            filesAfter << QFileInfo(result->pathInTrash).fileName();
-            infoAfter << QFileInfo(recordOf(result->pathInTrash)).fileName();
+                     QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+            QVERIFY(!itemExists(movie.path));
+            trashAfter = trashAfter.with(QFileInfo(result->pathInTrash).fileName());
         } else {
             QCOMPARE(result->status, Trash::Status::Failed);
-            QCOMPARE(readFile(path), bytes);
+            QCOMPARE(readFile(movie.path), movie.bytes);
         }
-        filesAfter.sort();
-        infoAfter.sort();
-        QCOMPARE(entries(files), filesAfter);
-        QCOMPARE(entries(info), infoAfter);
+        QCOMPARE(TrashListing::now(), trashAfter);
         QVERIFY(QFile::remove(files + QStringLiteral("/a.mov")));
         if (result->moved()) {
             QVERIFY(QFile::remove(result->pathInTrash));
@@ -1612,17 +1651,16 @@ private Q_SLOTS:
         // The move that is let go goes on in the forked copy of this test.
         if (putBackBy == QStringLiteral("held") && SanitizerBuild::kThreads)
             QSKIP(SanitizerBuild::kThreadsAfterFork);
-        const QString folder = freshFolder(QStringLiteral("volume of a cut-short removal"));
-        const CopySource mounted(volume, folder);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = folder + QStringLiteral("/a.mov");
-        const QByteArray bytes(1024 * 1024 + 11, 'k');
-        QVERIFY(TestEnv::writeFile(path, bytes));
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a cut-short removal"),
+                                QByteArray(1024 * 1024 + 11, 'k'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
         const struct timespec times[2] = {{1234567890, 0}, {1234567890, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        const std::pair<qint64, qint64> date = modifiedOf(path);
-        const QStringList folderBefore = entries(folder);
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(movie.path).constData(), times, 0), 0);
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        const QStringList folderBefore = entries(movie.folder);
         const QString files = ::homeTrash() + QStringLiteral("/files");
         QVERIFY(QDir().mkpath(files));
 
@@ -1644,7 +1682,7 @@ private Q_SLOTS:
                 if (::write(aside[1], &told, 1) != 1 || ::read(go[0], &told, 1) != 1)
                     ::_exit(3);
             });
-            ::_exit(Trash::moveToTrash(path).moved() ? 0 : 1);
+            ::_exit(Trash::moveToTrash(movie.path).moved() ? 0 : 1);
         }
         ::close(aside[1]);
         ::close(go[0]);
@@ -1663,31 +1701,32 @@ private Q_SLOTS:
                  "the movie was not set aside");
 
         // Hidden in its folder, its copy whole in the Trash.
-        QVERIFY(!itemExists(path));
+        QVERIFY(!itemExists(movie.path));
         const QStringList setAside =
-                entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
+                entries(movie.folder)
+                        .filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
         QCOMPARE(setAside.size(), 1);
-        const QString hidden = folder + QLatin1Char('/') + setAside.first();
-        QCOMPARE(readFile(hidden), bytes);
-        QCOMPARE(readFile(files + QStringLiteral("/a.mov")), bytes);
+        const QString hidden = movie.folder + QLatin1Char('/') + setAside.first();
+        QCOMPARE(readFile(hidden), movie.bytes);
+        QCOMPARE(readFile(files + QStringLiteral("/a.mov")), movie.bytes);
         QCOMPARE(entries(noteFolder()), setAside);
 
         if (putBackBy == QStringLiteral("held")) {
             // Neither the start nor a move from its folder touches it.
             Trash::putBackSetAside();
-            const QString other = folder + QStringLiteral("/b.mov");
+            const QString other = movie.folder + QStringLiteral("/b.mov");
             QVERIFY(TestEnv::writeFile(other, "b"));
             QCOMPARE(moveWithinLimit(other)->status, Trash::Status::Moved);
-            QVERIFY(!itemExists(path));
-            QCOMPARE(readFile(hidden), bytes);
+            QVERIFY(!itemExists(movie.path));
+            QCOMPARE(readFile(hidden), movie.bytes);
             QCOMPARE(::write(go[1], "g", 1), ssize_t(1));
             int status = 0;
             QCOMPARE(::waitpid(child, &status, 0), child);
             reaped = true;
             QVERIFY(WIFEXITED(status));
             QCOMPARE(WEXITSTATUS(status), 0);
-            QVERIFY(!itemExists(path));
-            QTRY_COMPARE(entries(folder),
+            QVERIFY(!itemExists(movie.path));
+            QTRY_COMPARE(entries(movie.folder),
                          QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
             QVERIFY(entries(noteFolder()).isEmpty());
             QVERIFY(QDir(::homeTrash()).removeRecursively());
@@ -1700,30 +1739,30 @@ private Q_SLOTS:
         QVERIFY(WIFSIGNALED(status));
 
         if (putBackBy == QStringLiteral("name taken")) {
-            QVERIFY(TestEnv::writeFile(path, "newcomer"));
+            QVERIFY(TestEnv::writeFile(movie.path, "newcomer"));
             Trash::putBackSetAside();
-            QCOMPARE(readFile(path), QByteArray("newcomer"));
-            QCOMPARE(readFile(hidden), bytes);
+            QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+            QCOMPARE(readFile(hidden), movie.bytes);
             QCOMPARE(entries(noteFolder()), setAside);
-            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::remove(movie.path));
             Trash::putBackSetAside();
         } else if (putBackBy == QStringLiteral("next move")) {
-            const QString other = folder + QStringLiteral("/b.mov");
+            const QString other = movie.folder + QStringLiteral("/b.mov");
             QVERIFY(TestEnv::writeFile(other, "b"));
             const std::optional<Trash::Result> next = moveWithinLimit(other);
             QVERIFY2(next, "the move did not end");
             QCOMPARE(next->status, Trash::Status::Moved);
-            QCOMPARE(readFile(path), bytes);
+            QCOMPARE(readFile(movie.path), movie.bytes);
             // Its note goes at the next start.
             Trash::putBackSetAside();
         } else {
             Trash::putBackSetAside();
         }
-        QCOMPARE(readFile(path), bytes);
-        QCOMPARE(modifiedOf(path), date);
-        QTRY_COMPARE(entries(folder), folderBefore);
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QCOMPARE(modifiedOf(movie.path), date);
+        QTRY_COMPARE(entries(movie.folder), folderBefore);
         QVERIFY(entries(noteFolder()).isEmpty());
-        QCOMPARE(readFile(files + QStringLiteral("/a.mov")), bytes);
+        QCOMPARE(readFile(files + QStringLiteral("/a.mov")), movie.bytes);
         QVERIFY(QDir(::homeTrash()).removeRecursively());
     }
 
@@ -1903,23 +1942,18 @@ private Q_SLOTS:
                 QCOMPARE(::flock(held->handle(), LOCK_EX | LOCK_NB), 0);
             }
         }
-        const QStringList filesBefore = entries(::homeTrash() + QStringLiteral("/files"));
-        const QStringList infoBefore = entries(::homeTrash() + QStringLiteral("/info"));
+        const TrashListing trashBefore = TrashListing::now();
 
         const QString path = freshFolder(QStringLiteral("after leftovers")) + "/d.mov";
         QVERIFY(TestEnv::writeFile(path, "d"));
         const Trash::Result result = Trash::moveToTrash(path);
         QCOMPARE(result.status, Trash::Status::Moved);
-        QStringList filesAfter = QStringList(filesBefore) << QStringLiteral("d.mov");
-        QStringList infoAfter = QStringList(infoBefore) << QStringLiteral("d.mov.trashinfo");
+        TrashListing trashAfter = trashBefore.with(QStringLiteral("d.mov"));
         if (cleared) {
-            filesAfter.removeOne(QStringLiteral(".vx-part-c.mov"));
-            infoAfter.removeOne(QStringLiteral("c.mov.trashinfo"));
+            trashAfter.files.removeOne(QStringLiteral(".vx-part-c.mov"));
+            trashAfter.info.removeOne(QStringLiteral("c.mov.trashinfo"));
         }
-        filesAfter.sort();
-        infoAfter.sort();
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), filesAfter);
-        QCOMPARE(entries(::homeTrash() + QStringLiteral("/info")), infoAfter);
+        QCOMPARE(TrashListing::now(), trashAfter);
         QVERIFY(QDir(::homeTrash()).removeRecursively());
     }
 
@@ -1931,17 +1965,17 @@ private Q_SLOTS:
     // any moment then leaves the movie or its whole copy.
     void flushedBeforeRemoval()
     {
-        const QString volume = freshFolder(QStringLiteral("volume of a flushed copy"));
-        const CopyingVolume mounted(volume);
-        if (!mounted.isSet())
-            QSKIP(qPrintable(mounted.reason()));
-        const QString path = volume + QStringLiteral("/a.mov");
-        QVERIFY(TestEnv::writeFile(path, QByteArray(1024 * 1024 + 9, 'f')));
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a flushed copy"),
+                                QByteArray(1024 * 1024 + 9, 'f'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
 
         g_diskLog.clear();
         g_logDisk = true;
-        const std::optional<Trash::Result> result = moveWithinLimit(path);
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         g_logDisk = false;
         QVERIFY2(result, "the move did not end");
         QCOMPARE(result->status, Trash::Status::Moved);
@@ -1968,7 +2002,7 @@ private Q_SLOTS:
             if (log.at(i).what == "rename" && log.at(i).path == result->pathInTrash)
                 named = i;
             if (log.at(i).what == "unlink" && removal < 0 &&
-                log.at(i).path.startsWith(volume + QLatin1Char('/')))
+                log.at(i).path.startsWith(movie.folder + QLatin1Char('/')))
                 removal = i;
         }
         QVERIFY2(removal >= 0, shown.constData());

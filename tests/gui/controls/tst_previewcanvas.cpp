@@ -190,6 +190,21 @@ class TestPreviewCanvas : public QObject
         return !waitForPictures || picturesShown();
     }
 
+    // Fills the grid with count items whose pictures are each made only once m_gate lets one go,
+    // their work noted in m_work; the grid is not drawn.
+    void fillHeld(int count)
+    {
+        m_canvas->clear();
+        m_items.clear();
+        for (int i = 0; i < count; ++i) {
+            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
+            item->gate = &m_gate;
+            item->work = &m_work;
+            m_items.push_back(item);
+            m_canvas->addObject(item, false);
+        }
+    }
+
     // Waits until the pictures the grid asked for have reached their items and been drawn, and
     // the running pass, which makes the cells in view without their being asked for, has ended.
     bool picturesShown()
@@ -671,13 +686,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
         QVERIFY(canvas);
-        canvas->clear();
-        for (int i = 0; i < 12; ++i) {
-            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
-            item->gate = &m_gate;
-            m_items.push_back(item);
-            canvas->addObject(item, false);
-        }
+        fillHeld(12);
         canvas->setScrollValue(scroll);
         QVERIFY(m_items.at(size_t(std::max(selected, 4)))->currentImage().isNull());
 
@@ -888,14 +897,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
         QVERIFY(canvas);
-        canvas->clear();
-        for (int i = 0; i < 12; ++i) {
-            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
-            item->gate = &m_gate;
-            item->work = &m_work;
-            m_items.push_back(item);
-            canvas->addObject(item, false);
-        }
+        fillHeld(12);
         QSignalSpy background(canvas, &PreviewCanvas::PaintInBackground);
         canvas->repaint(-1);
         canvas->QWidget::repaint(); // the paint event, at once
@@ -943,14 +945,7 @@ private Q_SLOTS:
     {
         ProbeCanvas *canvas = makeCanvas(QSize(600, 300));
         QVERIFY(canvas);
-        canvas->clear();
-        for (int i = 0; i < 12; ++i) {
-            auto item = std::make_shared<ProbeItem>(cellPicture(i), i, &m_log);
-            item->gate = &m_gate;
-            item->work = &m_work;
-            m_items.push_back(item);
-            canvas->addObject(item, false);
-        }
+        fillHeld(12);
         canvas->repaint(-1);
         QCOMPARE(canvas->renderer()->picturesAskedFor(), 9); // the cells in view
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);

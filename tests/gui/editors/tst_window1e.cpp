@@ -225,6 +225,16 @@ class TestWindow1e : public QObject
         return !Window1e::exists();
     }
 
+    // Nothing of an edit was saved: the profile as it was made, the album's folder holding only
+    // the screenshot of its import, and nothing trashed.
+    static void verifyNothingSaved(const Catalog::Profile &p)
+    {
+        QCOMPARE(stored(p.id).values(), p.values());
+        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
+                 QStringList{kImportedShot});
+        QVERIFY(trashed().isEmpty());
+    }
+
     static void closeEditor()
     {
         if (Window1e::exists())
@@ -566,11 +576,8 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("An error has occured. Error - 0002")});
         QVERIFY(!editorGone() && editor->isVisible());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
         QVERIFY(QFileInfo::exists(m_dropped));
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
         QVERIFY(QFile::rename(movie + QStringLiteral(".moved"), movie));
     }
 
@@ -927,29 +934,15 @@ private Q_SLOTS:
         const QString current = editor->s;
         const QImage thumbnail = backdropOf(editor);
 
-        // The read waits until the test has seen the progress; a cancelled one until the
-        // command has returned, so that it starts already stopped.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(editor->ScreenDrop->dropFiles({path}));
-        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
-        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
-            if (!cancel) {
-                held.release();
-                return;
-            }
-            watch.cancel();
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-        });
-        change(editor);
-        const qint64 cancelToReturn = watch.msSinceCancel();
-        const bool stillReading = editor->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
-        QVERIFY2(watch.drawnWhileShown(), "the editor was not drawn during the read");
-        QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
-        QCOMPARE(watch.modality, Qt::WindowModal);
+        waitForHeldRead(
+                editor,
+                cancel,
+                dropped,
+                [editor, &path] { return editor->ScreenDrop->dropFiles({path}); },
+                [editor] { change(editor); },
+                [editor] { return editor->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Dialogs::messages(), messages);
         if (saved) {
             QTRY_VERIFY(editorGone());
@@ -960,36 +953,19 @@ private Q_SLOTS:
             QCOMPARE(trashed(), QStringList{kImportedShot});
             return;
         }
-        if (cancel) {
-            // Cancel gives the read up before it has begun: the command does not wait for it.
-            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
-                     qPrintable(QString::number(cancelToReturn)));
-            QVERIFY(!stillReading);
-        }
         QVERIFY(!editorGone() && editor->isVisible());
         QVERIFY(idleWorkerThreads());
         QVERIFY(editor->s2NameField->text().isEmpty());
         QCOMPARE(editor->s, current);
         QCOMPARE(backdropOf(editor), thumbnail);
         QCOMPARE(Dialogs::messages(), messages);
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // The editor closed or destroyed while Change waits for its screenshot, before the read's
     // progress shows or once it shows over the editor (and goes with it), ends the wait as a
     // cancel does: nothing is saved, no file moves, and nothing of the drop comes later.
-    void editorGoesWhileChangeWaits_data()
-    {
-        QTest::addColumn<bool>("destroyed"); // else closed
-        QTest::addColumn<bool>("shown");     // once the progress shows, else before
-        QTest::newRow("closed before the progress shows") << false << false;
-        QTest::newRow("destroyed before the progress shows") << true << false;
-        QTest::newRow("closed once the progress shows") << false << true;
-        QTest::newRow("destroyed once the progress shows") << true << true;
-    }
+    void editorGoesWhileChangeWaits_data() { leaveWhileWaitingRows(); }
 
     void editorGoesWhileChangeWaits()
     {
@@ -999,39 +975,20 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
         Window1e *editor = edit(p);
         QVERIFY(editor);
-        // The read is let go once the command has returned: the editor's going stops it.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(editor->ScreenDrop->dropFiles({m_dropped}));
-        const auto leave = [editor = QPointer<Window1e>(editor), destroyed, &held] {
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-            if (destroyed)
-                delete editor;
-            else if (editor)
-                editor->close();
-        };
-        WorkProgressWatch watch(editor, [&](QProgressDialog *) {
-            if (shown)
-                leave();
-        });
-        if (!shown)
-            watch.beforeShown(leave);
-        change(editor);
-        const bool readGivenUp = !Window1e::exists() || !editor->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY(watch.ticks > 0);
-        QCOMPARE(watch.shownAfterMs >= 0, shown);
-        QVERIFY(readGivenUp);
-        QVERIFY(watch.dialog.isNull());
+        // The editor's going stops the read.
+        leaveWhileWaiting(
+                editor,
+                destroyed,
+                shown,
+                [editor, this] { return editor->ScreenDrop->dropFiles({m_dropped}); },
+                [editor] { change(editor); },
+                [editor] { return !Window1e::exists() || !editor->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(editorGone());
         QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
-        QVERIFY(!QGuiApplication::overrideCursor());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // Change pushed on an editor already closed, its deletion still to come (a Return among its
@@ -1072,10 +1029,7 @@ private Q_SLOTS:
         QVERIFY(editorGone());
         QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // The picture is judged again when it is stored, since it may have changed since its drop,
@@ -1139,10 +1093,7 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("'late.pdf' cannot be decoded as a picture.")});
         }
         QVERIFY(!editorGone() && editor->isVisible());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
         QFile::remove(late);
     }
 
@@ -1165,10 +1116,7 @@ private Q_SLOTS:
         QVERIFY2(messages.at(0).endsWith(QStringLiteral("\n\nprofiles are frozen")),
                  qPrintable(messages.at(0)));
         QVERIFY(!editorGone() && editor->isVisible());
-        QCOMPARE(stored(p.id).values(), p.values());
-        QCOMPARE(TestEnv::folderItems(TestEnv::store() + QStringLiteral("/Holidays")),
-                 QStringList{kImportedShot});
-        QVERIFY(trashed().isEmpty());
+        verifyNothingSaved(p);
     }
 
     // The profile's row went away while the editor was open: the message, nothing

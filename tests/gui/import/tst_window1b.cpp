@@ -1160,36 +1160,17 @@ private Q_SLOTS:
             QVERIFY(dropScreenshot(scratch + before));
         const QImage thumbnail = asImage(w->ScreenDrop->backdrop());
 
-        // The read waits until the test has seen the progress; a cancelled one until the
-        // command has returned, so that it starts already stopped.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(w->ScreenDrop->dropFiles({scratch + dropped}));
-        // A command that waited for a cancelled read would wait for ever: it fails, not hangs.
-        WorkProgressWatch watch(w, [&](QProgressDialog *) {
-            if (!cancel) {
-                held.release();
-                return;
-            }
-            watch.cancel();
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-        });
-        clickImport();
-        const qint64 cancelToReturn = watch.msSinceCancel();
-        const bool stillReading = w->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY2(watch.shownAfterHalfASecond(), qPrintable(QString::number(watch.shownAfterMs)));
-        QVERIFY2(watch.drawnWhileShown(), "the window was not drawn during the read");
-        QCOMPARE(watch.label, QStringLiteral("Reading \"%1\"...").arg(dropped));
-        QCOMPARE(watch.modality, Qt::WindowModal);
-        QVERIFY(watch.cancellable);
+        waitForHeldRead(
+                w,
+                cancel,
+                dropped,
+                [w, &scratch, &dropped] { return w->ScreenDrop->dropFiles({scratch + dropped}); },
+                [] { clickImport(); },
+                [w] { return w->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Dialogs::messages(), messages);
         if (stored.isEmpty()) {
-            // Cancel gives the read up before it has begun: the command does not wait for it.
-            QVERIFY2(cancelToReturn >= 0 && cancelToReturn < WorkProgressWatch::kCancelEndsWaitMs,
-                     qPrintable(QString::number(cancelToReturn)));
-            QVERIFY(!stillReading);
             QVERIFY(!importWindowGone());
             verifyRecordOfMp4(w, m_mp4, QStringLiteral("movie.mp4"));
             QVERIFY(!QGuiApplication::overrideCursor());
@@ -1243,15 +1224,7 @@ private Q_SLOTS:
     // The window closed or destroyed while Import waits for its screenshot, before the read's
     // progress shows or once it shows over the window (and goes with it), ends the wait as a
     // cancel does: nothing is stored, and nothing of the drop comes later.
-    void windowGoesWhileImportWaits_data()
-    {
-        QTest::addColumn<bool>("destroyed"); // else closed
-        QTest::addColumn<bool>("shown");     // once the progress shows, else before
-        QTest::newRow("closed before the progress shows") << false << false;
-        QTest::newRow("destroyed before the progress shows") << true << false;
-        QTest::newRow("closed once the progress shows") << false << true;
-        QTest::newRow("destroyed once the progress shows") << true << true;
-    }
+    void windowGoesWhileImportWaits_data() { leaveWhileWaitingRows(); }
 
     void windowGoesWhileImportWaits()
     {
@@ -1260,35 +1233,19 @@ private Q_SLOTS:
         const QString big = image(QStringLiteral("big.png"), QSize(640, 480));
         Window1b *w = importWindowOfAMovie();
         QVERIFY(w);
-        // The read is let go once the command has returned: the window's going stops it.
-        HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-        QVERIFY(held.holding());
-        QVERIFY(w->ScreenDrop->dropFiles({big}));
-        const auto leave = [w = QPointer<Window1b>(w), destroyed, &held] {
-            held.releaseAfter(WorkProgressWatch::kHeldWorkLetGoMs);
-            if (destroyed)
-                delete w;
-            else if (w)
-                w->close();
-        };
-        WorkProgressWatch watch(w, [&](QProgressDialog *) {
-            if (shown)
-                leave();
-        });
-        if (!shown)
-            watch.beforeShown(leave);
-        clickImport();
-        const bool readGivenUp = !Window1b::exists() || !w->screenshotDrop()->isReading();
-        held.release();
-
-        QVERIFY(watch.ticks > 0);
-        QCOMPARE(watch.shownAfterMs >= 0, shown);
-        QVERIFY(readGivenUp);
-        QVERIFY(watch.dialog.isNull());
+        // The window's going stops the read.
+        leaveWhileWaiting(
+                w,
+                destroyed,
+                shown,
+                [w, &big] { return w->ScreenDrop->dropFiles({big}); },
+                [] { clickImport(); },
+                [w] { return !Window1b::exists() || !w->screenshotDrop()->isReading(); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(importWindowGone());
         QVERIFY(idleWorkerThreads());
         QVERIFY(Dialogs::messages().isEmpty());
-        QVERIFY(!QGuiApplication::overrideCursor());
         verifyNothingStored({QStringLiteral("Holidays")});
     }
 

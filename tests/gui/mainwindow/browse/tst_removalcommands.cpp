@@ -139,6 +139,19 @@ class TestRemovalCommands : public QObject
         return Catalog::insertProfile(p) ? p.id : 0;
     }
 
+    // Movie a's file copied into folder (on another volume) and the catalogue pointed at it there,
+    // the grid shown anew: its path there, or nothing when it could not be put there.
+    QString putMovieAOn(const QString &folder)
+    {
+        const QString movie = folder + QStringLiteral("/a.mp4");
+        if (!QFile::copy(moviesFolder() + QStringLiteral("/a.mp4"), movie) ||
+            !Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
+                          {movie, m_a}))
+            return QString();
+        refresh();
+        return movie;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -558,11 +571,8 @@ private Q_SLOTS:
         const CopyingVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(mounted.reason()));
-        const QString movie = volume + QStringLiteral("/a.mp4");
-        QVERIFY(QFile::copy(moviesFolder() + QStringLiteral("/a.mp4"), movie));
-        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
-                             {movie, m_a}));
-        refresh();
+        const QString movie = putMovieAOn(volume);
+        QVERIFY(!movie.isEmpty());
         selectMovie("Holidays", "2026121279.jpg");
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
@@ -638,11 +648,8 @@ private Q_SLOTS:
         const CopyingVolume mounted(volume);
         if (!mounted.isSet())
             QSKIP(qPrintable(mounted.reason()));
-        const QString movie = volume + QStringLiteral("/a.mp4");
-        QVERIFY(QFile::copy(moviesFolder() + QStringLiteral("/a.mp4"), movie));
-        QVERIFY(Catalog::run(QStringLiteral("UPDATE Movies SET mAddress = ? WHERE ID = ?"),
-                             {movie, m_a}));
-        refresh();
+        const QString movie = putMovieAOn(volume);
+        QVERIFY(!movie.isEmpty());
         selectMovie("Holidays", "2026121279-1.jpg");
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
         QVERIFY(Window1h::exists());
