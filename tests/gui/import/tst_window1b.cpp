@@ -22,9 +22,9 @@
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
 #include "support/HeldWorkerThreads.h"
-#include "support/PageHelpers.h"
 #include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
+#include "support/PageHelpers.h"
 #include "support/TestWindows.h"
 #include "support/WorkProgressWatch.h"
 

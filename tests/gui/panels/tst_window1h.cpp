@@ -1,5 +1,5 @@
-#include "gui/app/MenuBar1.h"
 #include "gui/Startup.h"
+#include "gui/app/MenuBar1.h"
 #include "gui/app/WindowExtensions.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/panels/Window1h.h"

@@ -1,6 +1,6 @@
 #include "core/web/Maker.h"
-#include "gui/app/App.h"
 #include "gui/Startup.h"
+#include "gui/app/App.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Desktop.h"
 #include "gui/platform/FormLayout.h"

@@ -19,8 +19,8 @@
 #include "gui/platform/ListBox.h"
 #include "gui/platform/Pictures.h"
 #include "support/HeldWorkerThreads.h"
-#include "support/PageHelpers.h"
 #include "support/MainWindowDriver.h"
+#include "support/PageHelpers.h"
 #include "support/TestWindows.h"
 #include "support/WorkProgressWatch.h"
 

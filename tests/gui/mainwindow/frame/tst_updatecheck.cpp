@@ -3,8 +3,8 @@
 
 #include "core/web/HTTPSocket.h"
 #include "core/web/VersionCheck.h"
-#include "gui/app/App.h"
 #include "gui/Startup.h"
+#include "gui/app/App.h"
 #include "gui/mainwindow/frame/Window1.h"
 #include "gui/platform/Dialogs.h"
 #include "support/LocalHttpServer.h"

@@ -1,7 +1,7 @@
 #include "core/web/HTTPSocket.h"
 #include "core/web/VersionCheck.h"
-#include "gui/app/App.h"
 #include "gui/Startup.h"
+#include "gui/app/App.h"
 #include "gui/app/Toolbar1.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/cSlider.h"
