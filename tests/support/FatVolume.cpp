@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +55,14 @@ FatVolume::FatVolume(Kind kind, const QString &folder, qint64 bytes)
     if (m_set && !mountedOn(m_folder)) {
         m_set = false;
         m_reason = QStringLiteral("The volume did not show on its folder");
+        // Its file system's process may have found no way to the kernel (a machine whose
+        // /dev/fuse only root may open).
+        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fuse < 0)
+            m_reason += QStringLiteral(": /dev/fuse cannot be opened: ") +
+                        QString::fromLocal8Bit(std::strerror(errno));
+        else
+            ::close(fuse);
     }
 }
 

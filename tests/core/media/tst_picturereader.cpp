@@ -112,11 +112,14 @@ qint64 ageMs(qint64 pid)
     return qint64(up * 1000) - ticksToMs(fields.at(19).toLongLong());
 }
 
-// The descriptors a process has open, each with what it names.
-QMap<int, QString> descriptorsOf(qint64 pid)
+// The descriptors a process has open, each with what it names; nothing when they cannot be
+// listed (a process that is not dumpable lists them to root alone).
+std::optional<QMap<int, QString>> descriptorsOf(qint64 pid)
 {
-    QMap<int, QString> found;
     const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    if (!QFileInfo(folder).isReadable())
+        return std::nullopt;
+    QMap<int, QString> found;
     for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::System))
         found.insert(entry.toInt(), QFile::symLinkTarget(folder + QLatin1Char('/') + entry));
     return found;
@@ -853,7 +856,11 @@ private Q_SLOTS:
         QCOMPARE(reader.failure(), PictureReader::Failure::None);
         const QList<qint64> helpers = pdfPageHelpers();
         QCOMPARE(helpers.size(), 1);
-        const QMap<int, QString> open = descriptorsOf(helpers.first());
+        const std::optional<QMap<int, QString>> listed = descriptorsOf(helpers.first());
+        if (!listed)
+            QSKIP("The helper is not dumpable, so that a PDF that crashes it leaves no core "
+                  "file: only root may list its descriptors");
+        const QMap<int, QString> &open = *listed;
         QCOMPARE(open.keys().mid(0, 3), (QList<int>{0, 1, 2}));
         QCOMPARE(open.size(), 4);
         QCOMPARE(open.last(), QFileInfo(path).canonicalFilePath());
