@@ -12,6 +12,12 @@ else ifneq ($(SANITIZE),)
 BUILD_DIR ?= build-asan
 endif
 BUILD_DIR ?= build
+# A sanitizer build's test takes about twice the processor time and memory; run as many at once
+# as on all cores, they starve the windows' threads, which Qt's movie playback needs to take each
+# frame within a few hundred milliseconds. Half as many run there.
+ifneq ($(SANITIZE),)
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); echo $$(( n > 1 ? n / 2 : 1 )))
+endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build configure deps bench
