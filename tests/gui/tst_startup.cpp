@@ -236,9 +236,9 @@ private Q_SLOTS:
                              {QStringLiteral("A"), QStringLiteral("A")}));
     }
 
-    // Quit while a picture is still in the making ends the run at once, cleanly, with exit code
-    // 0: it does not wait for the picture, whose work never ends by itself. The run is a child
-    // process, this program again running this test in its child's part.
+    // Quit while a picture is still in the making ends the run at once and cleanly, with exit
+    // code zero: it does not wait for the picture, whose work never ends by itself. The run is a
+    // child process, this program again running this test in its child's part.
     void quitWithAPictureInTheMaking()
     {
         if (qEnvironmentVariableIsSet("VX_QUIT_CHILD")) {

@@ -12,8 +12,8 @@
 // <picture> <grown> <helpers>": the reader's failure as its number, the picture's size and the
 // read picture's size as WxH, the growth of the process's peak memory in bytes while it read,
 // and the peak memory of the largest helper process it started so far.
-// --limit: the process may take BYTES beyond what it takes at its start (refused, with exit code
-// 4, in a build whose helpers run without that limit: HelperProcess::LimitsAddressSpace).
+// --limit: the process may take BYTES beyond what it takes at its start. A build whose helpers
+// run without that limit (HelperProcess::LimitsAddressSpace) refuses it with exit code four.
 // --starve: every allocation fails while a picture's reader is set up: the process may take no
 // more than it has, and all that its heap has left is taken first (and given back once the
 // reader is set up), so the set-up gets no memory at all. Refused as --limit is.
