@@ -24,11 +24,13 @@
 namespace {
 
 // A work that runs until it is released or asked to stop, or until it has run for ms (20 s: a
-// test that never lets it end fails rather than hangs).
+// test that never lets it end fails rather than hangs). Asked to stop, it takes stopMs to end, as
+// a copy that finishes writing its part does.
 struct HeldWork
 {
     std::atomic<bool> released = false;
     std::atomic<bool> sawCancel = false;
+    int stopMs = 0;
 
     std::function<void()> body(LongWork::Progress &progress, int ms = 20000)
     {
@@ -37,6 +39,7 @@ struct HeldWork
             while (!released && std::chrono::steady_clock::now() < end) {
                 if (progress.cancelRequested()) {
                     sawCancel = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(stopMs));
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -265,23 +268,28 @@ private Q_SLOTS:
     }
 
     // The progress is a child of the window in front, and goes with it should that window be
-    // destroyed during the wait: the wait ends as cancelled, the work asked to stop. A work that
-    // must not stop goes on, its progress shown again over the window now in front.
+    // destroyed during the wait: the wait ends as cancelled, the work asked to stop, however long
+    // the work then takes to end (the wait's own timers outlive the progress). A work that must not
+    // stop goes on, its progress shown again over the window now in front.
     void windowGoesDuringTheWait_data()
     {
         QTest::addColumn<bool>("cancellable");
-        QTest::newRow("a work that may stop") << true;
-        QTest::newRow("a work that must not stop") << false;
+        QTest::addColumn<int>("stopMs"); // how long the work takes to end once asked to stop
+        QTest::newRow("a work that may stop") << true << 0;
+        QTest::newRow("a work that may stop, and takes 300 ms to") << true << 300;
+        QTest::newRow("a work that must not stop") << false << 0;
     }
 
     void windowGoesDuringTheWait()
     {
         QFETCH(bool, cancellable);
+        QFETCH(int, stopMs);
         auto *front = new QWidget;
         front->setObjectName(QStringLiteral("Front"));
         front->resize(200, 100);
         QVERIFY(activate(front));
         HeldWork work;
+        work.stopMs = stopMs;
         LongWork::Progress progress(QStringLiteral("Working..."), cancellable);
         bool shownAgain = false;
         WorkProgressWatch watch(m_window.get(), [&](QProgressDialog *dialog) {
