@@ -1,20 +1,21 @@
 #include "core/platform/Trash.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/FileCalls.h"
 #include "core/platform/FileStamp.h"
 #include "core/platform/FileSystemRef.h"
 #include "core/platform/LongWork.h"
+#include "core/platform/TrashAside.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+using namespace FileCalls;
 
 namespace {
 
@@ -43,14 +46,9 @@ static_assert(sizeof(kPartPrefix) <= sizeof(kRecordEndingText));
 constexpr qsizetype kLongestExtension = 32;
 // A record larger than this is none of ours.
 constexpr qint64 kLargestRecord = 64 * 1024;
-constexpr size_t kCopyChunk = 1 << 20;
-// The private name an item copied away is taken aside under, in its own folder, just before it
-// is removed, followed by a random number; and how many such names are tried.
-const QByteArray kAsidePrefix = QByteArrayLiteral(".vx-removing-");
-constexpr int kAsideTries = 16;
-// The folder in the home Trash that holds a note for each item under such a name: a link named as
-// it is, to the path the item had.
-const QByteArray kNoteFolder = QByteArrayLiteral(".vx-removing");
+// How long an empty record may stay reserved before it counts as a leftover of a move cut short:
+// whoever reserves one writes it at once.
+constexpr time_t kReservationLifetimeSeconds = 10 * 60;
 
 Trash::CopyObserver &copyObserver()
 {
@@ -63,42 +61,6 @@ void observe(Trash::CopyStep step, qint64 copied)
     if (const Trash::CopyObserver &observer = copyObserver())
         observer(step, copied);
 }
-
-// An open file or folder, closed when it goes.
-class Fd
-{
-public:
-    Fd() = default;
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {}
-    ~Fd() { close(); }
-    Fd(Fd &&other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        if (this != &other) {
-            close();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    // False when the system reports that what was written did not get through.
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 QByteArray encoded(const QString &path)
 {
@@ -130,20 +92,6 @@ bool isPlainAbsolute(const QString &path)
 QString realFolderOf(const QString &path)
 {
     return QFileInfo(QFileInfo(path).path()).canonicalFilePath();
-}
-
-// A folder of a Trash that the user's files may go into: a real folder (not a link) that
-// the user owns. Made when missing, for the user alone.
-Fd ownFolder(int parentFd, const QByteArray &name)
-{
-    if (::mkdirat(parentFd, name.constData(), 0700) != 0 && errno != EEXIST)
-        return Fd();
-    Fd folder(
-            ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (!folder.isOpen() || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::getuid())
-        return Fd();
-    return folder;
 }
 
 // A Trash ready to take items: its files/ and info/ folders open.
@@ -250,68 +198,12 @@ QByteArray recordText(const QString &recordedPath)
            Clock::now().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1() + '\n';
 }
 
-bool writeAll(int fd, const char *bytes, size_t size)
-{
-    // Every turn writes at least one byte or ends.
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
-// Renames, never over anything: where the file system cannot refuse to replace, it looks
-// first. -1 with errno set on a failure (EEXIST when something is there).
-int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
-{
-    if (::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return -1;
-    struct stat st;
-    if (::fstatat(toFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat(fromFd, from.constData(), toFd, to.constData());
-}
-
-bool sameTime(const struct timespec &a, const struct timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool sameItem(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether nothing lies at name in folder (a name too long for the folder names nothing).
-bool nothingAt(int folderFd, const QByteArray &name)
-{
-    struct stat st;
-    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-           (errno == ENOENT || errno == ENAMETOOLONG);
-}
-
 // Whether an item is still as it was looked at (FileStamp), where the file system keeps a change
 // time of its own (FAT and exFAT do not: there the watch below is what sees a write whose date
 // was put back).
 bool unchanged(const struct stat &now, const struct stat &before)
 {
     return FileStamp::of(now) == FileStamp::of(before);
-}
-
-// The path of an open file or folder, as the system knows it; empty when it knows none.
-QByteArray pathOfOpen(int fd)
-{
-    char target[PATH_MAX];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    return length > 0 && target[0] == '/' ? QByteArray(target, length) : QByteArray();
 }
 
 // What happened to one open file since it has been watched, as the system reports it: from the
@@ -450,56 +342,41 @@ HeldItem copyItem(int fromFd,
         errno = ESTALE; // not the item that was looked at
         return {};
     }
-    Fd out(::openat(
-            toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out.isOpen())
-        return {};
     progress.setTotal(opened.st_size);
-    QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
-    bool copied = true;
-    qint64 bytes = 0;
-    // Every turn reads at least one byte or ends.
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), kCopyChunk);
-        if (got == 0)
-            break;
-        if (got < 0 || !writeAll(out.get(), buffer.constData(), size_t(got))) {
-            copied = false;
-            break;
-        }
-        bytes += got;
-        progress.advance(got);
-        observe(Trash::CopyStep::Copied, bytes);
+    qint64 counted = 0;
+    CopyChecks checks;
+    checks.afterPart = [&](qint64 copied) {
+        progress.advance(copied - counted);
+        counted = copied;
+        observe(Trash::CopyStep::Copied, copied);
         if (progress.cancelRequested()) {
             errno = ECANCELED;
-            copied = false;
-            break;
+            return false;
         }
         // A file written meanwhile is refused at the end anyway: its copy ends as soon as that
         // is known, rather than after the rest of a large file.
         if (watch->take().any()) {
             errno = ESTALE;
-            copied = false;
-            break;
+            return false;
         }
-    }
-    // A file still being written (a movie being recorded) would lose what came after the
-    // read: the copy counts only when the file is as it was when it was opened.
-    struct stat after;
-    if (copied && (::fstat(in.get(), &after) != 0 || !unchanged(after, opened) ||
-                   bytes != opened.st_size || watch->take().any())) {
-        errno = ESTALE;
-        copied = false;
-    }
-    if (copied) {
-        const struct timespec times[2] = {opened.st_atim, opened.st_mtim};
-        ::fchmod(out.get(), opened.st_mode & 07777);
-        ::futimens(out.get(), times);
-        copied = ::fsync(out.get()) == 0 && out.close();
-    }
-    if (!copied) {
+        return true;
+    };
+    checks.whenRead = [&](qint64 copied) {
+        // A file still being written (a movie being recorded) would lose what came after the
+        // read: the copy counts only when the file is as it was when it was opened.
+        struct stat after;
+        if (::fstat(in.get(), &after) != 0 || !unchanged(after, opened) ||
+            copied != opened.st_size || watch->take().any()) {
+            errno = ESTALE;
+            return false;
+        }
+        return true;
+    };
+    Fd out = copyOpenFile(in.get(), toFd, to, opened, checks);
+    if (!out.isOpen())
+        return {};
+    if (!out.close()) {
         const int error = errno;
-        out.close();
         ::unlinkat(toFd, to.constData(), 0);
         errno = error;
         return {};
@@ -507,206 +384,30 @@ HeldItem copyItem(int fromFd,
     return {std::move(in), std::move(watch)};
 }
 
-// Renames the held item, never over anything, and keeps its times where the file system moves
-// them with a rename (FAT through FUSE gives it the moment of the rename as its modification
-// time): they are put back on what was renamed, by its new name (fusefat loses the name of a file
-// whose times are set through a file open from before its rename), and only when it is the held
-// item. *timesSet tells whether they were, which the item's watch reports as a change of
-// attributes. -1 with errno set when the rename fails.
-int renameHeld(int fromFd,
-               const QByteArray &from,
-               int toFd,
-               const QByteArray &to,
-               int heldFd,
-               bool *timesSet)
-{
-    *timesSet = false;
-    struct stat before;
-    const bool known = ::fstat(heldFd, &before) == 0;
-    if (renameNoReplace(fromFd, from, toFd, to) != 0)
-        return -1;
-    struct stat renamed;
-    if (known && ::fstatat(toFd, to.constData(), &renamed, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameItem(renamed, before) && !sameTime(renamed.st_mtim, before.st_mtim)) {
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        *timesSet = ::utimensat(toFd, to.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
-    }
-    return 0;
-}
-
-// The folder of the notes that name the items removals under way have taken aside, in the home
-// Trash; made when asked and missing. Not open when it cannot be had.
-Fd noteFolder(bool make)
-{
-    const Fd data(::open(encoded(dataHome()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!data.isOpen())
-        return Fd();
-    if (make) {
-        const Fd trash = ownFolder(data.get(), "Trash");
-        return trash.isOpen() ? ownFolder(trash.get(), kNoteFolder) : Fd();
-    }
-    Fd notes(::openat(data.get(),
-                      QByteArray("Trash/" + kNoteFolder).constData(),
-                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (!notes.isOpen() || ::fstat(notes.get(), &st) != 0 || st.st_uid != ::getuid())
-        return Fd();
-    return notes;
-}
-
-// The names in a folder that begin with prefix (and are longer); none when it cannot be listed.
-QList<QByteArray> namesIn(int folderFd, const QByteArray &prefix)
-{
-    QList<QByteArray> names;
-    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *const folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!folder) {
-        if (listed >= 0)
-            ::close(listed);
-        return names;
-    }
-    while (const dirent *entry = ::readdir(folder)) {
-        const QByteArray name(entry->d_name);
-        if (name.startsWith(prefix) && name.size() > prefix.size())
-            names << name;
-    }
-    ::closedir(folder);
-    return names;
-}
-
-// The path of the item a note names, as it was before it was taken aside; empty when the note
-// names none.
-QByteArray notedPath(int notesFd, const QByteArray &note)
-{
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t length =
-            ::readlinkat(notesFd, note.constData(), target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size())
-        return QByteArray();
-    target.truncate(length);
-    const qsizetype slash = target.lastIndexOf('/');
-    return target.startsWith('/') && slash < target.size() - 1 ? target : QByteArray();
-}
-
-// The private name an item is taken aside under in its own folder just before it is removed
-// (".vx-removing-" and a random number), with the note that names its original path, a link in
-// the home Trash named as it is, written and on the disk before the item takes that name. The
-// item stays in its folder: a file system through FUSE (fusefat) loses what is written through
-// an open file moved to another folder. When the name goes, so does its note, once nothing lies
-// under the name any more; while something does (an item that could not be put back), the note
-// stays for a later put-back.
-class AsideName
-{
-public:
-    // Takes the item at name aside; nothing, with errno set, when it cannot (nothing is changed
-    // then). *timesSet as renameHeld says.
-    static std::unique_ptr<AsideName>
-    take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet)
-    {
-        const QByteArray folderPath = pathOfOpen(folderFd);
-        Fd notes = noteFolder(true);
-        if (folderPath.isEmpty() || !notes.isOpen()) {
-            errno = ENOTSUP;
-            return nullptr;
-        }
-        const QByteArray original = folderPath + '/' + name;
-        // Shared with other removals until the item lies under the name its note gives: the
-        // start's put-back takes away the notes of items it finds nowhere only while it holds
-        // the folder alone.
-        ::flock(notes.get(), LOCK_SH);
-        for (int attempt = 1; attempt <= kAsideTries; ++attempt) {
-            const QByteArray aside =
-                    kAsidePrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-            if (::symlinkat(original.constData(), notes.get(), aside.constData()) != 0) {
-                if (errno == EEXIST)
-                    continue;
-                return nullptr;
-            }
-            if (::fsync(notes.get()) == 0 &&
-                renameHeld(folderFd, name, folderFd, aside, heldFd, timesSet) == 0) {
-                ::flock(notes.get(), LOCK_UN);
-                return std::unique_ptr<AsideName>(new AsideName(folderFd, aside, std::move(notes)));
-            }
-            const int error = errno;
-            ::unlinkat(notes.get(), aside.constData(), 0);
-            errno = error;
-            if (error != EEXIST)
-                return nullptr;
-        }
-        errno = EBUSY;
-        return nullptr;
-    }
-
-    ~AsideName()
-    {
-        const int error = errno;
-        if (nothingAt(m_folderFd, m_name))
-            ::unlinkat(m_notes.get(), m_name.constData(), 0);
-        errno = error;
-    }
-    AsideName(const AsideName &) = delete;
-    AsideName &operator=(const AsideName &) = delete;
-
-    const QByteArray &name() const { return m_name; }
-
-private:
-    AsideName(int folderFd, const QByteArray &name, Fd notes)
-        : m_folderFd(folderFd)
-        , m_name(name)
-        , m_notes(std::move(notes))
-    {}
-
-    const int m_folderFd;
-    const QByteArray m_name;
-    Fd m_notes;
+// How the removal of an item that was copied ended.
+enum class Removal {
+    Removed,   // gone from its folder
+    Refused,   // whole under its name, the very item held or written back there; errno says why
+    NotAtName, // refused, but not brought back whole under its name: it may lie aside, with its
+               // note, for a later put-back
+    WriteLost, // written to as it was removed, and not written back for want of room
 };
-
-// The held file, removed by now, written back from the open file, for a write that came just as
-// it was removed: under its private name, then renamed as it was, never over anything (while
-// the name is taken it stays aside, for a later put-back). Its mode and times are the held
-// file's.
-void writeBack(int folderFd, const AsideName &aside, const QByteArray &name, int heldFd)
-{
-    struct stat held;
-    if (::fstat(heldFd, &held) != 0)
-        return;
-    Fd out(::openat(folderFd,
-                    aside.name().constData(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0600));
-    if (!out.isOpen())
-        return;
-    QByteArray buffer(qsizetype(kCopyChunk), Qt::Uninitialized);
-    off_t offset = 0;
-    // Every turn reads at least one byte or ends.
-    for (;;) {
-        const ssize_t got = ::pread(heldFd, buffer.data(), kCopyChunk, offset);
-        if (got <= 0 || !writeAll(out.get(), buffer.constData(), size_t(got)))
-            break;
-        offset += got;
-    }
-    const struct timespec times[2] = {held.st_atim, held.st_mtim};
-    ::fchmod(out.get(), held.st_mode & 07777);
-    ::futimens(out.get(), times);
-    ::fsync(out.get());
-    bool timesSet = false;
-    renameHeld(folderFd, aside.name(), folderFd, name, out.get(), &timesSet);
-}
 
 // Removes the item that was copied, and only it, whatever another user who may write in its
 // folder puts at its name (a FIFO, a link, a device node, another file), and only while nothing
-// has changed it since it was opened: it is first taken aside under its private name, so that
-// nothing can take its place between the last look and the removal, held locked meanwhile, and
-// removed there only when it is the very item held open, and untouched. Anything else at its
-// name is put back, never over what took the name meanwhile (it stays aside then), and the
-// removal fails (ESTALE), as it does when the user cancels (ECANCELED): the item is where it
-// was, under its name, with its times. Should a write come in the moment of the removal itself,
-// the file is written back under its name from the held file, and the removal fails. -1 with
-// errno set on a failure.
-int removeHeld(int folderFd,
-               const QByteArray &name,
-               HeldItem &held,
-               const LongWork::Progress &progress)
+// has changed it since it was opened: it is first taken aside under its private name
+// (AsideName), so that nothing can take its place between the last look and the removal, held
+// locked meanwhile, and removed there only when it is the very item held open, and untouched.
+// Anything else at its name is put back, never over what took the name meanwhile (it stays aside
+// then), and the removal is refused (ESTALE), as it is when the user cancels (ECANCELED): the
+// item is where it was, under its name, with its times. Should a write come in the moment of the
+// removal itself, the file is written back under its name from the held file; when that cannot be
+// completed, *lastWritten holds its mode and times as it was last written.
+Removal removeHeld(int folderFd,
+                   const QByteArray &name,
+                   HeldItem &held,
+                   const LongWork::Progress &progress,
+                   struct stat *lastWritten)
 {
     ChangeWatch *const watch = held.watch ? &*held.watch : nullptr;
     // Locked for as long as it may lie aside, so that no put-back takes it meanwhile. Where
@@ -715,18 +416,18 @@ int removeHeld(int folderFd,
     ::flock(held.file.get(), LOCK_EX | LOCK_NB);
     if (watch && watch->take().any()) {
         errno = ESTALE;
-        return -1;
+        return Removal::Refused;
     }
     bool timesSet = false;
     const std::unique_ptr<AsideName> aside =
             AsideName::take(folderFd, name, held.file.get(), &timesSet);
     if (!aside)
-        return -1;
+        return Removal::Refused;
     const int ownChanges = timesSet ? 1 : 0;
     const auto putBack = [&](int error) {
-        renameHeld(folderFd, aside->name(), folderFd, name, held.file.get(), &timesSet);
+        const bool back = aside->putBack(held.file.get());
         errno = error;
-        return -1;
+        return back ? Removal::Refused : Removal::NotAtName;
     };
     observe(Trash::CopyStep::SetAside, 0);
     struct stat st;
@@ -734,8 +435,7 @@ int removeHeld(int folderFd,
     if (::fstatat(folderFd, aside->name().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         ::fstat(held.file.get(), &heldNow) != 0 || !sameItem(st, heldNow))
         return putBack(ESTALE);
-    // Moved once, by the rename above, and its times put back by it where they moved: nothing
-    // else.
+    // Moved once, by the rename above, and its times put back by it: nothing else.
     if (watch) {
         const ChangeWatch::Seen seen = watch->take();
         if (seen.moves != 1 || seen.attributes != ownChanges || seen.written || seen.lost)
@@ -744,59 +444,31 @@ int removeHeld(int folderFd,
     if (progress.cancelRequested())
         return putBack(ECANCELED);
     observe(Trash::CopyStep::Deleting, 0);
+    // A last look just before the deletion: a write seen now leaves the file whole where it is,
+    // with nothing to write back.
+    struct stat lastSeen;
+    if ((watch && watch->take().any()) || ::fstat(held.file.get(), &lastSeen) != 0)
+        return putBack(ESTALE);
     if (::unlinkat(folderFd, aside->name().constData(), 0) != 0)
         return putBack(errno);
+    observe(Trash::CopyStep::Deleted, 0);
     // The removal of a name changes the file's links, which its watch reports: that change of
     // its attributes is ours; a write is not.
-    if (watch) {
-        const ChangeWatch::Seen seen = watch->take();
-        if (seen.written || seen.lost) {
-            writeBack(folderFd, *aside, name, held.file.get());
-            errno = ESTALE;
-            return -1;
-        }
+    const ChangeWatch::Seen seen = watch ? watch->take() : ChangeWatch::Seen();
+    if (!seen.written && !seen.lost)
+        return Removal::Removed;
+    if (::fstat(held.file.get(), lastWritten) != 0)
+        *lastWritten = lastSeen;
+    switch (aside->writeBack(held.file.get(), *lastWritten)) {
+    case AsideName::WrittenBack::AtName:
+        errno = ESTALE;
+        return Removal::Refused;
+    case AsideName::WrittenBack::Elsewhere:
+        return Removal::NotAtName;
+    case AsideName::WrittenBack::Failed:
+        break;
     }
-    return 0;
-}
-
-// Puts back what a removal cut short (the application killed, the machine down) left aside in
-// the folder under asideName, as its note in notesFd says: only what is provably such a leftover
-// of ours, a regular file of the user's under that naming, in the folder the note names, that
-// no removal under way holds locked; under the name the note gives, only when nothing is there,
-// never through a link. Its note goes with it. False when it stays.
-bool putBackAside(int folderFd, int notesFd, const QByteArray &asideName)
-{
-    const QByteArray original = notedPath(notesFd, asideName);
-    const qsizetype slash = original.lastIndexOf('/');
-    if (original.isEmpty() || original.left(qMax(slash, qsizetype(1))) != pathOfOpen(folderFd))
-        return false;
-    const QByteArray name = original.mid(slash + 1);
-    const Fd item(::openat(
-            folderFd, asideName.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat file;
-    struct stat st;
-    bool timesSet = false;
-    if (!item.isOpen() || ::fstat(item.get(), &file) != 0 || !S_ISREG(file.st_mode) ||
-        file.st_uid != ::getuid() || ::flock(item.get(), LOCK_EX | LOCK_NB) != 0 ||
-        ::fstatat(folderFd, asideName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameItem(st, file) ||
-        renameHeld(folderFd, asideName, folderFd, name, item.get(), &timesSet) != 0)
-        return false;
-    ::unlinkat(notesFd, asideName.constData(), 0);
-    return true;
-}
-
-// Puts back, in the folder, whatever removals cut short left aside there.
-void putBackAsideIn(int folderFd)
-{
-    const QList<QByteArray> asideNames = namesIn(folderFd, kAsidePrefix);
-    if (asideNames.isEmpty())
-        return;
-    const Fd notes = noteFolder(false);
-    if (!notes.isOpen())
-        return;
-    for (const QByteArray &asideName : asideNames)
-        putBackAside(folderFd, notes.get(), asideName);
+    return Removal::WriteLost;
 }
 
 // Where a copy goes: its folder, the name it is written under and the name it then takes (the
@@ -811,20 +483,54 @@ struct CopyTarget
     std::vector<int> syncedFolders;
 };
 
-// The copy, then the original removed; when the original stays, so does nothing else. The
+// The copy replaced by the held file as it was last written, for a write that came as the
+// original was removed and could not be written back there: through a part of its own, which
+// takes the copy's name only once it is whole and on the disk, and only while that name still
+// holds the copy (copy). When it cannot be made (no room there either), the copy stays as it was.
+void replaceCopy(int heldFd,
+                 const struct stat &lastWritten,
+                 const CopyTarget &to,
+                 const struct stat &copy)
+{
+    if (to.part == to.name)
+        return;
+    const Fd written = copyOpenFile(heldFd, to.folder, to.part, lastWritten);
+    if (!written.isOpen())
+        return;
+    struct stat st;
+    if (::fstatat(to.folder, to.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameItem(st, copy) ||
+        ::renameat(to.folder, to.part.constData(), to.folder, to.name.constData()) != 0) {
+        ::unlinkat(to.folder, to.part.constData(), 0);
+        return;
+    }
+    for (const int folder : to.syncedFolders)
+        ::fsync(folder);
+}
+
+// How a copy, and the removal of its original, ended.
+enum class CopyEnd {
+    Moved,    // the copy whole under its name, the original removed
+    Refused,  // the original whole where it was, nothing of the copy left; errno says why
+    CopyKept, // the original not whole under its name (written to as it was removed, taken away
+              // meanwhile, or not put back): the copy stays, as the one whole copy that is sure
+};
+
+// The copy, then the original removed; when the original stays whole, so does nothing else. The
 // copy takes its name only once it is whole and on the disk, and its entry (and whatever else
 // is in the target's folders to flush, a move's record) is on the disk before the original
 // goes, so that a crash leaves at least one of them whole; and the original goes only while
-// it is still the item copied, unchanged since it was opened, and only that item. The copy runs
-// on a thread of its own, with progress telling the waiting thread how far it got; -1 with errno
-// set on a failure.
-int copyThenRemove(int fromFd,
-                   const QByteArray &from,
-                   const struct stat &item,
-                   const CopyTarget &to,
-                   LongWork::Progress &progress)
+// it is still the item copied, unchanged since it was opened, and only that item. Once the
+// original was taken aside, the copy is taken away again only while the original is whole under
+// its name: the very item held, or written back there. The copy runs on a thread of its own, with
+// progress telling the waiting thread how far it got.
+CopyEnd copyThenRemove(int fromFd,
+                       const QByteArray &from,
+                       const struct stat &item,
+                       const CopyTarget &to,
+                       LongWork::Progress &progress)
 {
-    int result = -1;
+    CopyEnd end = CopyEnd::Refused;
     int error = 0;
     LongWork::run(progress, [&] {
         HeldItem held = copyItem(fromFd, from, item, to.folder, to.part, progress);
@@ -838,6 +544,11 @@ int copyThenRemove(int fromFd,
             ::unlinkat(to.folder, to.part.constData(), 0);
             return;
         }
+        struct stat copy;
+        if (::fstatat(to.folder, to.name.constData(), &copy, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = errno;
+            return;
+        }
         for (const int folder : to.syncedFolders) {
             if (::fsync(folder) != 0) {
                 error = errno;
@@ -846,24 +557,41 @@ int copyThenRemove(int fromFd,
             }
         }
         observe(Trash::CopyStep::Whole, item.st_size);
-        struct stat now;
-        if (::fstatat(fromFd, from.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !unchanged(now, item) || (held.watch && held.watch->take().any())) {
+        Removal removal = Removal::Refused;
+        struct stat lastWritten;
+        struct stat st;
+        if (::fstatat(fromFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !unchanged(st, item) || (held.watch && held.watch->take().any())) {
+            // Never moved by us: it is as whoever changed it left it.
             error = ESTALE;
         } else {
             observe(Trash::CopyStep::Removing, item.st_size);
-            if (progress.cancelRequested())
+            if (progress.cancelRequested()) {
                 error = ECANCELED;
-            else if (removeHeld(fromFd, from, held, progress) != 0)
+            } else {
+                removal = removeHeld(fromFd, from, held, progress, &lastWritten);
                 error = errno;
-            else
-                result = 0;
+            }
         }
-        if (result != 0)
+        switch (removal) {
+        case Removal::Removed:
+            end = CopyEnd::Moved;
+            return;
+        case Removal::Refused:
             ::unlinkat(to.folder, to.name.constData(), 0);
+            return;
+        case Removal::WriteLost:
+            // Kept whole where there is room: the held file still holds it as last written, and
+            // the copy lies on another volume.
+            replaceCopy(held.file.get(), lastWritten, to, copy);
+            break;
+        case Removal::NotAtName:
+            break;
+        }
+        end = CopyEnd::CopyKept;
     });
     errno = error;
-    return result;
+    return end;
 }
 
 // Clears what a copy into this Trash left when it was cut short (the application killed, the
@@ -899,10 +627,47 @@ void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part)
         ::unlinkat(trash.info.get(), recordName.constData(), 0);
 }
 
-void clearCutShortCopies(const OpenTrash &trash)
+// Clears a record that a move cut short before its copy was begun left reserved and empty: a
+// regular file of the user's, empty, with neither an item of its name in files/ nor a part of
+// one, that no copy under way holds locked, and reserved long enough ago that no program that
+// trashes by the same rules (which write their records at once, without a lock) is still about
+// to write it. Whatever else lies there is left as it is.
+void clearEmptyReservation(const OpenTrash &trash, const QByteArray &recordName, time_t now)
+{
+    const QByteArray name = recordName.chopped(kRecordEnding.size());
+    const auto reservedOnly = [&](const struct stat &record) {
+        return S_ISREG(record.st_mode) && record.st_uid == ::getuid() && record.st_size == 0 &&
+               now - record.st_mtim.tv_sec > kReservationLifetimeSeconds &&
+               nothingAt(trash.files.get(), name) &&
+               nothingAt(trash.files.get(), kPartPrefix + name);
+    };
+    struct stat looked;
+    if (name.isEmpty() ||
+        ::fstatat(trash.info.get(), recordName.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !reservedOnly(looked))
+        return;
+    const Fd record(::openat(trash.info.get(),
+                             recordName.constData(),
+                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat held;
+    struct stat st;
+    // Looked at again under the lock, which a copy takes before it makes its part.
+    if (record.isOpen() && ::flock(record.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::fstat(record.get(), &held) == 0 && reservedOnly(held) &&
+        ::fstatat(trash.info.get(), recordName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameItem(st, held))
+        ::unlinkat(trash.info.get(), recordName.constData(), 0);
+}
+
+void clearCutShortMoves(const OpenTrash &trash)
 {
     for (const QByteArray &part : namesIn(trash.files.get(), QByteArray(kPartPrefix)))
         clearCutShortCopy(trash, part);
+    const time_t now = ::time(nullptr);
+    for (const QByteArray &recordName : namesIn(trash.info.get(), QByteArray())) {
+        if (recordName.endsWith(kRecordEnding))
+            clearEmptyReservation(trash, recordName, now);
+    }
 }
 
 // The item to trash: the folder it lies in, open, and its name and kind there.
@@ -915,9 +680,10 @@ struct Item
 
 enum class Landing {
     Moved,
-    TrashUnusable, // this Trash could not take it; another may
-    ItemRefused,   // the item could not be moved out of its folder
-    Cancelled,     // the user stopped the copy: the item is where it was
+    MovedWriteLost, // moved by copy, the original written to as it was removed (CopyKept)
+    TrashUnusable,  // this Trash could not take it; another may
+    ItemRefused,    // the item could not be moved out of its folder
+    Cancelled,      // the user stopped the copy: the item is where it was
 };
 
 // Copies the item into the Trash under name, whose record was just reserved (recordFile,
@@ -926,13 +692,14 @@ enum class Landing {
 // before: a copy cut short leaves no item under the name and no record the desktop would show,
 // only its part and the empty reservation, which the next move into this Trash clears. The
 // record is held locked until the move has ended: the mark of a copy under way, which is never
-// cleared. -1 with errno set on a failure, and then no copy and no record is left.
-int copyIntoTrash(const OpenTrash &trash,
-                  const Item &item,
-                  const QByteArray &name,
-                  const QByteArray &recordName,
-                  Fd recordFile,
-                  const QByteArray &record)
+// cleared. Refused, with errno set, on a failure, and then no copy and no record is left; a copy
+// kept stays with its record.
+CopyEnd copyIntoTrash(const OpenTrash &trash,
+                      const Item &item,
+                      const QByteArray &name,
+                      const QByteArray &recordName,
+                      Fd recordFile,
+                      const QByteArray &record)
 {
     // Where the file system has no locks, no copy is ever taken for one cut short.
     ::flock(recordFile.get(), LOCK_EX);
@@ -945,9 +712,9 @@ int copyIntoTrash(const OpenTrash &trash,
         ::fstatat(trash.info.get(), recordName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !sameItem(st, reserved)) {
         errno = EEXIST;
-        return -1;
+        return CopyEnd::Refused;
     }
-    int moved = -1;
+    CopyEnd end = CopyEnd::Refused;
     // An item of that name in files/ without a record, looked for before the copy rather than
     // found after it.
     if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -961,22 +728,22 @@ int copyIntoTrash(const OpenTrash &trash,
             return writeAll(recordFile.get(), record.constData(), size_t(record.size())) &&
                    ::fsync(recordFile.get()) == 0;
         };
-        moved = copyThenRemove(item.folder.get(),
-                               item.name,
-                               item.st,
-                               {trash.files.get(),
-                                kPartPrefix + name,
-                                name,
-                                writeRecord,
-                                {trash.files.get(), trash.info.get()}},
-                               progress);
+        end = copyThenRemove(item.folder.get(),
+                             item.name,
+                             item.st,
+                             {trash.files.get(),
+                              kPartPrefix + name,
+                              name,
+                              writeRecord,
+                              {trash.files.get(), trash.info.get()}},
+                             progress);
     }
-    if (moved != 0) {
+    if (end == CopyEnd::Refused) {
         const int error = errno;
         ::unlinkat(trash.info.get(), recordName.constData(), 0);
         errno = error;
     }
-    return moved;
+    return end;
 }
 
 Landing moveInto(const OpenTrash &trash,
@@ -985,7 +752,7 @@ Landing moveInto(const OpenTrash &trash,
                  bool byCopy,
                  QString *landed)
 {
-    clearCutShortCopies(trash);
+    clearCutShortMoves(trash);
     const long limit = ::fpathconf(trash.info.get(), _PC_NAME_MAX);
     const qsizetype longestName = limit > 0 ? qsizetype(limit) : NAME_MAX;
     const QByteArray record = recordText(recordedPath);
@@ -1005,24 +772,23 @@ Landing moveInto(const OpenTrash &trash,
                 continue;
             return Landing::TrashUnusable;
         }
-        int moved = -1;
+        CopyEnd end = CopyEnd::Refused;
         if (byCopy) {
-            moved = copyIntoTrash(trash, item, name, recordName, std::move(recordFile), record);
+            end = copyIntoTrash(trash, item, name, recordName, std::move(recordFile), record);
         } else if (!writeAll(recordFile.get(), record.constData(), size_t(record.size())) ||
                    !recordFile.close()) {
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
             return Landing::TrashUnusable;
+        } else if (renameNoReplace(item.folder.get(), item.name, trash.files.get(), name) == 0) {
+            end = CopyEnd::Moved;
         } else {
-            moved = renameNoReplace(item.folder.get(), item.name, trash.files.get(), name);
-            if (moved != 0) {
-                const int error = errno;
-                ::unlinkat(trash.info.get(), recordName.constData(), 0);
-                errno = error;
-            }
+            const int error = errno;
+            ::unlinkat(trash.info.get(), recordName.constData(), 0);
+            errno = error;
         }
-        if (moved == 0) {
+        if (end != CopyEnd::Refused) {
             *landed = joined(trash.folder, QStringLiteral("files/") + QFile::decodeName(name));
-            return Landing::Moved;
+            return end == CopyEnd::Moved ? Landing::Moved : Landing::MovedWriteLost;
         }
         const int error = errno;
         // An item of that name in files/ without a record: the next name.
@@ -1106,7 +872,7 @@ Trash::Result Trash::moveToTrash(const QString &path)
     // What an earlier move from this folder left aside when it was cut short goes back first: it
     // may be the very item.
     if (item.folder.isOpen())
-        putBackAsideIn(item.folder.get());
+        TrashAside::putBackIn(item.folder.get());
     if (!item.folder.isOpen() ||
         ::fstatat(item.folder.get(), item.name.constData(), &item.st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -1153,11 +919,20 @@ Trash::Result Trash::moveToTrash(const QString &path)
             ::faccessat(item.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0)
             landing = moveInto(*home, item, path, true, &landed);
     }
-    if (landing == Landing::Cancelled)
+    switch (landing) {
+    case Landing::Moved:
+        result.status = Status::Moved;
+        break;
+    case Landing::MovedWriteLost:
+        result.status = Status::MovedWriteLost;
+        break;
+    case Landing::Cancelled:
         result.status = Status::Cancelled;
-    if (landing != Landing::Moved)
         return result;
-    result.status = Status::Moved;
+    case Landing::TrashUnusable:
+    case Landing::ItemRefused:
+        return result;
+    }
     result.pathInTrash = landed;
     return result;
 }
@@ -1197,11 +972,12 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
         if (placeToSync.isOpen())
             synced.push_back(placeToSync.get());
         // Written under its own name, which it holds meanwhile against anything else taking it.
+        // A copy kept at the place is the item, whatever became of it in the Trash.
         if (copyThenRemove(files.get(),
                            name,
                            st,
                            {place.get(), originalName, originalName, nullptr, synced},
-                           progress) != 0)
+                           progress) == CopyEnd::Refused)
             return false;
     }
     QFile::remove(spot->folder + QStringLiteral("/info/") + spot->name +
@@ -1211,26 +987,7 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
 
 void Trash::putBackSetAside()
 {
-    const Fd notes = noteFolder(false);
-    if (!notes.isOpen())
-        return;
-    // Held alone, no removal is between writing a note and taking its item aside: a note whose
-    // item is nowhere is then one whose removal has ended.
-    const bool alone = ::flock(notes.get(), LOCK_EX | LOCK_NB) == 0;
-    for (const QByteArray &note : namesIn(notes.get(), kAsidePrefix)) {
-        const QByteArray original = notedPath(notes.get(), note);
-        if (original.isEmpty())
-            continue;
-        const qsizetype slash = original.lastIndexOf('/');
-        const Fd folder(::open(original.left(qMax(slash, qsizetype(1))).constData(),
-                               O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (folder.isOpen() ? !putBackAside(folder.get(), notes.get(), note) &&
-                                      nothingAt(folder.get(), note)
-                            : errno == ENOENT) {
-            if (alone)
-                ::unlinkat(notes.get(), note.constData(), 0);
-        }
-    }
+    TrashAside::putBackAll();
 }
 
 QString Trash::homeTrash()

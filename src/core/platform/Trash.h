@@ -43,35 +43,28 @@
 // is whole. The next move into that Trash clears those, and only what is provably such a
 // leftover of ours: a part (a regular file of the user's) with no record of its own, whose name
 // in files/ is free, beside the record of that name, which no copy under way holds: a copy holds
-// its record locked (flock) from before it makes its part until it has ended. Where the file
-// system has no locks nothing is cleared.
+// its record locked (flock) from before it makes its part until it has ended. A move cut short
+// before its copy was begun leaves its record alone, empty: the next move clears that too, when it
+// is a file of the user's with no item of its name and no part, that no copy holds, reserved more
+// than ten minutes ago (whoever reserves a record writes it at once, most programs without a
+// lock). Where the file system has no locks nothing is cleared.
 //
-// Only the item copied is removed, whatever another user who may write in its folder puts at
-// its name meanwhile: it is taken aside first under a private name in its folder (".vx-removing-"
-// and a random number; a rename within its folder, since a file system through FUSE (fusefat)
-// loses what is written through an open file moved to another folder), held locked (flock)
-// until the removal has ended, and removed there only when it is the very item held open (its
-// device and file number) and its watch saw nothing but that rename; anything else is put back
-// at the name, never over anything, and the move fails. The check after that rename rests on
-// identity and the watch, never on times, which a rename may change (FAT through FUSE gives the
-// renamed file the moment of the rename as its modification time): every rename of the held
-// item keeps its times, put back on the open item itself where the file system moved them. A
-// refused or cancelled move thus never changes the movie, its name or its date. A write that
-// comes in the very moment of the removal, after the last look, is seen by the watch just
-// after: the file is written back under its name from the open item, with its mode and times,
-// and the move fails.
+// Only the item copied is removed, and only while nothing has changed it since it was opened: it
+// is taken aside under a private name in its folder first, with a note in the home Trash that
+// brings it back should the removal be cut short there (TrashAside.h), and removed there only as
+// the very item held open, untouched. Anything else, a cancel included, puts it back under its
+// name with its times, never over anything, and the move fails. A refused or cancelled move thus
+// never changes the movie, its name or its date. A write that comes in the very moment of the
+// removal, after the last look, is seen by the watch just after: the file is written back under
+// its name from the open item, with its mode and times, and the move fails.
 //
-// Before the item takes its private name, a note in the home Trash (.vx-removing/, a link named
-// as the private name, to the path the item had) is written and on the disk; it goes once
-// nothing lies under the private name any more. A removal cut short while the item lies aside
-// (the application killed, the machine down) thus leaves it hidden in its folder, its whole copy
-// already in the Trash, and its note. The next move from that folder, and putBackSetAside() at
-// the start, put such an item back under the name its note gives, and only what is provably
-// ours: a regular file of the user's under a private name, in the folder its note names, that
-// no removal under way (in this or another process of the application) holds locked, renamed
-// back only when nothing is at its name: never over anything, never through a link. It is never
-// deleted: while its name is taken it stays aside, with its note. Where the file system has no
-// locks nothing is put back.
+// Once the item was taken aside, the copy in the Trash and its record are taken away again only
+// while the item is whole under its own name: the very item held (its device and file number), or
+// a write-back that was completed and took the name. Anything else keeps the copy, the one whole
+// copy that is sure, and the move ends as MovedWriteLost: a write-back that cannot be completed (no
+// room on the item's volume for a second copy while the removed one is still open) leaves nothing
+// partial at the item's name or aside, and the Trash's copy is then replaced by the item as last
+// written where there is room for it, else kept as copied.
 //
 // The move never loops: the record is reserved first under a name no record has (the item's
 // own name, then the same with ".2", ".3"... before its extension, a bounded number of
@@ -83,7 +76,11 @@ class Trash
 {
 public:
     enum class Status {
-        Moved,     // the item is in a Trash, at pathInTrash
+        Moved, // the item is in a Trash, at pathInTrash
+        // The item is in the home Trash at pathInTrash, but it was written to as it was removed
+        // (or could not be put back under its name), and that could not be kept at its place:
+        // the Trash holds it as last written where there was room, else as it was copied.
+        MovedWriteLost,
         Missing,   // nothing at the path (a link that leads nowhere counts as nothing)
         NotAFile,  // a folder or another kind of item that is not a file or a link
         Failed,    // not moved: the item is where it was
@@ -96,7 +93,7 @@ public:
         // Where the item now lies inside a Trash's files/ folder; empty unless moved.
         QString pathInTrash;
 
-        bool moved() const { return status == Status::Moved; }
+        bool moved() const { return status == Status::Moved || status == Status::MovedWriteLost; }
     };
 
     // Moves the file or symbolic link at path into the Trash. A link is trashed as the link
@@ -113,7 +110,7 @@ public:
     static bool restore(const QString &pathInTrash, const QString &originalPath);
 
     // Puts back under their names the items that removals cut short left aside, as the notes in
-    // the home Trash name them (see above). For the application's start.
+    // the home Trash name them (TrashAside.h). For the application's start.
     static void putBackSetAside();
 
     // The home Trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that is not
@@ -130,10 +127,11 @@ public:
     // each part of the file it copied (copied: the bytes so far), once the copy is whole and on
     // the disk under its final name, before the original is looked at by its path a last time
     // (Whole), once the original passed that look, just before it is taken aside (Removing),
-    // once it lies in its private folder, before it is looked at there (SetAside, copied 0),
-    // and once it passed that last look, just before it is deleted (Deleting, copied 0). An
-    // empty observer ends the observing.
-    enum class CopyStep { Opening, Copied, Whole, Removing, SetAside, Deleting };
+    // once it lies under its private name, before it is looked at there (SetAside, copied 0),
+    // once it passed that look, just before it is looked at a last time and deleted (Deleting,
+    // copied 0), and once it is deleted, before its watch is asked whether a write came in that
+    // moment (Deleted, copied 0). An empty observer ends the observing.
+    enum class CopyStep { Opening, Copied, Whole, Removing, SetAside, Deleting, Deleted };
     using CopyObserver = std::function<void(CopyStep step, qint64 copied)>;
     static void setCopyObserver(CopyObserver observer);
 };

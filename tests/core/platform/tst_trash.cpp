@@ -301,16 +301,17 @@ const QStringList kCopiedFrom = {
 class CopySource
 {
 public:
-    CopySource(const QString &kind, const QString &folder)
+    CopySource(const QString &kind, const QString &folder, qint64 bytes)
     {
         if (kind == QLatin1String("tmpfs")) {
-            m_shared.emplace(folder);
+            m_shared.emplace(folder, bytes);
             m_set = m_shared->isSet();
             m_reason = m_shared->reason();
             return;
         }
         m_fat.emplace(kind == QLatin1String("FAT") ? FatVolume::Kind::Fat : FatVolume::Kind::ExFat,
-                      folder);
+                      folder,
+                      bytes);
         if (!m_fat->isSet()) {
             m_reason = QStringLiteral("No %1 volume here: ").arg(kind) + m_fat->reason();
             return;
@@ -332,16 +333,17 @@ private:
 };
 
 // A movie of these bytes in a fresh folder of its own on a volume of this kind (one of
-// kCopiedFrom), whose files the home Trash takes by copy. Nothing is written where the volume is
-// not set: a test skips then with its reason.
+// kCopiedFrom) and size, whose files the home Trash takes by copy. Nothing is written where the
+// volume is not set: a test skips then with its reason.
 struct MovieToCopy
 {
     MovieToCopy(const QString &kind,
                 const QString &folderName,
                 const QByteArray &movieBytes,
-                const QString &name = QStringLiteral("a.mov"))
+                const QString &name = QStringLiteral("a.mov"),
+                qint64 volumeBytes = 64 * 1024 * 1024)
         : folder(freshFolder(folderName))
-        , volume(kind, folder)
+        , volume(kind, folder, volumeBytes)
         , path(folder + QLatin1Char('/') + name)
         , bytes(movieBytes)
         , written(volume.isSet() && TestEnv::writeFile(path, bytes))
@@ -1043,16 +1045,17 @@ private Q_SLOTS:
     // FAT or exFAT, which keep none of their own): whatever happens to it while it is copied or
     // just after, the move ends, as failed, and when the user cancels, as cancelled. The Trash
     // holds neither a copy nor a record, and the path holds what was last put there, with the
-    // date it was last given. A cancel stops the copying at once.
+    // date it was last given. A change or a cancel stops the copying at once, not at the end of the
+    // file.
     void copyRefused()
     {
         QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
-        // More than one part of the copy.
+        // Several parts of the copy.
         const MovieToCopy movie(volume,
                                 QStringLiteral("volume of a changing file"),
-                                QByteArray(2 * 1024 * 1024 + 17, 'm'));
+                                QByteArray(6 * 1024 * 1024 + 17, 'm'));
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
@@ -1148,9 +1151,12 @@ private Q_SLOTS:
             QCOMPARE(st.st_mtim.tv_sec, original.st_mtim.tv_sec);
             QCOMPARE(st.st_mtim.tv_nsec, original.st_mtim.tv_nsec);
         }
-        if (meanwhile == "cancelled" && when == Trash::CopyStep::Copied) {
-            // Not a part more once the cancel was asked.
+        if (when == Trash::CopyStep::Copied && meanwhile != "fifo") {
+            // Not a part more once the file was changed or the cancel asked, rather than the rest
+            // of the file.
             QVERIFY2(copiedAfterAct.isEmpty(), qPrintable(QString::number(copiedAfterAct.size())));
+        }
+        if (meanwhile == "cancelled" && when == Trash::CopyStep::Copied) {
             QCOMPARE(seenAtEnd.total, qint64(movie.bytes.size()));
             QVERIFY2(seenAtEnd.done < seenAtEnd.total, qPrintable(QString::number(seenAtEnd.done)));
         }
@@ -1278,6 +1284,225 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    void writtenAsRemoved_data()
+    {
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<QString>("meanwhile");
+        // When: just before the file is deleted, after the last look at it, or just after.
+        QTest::addColumn<Trash::CopyStep>("when");
+        // Where there is room for the movie as last written besides the copy and the removed file
+        // still open: on its own volume ("here"), only in the home Trash ("Trash"), or nowhere.
+        QTest::addColumn<QString>("room");
+        // Where the movie as last written ends: "at its name", "in the Trash", or nowhere, the
+        // copy in the Trash as it was made ("copy kept").
+        QTest::addColumn<QString>("ends");
+        const Trash::CopyStep deleted = Trash::CopyStep::Deleted;
+        for (const QString &volume : {QStringLiteral("tmpfs"), QStringLiteral("exFAT")}) {
+            const auto row = [&volume](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", qPrintable(volume), what) << volume;
+            };
+            row("the file rewritten as it is deleted, its time put back")
+                    << "rewritten, time put back" << deleted << "here"
+                    << "at its name";
+            row("the file grows as it is deleted") << "grows" << deleted << "here"
+                                                   << "at its name";
+        }
+        // FAT through FUSE (fusefat) can no longer read a file it hid once removed, after a
+        // rename of it: there is nothing to write back from, and the copy is kept, with its date.
+        QTest::newRow("FAT: the file rewritten as it is deleted, its time put back")
+                << "FAT"
+                << "rewritten, time put back" << deleted << "here"
+                << "copy kept";
+        QTest::newRow("tmpfs: the file grows as it is deleted, no room for it but in the Trash")
+                << "tmpfs"
+                << "grows" << deleted << "Trash"
+                << "in the Trash";
+        QTest::newRow("tmpfs: the file rewritten as it is deleted, no room for it but in the Trash")
+                << "tmpfs"
+                << "rewritten, time put back" << deleted << "Trash"
+                << "in the Trash";
+        QTest::newRow("tmpfs: the file grows as it is deleted, no room for it anywhere")
+                << "tmpfs"
+                << "grows" << deleted << "nowhere"
+                << "copy kept";
+        // Seen before the deletion: the file stays as it is, with nothing to write back.
+        QTest::newRow("tmpfs: the file grows just before it is deleted, no room for a second copy")
+                << "tmpfs"
+                << "grows" << Trash::CopyStep::Deleting << "Trash"
+                << "at its name";
+    }
+
+    // A file copied into the home Trash from another volume, held open for writing by another
+    // program that writes to it in the very moment it is deleted, after the move's last look: the
+    // file is written back under its name from the file the move holds open, with every byte and
+    // the date the program last gave it, and the move fails, with neither a copy nor a record left
+    // in the Trash (a write seen by that last look leaves the file as it is, written back by
+    // nothing). Where its volume has no room for that second copy while the deleted one is
+    // still open, nothing partial is left under its name or aside, and the move ends as moved
+    // with a write lost: the copy in the Trash, and its record, stay, replaced by the file as last
+    // written where the Trash has room for it, else as copied. A whole copy is always left.
+    void writtenAsRemoved()
+    {
+        QFETCH(QString, volume);
+        QFETCH(QString, meanwhile);
+        QFETCH(Trash::CopyStep, when);
+        QFETCH(QString, room);
+        QFETCH(QString, ends);
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        // Room for the movie once, not twice.
+        constexpr qint64 kSmallVolume = 3 * 1024 * 1024;
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a file written as it is removed"),
+                                QByteArray(kMovieBytes, 'm'),
+                                QStringLiteral("a.mov"),
+                                room == QLatin1String("here") ? 64 * 1024 * 1024 : kSmallVolume);
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        std::optional<SharedVolume> smallTrash;
+        if (room == QLatin1String("nowhere")) {
+            QVERIFY(QDir(::homeTrash()).removeRecursively());
+            QVERIFY(QDir().mkpath(::homeTrash()));
+            smallTrash.emplace(::homeTrash(), kSmallVolume);
+            if (!smallTrash->isSet())
+                QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash->reason()));
+        }
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const struct timespec dated[2] = {{1234567890, 0}, {1234567890, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(movie.path).constData(), dated, 0), 0);
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        int writer = ::open(QFile::encodeName(movie.path).constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        const auto closeWriter = qScopeGuard([&writer] {
+            if (writer >= 0)
+                ::close(writer);
+        });
+        struct stat original;
+        QCOMPARE(::fstat(writer, &original), 0);
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
+
+        QByteArray expected = movie.bytes;
+        if (meanwhile == "grows")
+            expected += QByteArray(1000, 'g');
+        else
+            expected[0] = 'x';
+        bool acted = false;
+        std::pair<qint64, qint64> dateAfterAct = date;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || step != when)
+                return;
+            acted = true;
+            if (meanwhile == "grows") {
+                ::pwrite(writer, expected.constData() + kMovieBytes, 1000, kMovieBytes);
+                struct stat now;
+                if (::fstat(writer, &now) == 0)
+                    dateAfterAct = {qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec)};
+            } else {
+                rewriteKeepingTime(writer, original);
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        // The other program is done with the file.
+        ::close(std::exchange(writer, -1));
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(acted);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+        if (ends == QLatin1String("at its name")) {
+            QCOMPARE(result->status, Trash::Status::Failed);
+            QVERIFY(result->pathInTrash.isEmpty());
+            QCOMPARE(TrashListing::now(), trashBefore);
+            QCOMPARE(readFile(movie.path), expected);
+            QCOMPARE(modifiedOf(movie.path), dateAfterAct);
+            // A file removed while it is held open stays under a hidden name of FUSE's own until
+            // the file system has seen it closed.
+            QTRY_COMPARE(entries(movie.folder), folderBefore);
+            return;
+        }
+        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        QVERIFY(result->moved());
+        QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
+        QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+        const bool keptAsWritten = ends == QLatin1String("in the Trash");
+        QCOMPARE(readFile(result->pathInTrash), keptAsWritten ? expected : movie.bytes);
+        QCOMPARE(modifiedOf(result->pathInTrash), keptAsWritten ? dateAfterAct : date);
+        // Nothing torn under its name or aside.
+        QVERIFY(!itemExists(movie.path));
+        QVERIFY(entries(movie.folder).filter(QStringLiteral(".vx-")).isEmpty());
+        // fusefat leaves the file it hid, which it can no longer read, under names of its own.
+        if (volume != QLatin1String("FAT"))
+            QTRY_COMPARE(entries(movie.folder),
+                         QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
+    }
+
+    // A file copied into the home Trash from another volume that another program writes to
+    // once it lies aside to be removed, while a third puts a file at its name: the move is
+    // refused, but the file cannot be put back under its name. It stays aside, whole, with its
+    // note, and the copy in the Trash stays with its record, as the one whole copy at the file's
+    // name that is sure: the move ends as moved with a write lost. Once its name is free, the next
+    // start puts it back, as last written, and its note goes; the copy in the Trash stays.
+    void nameTakenWhileAside()
+    {
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a file whose name is taken"),
+                                QByteArray(1024 * 1024 + 3, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        int writer = ::open(QFile::encodeName(movie.path).constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        const auto closeWriter = qScopeGuard([&writer] {
+            if (writer >= 0)
+                ::close(writer);
+        });
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
+        const QByteArray written = movie.bytes + QByteArray(1000, 'g');
+        bool acted = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || step != Trash::CopyStep::SetAside)
+                return;
+            acted = true;
+            ::pwrite(writer, written.constData() + movie.bytes.size(), 1000, movie.bytes.size());
+            TestEnv::writeFile(movie.path, "newcomer");
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        ::close(std::exchange(writer, -1));
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(acted);
+        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
+        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+        const QStringList setAside =
+                entries(movie.folder)
+                        .filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
+        QCOMPARE(setAside.size(), 1);
+        QCOMPARE(readFile(movie.folder + QLatin1Char('/') + setAside.first()), written);
+        QCOMPARE(entries(noteFolder()), setAside);
+
+        // A start while the name is still taken changes nothing; the next, once it is free, puts
+        // the file back.
+        Trash::putBackSetAside();
+        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+        QCOMPARE(entries(noteFolder()), setAside);
+        QVERIFY(QFile::remove(movie.path));
+        Trash::putBackSetAside();
+        QCOMPARE(readFile(movie.path), written);
+        QCOMPARE(entries(movie.folder), folderBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        verifyNothingAstray();
+    }
+
     void swappedBeforeRemoval_data()
     {
         QTest::addColumn<QString>("swapped");
@@ -1371,13 +1596,24 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
-    // A move killed part-way through its copy into the home Trash (the application ended, the
-    // machine went down): the movie stays whole where it was, and the Trash shows nothing of
-    // it, neither a file under the movie's name nor a record. The next move into that Trash
-    // clears what the cut-short copy left there, and the movie then goes to the Trash under its
-    // own name.
+    void copyCutShort_data()
+    {
+        // Where the move is killed: part-way through its copy, or before the copy was begun,
+        // its record reserved.
+        QTest::addColumn<Trash::CopyStep>("killedAt");
+        QTest::newRow("part-way through its copy") << Trash::CopyStep::Copied;
+        QTest::newRow("before its copy was begun") << Trash::CopyStep::Opening;
+    }
+
+    // A move killed part-way through its copy into the home Trash, or before it began (the
+    // application ended, the machine went down): the movie stays whole where it was, and the
+    // Trash shows nothing of it, neither a file under the movie's name nor a record. The next
+    // move into that Trash clears what the cut-short copy left there (an empty record, once it
+    // was reserved long enough ago that no move can still be about to write it), and the movie
+    // then goes to the Trash under its own name.
     void copyCutShort()
     {
+        QFETCH(Trash::CopyStep, killedAt);
         const MovieToCopy movie(QStringLiteral("tmpfs"),
                                 QStringLiteral("volume of a cut-short copy"),
                                 QByteArray(3 * 1024 * 1024 + 3, 'm'));
@@ -1390,18 +1626,18 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(info));
         const TrashListing trashBefore = TrashListing::now();
 
-        // The move runs in a process of its own, killed once its copy has a first part.
+        // The move runs in a process of its own, killed once it has reached killedAt.
         int copying[2];
         QCOMPARE(::pipe(copying), 0);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
             ::close(copying[0]);
-            Trash::setCopyObserver([&copying](Trash::CopyStep step, qint64) {
-                if (step != Trash::CopyStep::Copied)
+            Trash::setCopyObserver([&copying, killedAt](Trash::CopyStep step, qint64) {
+                if (step != killedAt)
                     return;
-                const char part = 'p';
-                if (::write(copying[1], &part, 1) == 1)
+                const char told = 'r';
+                if (::write(copying[1], &told, 1) == 1)
                     for (;;)
                         ::pause();
             });
@@ -1410,14 +1646,14 @@ private Q_SLOTS:
         }
         ::close(copying[1]);
         struct pollfd wait = {copying[0], POLLIN, 0};
-        const bool copyStarted = ::poll(&wait, 1, 20000) == 1 && (wait.revents & POLLIN);
-        char part = 0;
-        const bool partCopied = copyStarted && ::read(copying[0], &part, 1) == 1;
+        const bool telling = ::poll(&wait, 1, 20000) == 1 && (wait.revents & POLLIN);
+        char told = 0;
+        const bool reached = telling && ::read(copying[0], &told, 1) == 1;
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         ::close(copying[0]);
-        QVERIFY2(partCopied, "the copy did not start");
+        QVERIFY2(reached, "the move did not reach the step");
         QVERIFY(WIFSIGNALED(status));
 
         QCOMPARE(readFile(movie.path), movie.bytes);
@@ -1426,6 +1662,11 @@ private Q_SLOTS:
         QVERIFY2(!readFile(info + QStringLiteral("/a.mov.trashinfo")).contains("[Trash Info]"),
                  "a record of a copy that is not there");
         QVERIFY(!Trash::isInTrash(files + QStringLiteral("/a.mov")));
+        // Its reservation, as an hour later.
+        const QByteArray reserved = QFile::encodeName(info + QStringLiteral("/a.mov.trashinfo"));
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0},
+                                            {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, reserved.constData(), hourAgo, 0), 0);
 
         // The next move into the home Trash clears what the killed copy left.
         const QString other = freshFolder(QStringLiteral("next move")) + QStringLiteral("/b.mov");
@@ -1633,17 +1874,28 @@ private Q_SLOTS:
         }
         QTest::newRow("tmpfs: its name taken meanwhile") << "tmpfs"
                                                          << "name taken";
+        QTest::newRow("tmpfs: its folder away at a start, back at the next") << "tmpfs"
+                                                                             << "folder away";
+        // As an empty mount point is, while its volume is not mounted.
+        QTest::newRow("tmpfs: another folder at its folder's path at a start") << "tmpfs"
+                                                                               << "folder replaced";
+        // FAT and exFAT hold no links.
+        QTest::newRow("tmpfs: a link, put back at the start") << "tmpfs"
+                                                              << "link";
         QTest::newRow("tmpfs: the move under way in another process") << "tmpfs"
                                                                       << "held";
     }
 
     // A move by copy into the home Trash whose process is killed (the application ended, the
-    // machine went down) once the movie lies aside in its folder to be removed, its copy whole
-    // in the Trash: the movie is hidden there, and nothing else. The next move from that folder,
-    // or the application's next start, puts it back under its name, whole and with its date,
-    // when nothing is at its name (while something is, it stays aside, never deleted), and the
-    // note of it goes; the copy in the Trash stays. A move under way in another process is never
-    // put back: it ends as it would have.
+    // machine went down) once the movie (a file, or a link) lies aside in its folder to be
+    // removed, its copy whole in the Trash: the movie is hidden there, and nothing else. The next
+    // move from that folder, or the application's next start, puts it back under its name, whole
+    // and with its date, when nothing is at its name (while something is, it stays aside, never
+    // deleted, with its note); its note goes then, and not before: a start that finds no folder
+    // at the note's path (a volume not mounted, a folder renamed away), or another folder than
+    // the one the note was written for, keeps it for a later start.
+    // The copy in the Trash stays. A move under way in another process is never put back: it ends
+    // as it would have.
     void removalCutShort()
     {
         QFETCH(QString, volume);
@@ -1657,10 +1909,26 @@ private Q_SLOTS:
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
+        // The movie's folder, a folder of its own on the volume where it is to be renamed away
+        // (the volume's top cannot be).
+        const bool folderGoes = putBackBy.startsWith(QStringLiteral("folder"));
+        const QString folder = folderGoes ? movie.folder + QStringLiteral("/shelf") : movie.folder;
+        const QString path = folder + QStringLiteral("/a.mov");
+        const QByteArray encodedPath = QFile::encodeName(path);
+        if (folder != movie.folder) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::rename(movie.path, path));
+        }
+        const bool link = putBackBy == QStringLiteral("link");
+        if (link) {
+            const QString target = movie.folder + QStringLiteral("/target.mov");
+            QVERIFY(QFile::rename(movie.path, target));
+            QVERIFY(QFile::link(target, path));
+        }
         const struct timespec times[2] = {{1234567890, 0}, {1234567890, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(movie.path).constData(), times, 0), 0);
-        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
-        const QStringList folderBefore = entries(movie.folder);
+        QCOMPARE(::utimensat(AT_FDCWD, encodedPath.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        const std::pair<qint64, qint64> date = modifiedOf(path);
+        const QStringList folderBefore = entries(folder);
         const QString files = ::homeTrash() + QStringLiteral("/files");
         QVERIFY(QDir().mkpath(files));
 
@@ -1682,7 +1950,7 @@ private Q_SLOTS:
                 if (::write(aside[1], &told, 1) != 1 || ::read(go[0], &told, 1) != 1)
                     ::_exit(3);
             });
-            ::_exit(Trash::moveToTrash(movie.path).moved() ? 0 : 1);
+            ::_exit(Trash::moveToTrash(path).moved() ? 0 : 1);
         }
         ::close(aside[1]);
         ::close(go[0]);
@@ -1701,12 +1969,11 @@ private Q_SLOTS:
                  "the movie was not set aside");
 
         // Hidden in its folder, its copy whole in the Trash.
-        QVERIFY(!itemExists(movie.path));
+        QVERIFY(!itemExists(path));
         const QStringList setAside =
-                entries(movie.folder)
-                        .filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
+                entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
         QCOMPARE(setAside.size(), 1);
-        const QString hidden = movie.folder + QLatin1Char('/') + setAside.first();
+        const QString hidden = folder + QLatin1Char('/') + setAside.first();
         QCOMPARE(readFile(hidden), movie.bytes);
         QCOMPARE(readFile(files + QStringLiteral("/a.mov")), movie.bytes);
         QCOMPARE(entries(noteFolder()), setAside);
@@ -1714,10 +1981,10 @@ private Q_SLOTS:
         if (putBackBy == QStringLiteral("held")) {
             // Neither the start nor a move from its folder touches it.
             Trash::putBackSetAside();
-            const QString other = movie.folder + QStringLiteral("/b.mov");
+            const QString other = folder + QStringLiteral("/b.mov");
             QVERIFY(TestEnv::writeFile(other, "b"));
             QCOMPARE(moveWithinLimit(other)->status, Trash::Status::Moved);
-            QVERIFY(!itemExists(movie.path));
+            QVERIFY(!itemExists(path));
             QCOMPARE(readFile(hidden), movie.bytes);
             QCOMPARE(::write(go[1], "g", 1), ssize_t(1));
             int status = 0;
@@ -1725,8 +1992,8 @@ private Q_SLOTS:
             reaped = true;
             QVERIFY(WIFEXITED(status));
             QCOMPARE(WEXITSTATUS(status), 0);
-            QVERIFY(!itemExists(movie.path));
-            QTRY_COMPARE(entries(movie.folder),
+            QVERIFY(!itemExists(path));
+            QTRY_COMPARE(entries(folder),
                          QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
             QVERIFY(entries(noteFolder()).isEmpty());
             QVERIFY(QDir(::homeTrash()).removeRecursively());
@@ -1739,28 +2006,38 @@ private Q_SLOTS:
         QVERIFY(WIFSIGNALED(status));
 
         if (putBackBy == QStringLiteral("name taken")) {
-            QVERIFY(TestEnv::writeFile(movie.path, "newcomer"));
+            QVERIFY(TestEnv::writeFile(path, "newcomer"));
             Trash::putBackSetAside();
-            QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+            QCOMPARE(readFile(path), QByteArray("newcomer"));
             QCOMPARE(readFile(hidden), movie.bytes);
             QCOMPARE(entries(noteFolder()), setAside);
-            QVERIFY(QFile::remove(movie.path));
+            QVERIFY(QFile::remove(path));
+            Trash::putBackSetAside();
+        } else if (folderGoes) {
+            const QString away = folder + QStringLiteral(" away");
+            QVERIFY(QFile::rename(folder, away));
+            if (putBackBy == QStringLiteral("folder replaced"))
+                QVERIFY(QDir().mkpath(folder));
+            Trash::putBackSetAside();
+            QCOMPARE(entries(noteFolder()), setAside);
+            QCOMPARE(readFile(away + QLatin1Char('/') + setAside.first()), movie.bytes);
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QFile::rename(away, folder));
             Trash::putBackSetAside();
         } else if (putBackBy == QStringLiteral("next move")) {
-            const QString other = movie.folder + QStringLiteral("/b.mov");
+            const QString other = folder + QStringLiteral("/b.mov");
             QVERIFY(TestEnv::writeFile(other, "b"));
             const std::optional<Trash::Result> next = moveWithinLimit(other);
             QVERIFY2(next, "the move did not end");
             QCOMPARE(next->status, Trash::Status::Moved);
-            QCOMPARE(readFile(movie.path), movie.bytes);
-            // Its note goes at the next start.
-            Trash::putBackSetAside();
+            QCOMPARE(readFile(path), movie.bytes);
         } else {
             Trash::putBackSetAside();
         }
-        QCOMPARE(readFile(movie.path), movie.bytes);
-        QCOMPARE(modifiedOf(movie.path), date);
-        QTRY_COMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(readFile(path), movie.bytes);
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
+        QCOMPARE(modifiedOf(path), date);
+        QTRY_COMPARE(entries(folder), folderBefore);
         QVERIFY(entries(noteFolder()).isEmpty());
         QCOMPARE(readFile(files + QStringLiteral("/a.mov")), movie.bytes);
         QVERIFY(QDir(::homeTrash()).removeRecursively());
@@ -1770,7 +2047,7 @@ private Q_SLOTS:
     {
         // What lies in the folder under a private name of an item taken aside ("file", "link"
         // to a file outside, "folder"), and whose it is ("foreign": another user's; "held": a
-        // removal under way holds it locked).
+        // removal under way holds it locked, or for a link the note folder).
         QTest::addColumn<QString>("item");
         // The note in the home Trash: "" (none), "link" (to the folder's m.mov, as a removal
         // writes it), "elsewhere" (a link to m.mov in another folder), "file" (not a link).
@@ -1788,8 +2065,11 @@ private Q_SLOTS:
                                                           << "elsewhere" << false << false;
         QTest::newRow("a note that is no link") << "file"
                                                 << "file" << false << false;
-        QTest::newRow("a link") << "link"
-                                << "link" << false << false;
+        QTest::newRow("a link of the user's, with its note") << "link"
+                                                             << "link" << false << true;
+        QTest::newRow("a link while a removal under way holds the notes")
+                << "link held"
+                << "link" << false << false;
         QTest::newRow("a folder") << "folder"
                                   << "link" << false << false;
         QTest::newRow("another user's file") << "file foreign"
@@ -1799,10 +2079,10 @@ private Q_SLOTS:
     }
 
     // The next move from a folder puts back what a removal cut short left aside there, and only
-    // what is provably that: a regular file of the user's under the private naming, with its
-    // note, in the folder the note names, that no removal under way holds, under the name its
-    // note gives when nothing is there; its note goes with it. Whatever else looks like it stays
-    // as it is, and nothing is followed through a link.
+    // what is provably that: a regular file or a link of the user's under the private naming,
+    // with its note, in the folder the note names, that no removal under way holds, under the
+    // name its note gives when nothing is there; its note goes with it. Whatever else looks like
+    // it stays as it is, and nothing is followed through a link.
     void putBackOnlyOurs()
     {
         QFETCH(QString, item);
@@ -1833,14 +2113,16 @@ private Q_SLOTS:
             if (held >= 0)
                 ::close(held);
         });
+        QVERIFY(QDir().mkpath(noteFolder()));
+        // A link cannot be locked: a removal under way holds the note folder instead.
         if (whose == QStringLiteral("held")) {
-            held = ::open(QFile::encodeName(aside).constData(), O_RDONLY);
+            const QString locked = kind == QStringLiteral("link") ? noteFolder() : aside;
+            held = ::open(QFile::encodeName(locked).constData(), O_RDONLY);
             QVERIFY(held >= 0);
-            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+            QCOMPARE(::flock(held, kind == QStringLiteral("link") ? LOCK_SH : LOCK_EX), 0);
         }
         if (nameTaken)
             QVERIFY(TestEnv::writeFile(movie, "newcomer"));
-        QVERIFY(QDir().mkpath(noteFolder()));
         const QString notePath = noteFolder() + QLatin1Char('/') + asideName;
         if (note == QStringLiteral("link"))
             QVERIFY(QFile::link(movie, notePath));
@@ -1874,9 +2156,13 @@ private Q_SLOTS:
         QVERIFY(TestEnv::writeFile(other, "other"));
         QCOMPARE(Trash::moveToTrash(other).status, Trash::Status::Moved);
         QCOMPARE(listing(), expected);
-        QCOMPARE(readFile(movie), QByteArray(putBack ? "movie" : nameTaken ? "newcomer" : ""));
-        if (kind == QStringLiteral("link"))
+        QCOMPARE(QFileInfo(movie).isSymLink(), putBack && kind == QStringLiteral("link"));
+        if (kind == QStringLiteral("link")) {
+            QCOMPARE(readFile(movie), QByteArray(putBack ? "target" : ""));
             QCOMPARE(readFile(outside + QStringLiteral("/target.mov")), QByteArray("target"));
+        } else {
+            QCOMPARE(readFile(movie), QByteArray(putBack ? "movie" : nameTaken ? "newcomer" : ""));
+        }
     }
 
     void leftoversOfOthers_data()
@@ -1907,12 +2193,28 @@ private Q_SLOTS:
                 << QStringList{part + QStringLiteral(" link"), record} << false;
         QTest::newRow("another user's part")
                 << QStringList{part + QStringLiteral(" foreign"), record} << false;
+        // A record reserved and left empty, its move cut short before its copy was begun.
+        QTest::newRow("an empty record of long ago, without a part")
+                << QStringList{record + QStringLiteral(" old")} << true;
+        QTest::newRow("an empty record of long ago that a copy under way holds")
+                << QStringList{record + QStringLiteral(" old held")} << false;
+        QTest::newRow("another user's empty record of long ago")
+                << QStringList{record + QStringLiteral(" old foreign")} << false;
+        QTest::newRow("an empty record of long ago beside an item of its name")
+                << QStringList{record + QStringLiteral(" old"), QStringLiteral("files/c.mov")}
+                << false;
+        QTest::newRow("a written record of long ago, without an item")
+                << QStringList{record + QStringLiteral(" old recorded")} << false;
+        QTest::newRow("a link of long ago at a record's name")
+                << QStringList{record + QStringLiteral(" old link")} << false;
     }
 
     // Only what a cut-short copy of ours provably left is cleared by the next move into that
     // Trash: a part of our naming, a file with no record of its own, beside its empty or whole
-    // record, with nothing under its final name and no copy under way holding the record.
-    // Whatever else looks like it stays.
+    // record, with nothing under its final name and no copy under way holding the record; or a
+    // record of the user's reserved long ago and left empty, with neither item nor part, that no
+    // copy under way holds. Whatever else looks like it stays, an empty record reserved just now
+    // among them (another program's move under way, which writes it at once).
     void leftoversOfOthers()
     {
         QFETCH(QStringList, arranged);
@@ -1923,20 +2225,30 @@ private Q_SLOTS:
         std::optional<QFile> held;
         for (const QString &arrangement : arranged) {
             const QString item = ::homeTrash() + QLatin1Char('/') + arrangement.section(' ', 0, 0);
-            const QString how = arrangement.section(' ', 1);
-            if (how == QStringLiteral("link")) {
+            const QStringList how = arrangement.section(' ', 1).split(' ', Qt::SkipEmptyParts);
+            if (how.contains(QStringLiteral("link"))) {
                 QVERIFY(QFile::link(TestEnv::scratch(), item));
-                continue;
+            } else {
+                QVERIFY(TestEnv::writeFile(item,
+                                           how.contains(QStringLiteral("recorded"))
+                                                   ? "[Trash Info]\nPath=/c.mov\n"
+                                                     "DeletionDate=2026-12-12T10:00:00\n"
+                                                   : QByteArray()));
             }
-            QVERIFY(TestEnv::writeFile(item,
-                                       how.isEmpty() || how == QStringLiteral("foreign")
-                                               ? QByteArray()
-                                               : "[Trash Info]\nPath=/c.mov\n"
-                                                 "DeletionDate=2026-12-12T10:00:00\n"));
+            if (how.contains(QStringLiteral("old"))) {
+                // As the file system dates it, an hour before now.
+                const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0},
+                                                    {::time(nullptr) - 3600, 0}};
+                QCOMPARE(::utimensat(AT_FDCWD,
+                                     QFile::encodeName(item).constData(),
+                                     hourAgo,
+                                     AT_SYMLINK_NOFOLLOW),
+                         0);
+            }
             QString notGiven;
-            if (how == QStringLiteral("foreign") && !giveToAnotherUser(item, &notGiven))
+            if (how.contains(QStringLiteral("foreign")) && !giveToAnotherUser(item, &notGiven))
                 QSKIP(qPrintable(QStringLiteral("No file of another user here: ") + notGiven));
-            if (how == QStringLiteral("held")) {
+            if (how.contains(QStringLiteral("held"))) {
                 held.emplace(item);
                 QVERIFY(held->open(QIODevice::ReadOnly));
                 QCOMPARE(::flock(held->handle(), LOCK_EX | LOCK_NB), 0);
@@ -1959,10 +2271,11 @@ private Q_SLOTS:
 
     // A file copied into the home Trash from another volume: the copy and its record are on the
     // disk before the copy takes its final name, so that a crash never leaves under that name a
-    // copy with part of its bytes or a record the desktop cannot read; and the copy, its record
-    // and the files/ and info/ folders that hold their names are all on the disk before the
-    // original is removed, the files/ folder once the copy has its final name there. A crash at
-    // any moment then leaves the movie or its whole copy.
+    // copy with part of its bytes or a record the desktop cannot read; the copy, its record and
+    // the files/ and info/ folders that hold their names are all on the disk before the original
+    // is removed, the files/ folder once the copy has its final name there; and the note of the
+    // original's private name before it takes that name. A crash at any moment then leaves the
+    // movie or its whole copy, and never the movie hidden without its note.
     void flushedBeforeRemoval()
     {
         const MovieToCopy movie(QStringLiteral("tmpfs"),
@@ -1998,15 +2311,23 @@ private Q_SLOTS:
         };
         qsizetype removal = -1;
         qsizetype named = -1;
+        qsizetype setAside = -1;
         for (qsizetype i = 0; i < log.size(); ++i) {
             if (log.at(i).what == "rename" && log.at(i).path == result->pathInTrash)
                 named = i;
+            if (log.at(i).what == "rename" && setAside < 0 &&
+                log.at(i).path.startsWith(movie.folder + QStringLiteral("/.vx-removing-")))
+                setAside = i;
             if (log.at(i).what == "unlink" && removal < 0 &&
                 log.at(i).path.startsWith(movie.folder + QLatin1Char('/')))
                 removal = i;
         }
         QVERIFY2(removal >= 0, shown.constData());
         QVERIFY2(named >= 0 && named < removal, shown.constData());
+        // The note that brings the movie back is on the disk before the movie takes the private
+        // name it names.
+        QVERIFY2(setAside >= 0 && setAside < removal, shown.constData());
+        QVERIFY2(flushOf(noteFolder(), 0, setAside) >= 0, shown.constData());
         QVERIFY2(flushOf(result->pathInTrash, 0, named) >= 0, shown.constData());
         QVERIFY2(flushOf(recordOf(result->pathInTrash), 0, named) >= 0, shown.constData());
         QVERIFY2(flushOf(result->pathInTrash, 0, removal) >= 0, shown.constData());

@@ -1,0 +1,178 @@
+#include "core/platform/FileCalls.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace FileCalls {
+
+namespace {
+
+constexpr size_t kCopyPart = 1 << 20;
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+bool Fd::close()
+{
+    const int fd = std::exchange(m_fd, -1);
+    return fd < 0 || ::close(fd) == 0;
+}
+
+bool writeAll(int fd, const char *bytes, size_t size)
+{
+    // Every turn writes at least one byte or ends.
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
+{
+    if (::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return -1;
+    struct stat st;
+    if (::fstatat(toFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromFd, from.constData(), toFd, to.constData());
+}
+
+bool sameItem(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool nothingAt(int folderFd, const QByteArray &name)
+{
+    struct stat st;
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+           (errno == ENOENT || errno == ENAMETOOLONG);
+}
+
+QByteArray pathOfOpen(int fd)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 && target[0] == '/' ? QByteArray(target, length) : QByteArray();
+}
+
+QList<QByteArray> namesIn(int folderFd, const QByteArray &prefix)
+{
+    QList<QByteArray> names;
+    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *const folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(prefix) && name.size() > prefix.size())
+            names << name;
+    }
+    ::closedir(folder);
+    return names;
+}
+
+Fd ownFolder(int parentFd, const QByteArray &name)
+{
+    if (::mkdirat(parentFd, name.constData(), 0700) != 0 && errno != EEXIST)
+        return Fd();
+    Fd folder(
+            ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!folder.isOpen() || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::getuid())
+        return Fd();
+    return folder;
+}
+
+int renameHeld(int fromFd,
+               const QByteArray &from,
+               int toFd,
+               const QByteArray &to,
+               int heldFd,
+               bool *timesSet)
+{
+    if (timesSet)
+        *timesSet = false;
+    struct stat before;
+    const bool known = ::fstat(heldFd, &before) == 0;
+    if (renameNoReplace(fromFd, from, toFd, to) != 0)
+        return -1;
+    struct stat now;
+    if (known && ::fstatat(toFd, to.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameItem(now, before) && !sameTime(now.st_mtim, before.st_mtim)) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        const bool set = ::utimensat(toFd, to.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+        if (timesSet)
+            *timesSet = set;
+    }
+    return 0;
+}
+
+Fd copyOpenFile(
+        int fromFd, int toFd, const QByteArray &to, const struct stat &as, const CopyChecks &checks)
+{
+    Fd out(::openat(
+            toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.isOpen())
+        return Fd();
+    QByteArray buffer(qsizetype(kCopyPart), Qt::Uninitialized);
+    qint64 copied = 0;
+    bool whole = false;
+    // Every turn reads at least one byte or ends.
+    for (;;) {
+        const ssize_t got = ::pread(fromFd, buffer.data(), kCopyPart, off_t(copied));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || (got > 0 && !writeAll(out.get(), buffer.constData(), size_t(got))))
+            break;
+        if (got == 0) {
+            whole = !checks.whenRead || checks.whenRead(copied);
+            break;
+        }
+        copied += got;
+        if (checks.afterPart && !checks.afterPart(copied))
+            break;
+    }
+    if (whole) {
+        // The mode and times as far as the file system keeps them (FAT keeps no mode bits of
+        // its own); the bytes and their flush are what must not fail.
+        const struct timespec times[2] = {as.st_atim, as.st_mtim};
+        ::fchmod(out.get(), as.st_mode & 07777);
+        ::futimens(out.get(), times);
+        whole = ::fsync(out.get()) == 0;
+    }
+    if (!whole) {
+        const int error = errno;
+        out.close();
+        ::unlinkat(toFd, to.constData(), 0);
+        errno = error;
+        return Fd();
+    }
+    return out;
+}
+
+} // namespace FileCalls
