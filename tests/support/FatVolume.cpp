@@ -3,6 +3,7 @@
 #include "core/platform/ToolRunner.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -15,11 +16,23 @@ namespace {
 
 constexpr int kToolMs = 60000;
 
+// Where a tool is: on the PATH, or in the system's folders that a user's PATH leaves out
+// (mkfs.vfat, losetup and mount.exfat-fuse lie in /usr/sbin), so that an ordinary user's skip
+// gives the true reason rather than a tool not found. The name itself when it is nowhere.
+QString toolPath(const QString &program)
+{
+    QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(
+                program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return found.isEmpty() ? program : found;
+}
+
 // Runs a tool; empty on success, else what it said, for the reason of a skip.
 QString runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
 {
     const ToolRunner::Result result =
-            ToolRunner::run(program, arguments, ToolRunner::Output::Merged, kToolMs);
+            ToolRunner::run(toolPath(program), arguments, ToolRunner::Output::Merged, kToolMs);
     if (output)
         *output = result.output.trimmed();
     if (!result.started)
