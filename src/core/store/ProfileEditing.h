@@ -47,7 +47,8 @@ struct Outcome
 {
     enum class Result {
         Saved,        // the row is rewritten, the new screenshot in place; a message says
-                      // that the old screenshot could not go to the Trash and stays
+                      // that the old screenshot could not go to the Trash and stays, or went
+                      // there without what another program wrote to it as it went
         Refused,      // nothing was written; message says why, the edit may go on
         Cancelled,    // the user cancelled the check of the new screenshot; nothing was
                       // written, the edit may go on

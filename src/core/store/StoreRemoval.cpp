@@ -28,6 +28,8 @@ namespace {
 const QString kMovieNotMoved = QStringLiteral("The movie file cannot be moved to the Trash.");
 const QString kScreenshotNotMoved =
         QStringLiteral("The screenshot file cannot be moved to the Trash.");
+const QString kMovieFile = QStringLiteral("movie file");
+const QString kScreenshotFile = QStringLiteral("screenshot file");
 
 // An album deletion tries its folder this often: an item that resisted may give way on a
 // later try (a file manager still writing into the folder, say).
@@ -55,11 +57,12 @@ Outcome cancelled()
     return outcome;
 }
 
-Outcome done(const QString &trashed = QString())
+Outcome done(const QString &trashed = QString(), const QString &message = QString())
 {
     Outcome outcome;
     outcome.result = Outcome::Result::Done;
     outcome.trashed = trashed;
+    outcome.message = message;
     return outcome;
 }
 
@@ -231,6 +234,11 @@ QString screenshotNotMovedMessage()
     return kScreenshotNotMoved;
 }
 
+QString screenshotWriteLostMessage()
+{
+    return Messages::trashedWithWriteLost(kScreenshotFile);
+}
+
 Outcome removeProfile(qint64 id)
 {
     // The row goes first, inside a transaction; the screenshot follows it into the Trash,
@@ -253,21 +261,24 @@ Outcome removeProfile(qint64 id)
 
     const QString screenshot = ownScreenshot(profile->files(), rows);
     QString trashed;
+    QString lost;
     if (!screenshot.isEmpty()) {
         const Trash::Result moved = Trash::moveToTrash(screenshot);
         // Gone meanwhile is as good as moved; anything else keeps the row.
         if (moved.status == Trash::Status::Cancelled)
             return cancelled();
-        if (moved.status != Trash::Status::Moved && moved.status != Trash::Status::Missing)
+        if (!moved.moved() && moved.status != Trash::Status::Missing)
             return refused(kScreenshotNotMoved);
         trashed = moved.pathInTrash;
+        if (moved.status == Trash::Status::MovedWriteLost)
+            lost = screenshotWriteLostMessage();
     }
     if (!transaction.commit()) {
         if (!trashed.isEmpty())
             Trash::restore(trashed, screenshot);
         return databaseError();
     }
-    return done(trashed);
+    return done(trashed, lost);
 }
 
 Outcome deleteAlbum(const QString &albumName)
@@ -320,6 +331,8 @@ Outcome trashMovieFile(const QString &path)
     switch (moved.status) {
     case Trash::Status::Moved:
         return done(moved.pathInTrash);
+    case Trash::Status::MovedWriteLost:
+        return done(moved.pathInTrash, Messages::trashedWithWriteLost(kMovieFile));
     case Trash::Status::Missing:
     case Trash::Status::NotAFile:
         return refused(Messages::movieFileNotFound());

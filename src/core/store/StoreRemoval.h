@@ -21,12 +21,14 @@ namespace StoreRemoval {
 struct Outcome
 {
     enum class Result {
-        Done,          // removed as asked
+        Done,          // removed as asked; a message says what of it could not be kept
         Refused,       // nothing was changed; message says why
         DatabaseError, // nothing was changed; the catalogue's last error says why
         Cancelled      // the user stopped a file's copy to the Trash: nothing was changed
     };
     Result result = Result::Refused;
+    // Why nothing was changed; with Done, empty unless a file went to the Trash as it was
+    // written to and what was written could not be kept (Trash::Status::MovedWriteLost).
     QString message;
     // Where the file that went to the Trash lies now; empty when none went.
     QString trashed;
@@ -63,8 +65,13 @@ QString ownScreenshot(const Catalog::ProfileFiles &profile,
 // What a command says when a screenshot file it should move to the Trash stays.
 QString screenshotNotMovedMessage();
 
+// What a command says when a screenshot file went to the Trash as another program wrote to it,
+// and what was written could not be kept.
+QString screenshotWriteLostMessage();
+
 // Removes the profile with this row ID. Its screenshot goes to the Trash when ownScreenshot
-// allows; a screenshot already gone is no failure. Refused, with the row kept, when the
+// allows; a screenshot already gone is no failure, and one that lost a write on its way is
+// moved, with the message that says so. Refused, with the row kept, when the
 // screenshot cannot be moved or the row is not there; Cancelled, with the row kept, when the
 // user stopped the screenshot's copy to the Trash; a database error keeps both (a
 // screenshot already moved is put back from the Trash).
@@ -88,7 +95,9 @@ bool DeleteFilesFromFolder(const QString &folder, const FileSet &kept);
 // Refused with "An error has occured. Error - 0001" for a path that is not absolute and
 // plain, "The movie file cannot be found." when there is no file there (nothing, or a
 // folder), "The movie file cannot be moved to the Trash." when the move fails; Cancelled,
-// with nothing to say, when the user stopped its copy to the Trash.
+// with nothing to say, when the user stopped its copy to the Trash; Done, with "The movie file is
+// in the Trash, but what was written to it as it was moved could not be kept.", when another
+// program wrote to it as it was removed and that could not be kept.
 Outcome trashMovieFile(const QString &path);
 
 } // namespace StoreRemoval

@@ -29,6 +29,13 @@ QString movieFileNotFound()
     return QStringLiteral("The movie file cannot be found.");
 }
 
+QString trashedWithWriteLost(const QString &file)
+{
+    return QStringLiteral("The %1 is in the Trash, but what was written to it as it was moved "
+                          "could not be kept.")
+            .arg(file);
+}
+
 QString selectMovie()
 {
     return QStringLiteral("Select a movie.");

@@ -23,6 +23,13 @@ QString generalError();
 // The selected movie's file is not there: "The movie file cannot be found.".
 QString movieFileNotFound();
 
+// A file a command moved to the Trash was written to by another program in the very moment it
+// was removed, and what was written could not be kept at its place (its volume had no room for
+// it): the file is in the Trash, as whole as could be kept. file names the kind of file, "movie
+// file" or "screenshot file": "The movie file is in the Trash, but what was written to it as it
+// was moved could not be kept.".
+QString trashedWithWriteLost(const QString &file);
+
 // A command on a movie without a selected movie: "Select a movie.".
 QString selectMovie();
 

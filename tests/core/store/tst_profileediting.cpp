@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <unistd.h>
+
 namespace {
 
 // The profiles were imported at 14:07:09 on 12 December 2026, screenshot "2026121279.jpg".
@@ -548,6 +550,55 @@ private Q_SLOTS:
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
         QCOMPARE(TestEnv::folderItems(TestEnv::albumFolder(QStringLiteral("Holidays"))),
                  QStringList({kImportedShot, QStringLiteral("2026121335.png")}));
+    }
+
+    // An old screenshot on a nearly full volume without a Trash of its own, written to by another
+    // program in the very moment it is removed, with no room to write it back: the edit is stored,
+    // the old screenshot lies in the home Trash as last written, and the outcome says what could
+    // not be kept, with the message the user is shown.
+    void oldScreenshotWrittenAsTrashed()
+    {
+        const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
+        QVERIFY(QDir().mkpath(album));
+        // Room for the old screenshot and the new one, and for no second copy of the old.
+        const auto pages = [](const QString &path) {
+            return (QFileInfo(path).size() + 4095) / 4096;
+        };
+        const QString probe = TestEnv::scratch() + QStringLiteral("/probe.jpg");
+        QVERIFY(TestEnv::makeImage(probe, QSize(320, 240)));
+        const CopyingVolume mounted(album, (pages(probe) + pages(m_dropped)) * 4096);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        const QString old = TestEnv::screenshotPath(QStringLiteral("Holidays"), kImportedShot);
+        QFile original(old);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = original.readAll();
+        QFile writer(old);
+        QVERIFY(writer.open(QIODevice::Append));
+        bool written = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step == Trash::CopyStep::Deleted && !written)
+                written = writer.write("appended") == 8 && writer.flush();
+        });
+        const ProfileEditing::Outcome outcome =
+                ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
+        Trash::setCopyObserver(nullptr);
+        writer.close();
+
+        QVERIFY(written);
+        QVERIFY(outcome.saved());
+        QCOMPARE(outcome.oldScreenshot.status, Trash::Status::MovedWriteLost);
+        QCOMPARE(outcome.message,
+                 QStringLiteral("The screenshot file is in the Trash, but what was written to it "
+                                "as it was moved could not be kept."));
+        QFile trashed(outcome.oldScreenshot.pathInTrash);
+        QVERIFY(trashed.open(QIODevice::ReadOnly));
+        QCOMPARE(trashed.readAll(), oldBytes + "appended");
+        QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
+        QCOMPARE(TestEnv::folderItems(album),
+                 QStringList({QStringLiteral(".Trash-") + QString::number(::getuid()),
+                              QStringLiteral("2026121335.png")}));
     }
 };
 

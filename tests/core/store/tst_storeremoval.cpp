@@ -319,6 +319,60 @@ private Q_SLOTS:
         verifyOnly(before);
     }
 
+    // The screenshot on a nearly full volume without a Trash of its own, written to by another
+    // program in the very moment it is removed, with no room to write it back: the profile goes,
+    // its screenshot lies in the home Trash as last written, nothing torn is left in the album,
+    // and the outcome says what could not be kept.
+    void removeWhileTheScreenshotIsWritten()
+    {
+        const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
+        const QString shot = TestEnv::screenshotPath("Holidays", "2026121279.jpg");
+        QByteArray shotBytes;
+        {
+            QFile file(shot);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            shotBytes = file.readAll();
+        }
+        const QString kept = TestEnv::scratch() + QStringLiteral("/kept");
+        QVERIFY(QDir().mkpath(kept));
+        QVERIFY(QFile::rename(TestEnv::screenshotPath("Holidays", "2026121279-1.jpg"),
+                              kept + QStringLiteral("/2026121279-1.jpg")));
+        QVERIFY(QFile::remove(shot));
+        // Room for the screenshot once, not twice (tmpfs counts whole pages).
+        const CopyingVolume mounted(album, (shotBytes.size() + 4095) / 4096 * 4096);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        QVERIFY(TestEnv::writeFile(shot, shotBytes));
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        QFile writer(shot);
+        QVERIFY(writer.open(QIODevice::Append));
+        bool written = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step == Trash::CopyStep::Deleted && !written)
+                written = writer.write("appended") == 8 && writer.flush();
+        });
+
+        const StoreRemoval::Outcome outcome = StoreRemoval::removeProfile(m_a);
+        writer.close();
+        QVERIFY(written);
+        QCOMPARE(outcome.result, Result::Done);
+        QCOMPARE(outcome.message,
+                 QStringLiteral("The screenshot file is in the Trash, but what was written to it "
+                                "as it was moved could not be kept."));
+        QCOMPARE(outcome.trashed, homeTrash() + QStringLiteral("/files/2026121279.jpg"));
+        QFile trashed(outcome.trashed);
+        QVERIFY(trashed.open(QIODevice::ReadOnly));
+        QCOMPARE(trashed.readAll(), shotBytes + "appended");
+        CatalogueSnapshot expected = before;
+        expected.movies.remove(m_a);
+        expected.trashItem(shot);
+        expected.trash.insert(QStringLiteral("files/2026121279.jpg"),
+                              CatalogueSnapshot::describe(outcome.trashed));
+        verifyOnly(expected);
+        QCOMPARE(QDir(album).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral(".Trash-") + QString::number(::getuid())});
+    }
+
     // A database that refuses the deletion keeps the row and the screenshot.
     void removeWithDatabaseError()
     {

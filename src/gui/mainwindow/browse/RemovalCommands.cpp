@@ -76,6 +76,9 @@ void RemovalCommands::removeProfile()
     switch (outcome.result) {
     case StoreRemoval::Outcome::Result::Done:
         w.refreshAndReselectAlbum();
+        // Gone, but what another program wrote to its screenshot as it went could not be kept.
+        if (!outcome.message.isEmpty())
+            Dialogs::message(outcome.message);
         return;
     case StoreRemoval::Outcome::Result::Refused:
         Dialogs::message(outcome.message);
@@ -139,7 +142,9 @@ void RemovalCommands::trashMovieFile()
     // A copy the user stopped ends silently: nothing failed, and the movie is where it was.
     if (outcome.result == StoreRemoval::Outcome::Result::Cancelled)
         return;
-    if (!outcome.done()) {
+    // A failure, or a move that could not keep what another program wrote to the movie as it
+    // went: said in words, in place of the notice.
+    if (!outcome.done() || !outcome.message.isEmpty()) {
         Dialogs::message(outcome.message);
         return;
     }

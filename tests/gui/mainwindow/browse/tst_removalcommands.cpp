@@ -269,6 +269,58 @@ private Q_SLOTS:
         QVERIFY(!Window1h::exists());
     }
 
+    // The selected profile's screenshot on a volume without a Trash of its own is copied into the
+    // home Trash; the user cancels that copy from its progress: the profile and its screenshot
+    // stay, the Trash holds nothing of it, and nothing is said.
+    void removeCancelledWhileTheScreenshotIsCopied()
+    {
+        const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
+        const QString shot = TestEnv::screenshotPath(QStringLiteral("Holidays"),
+                                                     QStringLiteral("2026121279.jpg"));
+        const QString kept = TestEnv::scratch() + QStringLiteral("/kept");
+        QVERIFY(QDir().mkpath(kept));
+        const QStringList shots =
+                QDir(album).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : shots)
+            QVERIFY(QFile::rename(album + QLatin1Char('/') + name, kept + QLatin1Char('/') + name));
+        const CopyingVolume mounted(album);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        for (const QString &name : shots)
+            QVERIFY(QFile::copy(kept + QLatin1Char('/') + name, album + QLatin1Char('/') + name));
+        refresh();
+        selectMovie("Holidays", "2026121279.jpg");
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+
+        // The copy holds after its first part until the progress shows, and is let go once it was
+        // cancelled.
+        std::latch released(1);
+        std::atomic<bool> letGo = false;
+        const auto release = [&] {
+            if (!letGo.exchange(true))
+                released.count_down();
+        };
+        const auto releaseAtEnd = qScopeGuard(release);
+        Trash::setCopyObserver([&released](Trash::CopyStep step, qint64) {
+            if (step == Trash::CopyStep::Copied)
+                released.wait();
+        });
+        WorkProgressWatch watch(window(), [&](QProgressDialog *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            release();
+        });
+        QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        release();
+
+        QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
+        QCOMPARE(watch.label, QStringLiteral("Moving \"2026121279.jpg\" to the Trash..."));
+        QCOMPARE(questions().size(), 1);
+        QVERIFY(Dialogs::messages().isEmpty());
+        QVERIFY(QFileInfo::exists(shot));
+        verifyOnly(before);
+    }
+
     // The record emptied by a change of album leaves the movie row selected, but no movie:
     // nothing is asked and nothing goes.
     void removeAfterTheRecordWasEmptied()
@@ -626,6 +678,56 @@ private Q_SLOTS:
                      QStringLiteral("\"a.mp4\" trashed..."));
             expected.trashItem(movie);
         }
+        verifyOnly(expected);
+    }
+
+    // A movie on a nearly full volume without a Trash of its own, written to by another program
+    // in the very moment it is removed: there is no room to write it back, so it lies in the home
+    // Trash as last written, nothing torn is left at its place, and the user is told so in place
+    // of the notice: not as a failure to move, nor as a plain success.
+    void trashWrittenAsRemovedWithoutRoom()
+    {
+        const QString volume = TestEnv::scratch() + QStringLiteral("/small volume");
+        QVERIFY(QDir().mkpath(volume));
+        // Room for the movie once, not twice (tmpfs counts whole pages).
+        const qint64 pages =
+                (QFileInfo(moviesFolder() + QStringLiteral("/a.mp4")).size() + 4095) / 4096;
+        const CopyingVolume mounted(volume, (pages * 3 / 2 + 1) * 4096);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString movie = putMovieAOn(volume);
+        QVERIFY(!movie.isEmpty());
+        selectMovie("Holidays", "2026121279.jpg");
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        QFile writer(movie);
+        QVERIFY(writer.open(QIODevice::Append));
+        bool written = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step == Trash::CopyStep::Deleted && !written)
+                written = writer.write("appended") == 8 && writer.flush();
+        });
+
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        writer.close();
+        QVERIFY(written);
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The movie file is in the Trash, but what was written "
+                                            "to it as it was moved could not be kept.")});
+        QVERIFY(!Window1h::exists());
+        QVERIFY(!QFileInfo::exists(movie));
+        QCOMPARE(QDir(volume).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral(".Trash-") + QString::number(::getuid())});
+        QFile trashed(homeTrash() + QStringLiteral("/files/a.mp4"));
+        QVERIFY(trashed.open(QIODevice::ReadOnly));
+        QFile original(moviesFolder() + QStringLiteral("/a.mp4"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(trashed.readAll(), original.readAll() + "appended");
+        // The catalogue as it was: the profile stays, pointing into the Trash's place.
+        CatalogueSnapshot expected = before;
+        expected.trashItem(movie);
+        expected.trash.insert(QStringLiteral("files/a.mp4"),
+                              CatalogueSnapshot::describe(trashed.fileName()));
         verifyOnly(expected);
     }
 
