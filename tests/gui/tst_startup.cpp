@@ -269,6 +269,30 @@ private Q_SLOTS:
         QVERIFY2(!errors.contains(QStringLiteral("QThread")), qPrintable(errors));
     }
 
+    // A movie that a move to the Trash, cut short (the application killed), left hidden in its
+    // folder under a private name, with the note that names it in the home Trash: the start puts
+    // it back under its name, whole, and its note goes.
+    void hiddenMoviePutBack()
+    {
+        TestEnv::removeDataFolder();
+        const QString folder = TestEnv::scratch() + QStringLiteral("/movies left aside");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString movie = folder + QStringLiteral("/holiday.mp4");
+        const QString hidden = folder + QStringLiteral("/.vx-removing-0123456789abcdef");
+        QVERIFY(TestEnv::writeFile(hidden, "the movie"));
+        const QString notes = TestEnv::home() + QStringLiteral("/.local/share/Trash/.vx-removing");
+        QVERIFY(QDir().mkpath(notes));
+        QVERIFY(QFile::link(movie, notes + QStringLiteral("/.vx-removing-0123456789abcdef")));
+
+        QVERIFY(Startup::start());
+        QFile back(movie);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("the movie"));
+        QVERIFY(!QFileInfo::exists(hidden));
+        QVERIFY(QDir(notes).isEmpty());
+    }
+
     void movieFrameworkMissing()
     {
         MovieFramework::setMissingForTest(true);
