@@ -512,8 +512,8 @@ void replaceCopy(int heldFd,
 enum class CopyEnd {
     Moved,    // the copy whole under its name, the original removed
     Refused,  // the original whole where it was, nothing of the copy left; errno says why
-    CopyKept, // the original not whole under its name (written to as it was removed, taken away
-              // meanwhile, or not put back): the copy stays, as the one whole copy that is sure
+    CopyKept, // the original not whole under its name (written to as it was removed, or not put
+              // back there): the copy stays, as the one whole copy that is sure
 };
 
 // The copy, then the original removed; when the original stays whole, so does nothing else. The
