@@ -547,6 +547,7 @@ CopyEnd copyThenRemove(int fromFd,
         struct stat copy;
         if (::fstatat(to.folder, to.name.constData(), &copy, AT_SYMLINK_NOFOLLOW) != 0) {
             error = errno;
+            ::unlinkat(to.folder, to.name.constData(), 0);
             return;
         }
         for (const int folder : to.syncedFolders) {
