@@ -221,6 +221,25 @@ void rewriteKeepingTime(int fd, const struct stat &before)
     }
 }
 
+// A file another program holds open for writing, from before a move until it lets it go.
+struct OpenForWriting
+{
+    explicit OpenForWriting(const QString &path)
+        : fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC))
+    {}
+    ~OpenForWriting() { letGo(); }
+    OpenForWriting(const OpenForWriting &) = delete;
+    OpenForWriting &operator=(const OpenForWriting &) = delete;
+
+    void letGo()
+    {
+        if (fd >= 0)
+            ::close(std::exchange(fd, -1));
+    }
+
+    int fd;
+};
+
 // An item's modification time, to the nanosecond; (-1, -1) when nothing is there.
 std::pair<qint64, qint64> modifiedOf(const QString &path)
 {
@@ -1212,14 +1231,10 @@ private Q_SLOTS:
         // A date of its own, that no rename on the way could give it.
         const struct timespec dated[2] = {{1234567890, 0}, {1234567890, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(movie.path).constData(), dated, 0), 0);
-        int writer = ::open(QFile::encodeName(movie.path).constData(), O_WRONLY | O_CLOEXEC);
-        QVERIFY(writer >= 0);
-        const auto closeWriter = qScopeGuard([&writer] {
-            if (writer >= 0)
-                ::close(writer);
-        });
+        OpenForWriting writer(movie.path);
+        QVERIFY(writer.fd >= 0);
         struct stat original;
-        QCOMPARE(::fstat(writer, &original), 0);
+        QCOMPARE(::fstat(writer.fd, &original), 0);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const TrashListing trashBefore = TrashListing::now();
         const QStringList folderBefore = entries(movie.folder);
@@ -1242,22 +1257,22 @@ private Q_SLOTS:
                 return;
             acted = true;
             if (meanwhile == "grows") {
-                ::pwrite(writer,
+                ::pwrite(writer.fd,
                          expected.constData() + movie.bytes.size(),
                          1000,
                          movie.bytes.size());
             } else if (meanwhile == "rewritten, time put back") {
-                rewriteKeepingTime(writer, original);
+                rewriteKeepingTime(writer.fd, original);
             } else if (meanwhile == "dated") {
                 const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-                ::futimens(writer, times);
+                ::futimens(writer.fd, times);
             } else if (meanwhile == "cancelled") {
                 moments.tell(QStringLiteral("cancel wanted"));
                 moments.waitFor({QStringLiteral("cancel asked")});
                 return;
             }
             struct stat now;
-            if (::fstat(writer, &now) == 0) {
+            if (::fstat(writer.fd, &now) == 0) {
                 dateAfterAct = {qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec)};
                 modeAfterAct = now.st_mode & 07777;
             }
@@ -1265,7 +1280,7 @@ private Q_SLOTS:
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         // The other program is done with the file.
-        ::close(std::exchange(writer, -1));
+        writer.letGo();
         QVERIFY2(result, "the move did not end");
         QVERIFY(acted);
         QCOMPARE(result->status,
@@ -1372,14 +1387,10 @@ private Q_SLOTS:
         const struct timespec dated[2] = {{1234567890, 0}, {1234567890, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(movie.path).constData(), dated, 0), 0);
         const std::pair<qint64, qint64> date = modifiedOf(movie.path);
-        int writer = ::open(QFile::encodeName(movie.path).constData(), O_WRONLY | O_CLOEXEC);
-        QVERIFY(writer >= 0);
-        const auto closeWriter = qScopeGuard([&writer] {
-            if (writer >= 0)
-                ::close(writer);
-        });
+        OpenForWriting writer(movie.path);
+        QVERIFY(writer.fd >= 0);
         struct stat original;
-        QCOMPARE(::fstat(writer, &original), 0);
+        QCOMPARE(::fstat(writer.fd, &original), 0);
         const TrashListing trashBefore = TrashListing::now();
         const QStringList folderBefore = entries(movie.folder);
 
@@ -1395,18 +1406,18 @@ private Q_SLOTS:
                 return;
             acted = true;
             if (meanwhile == "grows") {
-                ::pwrite(writer, expected.constData() + kMovieBytes, 1000, kMovieBytes);
+                ::pwrite(writer.fd, expected.constData() + kMovieBytes, 1000, kMovieBytes);
                 struct stat now;
-                if (::fstat(writer, &now) == 0)
+                if (::fstat(writer.fd, &now) == 0)
                     dateAfterAct = {qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec)};
             } else {
-                rewriteKeepingTime(writer, original);
+                rewriteKeepingTime(writer.fd, original);
             }
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         // The other program is done with the file.
-        ::close(std::exchange(writer, -1));
+        writer.letGo();
         QVERIFY2(result, "the move did not end");
         QVERIFY(acted);
         QVERIFY(entries(noteFolder()).isEmpty());
@@ -1454,12 +1465,8 @@ private Q_SLOTS:
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
-        int writer = ::open(QFile::encodeName(movie.path).constData(), O_WRONLY | O_CLOEXEC);
-        QVERIFY(writer >= 0);
-        const auto closeWriter = qScopeGuard([&writer] {
-            if (writer >= 0)
-                ::close(writer);
-        });
+        OpenForWriting writer(movie.path);
+        QVERIFY(writer.fd >= 0);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const TrashListing trashBefore = TrashListing::now();
         const QStringList folderBefore = entries(movie.folder);
@@ -1469,12 +1476,12 @@ private Q_SLOTS:
             if (acted || step != Trash::CopyStep::SetAside)
                 return;
             acted = true;
-            ::pwrite(writer, written.constData() + movie.bytes.size(), 1000, movie.bytes.size());
+            ::pwrite(writer.fd, written.constData() + movie.bytes.size(), 1000, movie.bytes.size());
             TestEnv::writeFile(movie.path, "newcomer");
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
-        ::close(std::exchange(writer, -1));
+        writer.letGo();
         QVERIFY2(result, "the move did not end");
         QVERIFY(acted);
         QCOMPARE(result->status, Trash::Status::MovedWriteLost);

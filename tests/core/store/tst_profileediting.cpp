@@ -8,6 +8,7 @@
 #include "core/store/ProfileEditing.h"
 #include "support/FileBlocks.h"
 #include "support/TestEnv.h"
+#include "support/TrashCopySteps.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -574,19 +575,11 @@ private Q_SLOTS:
         QFile original(old);
         QVERIFY(original.open(QIODevice::ReadOnly));
         const QByteArray oldBytes = original.readAll();
-        QFile writer(old);
-        QVERIFY(writer.open(QIODevice::Append));
-        bool written = false;
-        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
-            if (step == Trash::CopyStep::Deleted && !written)
-                written = writer.write("appended") == 8 && writer.flush();
-        });
+        const WriterAtRemoval writer(old);
+        QVERIFY(writer.isOpen());
         const ProfileEditing::Outcome outcome =
                 ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
-        Trash::setCopyObserver(nullptr);
-        writer.close();
-
-        QVERIFY(written);
+        QVERIFY(writer.wrote());
         QVERIFY(outcome.saved());
         QCOMPARE(outcome.oldScreenshot.status, Trash::Status::MovedWriteLost);
         QCOMPARE(outcome.message,
@@ -594,7 +587,7 @@ private Q_SLOTS:
                                 "as it was moved could not be kept."));
         QFile trashed(outcome.oldScreenshot.pathInTrash);
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(), oldBytes + "appended");
+        QCOMPARE(trashed.readAll(), oldBytes + WriterAtRemoval::kAppended);
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
         QCOMPARE(TestEnv::folderItems(album),
                  QStringList({QStringLiteral(".Trash-") + QString::number(::getuid()),

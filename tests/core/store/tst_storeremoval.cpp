@@ -11,6 +11,7 @@
 #include "support/CatalogueSnapshot.h"
 #include "support/FileBlocks.h"
 #include "support/TestEnv.h"
+#include "support/TrashCopySteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -344,17 +345,11 @@ private Q_SLOTS:
             QSKIP(qPrintable(mounted.reason()));
         QVERIFY(TestEnv::writeFile(shot, shotBytes));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
-        QFile writer(shot);
-        QVERIFY(writer.open(QIODevice::Append));
-        bool written = false;
-        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
-            if (step == Trash::CopyStep::Deleted && !written)
-                written = writer.write("appended") == 8 && writer.flush();
-        });
+        const WriterAtRemoval writer(shot);
+        QVERIFY(writer.isOpen());
 
         const StoreRemoval::Outcome outcome = StoreRemoval::removeProfile(m_a);
-        writer.close();
-        QVERIFY(written);
+        QVERIFY(writer.wrote());
         QCOMPARE(outcome.result, Result::Done);
         QCOMPARE(outcome.message,
                  QStringLiteral("The screenshot file is in the Trash, but what was written to it "
@@ -362,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.trashed, homeTrash() + QStringLiteral("/files/2026121279.jpg"));
         QFile trashed(outcome.trashed);
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(), shotBytes + "appended");
+        QCOMPARE(trashed.readAll(), shotBytes + WriterAtRemoval::kAppended);
         CatalogueSnapshot expected = before;
         expected.movies.remove(m_a);
         expected.trashItem(shot);

@@ -17,6 +17,7 @@
 #include "support/FileBlocks.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
+#include "support/TrashCopySteps.h"
 #include "support/WorkProgressWatch.h"
 
 #include <QApplication>
@@ -28,10 +29,8 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include <atomic>
-#include <latch>
 #include <optional>
 
 namespace {
@@ -295,23 +294,13 @@ private Q_SLOTS:
 
         // The copy holds after its first part until the progress shows, and is let go once it was
         // cancelled.
-        std::latch released(1);
-        std::atomic<bool> letGo = false;
-        const auto release = [&] {
-            if (!letGo.exchange(true))
-                released.count_down();
-        };
-        const auto releaseAtEnd = qScopeGuard(release);
-        Trash::setCopyObserver([&released](Trash::CopyStep step, qint64) {
-            if (step == Trash::CopyStep::Copied)
-                released.wait();
-        });
+        HeldCopy held;
         WorkProgressWatch watch(window(), [&](QProgressDialog *dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            release();
+            held.release();
         });
         QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
-        release();
+        held.release();
 
         QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
         QCOMPARE(watch.label, QStringLiteral("Moving \"2026121279.jpg\" to the Trash..."));
@@ -631,19 +620,8 @@ private Q_SLOTS:
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
 
-        // The copy holds after its first part until the test has seen what it looks for, so a
-        // copy of any speed is a long one; it is let go once, whatever ends the test.
-        std::latch released(1);
-        std::atomic<bool> letGo = false;
-        const auto release = [&] {
-            if (!letGo.exchange(true))
-                released.count_down();
-        };
-        const auto releaseAtEnd = qScopeGuard(release);
-        Trash::setCopyObserver([&released](Trash::CopyStep step, qint64) {
-            if (step == Trash::CopyStep::Copied)
-                released.wait();
-        });
+        // The copy holds after its first part until the test has seen what it looks for.
+        HeldCopy held;
         // What the window's thread does meanwhile, seen from a timer of its own, from the push
         // on.
         WorkProgressWatch watch(window(), [&](QProgressDialog *dialog) {
@@ -651,11 +629,11 @@ private Q_SLOTS:
                 QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
             else if (answer == QLatin1String("Escape"))
                 QTest::keyClick(dialog, Qt::Key_Escape);
-            release();
+            held.release();
         });
 
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
-        release();
+        held.release();
         QVERIFY2(watch.shownAfterMs >= 0, "no progress shown");
         // Not before the half second (the timer that shows it may fire a little early), and
         // not seconds after it, with room for a busy machine.
@@ -700,17 +678,11 @@ private Q_SLOTS:
         selectMovie("Holidays", "2026121279.jpg");
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
-        QFile writer(movie);
-        QVERIFY(writer.open(QIODevice::Append));
-        bool written = false;
-        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
-            if (step == Trash::CopyStep::Deleted && !written)
-                written = writer.write("appended") == 8 && writer.flush();
-        });
+        const WriterAtRemoval writer(movie);
+        QVERIFY(writer.isOpen());
 
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
-        writer.close();
-        QVERIFY(written);
+        QVERIFY(writer.wrote());
         QCOMPARE(Dialogs::messages(),
                  QStringList{QStringLiteral("The movie file is in the Trash, but what was written "
                                             "to it as it was moved could not be kept.")});
@@ -722,7 +694,7 @@ private Q_SLOTS:
         QVERIFY(trashed.open(QIODevice::ReadOnly));
         QFile original(moviesFolder() + QStringLiteral("/a.mp4"));
         QVERIFY(original.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(), original.readAll() + "appended");
+        QCOMPARE(trashed.readAll(), original.readAll() + WriterAtRemoval::kAppended);
         // The catalogue as it was: the profile stays, pointing into the Trash's place.
         CatalogueSnapshot expected = before;
         expected.trashItem(movie);
