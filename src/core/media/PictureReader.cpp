@@ -442,12 +442,32 @@ public:
                PictureReader::Sides &sides,
                PictureReader::Failure &failure)
     {
-        // The worker thread only waits from here on, for its share and then for the helper.
-        m_away.emplace();
-        m_pass.emplace(PictureReader::PdfHelperBytes, stop, DecodeGate::Hold::Helper);
-        if (!m_pass->held()) {
-            failure = Failure::Stopped;
-            return;
+        if (WorkerThreads::mayPutOff()) {
+            // The work behind this page on its thread goes first when the page would wait for
+            // its turn: the helpers' whole share is held, or its thread cannot go away from the
+            // pool while it waits. Its work asks for it again once a helper has ended.
+            if (stop && stop->load()) {
+                failure = Failure::Stopped;
+                return;
+            }
+            m_pass.emplace(PictureReader::PdfHelperBytes, kNoWait, DecodeGate::Hold::Helper);
+            if (m_pass->held())
+                m_away.emplace();
+            if (!m_pass->held() || !m_away->isAway()) {
+                m_away.reset();
+                m_pass.reset();
+                WorkerThreads::putOff();
+                failure = Failure::PutOff;
+                return;
+            }
+        } else {
+            // The worker thread only waits from here on, for its share and then for the helper.
+            m_away.emplace();
+            m_pass.emplace(PictureReader::PdfHelperBytes, stop, DecodeGate::Hold::Helper);
+            if (!m_pass->held()) {
+                failure = Failure::Stopped;
+                return;
+            }
         }
         m_helper = std::make_unique<HelperProcess>(
                 QString(kPdfHelper),
@@ -507,6 +527,10 @@ public:
 private:
     // "<width> <height>" in points, written as numbers of 17 digits at most.
     static constexpr qint64 kLongestSizeLine = 128;
+    // A stop flag that is set: the gate's pass takes its share if it is there now, and does not
+    // wait for it.
+    static inline const PictureReader::StopFlag kNoWait =
+            std::make_shared<const std::atomic_bool>(true);
 
     // Declared first, so that the thread takes its place in its pool again only once the rest
     // is gone.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace WorkerThreads {
 namespace {
@@ -14,6 +15,9 @@ namespace {
 std::atomic_int s_working{0};
 thread_local std::optional<Pool> t_pool;
 thread_local std::function<void(bool away)> t_awayWatch;
+thread_local bool t_mayPutOff = false;
+thread_local bool t_putOff = false;
+std::atomic<quint64> s_returns{0};
 // The threads of each pool away from it (AwayFromPool), by pool.
 std::atomic_int s_away[2];
 
@@ -51,6 +55,8 @@ void start(Pool pool, std::function<void()> work)
         // What the work held goes before it counts as done.
         work = nullptr;
         t_awayWatch = nullptr;
+        t_mayPutOff = false;
+        t_putOff = false;
         t_pool.reset();
         s_working.fetch_sub(1);
     };
@@ -99,6 +105,32 @@ AwayFromPool::~AwayFromPool()
         m_watch(false);
     poolOf(*m_pool)->reserveThread();
     awayOf(*m_pool).fetch_sub(1);
+    s_returns.fetch_add(1);
+}
+
+quint64 returns()
+{
+    return s_returns.load();
+}
+
+void allowPuttingOff(bool allowed)
+{
+    t_mayPutOff = allowed;
+}
+
+bool mayPutOff()
+{
+    return t_mayPutOff && t_pool.has_value();
+}
+
+void putOff()
+{
+    t_putOff = true;
+}
+
+bool takePutOff()
+{
+    return std::exchange(t_putOff, false);
 }
 
 void setAwayWatch(std::function<void(bool away)> watch)

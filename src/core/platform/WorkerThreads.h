@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <optional>
 
@@ -51,6 +53,10 @@ public:
     AwayFromPool(const AwayFromPool &) = delete;
     AwayFromPool &operator=(const AwayFromPool &) = delete;
 
+    // Whether the thread gave up its place: false on a thread of neither pool, or when kMostAway
+    // were away already.
+    bool isAway() const { return m_pool.has_value(); }
+
 private:
     std::optional<Pool> m_pool; // set while a place of that pool is given up
     std::function<void(bool away)> m_watch;
@@ -61,6 +67,24 @@ private:
 // from the pool (AwayFromPool) and with false when it comes back, so that the work may run one
 // more of its own threads meanwhile. It holds until the work ends.
 void setAwayWatch(std::function<void(bool away)> watch);
+
+// How many times a thread came back to its pool after it was away: what a work put off for want
+// of a turn (see below) waits for, as the helpers' share of the decode gate and the places away
+// from the pools are given back just before. Any thread.
+quint64 returns();
+
+// For a work that runs many items in turn on its thread and can take one up again later (the
+// grid's renderer): while it allows it, an item whose read would only wait for another process's
+// turn (a PDF page when the grid's helpers hold their whole share of the decode gate, or when
+// kMostAway threads are away already) does not wait in front of the items behind it, holding a
+// thread: it gives up at once, holding nothing, and says so with putOff(). The work then learns
+// from takePutOff() that its item was put off, not read, and asks for it again once a thread has
+// come back (returns()). It holds until the work ends.
+void allowPuttingOff(bool allowed);
+bool mayPutOff();
+void putOff();
+// Whether the item that just ran on this thread was put off; asks once.
+bool takePutOff();
 
 // How many works started are waiting or running, in both pools. Any thread.
 int working();

@@ -19,7 +19,8 @@ namespace {
 // as it was, its picture is not read again, at any cell size and by any item. A file that fails
 // only once its whole time is up (a PDF page that never ends drawing) would otherwise hold one of
 // the renderer's threads that long again at every change of cell size and every new fill of the
-// grid. A read that was stopped proves nothing and is not remembered. Any thread.
+// grid. A read that was stopped, or put off for its turn, proves nothing and is not remembered.
+// Any thread.
 class UnreadableFiles
 {
 public:
@@ -111,7 +112,8 @@ QImage FilePreviewer::thumbnail(const QString &path,
         return picture;
     if (!picture.isNull())
         unreadableFiles().forget(path);
-    else if (reader.failure() != PictureReader::Failure::Stopped)
+    else if (reader.failure() != PictureReader::Failure::Stopped &&
+             reader.failure() != PictureReader::Failure::PutOff)
         unreadableFiles().remember(path, *stamp);
     return picture;
 }

@@ -45,6 +45,11 @@ struct UpdatingThread::Shared
     std::vector<int> inView; // the cells in view, for the order of the pictures asked for
     std::vector<Result> results;
     bool notified = false;
+    // Pictures put off for their turn, in the order they were: the cells in view first.
+    std::deque<PutOff> putOff;
+    int passPutOff = 0;   // the current pass's items among them
+    quint64 nudges = 0;   // how often the GUI thread looked again for their turn
+    quint64 putOffAt = 0; // the turn (turnLocked) at which the last one was put off
 };
 
 UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
@@ -61,6 +66,8 @@ UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
     // The mark turns at most ten times a second; drawWorking() keeps that pace.
     m_busyTimer.setInterval(50);
     connect(&m_busyTimer, &QTimer::timeout, this, &UpdatingThread::drawWorking);
+    m_putOffTimer.setInterval(200);
+    connect(&m_putOffTimer, &QTimer::timeout, this, &UpdatingThread::nudgePutOff);
     m_shared->renderer = this;
 }
 
@@ -73,6 +80,7 @@ UpdatingThread::~UpdatingThread()
     std::vector<std::function<QImage()>> notMade;
     std::deque<RequestTask> notAsked;
     std::vector<Result> notDelivered;
+    std::deque<PutOff> notTaken;
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->renderer = nullptr;
@@ -82,6 +90,8 @@ UpdatingThread::~UpdatingThread()
         notMade.swap(m_shared->tasks);
         notAsked.swap(m_shared->requestQueue);
         notDelivered.swap(m_shared->results);
+        notTaken.swap(m_shared->putOff);
+        m_shared->passPutOff = 0;
         m_shared->pending.clear();
         m_shared->queue.clear();
     }
@@ -130,6 +140,7 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
         const std::lock_guard lock(shared.mutex);
         const int pass = ++shared.pass;
         shared.busy = 0;
+        shared.passPutOff = 0;
         shared.tasks.swap(tasks);
         shared.pending.swap(pending);
         shared.queue.assign(visibles.cbegin(), visibles.cend());
@@ -168,7 +179,10 @@ void UpdatingThread::abort()
     if (!running)
         return;
     stopPassTasks();
+    // What was made is not made again.
+    adoptMadeOfPass();
     std::vector<std::function<QImage()>> notMade;
+    std::deque<PutOff> notTaken;
     {
         Shared &shared = *m_shared;
         const std::lock_guard lock(shared.mutex);
@@ -182,8 +196,18 @@ void UpdatingThread::abort()
         notMade.swap(shared.tasks);
         shared.pending.clear();
         shared.queue.clear();
+        for (auto at = shared.putOff.begin(); at != shared.putOff.end();) {
+            if (at->request < 0) {
+                notTaken.push_back(std::move(*at));
+                at = shared.putOff.erase(at);
+            } else {
+                ++at;
+            }
+        }
+        shared.passPutOff = 0;
     }
     notMade.clear();
+    notTaken.clear();
     finish();
     owner->repaint(-1);
     Q_EMIT passFinished(true);
@@ -243,13 +267,20 @@ void UpdatingThread::requestPicture(int index, const std::shared_ptr<Previewable
 
 void UpdatingThread::listCleared()
 {
+    // The pictures asked for that are in the making are no longer wanted either: a page among
+    // them would otherwise hold its helper, and its share of the gate, to the end of its time,
+    // ahead of the pictures of the grid's next items. They are dropped when they are ready.
+    m_requestStop->store(true);
+    m_requestStop = newStopFlag();
     std::deque<RequestTask> notMade;
+    std::deque<PutOff> notTaken;
     {
         Shared &shared = *m_shared;
         const std::lock_guard lock(shared.mutex);
-        // Pictures asked for and not yet begun are no longer wanted; those in the making are
-        // dropped when they are ready.
+        // Pictures asked for and not yet begun are no longer wanted.
         notMade.swap(shared.requestQueue);
+        notTaken.swap(shared.putOff);
+        shared.passPutOff = 0;
         if (running) {
             std::fill(shared.pending.begin(), shared.pending.end(), 0);
             shared.queue.clear();
@@ -257,13 +288,20 @@ void UpdatingThread::listCleared()
             notePassEndLocked(shared);
         }
     }
-    for (const RequestTask &request : notMade) {
-        const auto found = m_requests.find(request.request);
+    const auto forget = [this](int number) {
+        const auto found = m_requests.find(number);
         if (found != m_requests.end()) {
             m_requested.erase(found->second.item);
             m_requests.erase(found);
         }
+    };
+    for (const RequestTask &request : notMade)
+        forget(request.request);
+    for (const PutOff &item : notTaken) {
+        if (item.request >= 0)
+            forget(item.request);
     }
+    m_putOffTimer.stop();
     // The pass's items are no longer the grid's: none stands for an item there now, and the
     // pictures of theirs still in the making are not wanted.
     if (running) {
@@ -289,8 +327,11 @@ void UpdatingThread::startWorkers(const std::shared_ptr<Shared> &held)
     {
         Shared &shared = *held;
         const std::lock_guard lock(shared.mutex);
-        const qint64 work =
-                qint64(shared.requestQueue.size()) + (shared.passOpen ? shared.left : 0);
+        // The pictures put off are taken up one at a time: the first of them that finds no turn
+        // puts the others off too.
+        const qint64 work = qint64(shared.requestQueue.size()) +
+                            (shared.passOpen ? shared.left : 0) +
+                            (putOffMayGoLocked(shared) ? 1 : 0);
         const int wanted = int(std::min<qint64>(work, shared.maxWorkers));
         start = std::max(0, wanted - shared.workers);
         shared.workers += start;
@@ -314,6 +355,16 @@ bool UpdatingThread::takeRequestLocked(Shared &shared, RequestTask &taken)
     taken = std::move(*chosen);
     shared.requestQueue.erase(chosen);
     return true;
+}
+
+quint64 UpdatingThread::turnLocked(const Shared &shared)
+{
+    return WorkerThreads::returns() + shared.nudges;
+}
+
+bool UpdatingThread::putOffMayGoLocked(const Shared &shared)
+{
+    return !shared.putOff.empty() && turnLocked(shared) != shared.putOffAt;
 }
 
 int UpdatingThread::takeNextLocked(Shared &shared)
@@ -340,7 +391,7 @@ int UpdatingThread::takeNextLocked(Shared &shared)
 
 void UpdatingThread::notePassEndLocked(Shared &shared)
 {
-    if (!shared.passOpen || shared.left > 0 || shared.busy > 0)
+    if (!shared.passOpen || shared.left > 0 || shared.busy > 0 || shared.passPutOff > 0)
         return;
     shared.passOpen = false;
     shared.passDone = shared.pass;
@@ -378,13 +429,26 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
         if (away)
             startWorkers(held);
     });
+    WorkerThreads::allowPuttingOff(true);
     Shared &shared = *held;
     std::unique_lock lock(shared.mutex);
     while (shared.renderer && shared.workers <= shared.maxWorkers) {
         Result result;
         std::function<QImage()> task;
         RequestTask asked;
-        if (takeRequestLocked(shared, asked)) {
+        if (putOffMayGoLocked(shared)) {
+            // Its turn may have come: a helper ended. Before the rest, as it was.
+            PutOff item = std::move(shared.putOff.front());
+            shared.putOff.pop_front();
+            result.request = item.request;
+            result.pass = item.pass;
+            result.index = item.index;
+            task = std::move(item.task);
+            if (item.request < 0) {
+                --shared.passPutOff;
+                ++shared.busy;
+            }
+        } else if (takeRequestLocked(shared, asked)) {
             result.request = asked.request;
             task = std::move(asked.task);
         } else {
@@ -403,9 +467,12 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
             }
             ++shared.busy;
         }
+        const quint64 turn = turnLocked(shared);
         lock.unlock();
         result.picture = task();
-        task = nullptr;
+        const bool putOff = WorkerThreads::takePutOff();
+        if (!putOff)
+            task = nullptr;
         lock.lock();
         const bool ofAPass = result.request < 0;
         // A pass that is over took its counts with it; its picture is dropped. So is every
@@ -414,6 +481,16 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
             continue;
         if (ofAPass)
             --shared.busy;
+        if (putOff) {
+            // Taken up again once a thread comes back to the pool after this turn.
+            shared.putOff.push_back({result.request, result.pass, result.index, std::move(task)});
+            if (ofAPass)
+                ++shared.passPutOff;
+            shared.putOffAt = turn;
+            // The GUI thread looks again now and then.
+            notifyLocked(shared);
+            continue;
+        }
         shared.results.push_back(std::move(result));
         if (ofAPass)
             notePassEndLocked(shared);
@@ -447,6 +524,15 @@ void UpdatingThread::deliver()
             continue;
         arrivedInView = adopt(result) || arrivedInView;
     }
+    bool putOff = false;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        putOff = !m_shared->putOff.empty();
+    }
+    if (!putOff)
+        m_putOffTimer.stop();
+    else if (!m_putOffTimer.isActive())
+        m_putOffTimer.start();
     const bool ended = done && running && m_shared->pass == pass;
     if (ended)
         finish();
@@ -513,6 +599,38 @@ bool UpdatingThread::adoptRequested(const Result &result)
     if (request.width == owner->previewWidth() && request.height == owner->previewHeight())
         lastUpdated.insert(index);
     return owner->cellShown(index);
+}
+
+void UpdatingThread::nudgePutOff()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->putOff.empty()) {
+            m_putOffTimer.stop();
+            return;
+        }
+        ++m_shared->nudges;
+    }
+    startWorkers();
+}
+
+void UpdatingThread::adoptMadeOfPass()
+{
+    std::vector<Result> made;
+    {
+        Shared &shared = *m_shared;
+        const std::lock_guard lock(shared.mutex);
+        for (auto at = shared.results.begin(); at != shared.results.end();) {
+            if (at->request < 0 && at->pass == shared.pass) {
+                made.push_back(std::move(*at));
+                at = shared.results.erase(at);
+            } else {
+                ++at;
+            }
+        }
+    }
+    for (const Result &result : made)
+        adopt(result);
 }
 
 void UpdatingThread::finish()

@@ -43,6 +43,13 @@ class PreviewCanvas;
 // the items it was started with: a result for an item no longer in the list is dropped, and nothing
 // ever reads past the list.
 //
+// Pictures that wait for another process never stand in front of those that can be made now: a
+// PDF page waits for its helper away from the pool, holding no worker, and a page that would wait
+// for its turn at a helper (the grid's helpers hold their whole share, or as many threads as may
+// be away are away) is put off (WorkerThreads::allowPuttingOff): its worker goes on with the
+// pictures behind it, and the page is taken up again, before any other, once a helper has ended.
+// Pictures made but not yet handed out when a pass stops are still handed to their items.
+//
 // Lifetime: the worker threads belong to the process, not to the renderer. What the renderer
 // shares with them (its queues, the tasks and the pictures made) lives in a block that each of
 // them holds too (std::shared_ptr), so a picture that is still being made when the renderer goes
@@ -72,9 +79,9 @@ public:
     bool isRunning() const;
     // How many pictures the grid asked for have not reached their items yet.
     int picturesAskedFor() const;
-    // Stops a pass: pictures not yet handed to their items are dropped, those in the making are
-    // dropped when they are ready, and the whole grid is drawn again. Returns at once, never
-    // waiting for a picture; returns at once too when no pass runs.
+    // Stops a pass: pictures made and not yet handed to their items are handed to them, those in
+    // the making are dropped when they are ready, and the whole grid is drawn again. Returns at
+    // once, never waiting for a picture; returns at once too when no pass runs.
     void abort();
 
     // How many pictures are made at once: the worker threads this renderer takes. At least one
@@ -90,7 +97,7 @@ public:
     // asked for already, nor one the running pass makes anyway.
     void requestPicture(int index, const std::shared_ptr<PreviewableObject> &item);
     // The grid's list was emptied: nothing of the pass is left to make, nor any picture asked
-    // for and not yet begun.
+    // for; those in the making are told to stop.
     void listCleared();
 
 Q_SIGNALS:
@@ -127,6 +134,16 @@ private:
         std::function<QImage()> task;
     };
 
+    // A picture whose read was put off for its turn at another process: a pass's item (request
+    // -1) or a picture asked for.
+    struct PutOff
+    {
+        int request = -1;
+        int pass = 0;
+        int index = 0;
+        std::function<QImage()> task;
+    };
+
     // What the renderer shares with its worker threads; see the lifetime above.
     struct Shared;
 
@@ -139,6 +156,10 @@ private:
     void startWorkers();
     static void startWorkers(const std::shared_ptr<Shared> &shared);
     static bool takeRequestLocked(Shared &shared, RequestTask &taken);
+    // Whether the pictures put off may have their turn now: a thread came back to the pool since
+    // the last was put off, or the GUI thread looked again.
+    static bool putOffMayGoLocked(const Shared &shared);
+    static quint64 turnLocked(const Shared &shared);
     static int takeNextLocked(Shared &shared);
     // Notes the end of the current pass once every item of it has been taken and made.
     static void notePassEndLocked(Shared &shared);
@@ -152,6 +173,11 @@ private:
     // Hands a picture asked for to its item; true when its cell is in view.
     bool adoptRequested(const Result &result);
     void finish();
+    // Hands the current pass's pictures that are made and not yet handed out to their items.
+    void adoptMadeOfPass();
+    // Looks again for a turn for the pictures put off, should no helper of this grid end to
+    // offer one (the share is held by another grid's pages, or a window's read goes first).
+    void nudgePutOff();
     // Sets the stop flag of the current pass's tasks; the next pass has a flag of its own.
     void stopPassTasks();
     static qint64 ticks();
@@ -169,12 +195,14 @@ private:
     int m_width = 0;
     int m_height = 0;
     QTimer m_busyTimer;
+    QTimer m_putOffTimer;
     std::map<int, Request> m_requests;
     std::set<std::weak_ptr<PreviewableObject>, std::owner_less<>> m_requested;
     int m_nextRequest = 0;
-    // The stop flags given to the tasks: the current pass's, and the pictures asked for.
+    // The stop flags given to the tasks: the current pass's, and the pictures asked for since the
+    // list was last emptied.
     std::shared_ptr<std::atomic_bool> m_passStop;
-    const std::shared_ptr<std::atomic_bool> m_requestStop;
+    std::shared_ptr<std::atomic_bool> m_requestStop;
 
     const std::shared_ptr<Shared> m_shared;
 };
