@@ -82,8 +82,8 @@ public:
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
         ReaderMissing, // a PDF, whose helper is missing from the resource folder or cannot be run
-        PutOff,  // a PDF whose read would have waited for its turn at a helper, on a thread whose
-                 // work takes it up again later (WorkerThreads::allowPuttingOff): nothing was read
+        PutOff, // a PDF whose read would have waited for its turn at a helper, on a thread whose
+                // work takes it up again later (WorkerThreads::allowPuttingOff): nothing was read
     };
 
     // Set by the owner of a read that is no longer wanted (a window that closes, a grid that goes

@@ -10,6 +10,7 @@
 // renderer no longer than their time, starts one helper a page, whatever the grid asks of it,
 // and leaves none behind.
 
+#include "core/media/DecodeGate.h"
 #include "core/media/PictureReader.h"
 #include "core/platform/HelperProcess.h"
 #include "core/platform/WorkerThreads.h"
@@ -44,6 +45,45 @@ qint64 megabytes(qint64 bytes)
 int pageTurns(qint64 turns)
 {
     return int(turns * (PictureReader::PdfLimitMs + 10000));
+}
+
+// An album of count items in cell order (s001, s002, ...): PDF pages that never end drawing at
+// the positions of pages (from 1), JPEGs of a screenshot's shape elsewhere, each kind one file
+// under many names. False when one cannot be made.
+bool slowPagesAlbum(const QString &folder, int count, const QList<int> &pages)
+{
+    const QString sources = folder + QStringLiteral("-sources");
+    const QString page = sources + QStringLiteral("/page.pdf");
+    const QString shot = sources + QStringLiteral("/shot.jpg");
+    if (!QDir().mkpath(folder) || !QDir().mkpath(sources) ||
+        !TestEnv::writeFile(page, HostilePictures::endlessPdf()) ||
+        !TestEnv::makeImage(shot, QSize(320, 180)))
+        return false;
+    for (int k = 1; k <= count; ++k) {
+        const bool isPage = pages.contains(k);
+        const QString name = QStringLiteral("/s%1.%2")
+                                     .arg(k, 3, 10, QLatin1Char('0'))
+                                     .arg(isPage ? QStringLiteral("pdf") : QStringLiteral("jpg"));
+        if (!QFile::copy(isPage ? page : shot, folder + name))
+            return false;
+    }
+    return QDir(sources).removeRecursively();
+}
+
+// The items of the grid's whole rows in view, at its cell width, from its first item.
+QList<std::shared_ptr<FilePreviewer>> wholeRowsInView(const AlbumGrid &album)
+{
+    const int columns = album.grid.width() / album.grid.previewWidth();
+    const int rows = album.grid.height() / album.grid.previewHeight();
+    QList<std::shared_ptr<FilePreviewer>> items;
+    for (int k = 0; k < columns * rows && size_t(k) < album.items.size(); ++k)
+        items.append(album.items[size_t(k)]);
+    return items;
+}
+
+bool isPage(const std::shared_ptr<FilePreviewer> &item)
+{
+    return item->filePtr.fileName().endsWith(QLatin1String(".pdf"));
 }
 
 } // namespace
@@ -219,6 +259,114 @@ private Q_SLOTS:
         }
         QVERIFY(pdfPageHelpers().isEmpty());
         QCOMPARE(helpers.started(), pages);
+    }
+
+    // An album of 200 items whose first cells in view are mostly pages that never end drawing:
+    // the JPEGs in view are drawn while every page's helper still runs, whether the pages in view
+    // are fewer than the threads that may wait away from the grid's pool or more, with as few
+    // threads as two cores give the renderer or as many as eight. Filled again while its pages
+    // run, as selecting an album again does, the grid stops the pages it asked for before, so
+    // that each of them is read once more for the new items, not left running to the end of its
+    // time in front of them.
+    void picturesInViewBeforeSlowPages_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("cellWidth");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<bool>("filledAgain");
+        const QList<int> dense{1, 2, 3, 4, 6, 7, 8, 9};
+        const auto firstPages = [](int threads) {
+            // More than the threads that may go away and the renderer's own.
+            QList<int> pages;
+            for (int k = 1; k <= WorkerThreads::AwayFromPool::kMostAway + threads + 1; ++k)
+                pages.append(k);
+            return pages;
+        };
+        for (const int threads : {2, 8}) {
+            QTest::addRow("8 pages among the first 10 cells, %d threads", threads)
+                    << threads << 100 << dense << false;
+            QTest::addRow("the first %d cells pages, %d threads",
+                          int(firstPages(threads).size()),
+                          threads)
+                    << threads << 60 << firstPages(threads) << false;
+        }
+        QTest::newRow("8 pages among the first 10 cells, filled again while they run, 2 threads")
+                << 2 << 100 << dense << true;
+    }
+
+    void picturesInViewBeforeSlowPages()
+    {
+        QFETCH(int, threads);
+        QFETCH(int, cellWidth);
+        QFETCH(QList<int>, pages);
+        QFETCH(bool, filledAgain);
+        if (threads > WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid))
+            QSKIP(qPrintable(
+                    QStringLiteral("The renderer takes one thread a core, and there are "
+                                   "%1 cores here")
+                            .arg(WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid))));
+        const QString folder =
+                TestEnv::scratch() +
+                QStringLiteral("/slow-%1-%2-%3").arg(threads).arg(pages.size()).arg(filledAgain);
+        QVERIFY(slowPagesAlbum(folder, 200, pages));
+        const qint64 atOnce = DecodeGate::HelpersShare / PictureReader::PdfHelperBytes;
+
+        const PageHelperWatch helpers;
+        {
+            // The helpers of the items the grid held before: the new items' pages stop them.
+            QSet<qint64> before;
+            auto album = std::make_unique<AlbumGrid>(folder);
+            album->grid.renderer()->setMaxThreadCount(threads);
+            album->grid.setGridSize(cellWidth);
+            QVERIFY(QTest::qWaitForWindowExposed(&album->grid));
+            if (filledAgain) {
+                // Once the first pages' helpers run, the same files in new items, as the album
+                // list does when its album is selected again.
+                QTRY_COMPARE_WITH_TIMEOUT(helpers.started(), int(atOnce), pageTurns(1));
+                before = helpers.seen();
+                std::vector<std::shared_ptr<FilePreviewer>> items;
+                for (const std::shared_ptr<FilePreviewer> &item : album->items)
+                    items.push_back(std::make_shared<FilePreviewer>(item->filePtr.info()));
+                album->grid.clear();
+                album->items = items;
+                for (const std::shared_ptr<FilePreviewer> &item : items)
+                    album->grid.addObject(item, false);
+                album->grid.repaint(-1);
+            }
+
+            const QList<std::shared_ptr<FilePreviewer>> inView = wholeRowsInView(*album);
+            const qsizetype pictures = std::count_if(
+                    inView.cbegin(), inView.cend(), [](const auto &item) { return !isPage(item); });
+            QVERIFY(pictures > 0);
+            // No page's helper has ended, by its time or otherwise, when the last of them comes.
+            QTRY_VERIFY_WITH_TIMEOUT(std::all_of(inView.cbegin(),
+                                                 inView.cend(),
+                                                 [](const auto &item) {
+                                                     return isPage(item) ||
+                                                            !item->currentImage().isNull();
+                                                 }),
+                                     pageTurns(1));
+            const QList<qint64> running = pdfPageHelpers();
+            const QSet<qint64> seen = helpers.seen() - before;
+            for (const qint64 helper : seen)
+                QVERIFY2(running.contains(helper),
+                         "a page's helper had ended before the pictures in view came");
+            const QImage caution = FilePreviewer::cautionPicture();
+            for (const std::shared_ptr<FilePreviewer> &item : inView)
+                QVERIFY(isPage(item) || item->currentImage() != caution);
+
+            if (filledAgain) {
+                // Every page of the new items is read, those stopped for the old ones too.
+                const int inViewPages = int(inView.size() - pictures);
+                QTRY_VERIFY_WITH_TIMEOUT(album->grid.renderer()->picturesAskedFor() == 0,
+                                         pageTurns((inViewPages + atOnce - 1) / atOnce));
+                for (const std::shared_ptr<FilePreviewer> &item : inView)
+                    QCOMPARE(item->currentImage() == caution, isPage(item));
+                QCOMPARE(helpers.started(), int(atOnce) + inViewPages);
+            }
+        }
+        // The grid gone, its pages' helpers are killed.
+        QTRY_VERIFY_WITH_TIMEOUT(pdfPageHelpers().isEmpty(), pageTurns(1));
     }
 
     // A page that never ends drawing is read once, however often the grid wants its picture:
