@@ -1096,10 +1096,43 @@ private Q_SLOTS:
             QCOMPARE(item->pictureWidth(), 196);
     }
 
+    // Pictures a pass made that the GUI thread has not yet handed out when the pass stops go to
+    // their items all the same: what was made is not made again.
+    void abortKeepsThePicturesMade()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        // One thread: holding one item's work holds the whole pass.
+        canvas->renderer()->setMaxThreadCount(1);
+        QVERIFY(fill(40, true));
+        QVERIFY(renderAllAt160());
+        canvas->setGridSize(240);
+        for (const auto &item : m_items)
+            item->work = &m_work;
+        m_items.at(6)->gate = &m_gate;
+        canvas->update();
+        // Items 0 to 5 are made, and their pictures posted to the GUI thread, which has not
+        // looked yet.
+        QVERIFY(waitWithoutEvents([this] { return m_work.startedSoFar().contains(6); }));
+        QCOMPARE(m_work.startedSoFar(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        QVERIFY(m_log.isEmpty());
+
+        canvas->setGridSize(200);
+        QCOMPARE(m_log, (QList<int>{0, 1, 2, 3, 4, 5}));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(m_items.at(size_t(i))->pictureWidth(), 236);
+        m_gate.release();
+        QVERIFY(noWorkLeft());
+        QCOMPARE(m_items.at(6)->pictureWidth(), 156);
+    }
+
     void abortBeforeThePassBegins()
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
         QVERIFY(canvas);
+        // One thread, held by the first item: the pass makes nothing before it is stopped, and
+        // no picture made by then is there to be handed out.
+        canvas->renderer()->setMaxThreadCount(1);
         QVERIFY(fill(20, true));
         QVERIFY(renderAllAt160());
         QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
