@@ -1,0 +1,112 @@
+// The worker threads' pools: a work that waits away from its pool (for a PDF page's helper) lets
+// the pool run another in its place, but no more than AwayFromPool::kMostAway of a pool are away
+// at once, so that an album of pages that wait for their helpers never grows a pool without
+// bound; and each thread that comes back counts among the returns that works put off wait for.
+
+#include "core/platform/WorkerThreads.h"
+#include "support/TestEnv.h"
+
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// What the works of a test did, written from the pool's threads.
+struct Works
+{
+    QMutex mutex;
+    int running = 0;
+    int peak = 0;
+    int away = 0;
+    int mostAway = 0;
+    int ended = 0;
+    // Each release lets one work end.
+    QSemaphore release;
+
+    int runningNow()
+    {
+        QMutexLocker locked(&mutex);
+        return running;
+    }
+    int endedSoFar()
+    {
+        QMutexLocker locked(&mutex);
+        return ended;
+    }
+};
+
+} // namespace
+
+class TestWorkerThreads : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void awayThreadsAreBounded_data()
+    {
+        QTest::addColumn<int>("poolNumber");
+        QTest::newRow("grid") << int(WorkerThreads::Pool::Grid);
+        QTest::newRow("windows") << int(WorkerThreads::Pool::Windows);
+    }
+
+    // Works that each wait away from their pool, more than its threads and those that may be
+    // away: the pool runs that many at once, and no more while the rest start as the first end.
+    void awayThreadsAreBounded()
+    {
+        QFETCH(int, poolNumber);
+        const auto pool = WorkerThreads::Pool(poolNumber);
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        const int most =
+                WorkerThreads::maxThreadCount(pool) + WorkerThreads::AwayFromPool::kMostAway;
+        const int count = most + 4;
+        const quint64 returnsBefore = WorkerThreads::returns();
+        auto works = std::make_shared<Works>();
+        for (int k = 0; k < count; ++k) {
+            WorkerThreads::start(pool, [works] {
+                {
+                    QMutexLocker locked(&works->mutex);
+                    works->peak = std::max(works->peak, ++works->running);
+                }
+                {
+                    const WorkerThreads::AwayFromPool away;
+                    if (away.isAway()) {
+                        QMutexLocker locked(&works->mutex);
+                        works->mostAway = std::max(works->mostAway, ++works->away);
+                    }
+                    // Bounded, so that a failed test ends rather than hangs.
+                    works->release.tryAcquire(1, 60000);
+                    if (away.isAway()) {
+                        QMutexLocker locked(&works->mutex);
+                        --works->away;
+                    }
+                }
+                QMutexLocker locked(&works->mutex);
+                --works->running;
+                ++works->ended;
+            });
+        }
+        // Should a check fail, the works end before the test does.
+        const auto releaseAll = qScopeGuard([works, count] {
+            if (works->endedSoFar() < count)
+                works->release.release(count);
+        });
+
+        QTRY_COMPARE(works->runningNow(), most);
+        // The rest start as the first end, never more at once.
+        works->release.release(count);
+        QTRY_COMPARE(works->endedSoFar(), count);
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        QCOMPARE(works->peak, most);
+        QCOMPARE(works->mostAway, WorkerThreads::AwayFromPool::kMostAway);
+        // Every work that was away came back.
+        QVERIFY(WorkerThreads::returns() - returnsBefore >=
+                quint64(WorkerThreads::AwayFromPool::kMostAway));
+    }
+};
+
+VX_CORE_TEST_MAIN(TestWorkerThreads)
+#include "tst_workerthreads.moc"
