@@ -21,6 +21,7 @@
 //   --threads N  the renderer's threads (at most the number of cores; default: one per core)
 //   --rounds N   re-render rounds and bare-loop rounds, of which the median counts (default 3)
 
+#include "BenchApplication.h"
 #include "BenchFigures.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
@@ -286,8 +287,7 @@ bool waitForPass(PreviewCanvas &grid)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     Options options;
     if (!readOptions(QCoreApplication::arguments(), options)) {
