@@ -26,6 +26,7 @@
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
+#include "support/AlbumGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -313,12 +314,7 @@ int main(int argc, char *argv[])
     // Before the grid, whose renderer's threads count into it until the grid is gone.
     Album album;
     PreviewCanvas grid;
-    grid.setOriginalGridRatio = [] {
-        return 0.75f;
-    };
-    grid.resize(590, 350);
-    grid.Event_Open();
-    grid.show();
+    AlbumGrid::open(grid);
     QApplication::processEvents();
     if (options.threads > 0)
         grid.renderer()->setMaxThreadCount(options.threads);
