@@ -20,6 +20,7 @@
 //
 // It runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "BenchApplication.h"
 #include "BenchFigures.h"
 #include "core/catalogue/Catalog.h"
 #include "core/import/FrameTool.h"
@@ -350,8 +351,7 @@ int bench(int rounds)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     // The measuring process works in the temporary home of the process that started it.
     const bool measuring = argc > 1 && qstrcmp(argv[1], "--measure") == 0;
     if (!measuring)

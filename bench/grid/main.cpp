@@ -21,10 +21,12 @@
 //   --threads N  the renderer's threads (at most the number of cores; default: one per core)
 //   --rounds N   re-render rounds and bare-loop rounds, of which the median counts (default 3)
 
+#include "BenchApplication.h"
 #include "BenchFigures.h"
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
+#include "support/AlbumGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -286,8 +288,7 @@ bool waitForPass(PreviewCanvas &grid)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     Options options;
     if (!readOptions(QCoreApplication::arguments(), options)) {
@@ -313,12 +314,7 @@ int main(int argc, char *argv[])
     // Before the grid, whose renderer's threads count into it until the grid is gone.
     Album album;
     PreviewCanvas grid;
-    grid.setOriginalGridRatio = [] {
-        return 0.75f;
-    };
-    grid.resize(590, 350);
-    grid.Event_Open();
-    grid.show();
+    AlbumGrid::open(grid);
     QApplication::processEvents();
     if (options.threads > 0)
         grid.renderer()->setMaxThreadCount(options.threads);

@@ -14,16 +14,19 @@
 bool AlbumGrid::fill(const QString &folder, const QString &first, const QString &name, int copies)
 {
     for (int copy = 1; copy < copies; ++copy) {
-        const QString path = folder + QStringLiteral("/%1-").arg(copy) + name;
-        if (::link(QFile::encodeName(first).constData(), QFile::encodeName(path).constData()) !=
-                    0 &&
-            !QFile::copy(first, path))
+        if (!nameAgain(first, folder + QStringLiteral("/%1-").arg(copy) + name))
             return false;
     }
     return true;
 }
 
-AlbumGrid::AlbumGrid(const QString &folder)
+bool AlbumGrid::nameAgain(const QString &first, const QString &path)
+{
+    return ::link(QFile::encodeName(first).constData(), QFile::encodeName(path).constData()) == 0 ||
+           QFile::copy(first, path);
+}
+
+void AlbumGrid::open(PreviewCanvas &grid)
 {
     grid.setOriginalGridRatio = [] {
         return 0.75f;
@@ -31,6 +34,29 @@ AlbumGrid::AlbumGrid(const QString &folder)
     grid.resize(590, 350);
     grid.Event_Open();
     grid.show();
+}
+
+AlbumGrid::AlbumGrid()
+{
+    open(grid);
+}
+
+AlbumGrid::AlbumGrid(const QString &folder)
+    : AlbumGrid()
+{
+    addFiles(folder);
+}
+
+void AlbumGrid::select(const QString &folder)
+{
+    grid.clear();
+    items.clear();
+    addFiles(folder);
+    grid.repaint(-1);
+}
+
+void AlbumGrid::addFiles(const QString &folder)
+{
     for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         items.push_back(
                 std::make_shared<FilePreviewer>(QFileInfo(folder + QLatin1Char('/') + file)));

@@ -21,9 +21,22 @@ struct AlbumGrid
     // names of that same file where the file system allows it, so that an album of large files
     // takes the room of one. False when one cannot be made.
     static bool fill(const QString &folder, const QString &first, const QString &name, int copies);
+    // Names the file first at path too: as a name of that same file where the file system
+    // allows it, else as a copy. False when neither can be made.
+    static bool nameAgain(const QString &first, const QString &path);
 
+    // Opens grid as the main window has it: 590 x 350, cells of the main window's ratio, shown.
+    static void open(PreviewCanvas &grid);
+
+    // An open grid without items.
+    AlbumGrid();
     // A grid of every file of folder, by name.
     explicit AlbumGrid(const QString &folder);
+
+    // Shows the files of folder as selecting an album does, the album already shown included:
+    // the grid emptied, a new item for each file by name added without drawing, then the whole
+    // view drawn, which asks for the pictures of the cells in view.
+    void select(const QString &folder);
 
     // Sets the cell size to width and waits until every picture is made and the renderer is
     // idle, for at most timeoutMs; false when it is not done by then.
@@ -31,6 +44,9 @@ struct AlbumGrid
 
     PreviewCanvas grid;
     std::vector<std::shared_ptr<FilePreviewer>> items;
+
+private:
+    void addFiles(const QString &folder);
 };
 
 // Which PDF page helpers the process started while the watch lived: it looks every 2 ms on a
