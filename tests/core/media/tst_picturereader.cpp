@@ -35,6 +35,8 @@
 #include <future>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -99,6 +101,15 @@ qint64 processorMs(qint64 pid)
     const QList<QByteArray> fields = statOf(pid);
     return fields.size() > 12 ? ticksToMs(fields.at(11).toLongLong() + fields.at(12).toLongLong())
                               : -1;
+}
+
+// The processor time of the test's children that have ended and been reaped, in milliseconds.
+qint64 reapedChildrenMs()
+{
+    struct rusage children = {};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return qint64(children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1000 +
+           (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1000;
 }
 
 // How long ago a process started, in milliseconds.
@@ -634,12 +645,14 @@ private Q_SLOTS:
             const QRgb colour = picture.pixel(target.width() / 4, target.height() * 3 / 4);
             QVERIFY2(nearColour(colour), qPrintable(QColor(colour).name()));
         }
-        // A PDF that does not load or draw within its time is given up once its time is up, not
-        // read to its end (which takes minutes for a sparse file of this size, and never comes
-        // for a page that never ends drawing): its time runs from its helper's start, in the
-        // reader's set-up, and the helper is killed and reaped at once then.
+        // A PDF that does not load or draw within its processor time is given up once that is
+        // used (it is Damaged, not Stalled), not read to its end (which takes minutes for a sparse
+        // file of this size, and never comes for a page that never ends drawing); a busy machine
+        // gives it those seconds more slowly, but never more slowly than the backstop allows.
+        // Its time runs from its helper's start, in the reader's set-up, and the helper is killed
+        // and reaped at once then.
         if (kind == QLatin1String("endless pdf") || kind == QLatin1String("sparse pdf")) {
-            QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs + 1500,
+            QVERIFY2(clock.elapsed() < PictureReader::PdfBackstopMs,
                      qPrintable(QString::number(clock.elapsed())));
         }
         // A read that is over, however it ended, keeps neither a helper nor bytes of the gate.
@@ -792,8 +805,8 @@ private Q_SLOTS:
     // A PDF's helper goes with the application, even one that is killed while its helper draws
     // (a second after it began, long before the helper's own clock would end it), or one that
     // stops taking its turns: killed, the system ends the helper then; stopped, the helper ends
-    // on its own clock, a little after its time (PdfLimitMs and 3 s from its start), even while
-    // it waits for the application to ask for its picture and uses no processor time.
+    // on its own clock, a little after the backstop (PdfBackstopMs and 3 s from its start), even
+    // while it waits for the application to ask for its picture and uses no processor time.
     void helperGoesWithTheApplication_data()
     {
         QTest::addColumn<QString>("kind");
@@ -833,10 +846,115 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!running(helper), 2000);
         } else {
             ::kill(pid_t(application.process().processId()), SIGSTOP);
-            const qint64 left = PictureReader::PdfLimitMs + 3000 - ageMs(helper);
+            const qint64 left = PictureReader::PdfBackstopMs + 3000 - ageMs(helper);
             // What the kernel needs to end it once its clock rings, on a busy machine.
             QTRY_VERIFY_WITH_TIMEOUT(!running(helper), int(std::max<qint64>(left, 0) + 500));
         }
+    }
+
+    // A page that needs little of the processor is drawn however long its helper waits for it:
+    // stopped for longer than its processor time on the clock, then let go; or read on one core
+    // beside busy threads of the test's own, which leave it so small a part of that core that
+    // its processor time stretches to about twice its limit on the clock (the busy threads are
+    // as many as that takes, from what the page took alone). Its outcome is the same picture as
+    // on a quiet machine.
+    void pageDrawnHoweverBusy_data()
+    {
+        QTest::addColumn<bool>("stopped"); // else beside busy threads
+        QTest::newRow("its helper stopped past its processor time on the clock") << true;
+        QTest::newRow("read on one core beside busy threads") << false;
+    }
+
+    void pageDrawnHoweverBusy()
+    {
+        QFETCH(bool, stopped);
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        const QSize target(64, 48);
+
+        std::atomic_bool spinning{true};
+        std::vector<std::thread> busy;
+        const AtEnd calm([&] {
+            spinning = false;
+            for (std::thread &thread : busy)
+                thread.join();
+        });
+        cpu_set_t core;
+        CPU_ZERO(&core);
+        if (!stopped) {
+            // What the page's helper takes of the processor alone; the helpers are reaped
+            // children of the test, whose times the system adds up.
+            const qint64 before = reapedChildrenMs();
+            QCOMPARE(PictureReader(path).read(target).size(), target);
+            const qint64 pageMs = std::max<qint64>(reapedChildrenMs() - before, 10);
+            const int threads = int(std::min<qint64>(2 * PictureReader::PdfLimitMs / pageMs, 400));
+            qInfo("the page takes %lld ms of processor time: %d busy threads", pageMs, threads);
+            cpu_set_t allowed;
+            QCOMPARE(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+            int first = 0;
+            while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed))
+                ++first;
+            QVERIFY(first < CPU_SETSIZE);
+            CPU_SET(first, &core);
+            for (int t = 0; t < threads; ++t) {
+                busy.emplace_back([&spinning, core] {
+                    ::pthread_setaffinity_np(::pthread_self(), sizeof core, &core);
+                    while (spinning.load(std::memory_order_relaxed)) {
+                    }
+                });
+            }
+        }
+
+        // The reading thread's core is its helper's. Once its reader is set up, its helper
+        // waits to be asked for the picture: the row may stop it then.
+        std::promise<void> opened;
+        std::promise<void> goOn;
+        std::atomic_bool wentOn{false};
+        const auto letGo = [&] {
+            if (!wentOn.exchange(true))
+                goOn.set_value();
+        };
+        auto drawn =
+                std::async(std::launch::async,
+                           [&path, &target, &opened, asked = goOn.get_future(), core, stopped] {
+                               if (!stopped)
+                                   ::pthread_setaffinity_np(::pthread_self(), sizeof core, &core);
+                               PictureReader reader(path);
+                               opened.set_value();
+                               asked.wait();
+                               const QImage picture = reader.read(target);
+                               return std::make_pair(picture, reader.failure());
+                           });
+        std::optional<qint64> suspended;
+        const AtEnd ended([&] {
+            if (suspended)
+                ::kill(pid_t(*suspended), SIGCONT);
+            letGo();
+        });
+        if (stopped) {
+            QCOMPARE(opened.get_future().wait_for(std::chrono::seconds(60)),
+                     std::future_status::ready);
+            const QList<qint64> helpers = pdfPageHelpers();
+            QCOMPARE(helpers.size(), 1);
+            const qint64 helper = helpers.first();
+            QCOMPARE(::kill(pid_t(helper), SIGSTOP), 0);
+            suspended = helper;
+            letGo();
+            // The row's own moment: its processor time, and a second more, gone by on the clock
+            // since it started.
+            QTRY_VERIFY_WITH_TIMEOUT(ageMs(helper) > PictureReader::PdfLimitMs + 1000,
+                                     int(PictureReader::PdfLimitMs) + 20000);
+            QCOMPARE(::kill(pid_t(helper), SIGCONT), 0);
+            suspended.reset();
+        } else {
+            letGo();
+        }
+        QCOMPARE(drawn.wait_for(std::chrono::milliseconds(PictureReader::PdfBackstopMs + 20000)),
+                 std::future_status::ready);
+        const auto [picture, failure] = drawn.get();
+        QCOMPARE(failure, PictureReader::Failure::None);
+        QCOMPARE(picture.size(), target);
+        QVERIFY(nearColour(picture.pixel(target.width() / 4, target.height() * 3 / 4)));
     }
 
     // A PDF's helper has the file it reads and its standard streams, nothing more of the
