@@ -461,24 +461,40 @@ private Q_SLOTS:
         QVERIFY(TestEnv::makePdf(paths.at(2), QSizeF(640, 480)));
         QVERIFY(TestEnv::makeImage(paths.at(3), QSize(640, 480)));
         auto giveUp = std::make_shared<std::atomic_bool>(false);
-        std::vector<std::future<int>> made;
+        // Each thread's reads that went wrong, each saying which file, round and picture.
+        std::vector<std::future<QStringList>> made;
         for (int t = 0; t < 16; ++t) {
             made.push_back(std::async(std::launch::async, [&paths, giveUp, t] {
-                int read = 0;
+                QStringList wrong;
+                const QString &path = paths.at(t % paths.size());
                 for (int round = 0; round < 5; ++round) {
-                    PictureReader reader(paths.at(t % paths.size()), giveUp);
+                    PictureReader reader(path, giveUp);
                     const QImage picture = reader.read(QSize(156, 117));
                     if (picture.size() == QSize(156, 117) && nearColour(picture.pixel(100, 20)))
-                        ++read;
+                        continue;
+                    wrong.append(
+                            QStringLiteral("%1 on thread %2, round %3: %4 x %5, failure %6, %7")
+                                    .arg(QFileInfo(path).fileName())
+                                    .arg(t)
+                                    .arg(round)
+                                    .arg(picture.width())
+                                    .arg(picture.height())
+                                    .arg(int(reader.failure()))
+                                    .arg(picture.isNull() ? QStringLiteral("no picture")
+                                                          : QColor(picture.pixel(100, 20)).name()));
                 }
-                return read;
+                return wrong;
             }));
         }
         // Should the reads not end, they are stopped: the test fails instead of waiting for ever.
         const AtEnd stop([&] { giveUp->store(true); });
-        for (std::future<int> &reads : made) {
-            QCOMPARE(reads.wait_for(std::chrono::seconds(120)), std::future_status::ready);
-            QCOMPARE(reads.get(), 5);
+        for (int t = 0; t < int(made.size()); ++t) {
+            QVERIFY2(made[t].wait_for(std::chrono::seconds(120)) == std::future_status::ready,
+                     qPrintable(QStringLiteral("the reads of thread %1 of %2 did not end")
+                                        .arg(t)
+                                        .arg(QFileInfo(paths.at(t % paths.size())).fileName())));
+            const QStringList wrong = made[t].get();
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
         }
     }
 
