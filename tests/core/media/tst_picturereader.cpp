@@ -1541,6 +1541,83 @@ private Q_SLOTS:
         grid.clear();
     }
 
+    // A window's read goes before every read of the grid that waits, though the grid's reads
+    // came first: with the gate full and reads of the grid waiting, a window's read comes to wait
+    // too. Bytes are given back that a read of the grid could take but the window's read could
+    // not: the first read of the grid, asked to go or give up, gives up. Once the window's read
+    // has room, it comes in, while the next read of the grid still waits.
+    void windowReadGoesBeforeWaitingGridReads()
+    {
+        const qint64 gridPart = DecodeGate::Budget - DecodeGate::WindowsShare;
+        const qint64 piece = qint64(16) * 1024 * 1024;
+        auto giveUp = std::make_shared<std::atomic_bool>(false);
+        auto firstGivesUp = std::make_shared<std::atomic_bool>(false);
+        // The windows hold their share, the grid its part: nothing fits.
+        std::optional<DecodeGate::Pass> windows(
+                std::in_place, DecodeGate::WindowsShare - piece, nullptr);
+        std::optional<DecodeGate::Pass> windowsPiece(std::in_place, piece, nullptr);
+        std::vector<std::unique_ptr<DecodeGate::Pass>> grid;
+        std::promise<void> gridFull;
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [&] {
+            grid.push_back(std::make_unique<DecodeGate::Pass>(gridPart - piece, nullptr));
+            grid.push_back(std::make_unique<DecodeGate::Pass>(piece, nullptr));
+            gridFull.set_value();
+        });
+        gridFull.get_future().get();
+        QCOMPARE(DecodeGate::held(), DecodeGate::Budget);
+        // Should a check fail, the reads end before what they use goes.
+        const AtEnd release([&] {
+            giveUp->store(true);
+            firstGivesUp->store(true);
+            windows.reset();
+            windowsPiece.reset();
+            grid.clear();
+            while (WorkerThreads::working() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+
+        // The grid's reads of a piece each, one on each of two of its threads where it has two.
+        const auto take = [](qint64 bytes, PictureReader::StopFlag stop) {
+            return DecodeGate::Pass(bytes, stop).held();
+        };
+        const int gridReads = std::min(2, WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid));
+        std::promise<bool> first;
+        std::promise<bool> second;
+        // In this order: the first is the first in line.
+        WorkerThreads::start(WorkerThreads::Pool::Grid,
+                             [&] { first.set_value(take(piece, firstGivesUp)); });
+        QTRY_COMPARE(DecodeGate::waiting(), 1);
+        if (gridReads > 1) {
+            WorkerThreads::start(WorkerThreads::Pool::Grid,
+                                 [&] { second.set_value(take(piece, giveUp)); });
+        }
+        QTRY_COMPARE(DecodeGate::waiting(), gridReads);
+        std::promise<bool> window;
+        WorkerThreads::start(WorkerThreads::Pool::Windows,
+                             [&] { window.set_value(take(2 * piece, giveUp)); });
+        QTRY_COMPARE(DecodeGate::waiting(), gridReads + 1);
+
+        // A piece comes back to the grid's part: the first read of the grid fits, the window's
+        // does not. Asked to give up, the first read looks once more whether it may go.
+        grid.pop_back();
+        firstGivesUp->store(true);
+        auto firstWent = first.get_future();
+        QCOMPARE(firstWent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QVERIFY2(!firstWent.get(), "a read of the grid went while a window's read waited");
+        QCOMPARE(DecodeGate::waiting(), gridReads);
+
+        // A piece more: the window's read has room, and comes in before the grid's.
+        windowsPiece.reset();
+        auto windowWent = window.get_future();
+        QCOMPARE(windowWent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QVERIFY(windowWent.get());
+        if (gridReads > 1) {
+            auto secondWent = second.get_future();
+            QCOMPARE(secondWent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+            QVERIFY(secondWent.get());
+        }
+    }
+
     // The grid's PDF helpers hold at most their share together: one more waits, and the grid's
     // ordinary pictures pass it, so that pictures in view never wait behind pages that never end.
     void gridPicturesPassWaitingHelpers()
