@@ -957,10 +957,11 @@ private Q_SLOTS:
             suspended = helper;
             letGo();
             // The row's own moment: its processor time, and a second more, gone by on the clock
-            // since it started.
-            QTRY_VERIFY_WITH_TIMEOUT(ageMs(helper) > PictureReader::PdfLimitMs + 1000,
+            // since it started; unless it is killed before, which the outcome tells.
+            QTRY_VERIFY_WITH_TIMEOUT(!running(helper) ||
+                                             ageMs(helper) > PictureReader::PdfLimitMs + 1000,
                                      int(PictureReader::PdfLimitMs) + 20000);
-            QCOMPARE(::kill(pid_t(helper), SIGCONT), 0);
+            ::kill(pid_t(helper), SIGCONT);
             suspended.reset();
         } else {
             letGo();
