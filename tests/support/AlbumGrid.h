@@ -51,8 +51,8 @@ private:
 
 // Which PDF page helpers the process started while the watch lived: it looks every 2 ms on a
 // thread of its own. A helper that ends between two looks is not seen, so only a count of
-// helpers that run long is exact: those of pages that never end drawing, which run their whole
-// time (PictureReader::PdfLimitMs).
+// helpers that run long is exact: those of pages that never end drawing, which run until they
+// have used their whole processor time (PictureReader::PdfLimitMs).
 class PageHelperWatch
 {
 public:

@@ -431,8 +431,9 @@ void tellReaderMissing(const QString &program)
 // A PDF's first page, loaded and drawn by the PDF page helper (PdfPageTalk), never here: at
 // 72 dpi, a point is a pixel. The helper holds PdfHelperBytes of the gate from its start until it
 // has been reaped, and the page's picture, drawn there and received here, comes out of that
-// share, so a read takes nothing more of the gate. The helper has PdfLimitMs from its start to
-// load and draw the page; it is killed then, or as soon as the stop flag is set.
+// share, so a read takes nothing more of the gate. The helper has PdfLimitMs of processor time
+// to load and draw the page, PdfBackstopMs on the clock at most; it is killed then, or as soon as
+// the stop flag is set.
 class PdfPicture : public PictureReader::Format
 {
 public:
@@ -475,7 +476,8 @@ public:
                             QString::number(PictureReader::PdfHelperBytes)},
                 file.handle(),
                 stop,
-                PictureReader::PdfLimitMs);
+                PictureReader::PdfLimitMs,
+                PictureReader::PdfBackstopMs);
         std::optional<QSizeF> points;
         if (m_helper->start()) {
             if (const std::optional<QByteArray> line = m_helper->readLine(kLongestSizeLine))
@@ -486,7 +488,7 @@ public:
             return;
         }
         if (!points) {
-            failure = m_helper->stopped() ? Failure::Stopped : Failure::Damaged;
+            failure = failureOf(*m_helper);
             return;
         }
         m_points = *points;
@@ -518,13 +520,22 @@ public:
             received = m_helper->read(reinterpret_cast<char *>(picture.scanLine(y)),
                                       qint64(target.width()) * 4);
         if (!received || !m_helper->finishedWell()) {
-            failure = m_helper->stopped() ? Failure::Stopped : Failure::Damaged;
+            failure = failureOf(*m_helper);
             return QImage();
         }
         return picture;
     }
 
 private:
+    // Why the helper told nothing or not all: a stop and a helper that had too little of the
+    // processor say nothing of the file; anything else is the file's doing.
+    static Failure failureOf(const HelperProcess &helper)
+    {
+        if (helper.stopped())
+            return Failure::Stopped;
+        return helper.backstopPassed() ? Failure::Stalled : Failure::Damaged;
+    }
+
     // "<width> <height>" in points, written as numbers of 17 digits at most.
     static constexpr qint64 kLongestSizeLine = 128;
     // A stop flag that is set: the gate's pass takes its share if it is there now, and does not

@@ -44,9 +44,14 @@ class PictureFile;
 // stream's header asks), so a PDF is loaded and drawn in the PDF page helper (PdfPageTalk,
 // HelperProcess): a process of the application's own, under an address-space limit of
 // PdfHelperBytes, which it holds of the gate (as a helper: DecodeGate::Hold::Helper) from its
-// start until it is reaped, killed once PdfLimitMs have passed or the stop flag is set. When
-// that helper is missing from the resource folder, or cannot be run, no PDF can be read: the
-// reader says so once on the error output, and fails with ReaderMissing.
+// start until it is reaped, killed once the stop flag is set or once it has used PdfLimitMs of
+// processor time: a page that never ends drawing is Damaged on a busy machine as on a quiet one,
+// and one that draws within that time is drawn on both, however long the busy machine takes to
+// give it its time. Only a helper that still runs PdfBackstopMs after its start on the clock,
+// having had too little of the processor to end either way (a machine far too busy, a stopped
+// helper), is killed for the clock's sake: its page is Stalled, which says nothing of the file.
+// When that helper is missing from the resource folder, or cannot be run, no PDF can be read:
+// the reader says so once on the error output, and fails with ReaderMissing.
 //
 // One reader serves one file on one thread; different readers may work at once on any threads.
 //
@@ -60,11 +65,18 @@ public:
     static constexpr qint64 PixelBudget = 100'000'000;
     // The most bytes the decodes in flight hold at once, across all threads.
     static constexpr qint64 MemoryBudget = DecodeGate::Budget;
-    // The time a PDF's helper has to load and draw its page, from its start: a one-page
-    // screenshot loads and draws at a thumbnail's size in well under a second; five seconds
-    // leave room for a slow disk or a busy page, and hold a renderer thread no longer than that
-    // on a file that never ends loading (a large sparse one) or a page that never ends drawing.
+    // The processor time a PDF's helper has to load and draw its page, as the system counts it
+    // for the helper alone: a one-page screenshot loads and draws at a thumbnail's size in well
+    // under a second of it; five seconds leave room for a busy page, and give up a file that
+    // never ends loading (a large sparse one) or a page that never ends drawing after as much
+    // work on any machine. A busy machine gives those seconds more slowly than the clock: there
+    // a renderer thread is held longer, up to PdfBackstopMs.
     static constexpr qint64 PdfLimitMs = 5000;
+    // The most time on the clock a PDF's helper has from its start, whatever processor time it
+    // has used: far beyond what PdfLimitMs takes on a busy machine (at a tenth of a core), it
+    // ends a helper that gets no processor at all, or is stopped, without holding a renderer
+    // thread for ever.
+    static constexpr qint64 PdfBackstopMs = 60000;
     // What a PDF's helper may take beside its program, out of MemoryBudget, to load and draw a
     // page, the picture it sends back included. Measured: a page of text and vector drawing, or
     // of JPEG images of any size (which Poppler decodes a row at a time), takes a megabyte or
@@ -77,8 +89,11 @@ public:
         None,
         NoFile,      // no regular file at the path, or one that cannot be opened
         NotAPicture, // not a format the reader takes
-        Damaged,     // a known format whose header or pixels do not decode, a PDF over its time
-                     // or its memory, or a decode whose memory ran out
+        Damaged,     // a known format whose header or pixels do not decode, a PDF over its
+                     // processor time or its memory, or a decode whose memory ran out
+        Stalled,     // a PDF whose helper had neither ended nor used its processor time once
+                     // PdfBackstopMs had passed (a machine too busy, a stopped helper): nothing
+                     // is known of the file, which may well be read another time
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
         ReaderMissing, // a PDF, whose helper is missing from the resource folder or cannot be run

@@ -21,11 +21,12 @@ constexpr int kLookMs = 20;
 // inside a read the disk has not answered yet.
 constexpr int kReapMs = 5000;
 
-// Where the helper's own clock ends it, and what processor time it may use: a little after the
-// time its owner gives it, in whole seconds.
-unsigned lastResortSeconds(qint64 limitMs)
+// A little after a time its owner gives the helper, in whole seconds: where the system ends it
+// should its owner no longer look at it, past its processor time (RLIMIT_CPU) and past the
+// backstop (its own clock, which rings whether it works or waits).
+unsigned lastResortSeconds(qint64 ms)
 {
-    return unsigned(std::clamp<qint64>(limitMs / 1000 + 3, 3, 3600));
+    return unsigned(std::clamp<qint64>(ms / 1000 + 3, 3, 3600));
 }
 
 // In the new process before its program starts: the descriptors from first to last (those that
@@ -48,12 +49,14 @@ HelperProcess::HelperProcess(const QString &name,
                              const QStringList &arguments,
                              int sharedFd,
                              StopFlag stop,
-                             qint64 limitMs)
+                             qint64 limitMs,
+                             qint64 backstopMs)
     : m_name(name)
     , m_arguments(arguments)
     , m_sharedFd(sharedFd)
     , m_stop(std::move(stop))
     , m_limitMs(limitMs)
+    , m_backstopMs(backstopMs)
 {}
 
 HelperProcess::~HelperProcess()
@@ -74,10 +77,11 @@ bool HelperProcess::start()
     m_process->setStandardErrorFile(QProcess::nullDevice());
     const pid_t parent = ::getpid();
     const int fd = m_sharedFd;
-    const unsigned seconds = lastResortSeconds(m_limitMs);
+    const unsigned processorSeconds = lastResortSeconds(m_limitMs);
+    const unsigned clockSeconds = lastResortSeconds(m_backstopMs);
     // Runs in the new process before the helper's program replaces it: only calls that are safe
     // there.
-    m_process->setChildProcessModifier([parent, fd, seconds] {
+    m_process->setChildProcessModifier([parent, fd, processorSeconds, clockSeconds] {
         // Killed when the thread that started it ends; and if the application ended already,
         // it does not start at all.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -97,18 +101,23 @@ bool HelperProcess::start()
         byDefault.sa_handler = SIG_DFL;
         ::sigaction(SIGALRM, &byDefault, nullptr);
         ::sigaction(SIGXCPU, &byDefault, nullptr);
-        const struct rlimit processor = {seconds, seconds};
+        const struct rlimit processor = {processorSeconds, processorSeconds};
         ::setrlimit(RLIMIT_CPU, &processor);
         const struct rlimit noCore = {0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        ::alarm(seconds);
+        ::alarm(clockSeconds);
     });
     m_clock.start();
     m_process->start(QIODevice::ReadWrite);
-    if (!m_process->waitForStarted(int(std::max<qint64>(m_limitMs, kLookMs)))) {
+    if (!m_process->waitForStarted(int(std::max<qint64>(m_backstopMs, kLookMs)))) {
         end();
         return false;
     }
+    // Read through its process id while it is ours and not yet reaped, so never another's. An
+    // ordinary user reads it even though the helper is not dumpable.
+    clockid_t clock = 0;
+    if (::clock_getcpuclockid(pid_t(m_process->processId()), &clock) == 0)
+        m_processorClock = clock;
     return true;
 }
 
@@ -119,12 +128,26 @@ qint64 HelperProcess::timeLeft()
         end();
         return 0;
     }
-    const qint64 left = m_limitMs - m_clock.elapsed();
-    if (left <= 0) {
+    // Once reaped, its process id may be another's: a helper that has ended uses no more.
+    if (m_process && m_process->state() != QProcess::NotRunning && processorMs() >= m_limitMs) {
         m_timeUp = true;
+        end();
+        return 0;
+    }
+    const qint64 left = m_backstopMs - m_clock.elapsed();
+    if (left <= 0) {
+        m_backstopPassed = true;
         end();
     }
     return left;
+}
+
+qint64 HelperProcess::processorMs() const
+{
+    struct timespec used = {};
+    if (!m_processorClock || ::clock_gettime(*m_processorClock, &used) != 0)
+        return -1;
+    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
 }
 
 bool HelperProcess::waitForOutput()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -27,11 +28,16 @@ class QProcess;
 //
 // - The helper limits its own address space at its start (confine()), before it reads any of its
 //   input: what it may add to what its program and libraries take.
-// - It is killed once its time is up or its owner's stop flag is set, and when the thread that
-//   started it ends: the system kills it then, so no helper outlives the application, even one
-//   that is killed or crashes. It also ends itself a little after its time, on its own clock,
-//   should the application stop taking its turns (a stopped process), and it never uses more
-//   processor time than that.
+// - Its time is processor time, read from the helper's own counters (those its RLIMIT_CPU
+//   counts): it is killed once it has used its limit, looked at as often as the stop flag. A
+//   busy machine gives it its seconds more slowly, but the same work ends the same way there as
+//   on a quiet one. A much longer time on the clock, the backstop, kills one that gets no
+//   processor at all, or is stopped; its owner can tell which of the two ended it.
+// - It is killed too once its owner's stop flag is set, and when the thread that started it
+//   ends: the system kills it then, so no helper outlives the application, even one that is
+//   killed or crashes. It also ends itself a little after the backstop, on its own clock, should
+//   the application stop taking its turns (a stopped process); and the system ends it a little
+//   after its processor time, should the application stop looking at it.
 // - It may read one file of the application: an open descriptor handed to it under the same
 //   number, which it must not write (it is opened read-only), so it never opens a path of its
 //   own and reads exactly the file the application looked at. No other descriptor of the
@@ -47,7 +53,7 @@ class QProcess;
 // sanitizer reserves terabytes of it at the helper's start. There the helpers run without that
 // limit (LimitsAddressSpace is false), their other limits unchanged; such a build is for tests.
 //
-//     HelperProcess helper("pdfpage", {"--fd", QString::number(fd)}, fd, stop, 5000);
+//     HelperProcess helper("pdfpage", {"--fd", QString::number(fd)}, fd, stop, 5000, 60000);
 //     if (helper.start() && (line = helper.readLine(64)))
 //         ...
 class HelperProcess
@@ -56,12 +62,14 @@ public:
     using StopFlag = std::shared_ptr<const std::atomic_bool>;
 
     // The helper named name, with these arguments; sharedFd (or -1) is the descriptor it reads.
-    // Its time (limitMs) runs from start().
+    // It may use limitMs of processor time; backstopMs on the clock, from start(), end it
+    // whatever it has used.
     HelperProcess(const QString &name,
                   const QStringList &arguments,
                   int sharedFd,
                   StopFlag stop,
-                  qint64 limitMs);
+                  qint64 limitMs,
+                  qint64 backstopMs);
     // Kills it if it still runs, and reaps it.
     ~HelperProcess();
     HelperProcess(const HelperProcess &) = delete;
@@ -82,9 +90,13 @@ public:
     // Waits for it to end; true when it ended by itself with exit code 0 and wrote nothing more.
     bool finishedWell();
 
-    // Why a read failed: the owner stopped it, or its time was up (it is killed then).
+    // Why a read failed, when the helper was killed for it: the owner stopped it; it had used
+    // its processor time; or the backstop passed first, as it had too little of the processor
+    // (a machine too busy, a stopped helper) to end or to use up its time, and nothing is known
+    // of its work.
     bool stopped() const { return m_stopped; }
     bool timeUp() const { return m_timeUp; }
+    bool backstopPassed() const { return m_backstopPassed; }
 
     // Whether confine() limits the address space in this build: not under a sanitizer that
     // reserves its own (see above).
@@ -101,9 +113,11 @@ public:
     static bool confine(qint64 bytes);
 
 private:
-    // The milliseconds left to wait for the helper; none once it is stopped or its time is up,
-    // and it is killed then.
+    // The milliseconds left until the backstop; none once the helper is stopped, its processor
+    // time is up or the backstop has passed, and it is killed then.
     qint64 timeLeft();
+    // The processor time the helper has used, in milliseconds; -1 when it cannot be read.
+    qint64 processorMs() const;
     // Waits up to the next look at the stop flag for more output; false once it never comes.
     bool waitForOutput();
     void end();
@@ -113,9 +127,13 @@ private:
     int m_sharedFd;
     StopFlag m_stop;
     qint64 m_limitMs;
+    qint64 m_backstopMs;
     std::unique_ptr<QProcess> m_process;
+    // The helper's processor clock, once it runs.
+    std::optional<clockid_t> m_processorClock;
     QElapsedTimer m_clock;
     bool m_stopped = false;
     bool m_timeUp = false;
+    bool m_backstopPassed = false;
     bool m_missing = false;
 };

@@ -17,10 +17,11 @@ namespace {
 
 // The files whose picture could not be read, each as it was when it was read: while a file stays
 // as it was, its picture is not read again, at any cell size and by any item. A file that fails
-// only once its whole time is up (a PDF page that never ends drawing) would otherwise hold one of
-// the renderer's threads that long again at every change of cell size and every new fill of the
-// grid. A read that was stopped, or put off for its turn, proves nothing and is not remembered.
-// Any thread.
+// only once its whole processor time is used (a PDF page that never ends drawing) would otherwise
+// hold a helper, and its share of the decode gate, that long again at every change of cell size
+// and every new fill of the grid. A read that was stopped, or put off for its turn, proves nothing and is not
+// remembered, nor a PDF page given up by the clock alone, its helper having had too little of the
+// processor (a machine too busy): it is read again at the next pass. Any thread.
 class UnreadableFiles
 {
 public:
@@ -113,7 +114,8 @@ QImage FilePreviewer::thumbnail(const QString &path,
     if (!picture.isNull())
         unreadableFiles().forget(path);
     else if (reader.failure() != PictureReader::Failure::Stopped &&
-             reader.failure() != PictureReader::Failure::PutOff)
+             reader.failure() != PictureReader::Failure::PutOff &&
+             reader.failure() != PictureReader::Failure::Stalled)
         unreadableFiles().remember(path, *stamp);
     return picture;
 }

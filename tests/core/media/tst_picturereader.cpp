@@ -35,6 +35,8 @@
 #include <future>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -99,6 +101,15 @@ qint64 processorMs(qint64 pid)
     const QList<QByteArray> fields = statOf(pid);
     return fields.size() > 12 ? ticksToMs(fields.at(11).toLongLong() + fields.at(12).toLongLong())
                               : -1;
+}
+
+// The processor time of the test's children that have ended and been reaped, in milliseconds.
+qint64 reapedChildrenMs()
+{
+    struct rusage children = {};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return qint64(children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1000 +
+           (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1000;
 }
 
 // How long ago a process started, in milliseconds.
@@ -450,24 +461,40 @@ private Q_SLOTS:
         QVERIFY(TestEnv::makePdf(paths.at(2), QSizeF(640, 480)));
         QVERIFY(TestEnv::makeImage(paths.at(3), QSize(640, 480)));
         auto giveUp = std::make_shared<std::atomic_bool>(false);
-        std::vector<std::future<int>> made;
+        // Each thread's reads that went wrong, each saying which file, round and picture.
+        std::vector<std::future<QStringList>> made;
         for (int t = 0; t < 16; ++t) {
             made.push_back(std::async(std::launch::async, [&paths, giveUp, t] {
-                int read = 0;
+                QStringList wrong;
+                const QString &path = paths.at(t % paths.size());
                 for (int round = 0; round < 5; ++round) {
-                    PictureReader reader(paths.at(t % paths.size()), giveUp);
+                    PictureReader reader(path, giveUp);
                     const QImage picture = reader.read(QSize(156, 117));
                     if (picture.size() == QSize(156, 117) && nearColour(picture.pixel(100, 20)))
-                        ++read;
+                        continue;
+                    wrong.append(
+                            QStringLiteral("%1 on thread %2, round %3: %4 x %5, failure %6, %7")
+                                    .arg(QFileInfo(path).fileName())
+                                    .arg(t)
+                                    .arg(round)
+                                    .arg(picture.width())
+                                    .arg(picture.height())
+                                    .arg(int(reader.failure()))
+                                    .arg(picture.isNull() ? QStringLiteral("no picture")
+                                                          : QColor(picture.pixel(100, 20)).name()));
                 }
-                return read;
+                return wrong;
             }));
         }
         // Should the reads not end, they are stopped: the test fails instead of waiting for ever.
         const AtEnd stop([&] { giveUp->store(true); });
-        for (std::future<int> &reads : made) {
-            QCOMPARE(reads.wait_for(std::chrono::seconds(120)), std::future_status::ready);
-            QCOMPARE(reads.get(), 5);
+        for (int t = 0; t < int(made.size()); ++t) {
+            QVERIFY2(made[t].wait_for(std::chrono::seconds(120)) == std::future_status::ready,
+                     qPrintable(QStringLiteral("the reads of thread %1 of %2 did not end")
+                                        .arg(t)
+                                        .arg(QFileInfo(paths.at(t % paths.size())).fileName())));
+            const QStringList wrong = made[t].get();
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
         }
     }
 
@@ -634,12 +661,14 @@ private Q_SLOTS:
             const QRgb colour = picture.pixel(target.width() / 4, target.height() * 3 / 4);
             QVERIFY2(nearColour(colour), qPrintable(QColor(colour).name()));
         }
-        // A PDF that does not load or draw within its time is given up once its time is up, not
-        // read to its end (which takes minutes for a sparse file of this size, and never comes
-        // for a page that never ends drawing): its time runs from its helper's start, in the
-        // reader's set-up, and the helper is killed and reaped at once then.
+        // A PDF that does not load or draw within its processor time is given up once that is
+        // used (it is Damaged, not Stalled), not read to its end (which takes minutes for a sparse
+        // file of this size, and never comes for a page that never ends drawing); a busy machine
+        // gives it those seconds more slowly, but never more slowly than the backstop allows.
+        // Its time runs from its helper's start, in the reader's set-up, and the helper is killed
+        // and reaped at once then.
         if (kind == QLatin1String("endless pdf") || kind == QLatin1String("sparse pdf")) {
-            QVERIFY2(clock.elapsed() < PictureReader::PdfLimitMs + 1500,
+            QVERIFY2(clock.elapsed() < PictureReader::PdfBackstopMs,
                      qPrintable(QString::number(clock.elapsed())));
         }
         // A read that is over, however it ended, keeps neither a helper nor bytes of the gate.
@@ -792,8 +821,8 @@ private Q_SLOTS:
     // A PDF's helper goes with the application, even one that is killed while its helper draws
     // (a second after it began, long before the helper's own clock would end it), or one that
     // stops taking its turns: killed, the system ends the helper then; stopped, the helper ends
-    // on its own clock, a little after its time (PdfLimitMs and 3 s from its start), even while
-    // it waits for the application to ask for its picture and uses no processor time.
+    // on its own clock, a little after the backstop (PdfBackstopMs and 3 s from its start), even
+    // while it waits for the application to ask for its picture and uses no processor time.
     void helperGoesWithTheApplication_data()
     {
         QTest::addColumn<QString>("kind");
@@ -833,10 +862,116 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!running(helper), 2000);
         } else {
             ::kill(pid_t(application.process().processId()), SIGSTOP);
-            const qint64 left = PictureReader::PdfLimitMs + 3000 - ageMs(helper);
+            const qint64 left = PictureReader::PdfBackstopMs + 3000 - ageMs(helper);
             // What the kernel needs to end it once its clock rings, on a busy machine.
             QTRY_VERIFY_WITH_TIMEOUT(!running(helper), int(std::max<qint64>(left, 0) + 500));
         }
+    }
+
+    // A page that needs little of the processor is drawn however long its helper waits for it:
+    // stopped for longer than its processor time on the clock, then let go; or read on one core
+    // beside busy threads of the test's own, which leave it so small a part of that core that
+    // its processor time stretches to about twice its limit on the clock (the busy threads are
+    // as many as that takes, from what the page took alone). Its outcome is the same picture as
+    // on a quiet machine.
+    void pageDrawnHoweverBusy_data()
+    {
+        QTest::addColumn<bool>("stopped"); // else beside busy threads
+        QTest::newRow("its helper stopped past its processor time on the clock") << true;
+        QTest::newRow("read on one core beside busy threads") << false;
+    }
+
+    void pageDrawnHoweverBusy()
+    {
+        QFETCH(bool, stopped);
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        const QSize target(64, 48);
+
+        std::atomic_bool spinning{true};
+        std::vector<std::thread> busy;
+        const AtEnd calm([&] {
+            spinning = false;
+            for (std::thread &thread : busy)
+                thread.join();
+        });
+        cpu_set_t core;
+        CPU_ZERO(&core);
+        if (!stopped) {
+            // What the page's helper takes of the processor alone; the helpers are reaped
+            // children of the test, whose times the system adds up.
+            const qint64 before = reapedChildrenMs();
+            QCOMPARE(PictureReader(path).read(target).size(), target);
+            const qint64 pageMs = std::max<qint64>(reapedChildrenMs() - before, 10);
+            const int threads = int(std::min<qint64>(2 * PictureReader::PdfLimitMs / pageMs, 400));
+            qInfo("the page takes %lld ms of processor time: %d busy threads", pageMs, threads);
+            cpu_set_t allowed;
+            QCOMPARE(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+            int first = 0;
+            while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed))
+                ++first;
+            QVERIFY(first < CPU_SETSIZE);
+            CPU_SET(first, &core);
+            for (int t = 0; t < threads; ++t) {
+                busy.emplace_back([&spinning, core] {
+                    ::pthread_setaffinity_np(::pthread_self(), sizeof core, &core);
+                    while (spinning.load(std::memory_order_relaxed)) {
+                    }
+                });
+            }
+        }
+
+        // The reading thread's core is its helper's. Once its reader is set up, its helper
+        // waits to be asked for the picture: the row may stop it then.
+        std::promise<void> opened;
+        std::promise<void> goOn;
+        std::atomic_bool wentOn{false};
+        const auto letGo = [&] {
+            if (!wentOn.exchange(true))
+                goOn.set_value();
+        };
+        auto drawn =
+                std::async(std::launch::async,
+                           [&path, &target, &opened, asked = goOn.get_future(), core, stopped] {
+                               if (!stopped)
+                                   ::pthread_setaffinity_np(::pthread_self(), sizeof core, &core);
+                               PictureReader reader(path);
+                               opened.set_value();
+                               asked.wait();
+                               const QImage picture = reader.read(target);
+                               return std::make_pair(picture, reader.failure());
+                           });
+        std::optional<qint64> suspended;
+        const AtEnd ended([&] {
+            if (suspended)
+                ::kill(pid_t(*suspended), SIGCONT);
+            letGo();
+        });
+        if (stopped) {
+            QCOMPARE(opened.get_future().wait_for(std::chrono::seconds(60)),
+                     std::future_status::ready);
+            const QList<qint64> helpers = pdfPageHelpers();
+            QCOMPARE(helpers.size(), 1);
+            const qint64 helper = helpers.first();
+            QCOMPARE(::kill(pid_t(helper), SIGSTOP), 0);
+            suspended = helper;
+            letGo();
+            // The row's own moment: its processor time, and a second more, gone by on the clock
+            // since it started; unless it is killed before, which the outcome tells.
+            QTRY_VERIFY_WITH_TIMEOUT(!running(helper) ||
+                                             ageMs(helper) > PictureReader::PdfLimitMs + 1000,
+                                     int(PictureReader::PdfLimitMs) + 20000);
+            ::kill(pid_t(helper), SIGCONT);
+            suspended.reset();
+        } else {
+            letGo();
+        }
+        QCOMPARE(drawn.wait_for(std::chrono::milliseconds(PictureReader::PdfBackstopMs + 20000)),
+                 std::future_status::ready);
+        const auto [picture, failure] = drawn.get();
+        QCOMPARE(failure, PictureReader::Failure::None);
+        QCOMPARE(picture.size(), target);
+        QVERIFY(nearColour(picture.pixel(target.width() / 4, target.height() * 3 / 4)));
     }
 
     // A PDF's helper has the file it reads and its standard streams, nothing more of the
@@ -1405,6 +1540,83 @@ private Q_SLOTS:
             QCOMPARE(DecodeGate::held(), gridPart);
         }
         grid.clear();
+    }
+
+    // A window's read goes before every read of the grid that waits, though the grid's reads
+    // came first: with the gate full and reads of the grid waiting, a window's read comes to wait
+    // too. Bytes are given back that a read of the grid could take but the window's read could
+    // not: the first read of the grid, asked to go or give up, gives up. Once the window's read
+    // has room, it comes in, while the next read of the grid still waits.
+    void windowReadGoesBeforeWaitingGridReads()
+    {
+        const qint64 gridPart = DecodeGate::Budget - DecodeGate::WindowsShare;
+        const qint64 piece = qint64(16) * 1024 * 1024;
+        auto giveUp = std::make_shared<std::atomic_bool>(false);
+        auto firstGivesUp = std::make_shared<std::atomic_bool>(false);
+        // The windows hold their share, the grid its part: nothing fits.
+        std::optional<DecodeGate::Pass> windows(
+                std::in_place, DecodeGate::WindowsShare - piece, nullptr);
+        std::optional<DecodeGate::Pass> windowsPiece(std::in_place, piece, nullptr);
+        std::vector<std::unique_ptr<DecodeGate::Pass>> grid;
+        std::promise<void> gridFull;
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [&] {
+            grid.push_back(std::make_unique<DecodeGate::Pass>(gridPart - piece, nullptr));
+            grid.push_back(std::make_unique<DecodeGate::Pass>(piece, nullptr));
+            gridFull.set_value();
+        });
+        gridFull.get_future().get();
+        QCOMPARE(DecodeGate::held(), DecodeGate::Budget);
+        // Should a check fail, the reads end before what they use goes.
+        const AtEnd release([&] {
+            giveUp->store(true);
+            firstGivesUp->store(true);
+            windows.reset();
+            windowsPiece.reset();
+            grid.clear();
+            while (WorkerThreads::working() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+
+        // The grid's reads of a piece each, one on each of two of its threads where it has two.
+        const auto take = [](qint64 bytes, PictureReader::StopFlag stop) {
+            return DecodeGate::Pass(bytes, stop).held();
+        };
+        const int gridReads = std::min(2, WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid));
+        std::promise<bool> first;
+        std::promise<bool> second;
+        // In this order: the first is the first in line.
+        WorkerThreads::start(WorkerThreads::Pool::Grid,
+                             [&] { first.set_value(take(piece, firstGivesUp)); });
+        QTRY_COMPARE(DecodeGate::waiting(), 1);
+        if (gridReads > 1) {
+            WorkerThreads::start(WorkerThreads::Pool::Grid,
+                                 [&] { second.set_value(take(piece, giveUp)); });
+        }
+        QTRY_COMPARE(DecodeGate::waiting(), gridReads);
+        std::promise<bool> window;
+        WorkerThreads::start(WorkerThreads::Pool::Windows,
+                             [&] { window.set_value(take(2 * piece, giveUp)); });
+        QTRY_COMPARE(DecodeGate::waiting(), gridReads + 1);
+
+        // A piece comes back to the grid's part: the first read of the grid fits, the window's
+        // does not. Asked to give up, the first read looks once more whether it may go.
+        grid.pop_back();
+        firstGivesUp->store(true);
+        auto firstWent = first.get_future();
+        QCOMPARE(firstWent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QVERIFY2(!firstWent.get(), "a read of the grid went while a window's read waited");
+        QCOMPARE(DecodeGate::waiting(), gridReads);
+
+        // A piece more: the window's read has room, and comes in before the grid's.
+        windowsPiece.reset();
+        auto windowWent = window.get_future();
+        QCOMPARE(windowWent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        QVERIFY(windowWent.get());
+        if (gridReads > 1) {
+            auto secondWent = second.get_future();
+            QCOMPARE(secondWent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+            QVERIFY(secondWent.get());
+        }
     }
 
     // The grid's PDF helpers hold at most their share together: one more waits, and the grid's

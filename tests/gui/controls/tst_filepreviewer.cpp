@@ -1,12 +1,15 @@
 #include "gui/controls/FilePreviewer.h"
+#include "support/PageHelpers.h"
 #include "support/TestWindows.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 
+#include <future>
 #include <thread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -235,6 +238,32 @@ private Q_SLOTS:
         }
         item.update(240, 180);
         QCOMPARE(item.currentImage().size(), QSize(236, 177));
+    }
+
+    // A PDF page whose helper gets no processor (it is stopped) is given up by the clock's
+    // backstop alone, which says nothing of the file: it is not remembered as unreadable, and
+    // the next thumbnail reads it again and draws it. This takes the backstop's whole minute, as
+    // nothing but the clock ends a helper that uses no processor time.
+    void pageGivenUpByTheClockIsReadAgain()
+    {
+        const QString path = TestEnv::scratch() + QStringLiteral("/stalled.pdf");
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150)));
+        const QSize size = FilePreviewer::thumbnailSize(QSize(200, 150), 160, 120);
+        auto first = std::async(std::launch::async,
+                                [&path] { return FilePreviewer::thumbnail(path, 160, 120); });
+        // Stopped as soon as it shows: its page takes it a few tens of milliseconds at most.
+        QList<qint64> helpers;
+        while (helpers.isEmpty() &&
+               first.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            helpers = pdfPageHelpers();
+        QVERIFY2(!helpers.isEmpty(), "the page was drawn before its helper could be stopped");
+        QCOMPARE(::kill(pid_t(helpers.first()), SIGSTOP), 0);
+        QCOMPARE(first.wait_for(std::chrono::milliseconds(PictureReader::PdfBackstopMs + 20000)),
+                 std::future_status::ready);
+        QVERIFY(first.get().isNull());
+        QVERIFY(pdfPageHelpers().isEmpty());
+
+        QCOMPARE(FilePreviewer::thumbnail(path, 160, 120).size(), size);
     }
 
     void hit_data()

@@ -8,7 +8,8 @@
 // allocates shows it on two threads: two decodes that allocate more than they told the gate
 // grow the peak past the bound. And an album of PDF pages that never end drawing holds the
 // renderer no longer than their time, starts one helper a page, whatever the grid asks of it,
-// and leaves none behind.
+// and leaves none behind. A page's time is its helper's processor time, which a busy machine
+// gives more slowly than the clock: the waits here are bounded by the clock's backstop.
 
 #include "core/media/DecodeGate.h"
 #include "core/media/PictureReader.h"
@@ -39,12 +40,21 @@ qint64 megabytes(qint64 bytes)
     return bytes / (1024 * 1024);
 }
 
-// How long the grid may take over pages that never end drawing, whose helpers run in turns, one
-// after the other: each turn is over once its helpers' time is up, and a busy machine takes a
-// few seconds more to start and end them.
+// How long the grid may take over PDF pages whose helpers run in turns, one after the other: each
+// turn is over once its helpers have drawn their pages or used their processor time, which a
+// busy machine gives them more slowly than the clock, and at the latest once the backstop has
+// passed; a busy machine takes a few seconds more to start and end them.
 int pageTurns(qint64 turns)
 {
-    return int(turns * (PictureReader::PdfLimitMs + 10000));
+    return int(turns * (PictureReader::PdfBackstopMs + 10000));
+}
+
+// The turns of as many PDF pages as the grid's helpers, which run as many at once as their share
+// of the budget allows.
+qint64 turnsOf(qint64 pages)
+{
+    const qint64 atOnce = DecodeGate::HelpersShare / PictureReader::PdfHelperBytes;
+    return (pages + atOnce - 1) / atOnce;
 }
 
 // An album of count items in cell order (s001, s002, ...): PDF pages that never end drawing at
@@ -192,7 +202,10 @@ private Q_SLOTS:
         AlbumGrid album(folder);
         QCOMPARE(int(album.items.size()), copies);
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        QVERIFY(album.render(kAlbumMs));
+        // A page's helper draws it in some of its processor time, which a busy machine gives it
+        // more slowly.
+        QVERIFY(album.render(pdfImage ? std::max<int>(kAlbumMs, pageTurns(turnsOf(copies)))
+                                      : kAlbumMs));
         const qint64 peak = PeakMemory::bytes();
         qInfo("%s: peak %lld MB, grown by %lld MB while the grid made %d pictures of %lld MB "
               "each on %d threads",
@@ -217,8 +230,9 @@ private Q_SLOTS:
     }
 
     // As many PDF pages that never end drawing as the renderer has threads, and a screenshot:
-    // each page is given up once its time is up, its helper killed, so the screenshot comes and
-    // the renderer ends its pass with nothing left running. Each page's helper is started once.
+    // each page is given up once its processor time is up, its helper killed, so the screenshot
+    // comes and the renderer ends its pass with nothing left running. Each page's helper is started
+    // once.
     void pagesThatNeverEnd()
     {
         const QString folder = TestEnv::scratch() + QStringLiteral("/endless");
@@ -248,9 +262,7 @@ private Q_SLOTS:
             QVERIFY2(running.contains(helper), "a page's helper ended before the picture came");
         QVERIFY(shot->currentImage() != FilePreviewer::cautionPicture());
 
-        // The grid's helpers run as many at once as their share of the budget allows.
-        const qint64 atOnce = DecodeGate::HelpersShare / PictureReader::PdfHelperBytes;
-        QVERIFY(album.render(pageTurns((pages + atOnce - 1) / atOnce)));
+        QVERIFY(album.render(pageTurns(turnsOf(pages))));
 
         const QImage caution = FilePreviewer::cautionPicture();
         for (const std::shared_ptr<FilePreviewer> &item : album.items) {

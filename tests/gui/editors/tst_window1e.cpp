@@ -1085,8 +1085,9 @@ private Q_SLOTS:
         QVERIFY(watch.cancellable);
         if (cancel) {
             QVERIFY(Dialogs::messages().isEmpty());
-            // The reader's own time, which ends the read PdfLimitMs after its helper's start
-            // (after the push), was not what ended it: the cancel stopped it.
+            // The reader's own limit, which ends the read once its helper has used PdfLimitMs of
+            // processor time, never sooner than that after its start (after the push) on the
+            // clock, was not what ended it: the cancel stopped it.
             QVERIFY2(took < PictureReader::PdfLimitMs, qPrintable(QString::number(took)));
         } else {
             QCOMPARE(Dialogs::messages(),

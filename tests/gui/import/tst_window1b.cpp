@@ -1053,8 +1053,9 @@ private Q_SLOTS:
         else
             QVERIFY(w->ScreenDrop->dropFiles({big}));
         QVERIFY(idleWorkerThreads());
-        // The helper's own time, which ends the read PdfLimitMs after the helper's start (after
-        // the drop), was not what ended it.
+        // The helper's own limit, which ends the read once it has used PdfLimitMs of processor
+        // time, never sooner than that after its start (after the drop) on the clock, was not
+        // what ended it.
         QVERIFY2(sinceDrop.elapsed() < PictureReader::PdfLimitMs,
                  qPrintable(QString::number(sinceDrop.elapsed())));
         QVERIFY(pdfPageHelpers().isEmpty());

@@ -506,8 +506,9 @@ private Q_SLOTS:
         else
             QTest::mouseClick(editor->CancelButton1, Qt::LeftButton);
         QVERIFY(idleWorkerThreads());
-        // The helper's own time, which ends the read PdfLimitMs after the helper's start (after
-        // the push), was not what ended it.
+        // The helper's own limit, which ends the read once it has used PdfLimitMs of processor
+        // time, never sooner than that after its start (after the push) on the clock, was not
+        // what ended it.
         QVERIFY2(sincePush.elapsed() < PictureReader::PdfLimitMs,
                  qPrintable(QString::number(sincePush.elapsed())));
         QVERIFY(pdfPageHelpers().isEmpty());

@@ -1,0 +1,167 @@
+// The helper process on the real PDF page helper: what ends a helper and how its owner tells it.
+// A helper is given up once it has used its processor time, which a page that never ends drawing
+// does; one that gets no processor (stopped, or waiting for a request that never comes) is given
+// up only by the clock's backstop, which its owner tells apart; and a helper whose owner no
+// longer looks at it ends itself on its own clock a little after the backstop, not before it.
+
+#include "core/media/PdfPageTalk.h"
+#include "core/media/PictureReader.h"
+#include "core/platform/HelperProcess.h"
+#include "support/HostilePictures.h"
+#include "support/PageHelpers.h"
+#include "support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The size line of a page that has one, at most.
+constexpr qint64 kSizeLine = 128;
+
+bool running(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("\nState:\tZ");
+}
+
+// Whether the process is gone, reaped by its parent (not even a zombie is left).
+bool reaped(qint64 pid)
+{
+    return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// A file opened read-only for the helper, closed when it goes.
+class SharedFile
+{
+public:
+    explicit SharedFile(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
+    {}
+    ~SharedFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SharedFile(const SharedFile &) = delete;
+    SharedFile &operator=(const SharedFile &) = delete;
+
+    int fd() const { return m_fd; }
+    // The helper's arguments for it: the descriptor it reads, and what it may take.
+    QStringList arguments() const
+    {
+        return {QString::number(m_fd), QString::number(PictureReader::PdfHelperBytes)};
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+class TestHelperProcess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QTRY_COMPARE_WITH_TIMEOUT(pdfPageHelpers(), QList<qint64>(), 20000); }
+
+    // What ended a helper that did not end by itself, and that it was killed and reaped: a page
+    // that never ends drawing uses its processor time, however long the backstop; a helper
+    // stopped as it starts, or one that waits for a request that never comes, uses none, and
+    // only the backstop ends it. The one that waits is not ended on its own clock before the
+    // backstop either, though that comes well after its processor time would have on the clock.
+    void whatEndedIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("suspended"); // stopped (SIGSTOP) as soon as it runs
+        QTest::addColumn<bool>("asked");     // the picture is asked for, else never
+        QTest::addColumn<qint64>("limitMs");
+        QTest::addColumn<qint64>("backstopMs");
+        QTest::addColumn<bool>("timeUp");
+        QTest::addColumn<bool>("backstopPassed");
+        QTest::newRow("page that never ends drawing")
+                << "endless" << false << true << qint64(1000) << qint64(120000) << true << false;
+        QTest::newRow("helper stopped as it starts")
+                << "page" << true << true << qint64(1000) << qint64(3000) << false << true;
+        QTest::newRow("helper waiting for a request that never comes")
+                << "page" << false << false << qint64(1000) << qint64(6000) << false << true;
+    }
+
+    void whatEndedIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, suspended);
+        QFETCH(bool, asked);
+        QFETCH(qint64, limitMs);
+        QFETCH(qint64, backstopMs);
+        QFETCH(bool, timeUp);
+        QFETCH(bool, backstopPassed);
+        const QString path = TestEnv::scratch() + QStringLiteral("/page.pdf");
+        if (kind == QLatin1String("endless"))
+            QVERIFY(TestEnv::writeFile(path, HostilePictures::endlessPdf()));
+        else
+            QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150)));
+        const SharedFile file(path);
+        QVERIFY(file.fd() >= 3);
+
+        HelperProcess helper(
+                QStringLiteral("pdfpage"), file.arguments(), file.fd(), {}, limitMs, backstopMs);
+        QVERIFY(helper.start());
+        const QList<qint64> helpers = pdfPageHelpers();
+        QCOMPARE(helpers.size(), 1);
+        const qint64 pid = helpers.first();
+        if (suspended)
+            QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+
+        const QSize target(64, 48);
+        QByteArray picture(PdfPageTalk::pictureBytes(target), '\0');
+        bool ended = bool(helper.readLine(kSizeLine));
+        if (ended && asked) {
+            ended = helper.request(PdfPageTalk::requestLine(
+                            {target, PictureReader::PdfHelperBytes - picture.size()})) &&
+                    helper.read(picture.data(), picture.size());
+        }
+        if (ended)
+            ended = helper.finishedWell();
+        QVERIFY(!ended);
+        QVERIFY(!helper.stopped());
+        QCOMPARE(helper.timeUp(), timeUp);
+        QCOMPARE(helper.backstopPassed(), backstopPassed);
+        QVERIFY(reaped(pid));
+    }
+
+    // A helper whose owner no longer looks at it (as one that is stopped does not) ends itself
+    // on its own clock a little after its backstop, long before its processor time, which it
+    // does not use while it waits for its request.
+    void helperEndsItselfAfterItsBackstop()
+    {
+        const QString path = TestEnv::scratch() + QStringLiteral("/page.pdf");
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150)));
+        const SharedFile file(path);
+        QVERIFY(file.fd() >= 3);
+        const qint64 backstopMs = 1000;
+        HelperProcess helper(QStringLiteral("pdfpage"),
+                             file.arguments(),
+                             file.fd(),
+                             {},
+                             PictureReader::PdfBackstopMs,
+                             backstopMs);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QVERIFY(helper.start());
+        const QList<qint64> helpers = pdfPageHelpers();
+        QCOMPARE(helpers.size(), 1);
+        // Its clock rings 3 s after the backstop, in whole seconds; beside that, what the kernel
+        // needs to end it then on a busy machine.
+        const qint64 left = backstopMs + 3000 + 2000 - sinceStart.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(!running(helpers.first()), int(std::max<qint64>(left, 0)));
+    }
+};
+
+VX_CORE_TEST_MAIN(TestHelperProcess)
+#include "tst_helperprocess.moc"
