@@ -50,6 +50,9 @@ class PictureFile;
 // give it its time. Only a helper that still runs PdfBackstopMs after its start on the clock,
 // having had too little of the processor to end either way (a machine far too busy, a stopped
 // helper), is killed for the clock's sake: its page is Stalled, which says nothing of the file.
+// On a thread whose work takes its items up again later (the grid's renderer), a PDF whose helper
+// would wait for its share of the gate, or whose thread could not wait away from its pool, is not
+// read there and then: it is PutOff at once, holding nothing, and asked for again.
 // When that helper is missing from the resource folder, or cannot be run, no PDF can be read:
 // the reader says so once on the error output, and fails with ReaderMissing.
 //
