@@ -19,9 +19,10 @@ namespace {
 // as it was, its picture is not read again, at any cell size and by any item. A file that fails
 // only once its whole processor time is used (a PDF page that never ends drawing) would otherwise
 // hold a helper, and its share of the decode gate, that long again at every change of cell size
-// and every new fill of the grid. A read that was stopped, or put off for its turn, proves nothing and is not
-// remembered, nor a PDF page given up by the clock alone, its helper having had too little of the
-// processor (a machine too busy): it is read again at the next pass. Any thread.
+// and every new fill of the grid. A read that was stopped, or put off for its turn, proves
+// nothing and is not remembered, nor a PDF page given up by the clock alone, its helper having
+// had too little of the processor (a machine too busy): it is read again at the next pass. Any
+// thread.
 class UnreadableFiles
 {
 public:
