@@ -338,7 +338,7 @@ int main(int argc, char *argv[])
         bench.album.grid.renderer()->setMaxThreadCount(options.threads);
     const PreviewCanvas &grid = bench.album.grid;
     say(QStringLiteral("bench_slowpages: albums of %1 files, JPEGs of %2 x %3, pages that never "
-                       "end drawing given up after %4 ms")
+                       "end drawing given up after %4 ms of processor time")
                 .arg(kAlbumSize)
                 .arg(screenshotSize.width())
                 .arg(screenshotSize.height())
