@@ -257,9 +257,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shot->currentImage().isNull(), pageTurns(1));
         const QList<qint64> running = pdfPageHelpers();
         const QSet<qint64> seen = helpers.seen();
-        QVERIFY(!seen.isEmpty());
         for (const qint64 helper : seen)
             QVERIFY2(running.contains(helper), "a page's helper ended before the picture came");
+        // The picture may come before any page's helper has started: the pages are read all the
+        // same.
+        QTRY_VERIFY_WITH_TIMEOUT(helpers.started() > 0, pageTurns(1));
         QVERIFY(shot->currentImage() != FilePreviewer::cautionPicture());
 
         QVERIFY(album.render(pageTurns(turnsOf(pages))));
