@@ -105,6 +105,12 @@ int PageHelperWatch::started() const
 
 QSet<qint64> PageHelperWatch::seen() const
 {
+    // A copy of its own, not one that shares the watch's data: the watch thread goes on adding to
+    // that while the copy is used, and changed, elsewhere.
     const std::lock_guard lock(m_mutex);
-    return m_seen;
+    QSet<qint64> seen;
+    seen.reserve(m_seen.size());
+    for (const qint64 helper : m_seen)
+        seen.insert(helper);
+    return seen;
 }
