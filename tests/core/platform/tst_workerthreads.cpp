@@ -32,6 +32,11 @@ struct Works
         QMutexLocker locked(&mutex);
         return running;
     }
+    int awayNow()
+    {
+        QMutexLocker locked(&mutex);
+        return away;
+    }
     int endedSoFar()
     {
         QMutexLocker locked(&mutex);
@@ -96,6 +101,8 @@ private Q_SLOTS:
         });
 
         QTRY_COMPARE(works->runningNow(), most);
+        // Each work counts itself away a moment after it went: all of them before any ends.
+        QTRY_COMPARE(works->awayNow(), WorkerThreads::AwayFromPool::kMostAway);
         // The rest start as the first end, never more at once.
         works->release.release(count);
         QTRY_COMPARE(works->endedSoFar(), count);
