@@ -47,7 +47,6 @@ struct UpdatingThread::Shared
     bool notified = false;
     // Pictures put off for their turn, in the order they were: the cells in view first.
     std::deque<PutOff> putOff;
-    int passPutOff = 0;   // the current pass's items among them
     quint64 nudges = 0;   // how often the GUI thread looked again for their turn
     quint64 putOffAt = 0; // the turn (turnLocked) at which the last one was put off
 };
@@ -91,7 +90,6 @@ UpdatingThread::~UpdatingThread()
         notAsked.swap(m_shared->requestQueue);
         notDelivered.swap(m_shared->results);
         notTaken.swap(m_shared->putOff);
-        m_shared->passPutOff = 0;
         m_shared->pending.clear();
         m_shared->queue.clear();
     }
@@ -140,7 +138,6 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
         const std::lock_guard lock(shared.mutex);
         const int pass = ++shared.pass;
         shared.busy = 0;
-        shared.passPutOff = 0;
         shared.tasks.swap(tasks);
         shared.pending.swap(pending);
         shared.queue.assign(visibles.cbegin(), visibles.cend());
@@ -204,7 +201,6 @@ void UpdatingThread::abort()
                 ++at;
             }
         }
-        shared.passPutOff = 0;
     }
     notMade.clear();
     notTaken.clear();
@@ -280,7 +276,6 @@ void UpdatingThread::listCleared()
         // Pictures asked for and not yet begun are no longer wanted.
         notMade.swap(shared.requestQueue);
         notTaken.swap(shared.putOff);
-        shared.passPutOff = 0;
         if (running) {
             std::fill(shared.pending.begin(), shared.pending.end(), 0);
             shared.queue.clear();
@@ -391,7 +386,11 @@ int UpdatingThread::takeNextLocked(Shared &shared)
 
 void UpdatingThread::notePassEndLocked(Shared &shared)
 {
-    if (!shared.passOpen || shared.left > 0 || shared.busy > 0 || shared.passPutOff > 0)
+    // A pass's items put off are all of the current pass: a pass that stops drops its own.
+    const bool itemsPutOff = std::any_of(shared.putOff.cbegin(),
+                                         shared.putOff.cend(),
+                                         [](const PutOff &item) { return item.request < 0; });
+    if (!shared.passOpen || shared.left > 0 || shared.busy > 0 || itemsPutOff)
         return;
     shared.passOpen = false;
     shared.passDone = shared.pass;
@@ -444,10 +443,8 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
             result.pass = item.pass;
             result.index = item.index;
             task = std::move(item.task);
-            if (item.request < 0) {
-                --shared.passPutOff;
+            if (item.request < 0)
                 ++shared.busy;
-            }
         } else if (takeRequestLocked(shared, asked)) {
             result.request = asked.request;
             task = std::move(asked.task);
@@ -484,8 +481,6 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
         if (putOff) {
             // Taken up again once a thread comes back to the pool after this turn.
             shared.putOff.push_back({result.request, result.pass, result.index, std::move(task)});
-            if (ofAPass)
-                ++shared.passPutOff;
             shared.putOffAt = turn;
             // The GUI thread looks again now and then.
             notifyLocked(shared);
@@ -505,12 +500,14 @@ void UpdatingThread::deliver()
     std::vector<Result> results;
     int pass = 0;
     bool done = false;
+    bool putOff = false;
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->notified = false;
         results.swap(m_shared->results);
         pass = m_shared->pass;
         done = m_shared->passDone == m_shared->pass;
+        putOff = !m_shared->putOff.empty();
     }
     bool arrivedInView = false;
     for (const Result &result : results) {
@@ -524,11 +521,7 @@ void UpdatingThread::deliver()
             continue;
         arrivedInView = adopt(result) || arrivedInView;
     }
-    bool putOff = false;
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        putOff = !m_shared->putOff.empty();
-    }
+    // The look for their turn stops by itself once none is left.
     if (!putOff)
         m_putOffTimer.stop();
     else if (!m_putOffTimer.isActive())
