@@ -93,17 +93,12 @@ struct Masters
 // Writes the album of this case into folder, a new one; false when it cannot.
 bool makeAlbum(const Masters &masters, const QString &folder, int pages)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    for (int k = 0; k < kAlbumSize; ++k) {
-        const bool page = isPage(k, pages);
-        const QString name = QStringLiteral("/s%1.%2")
-                                     .arg(k + 1, 3, 10, QLatin1Char('0'))
-                                     .arg(page ? QStringLiteral("pdf") : QStringLiteral("jpg"));
-        if (!AlbumGrid::nameAgain(page ? masters.page : masters.screenshot, folder + name))
-            return false;
-    }
-    return true;
+    return AlbumGrid::fillInOrder(
+            folder,
+            kAlbumSize,
+            [pages](int k) { return isPage(k, pages); },
+            masters.page,
+            masters.screenshot);
 }
 
 // The cells a drawing of the whole view shows at the top of the album, as the grid lays them

@@ -47,6 +47,25 @@ AlbumGrid::AlbumGrid(const QString &folder)
     addFiles(folder);
 }
 
+bool AlbumGrid::fillInOrder(const QString &folder,
+                            int count,
+                            const std::function<bool(int cell)> &isPage,
+                            const QString &page,
+                            const QString &screenshot)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int k = 0; k < count; ++k) {
+        const bool isAPage = isPage(k);
+        const QString name = QStringLiteral("/s%1.%2")
+                                     .arg(k + 1, 3, 10, QLatin1Char('0'))
+                                     .arg(isAPage ? QStringLiteral("pdf") : QStringLiteral("jpg"));
+        if (!nameAgain(isAPage ? page : screenshot, folder + name))
+            return false;
+    }
+    return true;
+}
+
 void AlbumGrid::select(const QString &folder)
 {
     grid.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,14 @@ struct AlbumGrid
     // Names the file first at path too: as a name of that same file where the file system
     // allows it, else as a copy. False when neither can be made.
     static bool nameAgain(const QString &first, const QString &path);
+    // Fills folder, made when missing, with count names in cell order ("s001.pdf", "s002.jpg",
+    // ...): page under the cells (from 0) for which isPage holds, screenshot under the rest, each
+    // named again (nameAgain). False when one cannot be made.
+    static bool fillInOrder(const QString &folder,
+                            int count,
+                            const std::function<bool(int cell)> &isPage,
+                            const QString &page,
+                            const QString &screenshot);
 
     // Opens grid as the main window has it: 590 x 350, cells of the main window's ratio, shown.
     static void open(PreviewCanvas &grid);

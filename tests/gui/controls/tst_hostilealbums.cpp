@@ -65,19 +65,11 @@ bool slowPagesAlbum(const QString &folder, int count, const QList<int> &pages)
     const QString sources = folder + QStringLiteral("-sources");
     const QString page = sources + QStringLiteral("/page.pdf");
     const QString shot = sources + QStringLiteral("/shot.jpg");
-    if (!QDir().mkpath(folder) || !QDir().mkpath(sources) ||
-        !TestEnv::writeFile(page, HostilePictures::endlessPdf()) ||
-        !TestEnv::makeImage(shot, QSize(320, 180)))
-        return false;
-    for (int k = 1; k <= count; ++k) {
-        const bool isPage = pages.contains(k);
-        const QString name = QStringLiteral("/s%1.%2")
-                                     .arg(k, 3, 10, QLatin1Char('0'))
-                                     .arg(isPage ? QStringLiteral("pdf") : QStringLiteral("jpg"));
-        if (!QFile::copy(isPage ? page : shot, folder + name))
-            return false;
-    }
-    return QDir(sources).removeRecursively();
+    return QDir().mkpath(sources) && TestEnv::writeFile(page, HostilePictures::endlessPdf()) &&
+           TestEnv::makeImage(shot, QSize(320, 180)) &&
+           AlbumGrid::fillInOrder(
+                   folder, count, [&pages](int k) { return pages.contains(k + 1); }, page, shot) &&
+           QDir(sources).removeRecursively();
 }
 
 // The items of the grid's whole rows in view, at its cell width, from its first item.
@@ -338,14 +330,7 @@ private Q_SLOTS:
                 // list does when its album is selected again.
                 QTRY_COMPARE_WITH_TIMEOUT(helpers.started(), int(atOnce), pageTurns(1));
                 before = helpers.seen();
-                std::vector<std::shared_ptr<FilePreviewer>> items;
-                for (const std::shared_ptr<FilePreviewer> &item : album->items)
-                    items.push_back(std::make_shared<FilePreviewer>(item->filePtr.info()));
-                album->grid.clear();
-                album->items = items;
-                for (const std::shared_ptr<FilePreviewer> &item : items)
-                    album->grid.addObject(item, false);
-                album->grid.repaint(-1);
+                album->select(folder);
             }
 
             const QList<std::shared_ptr<FilePreviewer>> inView = wholeRowsInView(*album);
