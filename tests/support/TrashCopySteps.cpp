@@ -22,13 +22,16 @@ void HeldCopy::release()
         m_released.count_down();
 }
 
-WriterAtRemoval::WriterAtRemoval(const QString &path)
+WriterAtRemoval::WriterAtRemoval(const QString &path, Writes writes)
     : m_file(path)
 {
     if (!m_file.open(QIODevice::Append))
         return;
-    Trash::setCopyObserver([this](Trash::CopyStep step, qint64) {
-        if (step == Trash::CopyStep::Deleted && !m_wrote)
+    Trash::setCopyObserver([this, writes](Trash::CopyStep step, qint64) {
+        const bool copyAfterRemoval =
+                step == Trash::CopyStep::WritingBack || step == Trash::CopyStep::Replacing;
+        if ((step == Trash::CopyStep::Deleted && !m_wrote) ||
+            (copyAfterRemoval && writes == Writes::OnAndOn))
             m_wrote = m_file.write(kAppended) == qint64(sizeof kAppended - 1) && m_file.flush();
     });
 }

@@ -28,13 +28,15 @@ private:
 };
 
 // Another program holding a file open for appending from the moment this is made, that appends
-// kAppended to it in the very moment the move deletes it, after the move's last look.
+// kAppended to it in the very moment the move deletes it, after the move's last look; and, when
+// it keeps writing, once more after each part of every copy the move makes of it from then on.
 class WriterAtRemoval
 {
 public:
     static constexpr char kAppended[] = "appended";
+    enum class Writes { Once, OnAndOn };
 
-    explicit WriterAtRemoval(const QString &path);
+    explicit WriterAtRemoval(const QString &path, Writes writes = Writes::Once);
     ~WriterAtRemoval();
     WriterAtRemoval(const WriterAtRemoval &) = delete;
     WriterAtRemoval &operator=(const WriterAtRemoval &) = delete;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace FileCalls {
@@ -11,11 +12,6 @@ namespace FileCalls {
 namespace {
 
 constexpr size_t kCopyPart = 1 << 20;
-
-bool sameTime(const struct timespec &a, const struct timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 } // namespace
 
@@ -121,15 +117,26 @@ int renameHeld(int fromFd,
     const bool known = ::fstat(heldFd, &before) == 0;
     if (renameNoReplace(fromFd, from, toFd, to) != 0)
         return -1;
+    // Set whatever a look shows: fusefat shows the times from before the rename for a while
+    // after it, and only then the moment of the rename.
     struct stat now;
     if (known && ::fstatat(toFd, to.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameItem(now, before) && !sameTime(now.st_mtim, before.st_mtim)) {
+        sameItem(now, before)) {
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
         const bool set = ::utimensat(toFd, to.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
         if (timesSet)
             *timesSet = set;
     }
     return 0;
+}
+
+bool removeOwn(int folderFd, const QByteArray &name, int fd)
+{
+    struct stat atName;
+    struct stat own;
+    return ::fstatat(folderFd, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &own) == 0 && sameItem(atName, own) &&
+           ::unlinkat(folderFd, name.constData(), 0) == 0;
 }
 
 Fd copyOpenFile(
@@ -139,6 +146,20 @@ Fd copyOpenFile(
             toFd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
         return Fd();
+    // Locked before its first byte, and still the file at its name once locked: whoever clears
+    // what a copy cut short left takes only a file whose lock is free.
+    if (::flock(out.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        errno = EBUSY;
+        return Fd();
+    }
+    struct stat made;
+    struct stat atName;
+    if (::fstat(out.get(), &made) != 0 ||
+        ::fstatat(toFd, to.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameItem(made, atName)) {
+        errno = EBUSY;
+        return Fd();
+    }
     QByteArray buffer(qsizetype(kCopyPart), Qt::Uninitialized);
     qint64 copied = 0;
     bool whole = false;
@@ -167,8 +188,7 @@ Fd copyOpenFile(
     }
     if (!whole) {
         const int error = errno;
-        out.close();
-        ::unlinkat(toFd, to.constData(), 0);
+        removeOwn(toFd, to, out.get());
         errno = error;
         return Fd();
     }

@@ -67,18 +67,22 @@ QList<QByteArray> namesIn(int folderFd, const QByteArray &prefix);
 // the folder parentFd. Made when missing, for the user alone. Not open when it cannot be had.
 Fd ownFolder(int parentFd, const QByteArray &name);
 
-// Renames the item held open at heldFd, never over anything, and keeps its times where the file
-// system moves them with a rename (FAT through FUSE gives a renamed file the moment of the rename
-// as its modification time): the times it had just before are put back on what was renamed, by
-// its new name (fusefat loses the name of a file whose times are set through a file open from
-// before its rename), and only when it is the held item. *timesSet tells whether they were, which
-// the item's watch reports as a change of attributes. -1 with errno set when the rename fails.
+// Renames the item held open at heldFd, never over anything, and keeps its times: the times it
+// had just before are put back on what was renamed whenever it is the held item, whatever a look
+// at it shows (FAT through FUSE gives a renamed file the moment of the rename as its modification
+// time, and shows the times from before for a while), by its new name (fusefat loses the name of
+// a file whose times are set through a file open from before its rename). *timesSet tells
+// whether they were, which the item's watch reports as a change of attributes. -1 with errno set
+// when the rename fails.
 int renameHeld(int fromFd,
                const QByteArray &from,
                int toFd,
                const QByteArray &to,
                int heldFd,
                bool *timesSet = nullptr);
+
+// Removes name in the folder only while it names the file open at fd. False when it does not.
+bool removeOwn(int folderFd, const QByteArray &name, int fd);
 
 // Looks a copy makes as it goes: after each part it wrote (the bytes so far), and once it has
 // read the whole file, before the copy is given its mode and times and flushed. Either may stop
@@ -91,7 +95,8 @@ struct CopyChecks
 
 // Copies every byte of the open file from its start into a new file to in the folder toFd, never
 // over anything (EEXIST), with the mode and the times of as (as far as the file system keeps
-// them), on the disk when this returns. The
+// them), on the disk when this returns. The new file is locked (flock) from before its first
+// byte for as long as it is held open: EBUSY when another took its lock or its name first. The
 // new file, still open; not open, with errno set, when any read, write or flush failed or a check
 // stopped the copy: what it had written is taken away again then.
 Fd copyOpenFile(int fromFd,

@@ -1,5 +1,6 @@
 #include "core/platform/Trash.h"
 
+#include "core/platform/ChangeWatch.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FileCalls.h"
 #include "core/platform/FileStamp.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -36,18 +36,16 @@ constexpr int kNameTries = 1000;
 // What follows a trashed item's name in its record's name.
 constexpr char kRecordEndingText[] = ".trashinfo";
 const QByteArray kRecordEnding(kRecordEndingText);
-// What goes before a name in files/ for the copy written there until it is whole and takes that
-// name: no longer than what follows the name in its record's name, so that it fits wherever that
-// record does. Nothing but such a copy is ever made under it.
-constexpr char kPartPrefix[] = ".vx-part-";
+using TrashAside::kPartPrefix;
 static_assert(sizeof(kPartPrefix) <= sizeof(kRecordEndingText));
 // When a name is numbered or shortened, what follows its last period stays at its end, if
 // it is no longer than this; a longer one is taken as part of the name.
 constexpr qsizetype kLongestExtension = 32;
 // A record larger than this is none of ours.
 constexpr qint64 kLargestRecord = 64 * 1024;
-// How long an empty record may stay reserved before it counts as a leftover of a move cut short:
-// whoever reserves one writes it at once.
+// How long an empty record may stay reserved, or a part beside a copy of its name unwritten,
+// before it counts as a leftover of a move cut short: whoever reserves a record writes it at
+// once, and a part is written from the moment it is made.
 constexpr time_t kReservationLifetimeSeconds = 10 * 60;
 
 Trash::CopyObserver &copyObserver()
@@ -206,75 +204,6 @@ bool unchanged(const struct stat &now, const struct stat &before)
     return FileStamp::of(now) == FileStamp::of(before);
 }
 
-// What happened to one open file since it has been watched, as the system reports it: from the
-// watch on, a write to it, a change of its times, mode or links, a close after writing, a rename
-// or the removal of it never goes unseen, whatever the file system keeps of times. Writes
-// through a mapping of the file, and writes from another machine to a network volume, are not
-// reported by the system.
-class ChangeWatch
-{
-public:
-    struct Seen
-    {
-        int moves = 0;        // renames of the file
-        int attributes = 0;   // changes of its times, mode, owner or links
-        bool written = false; // a write or truncation, or a close after writing
-        bool lost = false;    // the watch ended, or the system dropped what it had to say
-
-        bool any() const { return moves > 0 || attributes > 0 || written || lost; }
-    };
-
-    explicit ChangeWatch(int fd)
-        : m_inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        // Through the open file's own entry, so that the watch is on that very file, whatever
-        // its name names by now.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        m_set = m_inotify.isOpen() &&
-                ::inotify_add_watch(m_inotify.get(),
-                                    self.constData(),
-                                    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF |
-                                            IN_DELETE_SELF) >= 0;
-    }
-
-    bool isSet() const { return m_set; }
-
-    // What was reported since the watch was made or last asked. The system reports a change
-    // before the call that made it returns.
-    Seen take()
-    {
-        Seen seen;
-        alignas(struct inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(m_inotify.get(), buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                seen.lost = seen.lost || (got < 0 && errno != EAGAIN);
-                return seen;
-            }
-            // Every event is whole in what one read returned.
-            for (ssize_t at = 0; at + ssize_t(sizeof(struct inotify_event)) <= got;) {
-                struct inotify_event event;
-                std::memcpy(&event, buffer + at, sizeof event);
-                if (event.mask & IN_MOVE_SELF)
-                    ++seen.moves;
-                if (event.mask & IN_ATTRIB)
-                    ++seen.attributes;
-                if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE))
-                    seen.written = true;
-                if (event.mask & (IN_DELETE_SELF | IN_IGNORED | IN_Q_OVERFLOW | IN_UNMOUNT))
-                    seen.lost = true;
-                at += ssize_t(sizeof(struct inotify_event)) + ssize_t(event.len);
-            }
-        }
-    }
-
-private:
-    Fd m_inotify;
-    bool m_set = false;
-};
-
 // The item a copy was made of, held open from before its first byte was read until it is
 // removed, by which its removal knows it; a file with its watch, a link (which is never
 // rewritten in place) without.
@@ -282,6 +211,8 @@ struct HeldItem
 {
     Fd file;
     std::optional<ChangeWatch> watch;
+    // A file's copy, open and locked until it has its name.
+    Fd copy;
 };
 
 // Copies the item (a file, or a link as the link), as item describes it, to a new item to in
@@ -289,7 +220,7 @@ struct HeldItem
 // held open and watched; nothing, with errno set, when the copy cannot be completed, is
 // cancelled (ECANCELED) or its item changed meanwhile (ESTALE), or when the file cannot be
 // watched (ENOTSUP): the copy is taken away again then. A file's copy is on the disk when this
-// returns.
+// returns, and held open (locked) with it.
 HeldItem copyItem(int fromFd,
                   const QByteArray &from,
                   const struct stat &item,
@@ -375,13 +306,7 @@ HeldItem copyItem(int fromFd,
     Fd out = copyOpenFile(in.get(), toFd, to, opened, checks);
     if (!out.isOpen())
         return {};
-    if (!out.close()) {
-        const int error = errno;
-        ::unlinkat(toFd, to.constData(), 0);
-        errno = error;
-        return {};
-    }
-    return {std::move(in), std::move(watch)};
+    return {std::move(in), std::move(watch), std::move(out)};
 }
 
 // How the removal of an item that was copied ended.
@@ -390,7 +315,7 @@ enum class Removal {
     Refused,   // whole under its name, the very item held or written back there; errno says why
     NotAtName, // refused, but not brought back whole under its name: it may lie aside, with its
                // note, for a later put-back
-    WriteLost, // written to as it was removed, and not written back for want of room
+    WriteLost, // written to as it was removed, and not written back (no room, writes that go on)
 };
 
 // Removes the item that was copied, and only it, whatever another user who may write in its
@@ -401,19 +326,12 @@ enum class Removal {
 // Anything else at its name is put back, never over what took the name meanwhile (it stays aside
 // then), and the removal is refused (ESTALE), as it is when the user cancels (ECANCELED): the
 // item is where it was, under its name, with its times. Should a write come in the moment of the
-// removal itself, the file is written back under its name from the held file; when that cannot be
-// completed, *lastWritten holds its mode and times as it was last written.
-Removal removeHeld(int folderFd,
-                   const QByteArray &name,
-                   HeldItem &held,
-                   const LongWork::Progress &progress,
-                   struct stat *lastWritten)
+// removal itself, the file is written back under its name from the held file, as a copy that
+// nothing wrote to while it was made.
+Removal
+removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork::Progress &progress)
 {
     ChangeWatch *const watch = held.watch ? &*held.watch : nullptr;
-    // Locked for as long as it may lie aside, so that no put-back takes it meanwhile. Where
-    // another program holds it locked, or the file system has no locks, a put-back could: the
-    // item is then no longer the one under the private name, and stays.
-    ::flock(held.file.get(), LOCK_EX | LOCK_NB);
     if (watch && watch->take().any()) {
         errno = ESTALE;
         return Removal::Refused;
@@ -424,6 +342,10 @@ Removal removeHeld(int folderFd,
     if (!aside)
         return Removal::Refused;
     const int ownChanges = timesSet ? 1 : 0;
+    // As it was once its times were put back: the system reports a change of attributes just
+    // like ours that comes right after it as one with it, which this stamp still tells apart.
+    struct stat taken;
+    const bool stamped = ::fstat(held.file.get(), &taken) == 0;
     const auto putBack = [&](int error) {
         const bool back = aside->putBack(held.file.get());
         errno = error;
@@ -438,7 +360,8 @@ Removal removeHeld(int folderFd,
     // Moved once, by the rename above, and its times put back by it: nothing else.
     if (watch) {
         const ChangeWatch::Seen seen = watch->take();
-        if (seen.moves != 1 || seen.attributes != ownChanges || seen.written || seen.lost)
+        if (seen.moves != 1 || seen.attributes > ownChanges || seen.written || seen.lost ||
+            !stamped || !unchanged(heldNow, taken))
             return putBack(ESTALE);
     }
     if (progress.cancelRequested())
@@ -446,8 +369,7 @@ Removal removeHeld(int folderFd,
     observe(Trash::CopyStep::Deleting, 0);
     // A last look just before the deletion: a write seen now leaves the file whole where it is,
     // with nothing to write back.
-    struct stat lastSeen;
-    if ((watch && watch->take().any()) || ::fstat(held.file.get(), &lastSeen) != 0)
+    if (watch && watch->take().any())
         return putBack(ESTALE);
     if (::unlinkat(folderFd, aside->name().constData(), 0) != 0)
         return putBack(errno);
@@ -457,9 +379,9 @@ Removal removeHeld(int folderFd,
     const ChangeWatch::Seen seen = watch ? watch->take() : ChangeWatch::Seen();
     if (!seen.written && !seen.lost)
         return Removal::Removed;
-    if (::fstat(held.file.get(), lastWritten) != 0)
-        *lastWritten = lastSeen;
-    switch (aside->writeBack(held.file.get(), *lastWritten)) {
+    switch (aside->writeBack(held.file.get(), *watch, [](qint64 copied) {
+        observe(Trash::CopyStep::WritingBack, copied);
+    })) {
     case AsideName::WrittenBack::AtName:
         errno = ESTALE;
         return Removal::Refused;
@@ -484,33 +406,36 @@ struct CopyTarget
 };
 
 // The copy replaced by the held file as it was last written, for a write that came as the
-// original was removed and could not be written back there: through a part of its own, which
-// takes the copy's name only once it is whole and on the disk, and only while that name still
-// holds the copy (copy). When it cannot be made (no room there either), the copy stays as it was.
-void replaceCopy(int heldFd,
-                 const struct stat &lastWritten,
-                 const CopyTarget &to,
-                 const struct stat &copy)
+// original was removed and could not be written back there: through a part of its own, a copy
+// that nothing wrote to while it was made, which takes the copy's name only once it is whole and
+// on the disk, and only while that name still holds the copy (copy). True when it did; when it
+// cannot be made (no room there either, writes that go on), the copy stays as it was: a torn copy
+// never replaces a whole one.
+bool replaceCopy(HeldItem &held, const CopyTarget &to, const struct stat &copy)
 {
-    if (to.part == to.name)
-        return;
-    const Fd written = copyOpenFile(heldFd, to.folder, to.part, lastWritten);
+    if (to.part == to.name || !held.watch)
+        return false;
+    const Fd written = TrashAside::copyUntouched(
+            held.file.get(), *held.watch, to.folder, to.part, [](qint64 copied) {
+                observe(Trash::CopyStep::Replacing, copied);
+            });
     if (!written.isOpen())
-        return;
+        return false;
     struct stat st;
     if (::fstatat(to.folder, to.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !sameItem(st, copy) ||
         ::renameat(to.folder, to.part.constData(), to.folder, to.name.constData()) != 0) {
-        ::unlinkat(to.folder, to.part.constData(), 0);
-        return;
+        removeOwn(to.folder, to.part, written.get());
+        return false;
     }
     for (const int folder : to.syncedFolders)
         ::fsync(folder);
+    return true;
 }
 
 // How a copy, and the removal of its original, ended.
 enum class CopyEnd {
-    Moved,    // the copy whole under its name, the original removed
+    Moved,    // the copy (or the item as last written) whole under its name, the original removed
     Refused,  // the original whole where it was, nothing of the copy left; errno says why
     CopyKept, // the original not whole under its name (written to as it was removed, or not put
               // back there): the copy stays, as the one whole copy that is sure
@@ -545,7 +470,9 @@ CopyEnd copyThenRemove(int fromFd,
             return;
         }
         struct stat copy;
-        if (::fstatat(to.folder, to.name.constData(), &copy, AT_SYMLINK_NOFOLLOW) != 0) {
+        // The system may tell only at the close that what was written did not get through.
+        if (::fstatat(to.folder, to.name.constData(), &copy, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !held.copy.close()) {
             error = errno;
             ::unlinkat(to.folder, to.name.constData(), 0);
             return;
@@ -559,7 +486,6 @@ CopyEnd copyThenRemove(int fromFd,
         }
         observe(Trash::CopyStep::Whole, item.st_size);
         Removal removal = Removal::Refused;
-        struct stat lastWritten;
         struct stat st;
         if (::fstatat(fromFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !unchanged(st, item) || (held.watch && held.watch->take().any())) {
@@ -570,7 +496,7 @@ CopyEnd copyThenRemove(int fromFd,
             if (progress.cancelRequested()) {
                 error = ECANCELED;
             } else {
-                removal = removeHeld(fromFd, from, held, progress, &lastWritten);
+                removal = removeHeld(fromFd, from, held, progress);
                 error = errno;
             }
         }
@@ -584,7 +510,10 @@ CopyEnd copyThenRemove(int fromFd,
         case Removal::WriteLost:
             // Kept whole where there is room: the held file still holds it as last written, and
             // the copy lies on another volume.
-            replaceCopy(held.file.get(), lastWritten, to, copy);
+            if (replaceCopy(held, to, copy)) {
+                end = CopyEnd::Moved;
+                return;
+            }
             break;
         case Removal::NotAtName:
             break;
@@ -599,16 +528,27 @@ CopyEnd copyThenRemove(int fromFd,
 // machine down part-way): its part in files/ and the record it had reserved. Only what is
 // provably that: a part (a regular file of the user's under the part naming) that is no trashed
 // item (no record of its own), whose name in files/ is free, beside the record of that name,
-// which no copy under way holds locked. Whatever else lies there is left as it is.
-void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part)
+// which no copy under way holds locked. A part beside a whole copy of that name is what a
+// replacement of that copy cut short left (replaceCopy): it goes alone, once no one holds its
+// lock and it was last written long enough ago that it is not one just made, about to be locked.
+// Whatever else lies there is left as it is.
+void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part, time_t now)
 {
     const QByteArray name = part.mid(qsizetype(sizeof(kPartPrefix) - 1));
     const QByteArray recordName = name + kRecordEnding;
     struct stat partFile;
     if (::fstatat(trash.files.get(), part.constData(), &partFile, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(partFile.st_mode) || partFile.st_uid != ::getuid() ||
-        !nothingAt(trash.info.get(), part + kRecordEnding) || !nothingAt(trash.files.get(), name))
+        !nothingAt(trash.info.get(), part + kRecordEnding))
         return;
+    if (!nothingAt(trash.files.get(), name)) {
+        const Fd leftover = TrashAside::lockLeftover(trash.files.get(), part);
+        struct stat held;
+        if (leftover.isOpen() && ::fstat(leftover.get(), &held) == 0 &&
+            now - held.st_mtim.tv_sec > kReservationLifetimeSeconds)
+            removeOwn(trash.files.get(), part, leftover.get());
+        return;
+    }
     const Fd record(::openat(trash.info.get(),
                              recordName.constData(),
                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -662,9 +602,9 @@ void clearEmptyReservation(const OpenTrash &trash, const QByteArray &recordName,
 
 void clearCutShortMoves(const OpenTrash &trash)
 {
-    for (const QByteArray &part : namesIn(trash.files.get(), QByteArray(kPartPrefix)))
-        clearCutShortCopy(trash, part);
     const time_t now = ::time(nullptr);
+    for (const QByteArray &part : namesIn(trash.files.get(), QByteArray(kPartPrefix)))
+        clearCutShortCopy(trash, part, now);
     for (const QByteArray &recordName : namesIn(trash.info.get(), QByteArray())) {
         if (recordName.endsWith(kRecordEnding))
             clearEmptyReservation(trash, recordName, now);

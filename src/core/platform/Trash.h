@@ -58,13 +58,20 @@
 // removal, after the last look, is seen by the watch just after: the file is written back under
 // its name from the open item, with its mode and times, and the move fails.
 //
+// A copy made from the open item after its removal (its write-back, or the copy that replaces the
+// one in the Trash) counts only as a copy that nothing wrote to while it was made: once it is whole
+// and on the disk, the item's watch saw no write since it began, and the item's size and times are
+// what they were then (TrashAside::copyUntouched). It is written under a private name of its own,
+// locked from before its first byte, and takes a name only then; a copy a write came to is made
+// again, a few times at most, and while the writes go on none is taken.
+//
 // Once the item was taken aside, the copy in the Trash and its record are taken away again only
 // while the item is whole under its own name: the very item held (its device and file number), or
 // a write-back that was completed and took the name. Anything else keeps the copy, the one whole
-// copy that is sure, and the move ends as MovedWriteLost: a write-back that cannot be completed (no
-// room on the item's volume for a second copy while the removed one is still open) leaves nothing
-// partial at the item's name or aside, and the Trash's copy is then replaced by the item as last
-// written where there is room for it, else kept as copied.
+// copy that is sure: a write-back that cannot be completed (no room on the item's volume for a
+// second copy while the removed one is still open, writes that go on) leaves nothing partial at
+// the item's name or aside, and the Trash's copy is then replaced by the item as last written
+// where there is room for it (the move ends as Moved), else kept as copied (MovedWriteLost).
 //
 // The move never loops: the record is reserved first under a name no record has (the item's
 // own name, then the same with ".2", ".3"... before its extension, a bounded number of
@@ -77,9 +84,9 @@ class Trash
 public:
     enum class Status {
         Moved, // the item is in a Trash, at pathInTrash
-        // The item is in the home Trash at pathInTrash, but it was written to as it was removed
-        // (or could not be put back under its name), and that could not be kept at its place:
-        // the Trash holds it as last written where there was room, else as it was copied.
+        // The item is in the home Trash at pathInTrash as it was copied, but it was written to
+        // as it was removed (or could not be put back under its name), and what was written last
+        // could not be kept there or at its place.
         MovedWriteLost,
         Missing,   // nothing at the path (a link that leads nowhere counts as nothing)
         NotAFile,  // a folder or another kind of item that is not a file or a link
@@ -130,8 +137,21 @@ public:
     // once it lies under its private name, before it is looked at there (SetAside, copied 0),
     // once it passed that look, just before it is looked at a last time and deleted (Deleting,
     // copied 0), and once it is deleted, before its watch is asked whether a write came in that
-    // moment (Deleted, copied 0). An empty observer ends the observing.
-    enum class CopyStep { Opening, Copied, Whole, Removing, SetAside, Deleting, Deleted };
+    // moment (Deleted, copied 0). For such a write, after each part of a copy made from the open
+    // file, once the copy looked whether the file was written meanwhile (copied: the bytes so
+    // far): its write-back (WritingBack), and the copy that is to replace the one in the Trash
+    // (Replacing). An empty observer ends the observing.
+    enum class CopyStep {
+        Opening,
+        Copied,
+        Whole,
+        Removing,
+        SetAside,
+        Deleting,
+        Deleted,
+        WritingBack,
+        Replacing,
+    };
     using CopyObserver = std::function<void(CopyStep step, qint64 copied)>;
     static void setCopyObserver(CopyObserver observer);
 };

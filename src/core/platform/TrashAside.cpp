@@ -1,5 +1,7 @@
 #include "core/platform/TrashAside.h"
 
+#include "core/platform/ChangeWatch.h"
+#include "core/platform/FileStamp.h"
 #include "core/platform/Trash.h"
 
 #include <QFile>
@@ -17,10 +19,13 @@ using namespace FileCalls;
 
 namespace {
 
-// The private name an item is taken aside under, followed by a random number; and how many such
-// names are tried.
-const QByteArray kAsidePrefix = QByteArrayLiteral(".vx-removing-");
-constexpr int kAsideTries = 16;
+using TrashAside::kAsidePrefix;
+using TrashAside::kWriteBackPrefix;
+
+// How many random names are tried for a file of ours under a private name.
+constexpr int kNameTries = 16;
+// How many times a copy of a held file is made again when a write came to the file meanwhile.
+constexpr int kCopyTries = 3;
 // The folder in the home Trash that holds a note for each item under such a name.
 const QByteArray kNoteFolder = QByteArrayLiteral(".vx-removing");
 
@@ -44,6 +49,11 @@ Fd noteFolder(bool make)
     if (!notes.isOpen() || ::fstat(notes.get(), &st) != 0 || st.st_uid != ::getuid())
         return Fd();
     return notes;
+}
+
+QByteArray randomName(const char *prefix)
+{
+    return prefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
 }
 
 // Which folder a note was written for: its device and file number, as its target gives them
@@ -103,10 +113,7 @@ bool putBackAside(int folderFd, int notesFd, const QByteArray &asideName, bool a
         return false;
     Fd item;
     if (S_ISREG(looked.st_mode)) {
-        item = Fd(::openat(
-                folderFd, asideName.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-        if (!item.isOpen() || ::flock(item.get(), LOCK_EX | LOCK_NB) != 0)
-            return false;
+        item = TrashAside::lockLeftover(folderFd, asideName);
     } else if (S_ISLNK(looked.st_mode) && alone) {
         item = Fd(::openat(folderFd, asideName.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
@@ -120,6 +127,20 @@ bool putBackAside(int folderFd, int notesFd, const QByteArray &asideName, bool a
         return false;
     ::unlinkat(notesFd, asideName.constData(), 0);
     return true;
+}
+
+// Clears the write-backs that removals cut short left in the folder: torn, or never looked at
+// against their file, they are not the item. Only while no removal holds the note folder (alone),
+// which no write-back is made without.
+void clearWriteBacks(int folderFd, bool alone)
+{
+    if (!alone)
+        return;
+    for (const QByteArray &name : namesIn(folderFd, kWriteBackPrefix)) {
+        const Fd leftover = TrashAside::lockLeftover(folderFd, name);
+        if (leftover.isOpen())
+            removeOwn(folderFd, name, leftover.get());
+    }
 }
 
 } // namespace
@@ -139,9 +160,12 @@ AsideName::take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet
     // of a link, and the start's taking away of the notes of items it finds nowhere, wait until
     // they hold the note folder alone.
     ::flock(notes.get(), LOCK_SH);
-    for (int attempt = 1; attempt <= kAsideTries; ++attempt) {
-        const QByteArray aside =
-                kAsidePrefix + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    // Locked for as long as it may lie aside, so that no put-back takes it meanwhile. Where
+    // another program holds it locked, or the file system has no locks, a put-back could: the
+    // item is then no longer the one under the private name, and stays.
+    ::flock(heldFd, LOCK_EX | LOCK_NB);
+    for (int attempt = 1; attempt <= kNameTries; ++attempt) {
+        const QByteArray aside = randomName(kAsidePrefix);
         if (::symlinkat(noteText.constData(), notes.get(), aside.constData()) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -185,20 +209,87 @@ bool AsideName::putBack(int heldFd)
            ::fstat(heldFd, &held) == 0 && sameItem(atName, held);
 }
 
-AsideName::WrittenBack AsideName::writeBack(int heldFd, const struct stat &as)
+AsideName::WrittenBack
+AsideName::writeBack(int heldFd, ChangeWatch &watch, const std::function<void(qint64)> &eachPart)
 {
-    const Fd written = copyOpenFile(heldFd, m_folderFd, m_name, as);
-    if (!written.isOpen())
+    for (int attempt = 1; attempt <= kNameTries; ++attempt) {
+        const QByteArray name = randomName(kWriteBackPrefix);
+        const Fd written = TrashAside::copyUntouched(heldFd, watch, m_folderFd, name, eachPart);
+        if (!written.isOpen()) {
+            if (errno == EEXIST)
+                continue;
+            return WrittenBack::Failed;
+        }
+        if (renameHeld(m_folderFd, name, m_folderFd, m_original, written.get()) == 0)
+            return WrittenBack::AtName;
+        // Its name taken meanwhile: whole, it lies aside under the name its note covers, still
+        // locked until it is let go here, for a later put-back.
+        if (errno == EEXIST && renameHeld(m_folderFd, name, m_folderFd, m_name, written.get()) == 0)
+            return WrittenBack::Elsewhere;
+        removeOwn(m_folderFd, name, written.get());
         return WrittenBack::Failed;
-    return putBack(written.get()) ? WrittenBack::AtName : WrittenBack::Elsewhere;
+    }
+    return WrittenBack::Failed;
 }
 
 namespace TrashAside {
 
+Fd copyUntouched(int heldFd,
+                 ChangeWatch &watch,
+                 int folderFd,
+                 const QByteArray &name,
+                 const std::function<void(qint64)> &eachPart)
+{
+    for (int attempt = 1; attempt <= kCopyTries; ++attempt) {
+        // What came before this copy began is in the file as it is now.
+        watch.take();
+        struct stat began;
+        if (::fstat(heldFd, &began) != 0)
+            return Fd();
+        CopyChecks checks;
+        checks.afterPart = [&](qint64 copied) {
+            // A write ends this copy as soon as it is known, rather than after the rest.
+            if (watch.take().any()) {
+                errno = ESTALE;
+                return false;
+            }
+            if (eachPart)
+                eachPart(copied);
+            return true;
+        };
+        Fd copy = copyOpenFile(heldFd, folderFd, name, began, checks);
+        if (copy.isOpen()) {
+            struct stat now;
+            if (!watch.take().any() && ::fstat(heldFd, &now) == 0 &&
+                FileStamp::of(now) == FileStamp::of(began))
+                return copy;
+            removeOwn(folderFd, name, copy.get());
+            errno = ESTALE;
+        }
+        if (errno != ESTALE)
+            return Fd();
+    }
+    return Fd();
+}
+
+Fd lockLeftover(int folderFd, const QByteArray &name)
+{
+    Fd item(::openat(folderFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat held;
+    struct stat atName;
+    if (!item.isOpen() || ::flock(item.get(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fstat(item.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::getuid() ||
+        ::fstatat(folderFd, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameItem(atName, held))
+        return Fd();
+    return item;
+}
+
 void putBackIn(int folderFd)
 {
     const QList<QByteArray> asideNames = namesIn(folderFd, kAsidePrefix);
-    if (asideNames.isEmpty())
+    const QList<QByteArray> writeBacks = namesIn(folderFd, kWriteBackPrefix);
+    if (asideNames.isEmpty() && writeBacks.isEmpty())
         return;
     const Fd notes = noteFolder(false);
     if (!notes.isOpen())
@@ -207,6 +298,7 @@ void putBackIn(int folderFd)
     const bool alone = ::flock(notes.get(), LOCK_EX | LOCK_NB) == 0;
     for (const QByteArray &asideName : asideNames)
         putBackAside(folderFd, notes.get(), asideName, alone);
+    clearWriteBacks(folderFd, alone);
 }
 
 void putBackAll()
@@ -222,7 +314,12 @@ void putBackAll()
         // A folder that does not open now (a volume not mounted, a folder renamed away) may open
         // at a later start: its note stays.
         const Fd folder(::open(note->folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.isOpen() || putBackAside(folder.get(), notes.get(), name, alone))
+        if (!folder.isOpen())
+            continue;
+        // A removal cut short in its write-back left it torn: its note, which stays until then,
+        // is how the start finds it.
+        clearWriteBacks(folder.get(), alone);
+        if (putBackAside(folder.get(), notes.get(), name, alone))
             continue;
         // Held alone, no removal has anything aside: nothing under the private name in the very
         // folder the note was written for is an item whose removal ended before its note could go.

@@ -553,12 +553,22 @@ private Q_SLOTS:
                  QStringList({kImportedShot, QStringLiteral("2026121335.png")}));
     }
 
+    void oldScreenshotWrittenAsTrashed_data()
+    {
+        QTest::addColumn<WriterAtRemoval::Writes>("writes");
+        QTest::newRow("written once as it is removed") << WriterAtRemoval::Writes::Once;
+        QTest::newRow("written on through every copy made of it")
+                << WriterAtRemoval::Writes::OnAndOn;
+    }
+
     // An old screenshot on a nearly full volume without a Trash of its own, written to by another
     // program in the very moment it is removed, with no room to write it back: the edit is stored,
-    // the old screenshot lies in the home Trash as last written, and the outcome says what could
-    // not be kept, with the message the user is shown.
+    // and the old screenshot lies in the home Trash as last written, with nothing to tell; or,
+    // while the writes go on through every copy made of it, as it was copied, and the outcome says
+    // what could not be kept, with the message the user is shown.
     void oldScreenshotWrittenAsTrashed()
     {
+        QFETCH(WriterAtRemoval::Writes, writes);
         const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
         QVERIFY(QDir().mkpath(album));
         // Room for the old screenshot and the new one, and for no second copy of the old.
@@ -575,19 +585,22 @@ private Q_SLOTS:
         QFile original(old);
         QVERIFY(original.open(QIODevice::ReadOnly));
         const QByteArray oldBytes = original.readAll();
-        const WriterAtRemoval writer(old);
+        const WriterAtRemoval writer(old, writes);
         QVERIFY(writer.isOpen());
         const ProfileEditing::Outcome outcome =
                 ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
         QVERIFY(writer.wrote());
         QVERIFY(outcome.saved());
-        QCOMPARE(outcome.oldScreenshot.status, Trash::Status::MovedWriteLost);
+        const bool writesGoOn = writes == WriterAtRemoval::Writes::OnAndOn;
+        QCOMPARE(outcome.oldScreenshot.status,
+                 writesGoOn ? Trash::Status::MovedWriteLost : Trash::Status::Moved);
         QCOMPARE(outcome.message,
-                 QStringLiteral("The screenshot file is in the Trash, but what was written to it "
-                                "as it was moved could not be kept."));
+                 writesGoOn ? QStringLiteral("The screenshot file is in the Trash, but what was "
+                                             "written to it as it was moved could not be kept.")
+                            : QString());
         QFile trashed(outcome.oldScreenshot.pathInTrash);
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(), oldBytes + WriterAtRemoval::kAppended);
+        QCOMPARE(trashed.readAll(), writesGoOn ? oldBytes : oldBytes + WriterAtRemoval::kAppended);
         QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
         QCOMPARE(TestEnv::folderItems(album),
                  QStringList({QStringLiteral(".Trash-") + QString::number(::getuid()),

@@ -320,12 +320,29 @@ private Q_SLOTS:
         verifyOnly(before);
     }
 
-    // The screenshot on a nearly full volume without a Trash of its own, written to by another
-    // program in the very moment it is removed, with no room to write it back: the profile goes,
-    // its screenshot lies in the home Trash as last written, nothing torn is left in the album,
-    // and the outcome says what could not be kept.
+    void removeWhileTheScreenshotIsWritten_data()
+    {
+        QTest::addColumn<WriterAtRemoval::Writes>("writes");
+        // Room on the album's volume for a second copy of the screenshot.
+        QTest::addColumn<bool>("room");
+        QTest::newRow("written once as it is removed, with room for it")
+                << WriterAtRemoval::Writes::Once << true;
+        QTest::newRow("written once as it is removed") << WriterAtRemoval::Writes::Once << false;
+        QTest::newRow("written on through every copy made of it")
+                << WriterAtRemoval::Writes::OnAndOn << false;
+    }
+
+    // The screenshot on a volume without a Trash of its own, written to by another program in the
+    // very moment it is removed. With room to write it back there, it is back in the album, whole
+    // and as last written, and the profile stays, as for any screenshot that cannot be moved.
+    // On a nearly full volume, the profile goes, and nothing torn is left in the album: its
+    // screenshot lies in the home Trash as last written, with nothing to tell; or, while the
+    // writes go on through every copy made of it, as it was copied, and the outcome says what
+    // could not be kept.
     void removeWhileTheScreenshotIsWritten()
     {
+        QFETCH(WriterAtRemoval::Writes, writes);
+        QFETCH(bool, room);
         const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
         const QString shot = TestEnv::screenshotPath("Holidays", "2026121279.jpg");
         QByteArray shotBytes;
@@ -340,24 +357,39 @@ private Q_SLOTS:
                               kept + QStringLiteral("/2026121279-1.jpg")));
         QVERIFY(QFile::remove(shot));
         // Room for the screenshot once, not twice (tmpfs counts whole pages).
-        const CopyingVolume mounted(album, (shotBytes.size() + 4095) / 4096 * 4096);
+        const CopyingVolume mounted(
+                album, room ? 64 * 1024 * 1024 : (shotBytes.size() + 4095) / 4096 * 4096);
         if (!mounted.isSet())
             QSKIP(qPrintable(mounted.reason()));
         QVERIFY(TestEnv::writeFile(shot, shotBytes));
         const CatalogueSnapshot before = CatalogueSnapshot::take();
-        const WriterAtRemoval writer(shot);
+        const WriterAtRemoval writer(shot, writes);
         QVERIFY(writer.isOpen());
 
         const StoreRemoval::Outcome outcome = StoreRemoval::removeProfile(m_a);
         QVERIFY(writer.wrote());
+        if (room) {
+            QCOMPARE(outcome.result, Result::Refused);
+            QCOMPARE(outcome.message, kShotNotMoved);
+            QFile back(shot);
+            QVERIFY(back.open(QIODevice::ReadOnly));
+            QCOMPARE(back.readAll(), shotBytes + WriterAtRemoval::kAppended);
+            CatalogueSnapshot expected = before;
+            expected.items.insert(shot, CatalogueSnapshot::describe(shot));
+            verifyOnly(expected);
+            return;
+        }
         QCOMPARE(outcome.result, Result::Done);
+        const bool writesGoOn = writes == WriterAtRemoval::Writes::OnAndOn;
         QCOMPARE(outcome.message,
-                 QStringLiteral("The screenshot file is in the Trash, but what was written to it "
-                                "as it was moved could not be kept."));
+                 writesGoOn ? QStringLiteral("The screenshot file is in the Trash, but what was "
+                                             "written to it as it was moved could not be kept.")
+                            : QString());
         QCOMPARE(outcome.trashed, homeTrash() + QStringLiteral("/files/2026121279.jpg"));
         QFile trashed(outcome.trashed);
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(), shotBytes + WriterAtRemoval::kAppended);
+        QCOMPARE(trashed.readAll(),
+                 writesGoOn ? shotBytes : shotBytes + WriterAtRemoval::kAppended);
         CatalogueSnapshot expected = before;
         expected.movies.remove(m_a);
         expected.trashItem(shot);

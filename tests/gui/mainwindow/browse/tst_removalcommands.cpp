@@ -659,18 +659,35 @@ private Q_SLOTS:
         verifyOnly(expected);
     }
 
-    // A movie on a nearly full volume without a Trash of its own, written to by another program
-    // in the very moment it is removed: there is no room to write it back, so it lies in the home
-    // Trash as last written, nothing torn is left at its place, and the user is told so in place
-    // of the notice: not as a failure to move, nor as a plain success.
-    void trashWrittenAsRemovedWithoutRoom()
+    void trashWrittenAsRemoved_data()
     {
+        QTest::addColumn<WriterAtRemoval::Writes>("writes");
+        // Room on the movie's volume for a second copy of it.
+        QTest::addColumn<bool>("room");
+        QTest::newRow("written once as it is removed, with room for it")
+                << WriterAtRemoval::Writes::Once << true;
+        QTest::newRow("written once as it is removed, without room for it")
+                << WriterAtRemoval::Writes::Once << false;
+        QTest::newRow("written on through every copy made of it, without room for it")
+                << WriterAtRemoval::Writes::OnAndOn << false;
+    }
+
+    // A movie on a volume without a Trash of its own, written to by another program in the very
+    // moment it is removed. With room to write it back there, it is back at its place, whole and
+    // as last written, and the user is told it cannot be moved. On a nearly full volume, nothing
+    // torn is left at its place: it lies in the home Trash as last written, with the usual
+    // notice; or, while the writes go on through every copy made of it, as it was copied, and the
+    // user is told so in place of the notice, neither as a failure to move nor as a plain success.
+    void trashWrittenAsRemoved()
+    {
+        QFETCH(WriterAtRemoval::Writes, writes);
+        QFETCH(bool, room);
         const QString volume = TestEnv::scratch() + QStringLiteral("/small volume");
         QVERIFY(QDir().mkpath(volume));
         // Room for the movie once, not twice (tmpfs counts whole pages).
         const qint64 pages =
                 (QFileInfo(moviesFolder() + QStringLiteral("/a.mp4")).size() + 4095) / 4096;
-        const CopyingVolume mounted(volume, (pages * 3 / 2 + 1) * 4096);
+        const CopyingVolume mounted(volume, room ? 64 * 1024 * 1024 : (pages * 3 / 2 + 1) * 4096);
         if (!mounted.isSet())
             QSKIP(qPrintable(mounted.reason()));
         const QString movie = putMovieAOn(volume);
@@ -678,23 +695,45 @@ private Q_SLOTS:
         selectMovie("Holidays", "2026121279.jpg");
         const CatalogueSnapshot before = CatalogueSnapshot::take();
         Dialogs::clearHistory();
-        const WriterAtRemoval writer(movie);
+        const WriterAtRemoval writer(movie, writes);
         QVERIFY(writer.isOpen());
+        QFile original(moviesFolder() + QStringLiteral("/a.mp4"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray originalBytes = original.readAll();
 
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
         QVERIFY(writer.wrote());
-        QCOMPARE(Dialogs::messages(),
-                 QStringList{QStringLiteral("The movie file is in the Trash, but what was written "
-                                            "to it as it was moved could not be kept.")});
-        QVERIFY(!Window1h::exists());
+        if (room) {
+            QCOMPARE(Dialogs::messages(),
+                     QStringList{QStringLiteral("The movie file cannot be moved to the Trash.")});
+            QVERIFY(!Window1h::exists());
+            QFile back(movie);
+            QVERIFY(back.open(QIODevice::ReadOnly));
+            QCOMPARE(back.readAll(), originalBytes + WriterAtRemoval::kAppended);
+            CatalogueSnapshot expected = before;
+            expected.items.insert(movie, CatalogueSnapshot::describe(movie));
+            verifyOnly(expected);
+            return;
+        }
+        const bool writesGoOn = writes == WriterAtRemoval::Writes::OnAndOn;
+        if (writesGoOn) {
+            QCOMPARE(Dialogs::messages(),
+                     QStringList{QStringLiteral("The movie file is in the Trash, but what was "
+                                                "written to it as it was moved could not be "
+                                                "kept.")});
+            QVERIFY(!Window1h::exists());
+        } else {
+            QVERIFY(Dialogs::messages().isEmpty());
+            QCOMPARE(Window1h::instance()->StaticText1->text(),
+                     QStringLiteral("\"a.mp4\" trashed..."));
+        }
         QVERIFY(!QFileInfo::exists(movie));
         QCOMPARE(QDir(volume).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral(".Trash-") + QString::number(::getuid())});
         QFile trashed(homeTrash() + QStringLiteral("/files/a.mp4"));
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QFile original(moviesFolder() + QStringLiteral("/a.mp4"));
-        QVERIFY(original.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(), original.readAll() + WriterAtRemoval::kAppended);
+        QCOMPARE(trashed.readAll(),
+                 writesGoOn ? originalBytes : originalBytes + WriterAtRemoval::kAppended);
         // The catalogue as it was: the profile stays, pointing into the Trash's place.
         CatalogueSnapshot expected = before;
         expected.trashItem(movie);
