@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -97,12 +98,82 @@ extern "C" int unlinkat(int folderFd, const char *name, int flags) noexcept
     return int(::syscall(SYS_unlinkat, folderFd, name, flags));
 }
 
+// A file system that, as FAT through FUSE (fusefat) does, gives the next file renamed the moment
+// of the rename as its modification time, and shows the times from before the rename at the first
+// look after it: set by the test, for one rename.
+namespace {
+
+struct StaleRename
+{
+    std::mutex lock;
+    bool armed = false;
+    bool pending = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec accessed = {};
+    struct timespec modified = {};
+};
+
+StaleRename &staleRename()
+{
+    static StaleRename stale;
+    return stale;
+}
+
+void armStaleRename()
+{
+    StaleRename &stale = staleRename();
+    const std::lock_guard<std::mutex> lock(stale.lock);
+    stale.armed = true;
+    stale.pending = false;
+}
+
+int renamedAsFusefatDoes(int fromFd, const char *from, int toFd, const char *to, unsigned flags)
+{
+    StaleRename &stale = staleRename();
+    const std::lock_guard<std::mutex> lock(stale.lock);
+    struct stat before;
+    const bool staled =
+            stale.armed &&
+            ::syscall(SYS_newfstatat, fromFd, from, &before, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(before.st_mode);
+    const int renamed = int(::syscall(SYS_renameat2, fromFd, from, toFd, to, flags));
+    if (renamed != 0 || !staled)
+        return renamed;
+    const int error = errno;
+    const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    ::syscall(SYS_utimensat, toFd, to, now, AT_SYMLINK_NOFOLLOW);
+    stale.armed = false;
+    stale.pending = true;
+    stale.device = before.st_dev;
+    stale.inode = before.st_ino;
+    stale.accessed = before.st_atim;
+    stale.modified = before.st_mtim;
+    errno = error;
+    return renamed;
+}
+
+} // namespace
+
 extern "C" int
 renameat2(int fromFd, const char *from, int toFd, const char *to, unsigned int flags) noexcept
 {
     if (g_logDisk)
         logDisk("rename", pathAt(toFd, to));
-    return int(::syscall(SYS_renameat2, fromFd, from, toFd, to, flags));
+    return renamedAsFusefatDoes(fromFd, from, toFd, to, flags);
+}
+
+extern "C" int fstatat(int folderFd, const char *name, struct stat *st, int flags) noexcept
+{
+    const int looked = int(::syscall(SYS_newfstatat, folderFd, name, st, flags));
+    StaleRename &stale = staleRename();
+    const std::lock_guard<std::mutex> lock(stale.lock);
+    if (looked == 0 && stale.pending && st->st_dev == stale.device && st->st_ino == stale.inode) {
+        stale.pending = false;
+        st->st_atim = stale.accessed;
+        st->st_mtim = stale.modified;
+    }
+    return looked;
 }
 
 extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to) noexcept
@@ -310,6 +381,11 @@ void installCancellingWaiter(Moments &moments, ProgressSeen &seen)
     });
 }
 
+// How much of a file a copy takes in one part: what a copy has done by its first look.
+constexpr qint64 kCopyPart = 1 << 20;
+// A program that writes to every copy made of its file after its removal.
+constexpr int kWritesOn = INT_MAX;
+
 // The kinds of volume a file is copied from into the home Trash.
 const QStringList kCopiedFrom = {
         QStringLiteral("tmpfs"), QStringLiteral("FAT"), QStringLiteral("exFAT")};
@@ -413,6 +489,55 @@ QDateTime toSeconds(const QDateTime &moment)
     QDateTime t = moment;
     t.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
     return t;
+}
+
+// Moves path into the Trash in a process of its own, which is killed (as the application killed
+// or the machine down would cut the move short) once the copying thread reaches a step where
+// stopsAt answers true; prepare runs in that process before the move. Whether the move reached
+// such a step and was killed there.
+bool moveKilledAt(const QString &path,
+                  const std::function<void()> &prepare,
+                  const std::function<bool(Trash::CopyStep step, qint64 copied)> &stopsAt)
+{
+    int stopped[2];
+    if (::pipe(stopped) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::close(stopped[0]);
+        if (prepare)
+            prepare();
+        Trash::setCopyObserver([&stopped, &stopsAt](Trash::CopyStep step, qint64 copied) {
+            if (!stopsAt(step, copied))
+                return;
+            const char told = 's';
+            if (::write(stopped[1], &told, 1) == 1)
+                for (;;)
+                    ::pause();
+        });
+        Trash::moveToTrash(path);
+        ::_exit(0);
+    }
+    ::close(stopped[1]);
+    // Told once the step is reached; nothing to read once the move ended without it.
+    char told = 0;
+    ssize_t got;
+    do
+        got = ::read(stopped[0], &told, 1);
+    while (got < 0 && errno == EINTR);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    const bool reaped = ::waitpid(child, &status, 0) == child;
+    ::close(stopped[0]);
+    return got == 1 && reaped && WIFSIGNALED(status);
+}
+
+// The items of a folder under the private names of a move's own files.
+QStringList ourItemsIn(const QString &folder)
+{
+    return entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-")));
 }
 
 } // namespace
@@ -1308,6 +1433,12 @@ private Q_SLOTS:
         // Where there is room for the movie as last written besides the copy and the removed file
         // still open: on its own volume ("here"), only in the home Trash ("Trash"), or nowhere.
         QTest::addColumn<QString>("room");
+        // How many of the copies the move makes from the open file after the deletion (to write
+        // it back, or to replace the copy in the Trash) the program writes to: none, the first,
+        // or every one (kWritesOn); and when: after their first part, growing it, or once they
+        // read it whole, in place.
+        QTest::addColumn<int>("writtenCopies");
+        QTest::addColumn<bool>("writtenOnceRead");
         // Where the movie as last written ends: "at its name", "in the Trash", or nowhere, the
         // copy in the Trash as it was made ("copy kept").
         QTest::addColumn<QString>("ends");
@@ -1317,34 +1448,49 @@ private Q_SLOTS:
                 return QTest::addRow("%s: %s", qPrintable(volume), what) << volume;
             };
             row("the file rewritten as it is deleted, its time put back")
-                    << "rewritten, time put back" << deleted << "here"
+                    << "rewritten, time put back" << deleted << "here" << 0 << false
                     << "at its name";
-            row("the file grows as it is deleted") << "grows" << deleted << "here"
-                                                   << "at its name";
+            row("the file grows as it is deleted")
+                    << "grows" << deleted << "here" << 0 << false << "at its name";
+            row("the file grows as it is deleted and as it is written back")
+                    << "grows" << deleted << "here" << 1 << false << "at its name";
+            row("the file grows as it is deleted and on through every write-back")
+                    << "grows" << deleted << "here" << kWritesOn << false << "copy kept";
         }
+        QTest::newRow(
+                "tmpfs: the file grows as it is deleted and once its write-back read it whole")
+                << "tmpfs"
+                << "grows" << deleted << "here" << 1 << true << "at its name";
         // FAT through FUSE (fusefat) can no longer read a file it hid once removed, after a
         // rename of it: there is nothing to write back from, and the copy is kept, with its date.
         QTest::newRow("FAT: the file rewritten as it is deleted, its time put back")
                 << "FAT"
-                << "rewritten, time put back" << deleted << "here"
-                << "copy kept";
+                << "rewritten, time put back" << deleted << "here" << 0 << false << "copy kept";
         QTest::newRow("tmpfs: the file grows as it is deleted, no room for it but in the Trash")
                 << "tmpfs"
-                << "grows" << deleted << "Trash"
-                << "in the Trash";
+                << "grows" << deleted << "Trash" << 0 << false << "in the Trash";
         QTest::newRow("tmpfs: the file rewritten as it is deleted, no room for it but in the Trash")
                 << "tmpfs"
-                << "rewritten, time put back" << deleted << "Trash"
-                << "in the Trash";
+                << "rewritten, time put back" << deleted << "Trash" << 0 << false << "in the Trash";
+        QTest::newRow("tmpfs: the file grows as it is deleted and as it is copied into the Trash, "
+                      "no room for it but there")
+                << "tmpfs"
+                << "grows" << deleted << "Trash" << 1 << false << "in the Trash";
+        QTest::newRow("tmpfs: the file grows as it is deleted and once its copy into the Trash "
+                      "read it whole, no room for it but there")
+                << "tmpfs"
+                << "grows" << deleted << "Trash" << 1 << true << "in the Trash";
+        QTest::newRow("tmpfs: the file grows as it is deleted and on through every copy, no room "
+                      "for it but in the Trash")
+                << "tmpfs"
+                << "grows" << deleted << "Trash" << kWritesOn << false << "copy kept";
         QTest::newRow("tmpfs: the file grows as it is deleted, no room for it anywhere")
                 << "tmpfs"
-                << "grows" << deleted << "nowhere"
-                << "copy kept";
+                << "grows" << deleted << "nowhere" << 0 << false << "copy kept";
         // Seen before the deletion: the file stays as it is, with nothing to write back.
         QTest::newRow("tmpfs: the file grows just before it is deleted, no room for a second copy")
                 << "tmpfs"
-                << "grows" << Trash::CopyStep::Deleting << "Trash"
-                << "at its name";
+                << "grows" << Trash::CopyStep::Deleting << "Trash" << 0 << false << "at its name";
     }
 
     // A file copied into the home Trash from another volume, held open for writing by another
@@ -1353,15 +1499,19 @@ private Q_SLOTS:
     // the date the program last gave it, and the move fails, with neither a copy nor a record left
     // in the Trash (a write seen by that last look leaves the file as it is, written back by
     // nothing). Where its volume has no room for that second copy while the deleted one is
-    // still open, nothing partial is left under its name or aside, and the move ends as moved
-    // with a write lost: the copy in the Trash, and its record, stay, replaced by the file as last
-    // written where the Trash has room for it, else as copied. A whole copy is always left.
+    // still open, nothing partial is left under its name or aside, and the copy in the Trash and
+    // its record stay: replaced by the file as last written where the Trash has room for it (the
+    // move ends as moved), else as copied (moved with a write lost). A copy the program writes to
+    // while it is made is made again; while the writes go on, none takes a name, and the copy in
+    // the Trash stays as copied. A whole copy is always left, and never a mixture.
     void writtenAsRemoved()
     {
         QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
         QFETCH(QString, room);
+        QFETCH(int, writtenCopies);
+        QFETCH(bool, writtenOnceRead);
         QFETCH(QString, ends);
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
         // Room for the movie once, not twice.
@@ -1401,15 +1551,35 @@ private Q_SLOTS:
             expected[0] = 'x';
         bool acted = false;
         std::pair<qint64, qint64> dateAfterAct = date;
-        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+        const auto noteDate = [&] {
+            struct stat now;
+            if (::fstat(writer.fd, &now) == 0)
+                dateAfterAct = {qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec)};
+        };
+        int copiesWritten = 0;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64 copied) {
+            const bool copyAfterDeletion =
+                    step == Trash::CopyStep::WritingBack || step == Trash::CopyStep::Replacing;
+            // After the first part of a copy, whatever its size: a copy that is not stopped goes
+            // on to its next part; or after its last.
+            const bool writtenNow =
+                    writtenOnceRead ? copied == expected.size() : copied <= kCopyPart;
+            if (acted && copyAfterDeletion && copiesWritten < writtenCopies && writtenNow) {
+                ++copiesWritten;
+                // Once the copy read it whole, in place: an end that grows would be read too.
+                const QByteArray more(100, 'w');
+                const qsizetype at = writtenOnceRead ? 0 : expected.size();
+                ::pwrite(writer.fd, more.constData(), size_t(more.size()), at);
+                expected.replace(at, more.size(), more);
+                noteDate();
+                return;
+            }
             if (acted || step != when)
                 return;
             acted = true;
             if (meanwhile == "grows") {
                 ::pwrite(writer.fd, expected.constData() + kMovieBytes, 1000, kMovieBytes);
-                struct stat now;
-                if (::fstat(writer.fd, &now) == 0)
-                    dateAfterAct = {qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec)};
+                noteDate();
             } else {
                 rewriteKeepingTime(writer.fd, original);
             }
@@ -1420,6 +1590,11 @@ private Q_SLOTS:
         writer.letGo();
         QVERIFY2(result, "the move did not end");
         QVERIFY(acted);
+        // Every copy made while the writes go on, not only the first, was written to.
+        if (writtenCopies == kWritesOn)
+            QVERIFY2(copiesWritten > 1, qPrintable(QString::number(copiesWritten)));
+        else
+            QCOMPARE(copiesWritten, writtenCopies);
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
         if (ends == QLatin1String("at its name")) {
@@ -1433,13 +1608,14 @@ private Q_SLOTS:
             QTRY_COMPARE(entries(movie.folder), folderBefore);
             return;
         }
-        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        const bool keptAsWritten = ends == QLatin1String("in the Trash");
+        QCOMPARE(result->status,
+                 keptAsWritten ? Trash::Status::Moved : Trash::Status::MovedWriteLost);
         QVERIFY(result->moved());
         QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
         QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
         QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
                  QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
-        const bool keptAsWritten = ends == QLatin1String("in the Trash");
         QCOMPARE(readFile(result->pathInTrash), keptAsWritten ? expected : movie.bytes);
         QCOMPARE(modifiedOf(result->pathInTrash), keptAsWritten ? dateAfterAct : date);
         // Nothing torn under its name or aside.
@@ -1451,14 +1627,29 @@ private Q_SLOTS:
                          QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
     }
 
+    void nameTakenWhileAside_data()
+    {
+        // When the program writes, and when the name is taken: both once the file lies aside, or
+        // the write in the moment of its deletion and the name taken as it is written back.
+        QTest::addColumn<Trash::CopyStep>("written");
+        QTest::addColumn<Trash::CopyStep>("taken");
+        QTest::newRow("written and its name taken while it lies aside")
+                << Trash::CopyStep::SetAside << Trash::CopyStep::SetAside;
+        QTest::newRow("written as it is deleted, its name taken as it is written back")
+                << Trash::CopyStep::Deleted << Trash::CopyStep::WritingBack;
+    }
+
     // A file copied into the home Trash from another volume that another program writes to
-    // once it lies aside to be removed, while a third puts a file at its name: the move is
-    // refused, but the file cannot be put back under its name. It stays aside, whole, with its
-    // note, and the copy in the Trash stays with its record, as the one whole copy at the file's
-    // name that is sure: the move ends as moved with a write lost. Once its name is free, the next
-    // start puts it back, as last written, and its note goes; the copy in the Trash stays.
+    // once it lies aside to be removed (or in the moment of its deletion), while a third puts a
+    // file at its name (or as the file is written back): the move is refused, but the file cannot
+    // be put back under its name. It stays aside, whole and as last written, with its note, and
+    // the copy in the Trash stays with its record, as the one whole copy at the file's name that
+    // is sure: the move ends as moved with a write lost. Once its name is free, the next start
+    // puts it back, as last written, and its note goes; the copy in the Trash stays.
     void nameTakenWhileAside()
     {
+        QFETCH(Trash::CopyStep, written);
+        QFETCH(Trash::CopyStep, taken);
         const MovieToCopy movie(QStringLiteral("tmpfs"),
                                 QStringLiteral("volume of a file whose name is taken"),
                                 QByteArray(1024 * 1024 + 3, 'm'));
@@ -1470,30 +1661,41 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const TrashListing trashBefore = TrashListing::now();
         const QStringList folderBefore = entries(movie.folder);
-        const QByteArray written = movie.bytes + QByteArray(1000, 'g');
-        bool acted = false;
+        const QByteArray lastWritten = movie.bytes + QByteArray(1000, 'g');
+        bool wrote = false;
+        bool took = false;
+        std::pair<qint64, qint64> date;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
-            if (acted || step != Trash::CopyStep::SetAside)
-                return;
-            acted = true;
-            ::pwrite(writer.fd, written.constData() + movie.bytes.size(), 1000, movie.bytes.size());
-            TestEnv::writeFile(movie.path, "newcomer");
+            if (!wrote && step == written) {
+                wrote = true;
+                ::pwrite(writer.fd,
+                         lastWritten.constData() + movie.bytes.size(),
+                         1000,
+                         movie.bytes.size());
+                struct stat now;
+                if (::fstat(writer.fd, &now) == 0)
+                    date = {qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec)};
+            }
+            if (wrote && !took && step == taken) {
+                took = true;
+                TestEnv::writeFile(movie.path, "newcomer");
+            }
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         writer.letGo();
         QVERIFY2(result, "the move did not end");
-        QVERIFY(acted);
+        QVERIFY(wrote && took);
         QCOMPARE(result->status, Trash::Status::MovedWriteLost);
         QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
         QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
         QCOMPARE(readFile(result->pathInTrash), movie.bytes);
         QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
-        const QStringList setAside =
-                entries(movie.folder)
-                        .filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
+        const QStringList setAside = ourItemsIn(movie.folder);
         QCOMPARE(setAside.size(), 1);
-        QCOMPARE(readFile(movie.folder + QLatin1Char('/') + setAside.first()), written);
+        QVERIFY2(setAside.first().startsWith(QStringLiteral(".vx-removing-")),
+                 qPrintable(setAside.first()));
+        QCOMPARE(readFile(movie.folder + QLatin1Char('/') + setAside.first()), lastWritten);
         QCOMPARE(entries(noteFolder()), setAside);
 
         // A start while the name is still taken changes nothing; the next, once it is free, puts
@@ -1503,10 +1705,204 @@ private Q_SLOTS:
         QCOMPARE(entries(noteFolder()), setAside);
         QVERIFY(QFile::remove(movie.path));
         Trash::putBackSetAside();
-        QCOMPARE(readFile(movie.path), written);
+        QCOMPARE(readFile(movie.path), lastWritten);
+        QCOMPARE(modifiedOf(movie.path), date);
         QCOMPARE(entries(movie.folder), folderBefore);
         QVERIFY(entries(noteFolder()).isEmpty());
         QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        verifyNothingAstray();
+    }
+
+    void writeBackCutShort_data()
+    {
+        QTest::addColumn<QString>("volume");
+        // Where the move is killed: part-way through the write-back of a file written to in the
+        // moment of its deletion (room for it on its volume), or part-way through the copy that
+        // is to replace the one in the Trash (no room for it but there).
+        QTest::addColumn<Trash::CopyStep>("killedAt");
+        // What clears what the killed move left: the start, or the next move (from the movie's
+        // folder, or into the home Trash).
+        QTest::addColumn<QString>("clearedBy");
+        for (const QString &volume : {QStringLiteral("tmpfs"), QStringLiteral("exFAT")}) {
+            for (const char *by : {"start", "next move"})
+                QTest::addRow("%s: killed as it writes the file back, then the %s",
+                              qPrintable(volume),
+                              by)
+                        << volume << Trash::CopyStep::WritingBack << QString::fromLatin1(by);
+        }
+        QTest::newRow("tmpfs: killed as it replaces the copy in the Trash, then the next move")
+                << "tmpfs" << Trash::CopyStep::Replacing << "next move";
+    }
+
+    // A move by copy into the home Trash killed (the application ended, the machine went down)
+    // part-way through a copy it makes from the open file of a movie written to in the moment of
+    // its deletion: its write-back beside the movie, or the copy that was to replace the one in
+    // the Trash. Nothing torn ever takes the movie's name or the copy's: the start, or the next
+    // move from the movie's folder, clears the torn write-back (and the start the removal's note),
+    // and the next move into the Trash clears the torn part once it was left long enough ago that
+    // no copy can be about to lock it. The copy in the Trash, whole with its record, is the movie.
+    void writeBackCutShort()
+    {
+        QFETCH(QString, volume);
+        QFETCH(Trash::CopyStep, killedAt);
+        QFETCH(QString, clearedBy);
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        const bool replacing = killedAt == Trash::CopyStep::Replacing;
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a cut-short write-back"),
+                                QByteArray(kMovieBytes, 'm'),
+                                QStringLiteral("a.mov"),
+                                // Room for the movie once, not twice.
+                                replacing ? 3 * 1024 * 1024 : 64 * 1024 * 1024);
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+
+        int writer = -1;
+        const bool killed = moveKilledAt(
+                movie.path,
+                [&] { writer = ::open(QFile::encodeName(movie.path).constData(), O_WRONLY); },
+                [&](Trash::CopyStep step, qint64) {
+                    if (step == Trash::CopyStep::Deleted) {
+                        ::pwrite(writer, "grown", 5, kMovieBytes);
+                        return false;
+                    }
+                    return step == killedAt;
+                });
+        QVERIFY2(killed, "the move was not killed at its step");
+        const QString trashed = files + QStringLiteral("/a.mov");
+        QCOMPARE(readFile(trashed), movie.bytes);
+        QVERIFY(!itemExists(movie.path));
+        if (replacing) {
+            QCOMPARE(ourItemsIn(files), QStringList{QStringLiteral(".vx-part-a.mov")});
+        } else {
+            // The torn write-back, and the note of the removal.
+            QCOMPARE(ourItemsIn(movie.folder).size(), 1);
+            QCOMPARE(entries(noteFolder()).size(), 1);
+        }
+
+        if (clearedBy == QLatin1String("start")) {
+            Trash::putBackSetAside();
+            QVERIFY(entries(noteFolder()).isEmpty());
+        } else {
+            const QString from =
+                    replacing ? freshFolder(QStringLiteral("next move")) : movie.folder;
+            if (replacing) {
+                // A part this fresh may be one a copy has just made and is about to lock.
+                QVERIFY(TestEnv::writeFile(from + QStringLiteral("/c.mov"), "c"));
+                QCOMPARE(Trash::moveToTrash(from + QStringLiteral("/c.mov")).status,
+                         Trash::Status::Moved);
+                QCOMPARE(ourItemsIn(files), QStringList{QStringLiteral(".vx-part-a.mov")});
+                const QByteArray part =
+                        QFile::encodeName(files + QStringLiteral("/.vx-part-a.mov"));
+                const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0},
+                                                    {::time(nullptr) - 3600, 0}};
+                QCOMPARE(::utimensat(AT_FDCWD, part.constData(), hourAgo, 0), 0);
+            }
+            QVERIFY(TestEnv::writeFile(from + QStringLiteral("/b.mov"), "b"));
+            const std::optional<Trash::Result> next =
+                    moveWithinLimit(from + QStringLiteral("/b.mov"));
+            QVERIFY2(next, "the move did not end");
+            QCOMPARE(next->status, Trash::Status::Moved);
+        }
+        QVERIFY(!itemExists(movie.path));
+        QVERIFY2(ourItemsIn(movie.folder).isEmpty(),
+                 qPrintable(ourItemsIn(movie.folder).join(' ')));
+        QVERIFY2(ourItemsIn(files).isEmpty(), qPrintable(ourItemsIn(files).join(' ')));
+        QCOMPARE(readFile(trashed), movie.bytes);
+        QCOMPARE(record(trashed).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+        verifyNothingAstray();
+    }
+
+    void putBackBesideWriteBack_data()
+    {
+        // Room on the movie's volume for its write-back ("whole"), for its first part only
+        // ("part"), or for none of it: the copy in the Trash is replaced then.
+        QTest::addColumn<QString>("room");
+        QTest::newRow("room for the write-back") << "whole";
+        QTest::newRow("room for part of the write-back") << "part";
+        QTest::newRow("no room for the write-back, the part replacing the copy dated long ago")
+                << "none";
+    }
+
+    // While a move writes back a movie written to in the moment of its deletion (or replaces its
+    // copy in the Trash with it), the start of another instance of the application and another
+    // move from the movie's folder run their put-backs and clear what moves cut short left:
+    // neither takes the half-written copy, which is no item set aside, nor the part locked from
+    // its making, however old its date. With room for it, the movie ends whole at its name, as
+    // last written, and the move fails; without, the copy in the Trash is replaced by the movie as
+    // last written, and nothing is at its name.
+    void putBackBesideWriteBack()
+    {
+        QFETCH(QString, room);
+        const bool roomForWriteBack = room == QLatin1String("whole");
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a write-back beside a put-back"),
+                                QByteArray(kMovieBytes, 'm'),
+                                QStringLiteral("a.mov"),
+                                // Room for the movie and a half, or once.
+                                roomForWriteBack                ? 64 * 1024 * 1024
+                                : room == QLatin1String("part") ? 3584 * 1024
+                                                                : 3 * 1024 * 1024);
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QString other = movie.folder + QStringLiteral("/b.mov");
+        QVERIFY(TestEnv::writeFile(other, "b"));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const TrashListing trashBefore = TrashListing::now();
+        OpenForWriting writer(movie.path);
+        QVERIFY(writer.fd >= 0);
+        const QByteArray lastWritten = movie.bytes + "grown";
+        bool wrote = false;
+        bool ranBeside = false;
+        Trash::Status besideMove = Trash::Status::Failed;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (!wrote && step == Trash::CopyStep::Deleted) {
+                wrote = true;
+                ::pwrite(writer.fd, "grown", 5, kMovieBytes);
+            } else if (wrote && !ranBeside &&
+                       step == (room == QLatin1String("none") ? Trash::CopyStep::Replacing
+                                                              : Trash::CopyStep::WritingBack)) {
+                ranBeside = true;
+                if (step == Trash::CopyStep::Replacing) {
+                    // As the copy gives it at its end, before it takes its name.
+                    const struct timespec longAgo[2] = {{1234567890, 0}, {1234567890, 0}};
+                    ::utimensat(AT_FDCWD,
+                                QFile::encodeName(::homeTrash() +
+                                                  QStringLiteral("/files/.vx-part-a.mov"))
+                                        .constData(),
+                                longAgo,
+                                0);
+                }
+                Trash::putBackSetAside();
+                besideMove = Trash::moveToTrash(other).status;
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        writer.letGo();
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(ranBeside);
+        QCOMPARE(besideMove, Trash::Status::Moved);
+        const TrashListing besideTrashed = trashBefore.with(QStringLiteral("b.mov"));
+        if (roomForWriteBack) {
+            QCOMPARE(result->status, Trash::Status::Failed);
+            QCOMPARE(readFile(movie.path), lastWritten);
+            QCOMPARE(TrashListing::now(), besideTrashed);
+        } else {
+            QCOMPARE(result->status, Trash::Status::Moved);
+            QVERIFY(!itemExists(movie.path));
+            QCOMPARE(readFile(result->pathInTrash), lastWritten);
+            QCOMPARE(TrashListing::now(), besideTrashed.with(QStringLiteral("a.mov")));
+        }
+        QVERIFY(ourItemsIn(movie.folder).isEmpty());
+        QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
     }
 
@@ -1633,35 +2029,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(info));
         const TrashListing trashBefore = TrashListing::now();
 
-        // The move runs in a process of its own, killed once it has reached killedAt.
-        int copying[2];
-        QCOMPARE(::pipe(copying), 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::close(copying[0]);
-            Trash::setCopyObserver([&copying, killedAt](Trash::CopyStep step, qint64) {
-                if (step != killedAt)
-                    return;
-                const char told = 'r';
-                if (::write(copying[1], &told, 1) == 1)
-                    for (;;)
-                        ::pause();
-            });
-            Trash::moveToTrash(movie.path);
-            ::_exit(0);
-        }
-        ::close(copying[1]);
-        struct pollfd wait = {copying[0], POLLIN, 0};
-        const bool telling = ::poll(&wait, 1, 20000) == 1 && (wait.revents & POLLIN);
-        char told = 0;
-        const bool reached = telling && ::read(copying[0], &told, 1) == 1;
-        ::kill(child, SIGKILL);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        ::close(copying[0]);
-        QVERIFY2(reached, "the move did not reach the step");
-        QVERIFY(WIFSIGNALED(status));
+        QVERIFY2(
+                moveKilledAt(movie.path,
+                             nullptr,
+                             [killedAt](Trash::CopyStep step, qint64) { return step == killedAt; }),
+                "the move was not killed at its step");
 
         QCOMPARE(readFile(movie.path), movie.bytes);
         QVERIFY2(!entries(files).contains(QStringLiteral("a.mov")),
@@ -1879,6 +2251,10 @@ private Q_SLOTS:
                     << volume << "next move";
             QTest::addRow("%s: put back at the start", qPrintable(volume)) << volume << "start";
         }
+        // As fusefat does for a second after a rename.
+        QTest::newRow("tmpfs: put back at the start, its old date shown after the rename")
+                << "tmpfs"
+                << "start, date shown late";
         QTest::newRow("tmpfs: its name taken meanwhile") << "tmpfs"
                                                          << "name taken";
         QTest::newRow("tmpfs: its folder away at a start, back at the next") << "tmpfs"
@@ -2039,6 +2415,8 @@ private Q_SLOTS:
             QCOMPARE(next->status, Trash::Status::Moved);
             QCOMPARE(readFile(path), movie.bytes);
         } else {
+            if (putBackBy == QStringLiteral("start, date shown late"))
+                armStaleRename();
             Trash::putBackSetAside();
         }
         QCOMPARE(readFile(path), movie.bytes);
