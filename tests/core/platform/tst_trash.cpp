@@ -448,7 +448,11 @@ private Q_SLOTS:
         // Emptied, not removed: the process keeps running in it.
         for (const QString &entry : entries(workingFolder())) {
             const QString path = workingFolder() + QLatin1Char('/') + entry;
-            if (!QDir(path).removeRecursively())
+            // QDir takes a file for a folder already gone.
+            const QFileInfo item(path);
+            if (item.isDir() && !item.isSymLink())
+                QDir(path).removeRecursively();
+            else
                 QFile::remove(path);
         }
     }
