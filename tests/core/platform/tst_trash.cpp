@@ -2392,6 +2392,50 @@ private Q_SLOTS:
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), trashBefore);
     }
 
+    // A copy into the home Trash under a file-size limit just below the movie's size, the
+    // limit's signal ignored (as the application ignores it): the copy's last write is cut short,
+    // and a short write is no whole one. The move fails, the movie stays as it was, and the Trash
+    // holds nothing of it.
+    void copyPastTheFileSizeLimit()
+    {
+        // Its last part, after two whole ones, is the one cut short.
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie past the size limit"),
+                                QByteArray(2 * 1024 * 1024 + 7, 'l'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
+
+        std::optional<Trash::Result> result;
+        {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            struct sigaction before = {};
+            QCOMPARE(::sigaction(SIGXFSZ, &ignore, &before), 0);
+            const auto signalBack =
+                    qScopeGuard([&before] { ::sigaction(SIGXFSZ, &before, nullptr); });
+            // Lifted again when it goes, before anything else of the test is written.
+            const FileSizeLimit limit(movie.bytes.size() - 1);
+            if (!limit.isSet())
+                QSKIP(qPrintable(QStringLiteral("No file-size limit here: ") + limit.reason()));
+            result = moveWithinLimit(movie.path);
+        }
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QCOMPARE(modifiedOf(movie.path), date);
+        QCOMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
     // A trashed file put back: at its place with its bytes, and neither it nor its record
     // left in the Trash. Never over a file that took its place meanwhile.
     void restore()
