@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -38,7 +39,8 @@
 
 // Every flush to the disk, rename and removal of the test process, logged while a test asks
 // for it, so that it sees in which order a move makes its copy durable and removes the
-// original. The calls go on to the system unchanged.
+// original. The calls go on to the system unchanged, but for the flush of an item a test chose
+// to fail, as a failing disk's does.
 namespace {
 
 struct DiskEvent
@@ -81,12 +83,31 @@ void logDisk(const QByteArray &what, const QString &path, int fd = -1)
     g_diskLog << event;
 }
 
+// The item whose every flush fails (EIO) while g_failFlush is set, and how many did.
+std::atomic<bool> g_failFlush = false;
+QString g_failingFlushOf; // under g_diskLogLock
+std::atomic<int> g_flushesFailed = 0;
+
+bool flushFails(int fd)
+{
+    if (!g_failFlush)
+        return false;
+    const QString path = pathOfFd(fd);
+    const std::lock_guard<std::mutex> lock(g_diskLogLock);
+    return path == g_failingFlushOf;
+}
+
 } // namespace
 
 extern "C" int fsync(int fd)
 {
     if (g_logDisk)
         logDisk("fsync", pathOfFd(fd), fd);
+    if (flushFails(fd)) {
+        ++g_flushesFailed;
+        errno = EIO;
+        return -1;
+    }
     return int(::syscall(SYS_fsync, fd));
 }
 
@@ -2426,6 +2447,55 @@ private Q_SLOTS:
             result = moveWithinLimit(movie.path);
         }
         QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QCOMPARE(modifiedOf(movie.path), date);
+        QCOMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void flushFails_data()
+    {
+        // What in the home Trash cannot be flushed to the disk.
+        QTest::addColumn<QString>("flushed");
+        QTest::newRow("the copy") << "files/.vx-part-a.mov";
+        QTest::newRow("its record") << "info/a.mov.trashinfo";
+        QTest::newRow("the folder of the copies") << "files";
+        QTest::newRow("the folder of the records") << "info";
+    }
+
+    // A copy into the home Trash whose flush to the disk fails (a failing disk), or that of its
+    // record or of the folder that holds either's name: the copy is not sure to outlive a crash,
+    // so the original is not removed. The move fails, the movie stays as it was, and the Trash
+    // holds nothing of it.
+    void flushFails()
+    {
+        QFETCH(QString, flushed);
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a copy that cannot be flushed"),
+                                QByteArray(1024 * 1024 + 21, 'f'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
+
+        {
+            const std::lock_guard<std::mutex> lock(g_diskLogLock);
+            g_failingFlushOf = ::homeTrash() + QLatin1Char('/') + flushed;
+        }
+        g_flushesFailed = 0;
+        g_failFlush = true;
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        g_failFlush = false;
+        QVERIFY2(result, "the move did not end");
+        QVERIFY2(g_flushesFailed > 0, "no flush of it was made");
         QCOMPARE(result->status, Trash::Status::Failed);
         QVERIFY(result->pathInTrash.isEmpty());
         QCOMPARE(readFile(movie.path), movie.bytes);
