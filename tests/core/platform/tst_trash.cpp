@@ -2506,6 +2506,46 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    void restoreOverANewcomer_data()
+    {
+        QTest::addColumn<QString>("volume");
+        for (const QString &volume : kCopiedFrom)
+            QTest::newRow(qPrintable(volume)) << volume;
+    }
+
+    // A movie copied into the home Trash from another volume, put back (a copy back to that
+    // volume) once a new file took its original path: refused, the new file keeps every byte,
+    // and the movie stays in the Trash with its record, with nothing of the put-back left beside
+    // either.
+    void restoreOverANewcomer()
+    {
+        QFETCH(QString, volume);
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a movie whose place is taken"),
+                                QByteArray(1024 * 1024 + 13, 'r'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const std::optional<Trash::Result> moved = moveWithinLimit(movie.path);
+        QVERIFY2(moved, "the move did not end");
+        QCOMPARE(moved->status, Trash::Status::Moved);
+        QCOMPARE(moved->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        QVERIFY(TestEnv::writeFile(movie.path, "newcomer"));
+        const std::pair<qint64, qint64> newcomerDate = modifiedOf(movie.path);
+        const QStringList folderBefore = entries(movie.folder);
+        const TrashListing trashBefore = TrashListing::now();
+
+        QVERIFY(!Trash::restore(moved->pathInTrash, movie.path));
+        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+        QCOMPARE(modifiedOf(movie.path), newcomerDate);
+        QTRY_COMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QCOMPARE(readFile(moved->pathInTrash), movie.bytes);
+        QVERIFY(Trash::isInTrash(moved->pathInTrash));
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
     // A trashed file put back: at its place with its bytes, and neither it nor its record
     // left in the Trash. Never over a file that took its place meanwhile.
     void restore()
