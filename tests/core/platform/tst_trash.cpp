@@ -2546,6 +2546,85 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    void copyNameTakenBeforeItsReplacement_data()
+    {
+        // What another program puts at the name of the copy in the Trash: a file, or a link to
+        // a file outside.
+        QTest::addColumn<QString>("item");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link") << "link";
+    }
+
+    // A movie copied into the home Trash from a nearly full volume, written to by another program
+    // in the very moment it is deleted, with no room on its volume to write it back, so that the
+    // copy in the Trash would be replaced by the movie as last written; meanwhile a third program
+    // put an item of its own at the copy's name. That item is not replaced: it stays as it was
+    // put there, with nothing of the replacement beside it, and nothing torn is left at the
+    // movie's name or aside.
+    void copyNameTakenBeforeItsReplacement()
+    {
+        QFETCH(QString, item);
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        // Room for the movie once, not twice.
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie whose copy's name is taken"),
+                                QByteArray(kMovieBytes, 'm'),
+                                QStringLiteral("a.mov"),
+                                3 * 1024 * 1024);
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const QString copy = files + QStringLiteral("/a.mov");
+        const QString target =
+                freshFolder(QStringLiteral("outside of a taken copy's name")) + "/target.mov";
+        QVERIFY(TestEnv::writeFile(target, "target"));
+        const QStringList folderAfter = entries(movie.folder);
+        OpenForWriting writer(movie.path);
+        QVERIFY(writer.fd >= 0);
+
+        bool acted = false;
+        int putThere = -1;
+        struct stat put = {};
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || step != Trash::CopyStep::Deleted)
+                return;
+            acted = true;
+            ::pwrite(writer.fd, QByteArray(1000, 'g').constData(), 1000, kMovieBytes);
+            const QString made = ::homeTrash() + QStringLiteral("/another program's");
+            if (item == "file")
+                TestEnv::writeFile(made, "another program's");
+            else
+                QFile::link(target, made);
+            putThere = ::rename(QFile::encodeName(made).constData(),
+                                QFile::encodeName(copy).constData());
+            ::lstat(QFile::encodeName(copy).constData(), &put);
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        writer.letGo();
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(acted);
+        QCOMPARE(putThere, 0);
+        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(copy).constData(), &st), 0);
+        QCOMPARE(st.st_ino, put.st_ino);
+        if (item == "file") {
+            QCOMPARE(readFile(copy), QByteArray("another program's"));
+        } else {
+            QCOMPARE(QFile::symLinkTarget(copy), target);
+            QCOMPARE(readFile(target), QByteArray("target"));
+        }
+        QCOMPARE(TrashListing::now(), TrashListing().with(QStringLiteral("a.mov")));
+        QVERIFY(!itemExists(movie.path));
+        QTRY_COMPARE(entries(movie.folder), QStringList(folderAfter).filter(".Trash-"));
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
     // A trashed file put back: at its place with its bytes, and neither it nor its record
     // left in the Trash. Never over a file that took its place meanwhile.
     void restore()
