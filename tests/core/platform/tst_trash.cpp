@@ -2625,6 +2625,59 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    // A link on a volume without a Trash the user may use, copied into the home Trash as the
+    // link, whose name, once the copy is whole and the link was looked at a last time, stands for
+    // another link (someone who may write in its folder moved it aside and put that one there):
+    // that link is not removed, it stands at the name as it was put there, the first one stays
+    // where it was put, and the move does not end as moved.
+    void linkSwappedBeforeRemoval()
+    {
+        const QString folder = freshFolder(QStringLiteral("volume of a swapped link"));
+        const CopyingVolume mounted(folder);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString outside = freshFolder(QStringLiteral("targets of swapped links"));
+        const QString first = outside + QStringLiteral("/first.mov");
+        const QString second = outside + QStringLiteral("/second.mov");
+        QVERIFY(TestEnv::writeFile(first, "first"));
+        QVERIFY(TestEnv::writeFile(second, "second"));
+        const QString link = folder + QStringLiteral("/link.mov");
+        const QString aside = folder + QStringLiteral("/link.mov.aside");
+        QVERIFY(QFile::link(first, link));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderAfter = QStringList(entries(folder)) << "link.mov.aside";
+
+        int swappedIn = -1;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step != Trash::CopyStep::Removing || swappedIn >= 0)
+                return;
+            swappedIn = QFile::rename(link, aside) && QFile::link(second, link) ? 0 : 1;
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(link);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(swappedIn, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(link), second);
+        QCOMPARE(QFile::symLinkTarget(aside), first);
+        QCOMPARE(readFile(first), QByteArray("first"));
+        QCOMPARE(readFile(second), QByteArray("second"));
+        QCOMPARE(entries(folder), folderAfter);
+        // Never as moved: nothing is in the Trash, or at most the copy of the first link is kept,
+        // whole with its record.
+        if (result->status == Trash::Status::Failed) {
+            QVERIFY(result->pathInTrash.isEmpty());
+            QCOMPARE(TrashListing::now(), trashBefore);
+        } else {
+            QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+            QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("link.mov")));
+            QCOMPARE(QFile::symLinkTarget(result->pathInTrash), first);
+        }
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
     // A trashed file put back: at its place with its bytes, and neither it nor its record
     // left in the Trash. Never over a file that took its place meanwhile.
     void restore()
