@@ -2678,6 +2678,107 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    void putBackBesideARemoval_data()
+    {
+        // What the removal under way removes: a file or a link, copied into the home Trash.
+        QTest::addColumn<QString>("item");
+        // Where it is held while the put-back runs: once the item lies aside, or once it is
+        // deleted, its note not yet gone.
+        QTest::addColumn<Trash::CopyStep>("heldAt");
+        // What runs the put-back: the start, or a move from the same folder.
+        QTest::addColumn<QString>("putBackBy");
+        QTest::newRow("a link lying aside, a start")
+                << "link" << Trash::CopyStep::SetAside << "start";
+        QTest::newRow("a link lying aside, a move from its folder")
+                << "link" << Trash::CopyStep::SetAside << "next move";
+        QTest::newRow("a file just deleted, a start")
+                << "file" << Trash::CopyStep::Deleted << "start";
+    }
+
+    // A removal under way holds the notes shared for as long as anything of it may lie aside, and
+    // a put-back takes a link back, or clears a note whose item it does not find, only while it
+    // holds them alone: the start, or a move from the same folder, that runs beside the removal
+    // leaves its item and its note alone, a link (which cannot be locked) included. The removal
+    // then ends as it would have.
+    void putBackBesideARemoval()
+    {
+        QFETCH(QString, item);
+        QFETCH(Trash::CopyStep, heldAt);
+        QFETCH(QString, putBackBy);
+        const QString folder = freshFolder(QStringLiteral("volume of a removal beside a put-back"));
+        const CopyingVolume mounted(folder);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString target = freshFolder(QStringLiteral("target of a removed link")) +
+                               QStringLiteral("/target.mov");
+        QVERIFY(TestEnv::writeFile(target, "target"));
+        const QString path = folder + QStringLiteral("/a.mov");
+        const QByteArray bytes(1024 * 1024 + 3, 'a');
+        if (item == "link")
+            QVERIFY(QFile::link(target, path));
+        else
+            QVERIFY(TestEnv::writeFile(path, bytes));
+        const QStringList folderAfter = entries(folder).filter(QStringLiteral(".Trash-"));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+
+        Moments moments;
+        std::atomic<bool> taken = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step != heldAt || taken.exchange(true))
+                return;
+            moments.tell(QStringLiteral("held"));
+            moments.waitFor({QStringLiteral("go")});
+        });
+        std::future<Trash::Result> removal = std::async(std::launch::async, [&] {
+            const Trash::Result moved = Trash::moveToTrash(path);
+            moments.tell(QStringLiteral("ended"));
+            return moved;
+        });
+        const auto letGo = qScopeGuard([&] {
+            moments.tell(QStringLiteral("go"));
+            if (removal.valid())
+                removal.wait();
+        });
+        QCOMPARE(moments.waitFor({QStringLiteral("held"), QStringLiteral("ended")}),
+                 QStringLiteral("held"));
+        const QStringList setAside =
+                entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
+        QCOMPARE(setAside.size(), heldAt == Trash::CopyStep::SetAside ? 1 : 0);
+        const QStringList notes = entries(noteFolder());
+        QCOMPARE(notes.size(), 1);
+
+        if (putBackBy == "start") {
+            Trash::putBackSetAside();
+        } else {
+            const QString other = folder + QStringLiteral("/b.mov");
+            QVERIFY(TestEnv::writeFile(other, "b"));
+            const std::optional<Trash::Result> next = moveWithinLimit(other);
+            QVERIFY2(next, "the move did not end");
+            QCOMPARE(next->status, Trash::Status::Moved);
+        }
+        QVERIFY(!itemExists(path));
+        QCOMPARE(entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-removing-"))),
+                 setAside);
+        if (!setAside.isEmpty())
+            QCOMPARE(QFile::symLinkTarget(folder + QLatin1Char('/') + setAside.first()), target);
+        QCOMPARE(entries(noteFolder()), notes);
+
+        moments.tell(QStringLiteral("go"));
+        QVERIFY2(removal.wait_for(kMoveLimit) == std::future_status::ready,
+                 "the removal did not end");
+        const Trash::Result result = removal.get();
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        if (item == "link")
+            QCOMPARE(QFile::symLinkTarget(result.pathInTrash), target);
+        else
+            QCOMPARE(readFile(result.pathInTrash), bytes);
+        QCOMPARE(readFile(target), QByteArray("target"));
+        QVERIFY(!itemExists(path));
+        QTRY_COMPARE(entries(folder), folderAfter);
+        QVERIFY(entries(noteFolder()).isEmpty());
+    }
+
     // A trashed file put back: at its place with its bytes, and neither it nor its record
     // left in the Trash. Never over a file that took its place meanwhile.
     void restore()
