@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,7 @@
 // Every flush to the disk, rename and removal of the test process, logged while a test asks
 // for it, so that it sees in which order a move makes its copy durable and removes the
 // original. The calls go on to the system unchanged, but for the flush of an item a test chose
-// to fail, as a failing disk's does.
+// to fail, as a failing disk's does, and a lock after which a test chose to act.
 namespace {
 
 struct DiskEvent
@@ -97,6 +98,11 @@ bool flushFails(int fd)
     return path == g_failingFlushOf;
 }
 
+// What a test does once a lock was taken (fd, operation), while g_actAfterLock is set: a test
+// that acts after a lock takes that lock on its own thread.
+std::atomic<bool> g_actAfterLock = false;
+std::function<void(int fd, int operation)> g_afterLock;
+
 } // namespace
 
 extern "C" int fsync(int fd)
@@ -129,6 +135,14 @@ renameat2(int fromFd, const char *from, int toFd, const char *to, unsigned int f
 extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to) noexcept
 {
     return renameat2(fromFd, from, toFd, to, 0);
+}
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    const int result = int(::syscall(SYS_flock, fd, operation));
+    if (result == 0 && g_actAfterLock)
+        g_afterLock(fd, operation);
+    return result;
 }
 
 namespace {
@@ -2777,6 +2791,88 @@ private Q_SLOTS:
         QVERIFY(!itemExists(path));
         QTRY_COMPARE(entries(folder), folderAfter);
         QVERIFY(entries(noteFolder()).isEmpty());
+    }
+
+    void putBackLooksAgainUnderItsLock_data()
+    {
+        // What takes the private name once the put-back has locked what lay there: a file a
+        // removal under way holds locked, or a link to a file outside.
+        QTest::addColumn<QString>("swapped");
+        // What runs the put-back: the start, or a move from the same folder.
+        QTest::addColumn<QString>("putBackBy");
+        QTest::newRow("a file a removal holds, at a start") << "held file"
+                                                            << "start";
+        QTest::newRow("a file a removal holds, at a move from the folder") << "held file"
+                                                                           << "next move";
+        QTest::newRow("a link, at a start") << "link"
+                                            << "start";
+        QTest::newRow("a link, at a move from the folder") << "link"
+                                                           << "next move";
+    }
+
+    // What a removal cut short left aside is put back only as the very item the put-back locked:
+    // should another item take the private name between that lock and the rename (a file another
+    // removal holds, a link), that item stays under the private name, its note stays, and nothing
+    // takes the movie's name.
+    void putBackLooksAgainUnderItsLock()
+    {
+        QFETCH(QString, swapped);
+        QFETCH(QString, putBackBy);
+        const QString folder = freshFolder(QStringLiteral("folder of a swapped leftover"));
+        const QString outside = freshFolder(QStringLiteral("outside of a swapped leftover"));
+        const QString asideName = QStringLiteral(".vx-removing-0123456789abcdef");
+        const QString aside = folder + QLatin1Char('/') + asideName;
+        const QString movie = folder + QStringLiteral("/m.mov");
+        const QString lockedAway = folder + QStringLiteral("/locked and moved away.mov");
+        QVERIFY(TestEnv::writeFile(aside, "movie"));
+        QVERIFY(QDir().mkpath(noteFolder()));
+        const QString note = noteFolder() + QLatin1Char('/') + asideName;
+        QVERIFY(QFile::link(movie, note));
+        const QString target = outside + QStringLiteral("/target.mov");
+        QVERIFY(TestEnv::writeFile(target, "target"));
+        const QString other = folder + QStringLiteral("/held.mov");
+        QVERIFY(TestEnv::writeFile(other, "another removal's"));
+        // Held as a removal holds its item.
+        QFile held(other);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX), 0);
+        struct stat heldItem;
+        QCOMPARE(::fstat(held.handle(), &heldItem), 0);
+
+        int swappedIn = -1;
+        g_afterLock = [&](int fd, int operation) {
+            if (swappedIn >= 0 || operation != (LOCK_EX | LOCK_NB) || pathOfFd(fd) != aside)
+                return;
+            const bool away = QFile::rename(aside, lockedAway);
+            swappedIn = away && (swapped == "link" ? QFile::link(target, aside)
+                                                   : QFile::rename(other, aside))
+                                ? 0
+                                : 1;
+        };
+        g_actAfterLock = true;
+        if (putBackBy == "start") {
+            Trash::putBackSetAside();
+        } else {
+            const QString next = folder + QStringLiteral("/next.mov");
+            QVERIFY(TestEnv::writeFile(next, "next"));
+            QCOMPARE(Trash::moveToTrash(next).status, Trash::Status::Moved);
+        }
+        g_actAfterLock = false;
+        g_afterLock = nullptr;
+        QCOMPARE(swappedIn, 0);
+
+        QVERIFY(!itemExists(movie));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(aside).constData(), &st), 0);
+        if (swapped == "link") {
+            QCOMPARE(QFile::symLinkTarget(aside), target);
+            QCOMPARE(readFile(target), QByteArray("target"));
+        } else {
+            QCOMPARE(st.st_ino, heldItem.st_ino);
+            QCOMPARE(readFile(aside), QByteArray("another removal's"));
+        }
+        QCOMPARE(QFile::symLinkTarget(note), movie);
+        QCOMPARE(readFile(lockedAway), QByteArray("movie"));
     }
 
     // A trashed file put back: at its place with its bytes, and neither it nor its record
