@@ -2875,6 +2875,53 @@ private Q_SLOTS:
         QCOMPARE(readFile(lockedAway), QByteArray("movie"));
     }
 
+    // A movie copied into the home Trash from another volume and put back, written to by another
+    // program in the very moment its Trash copy is deleted, with no room in the Trash to write it
+    // back there: the copy at its original path, whole and on the disk, is the movie. The put-back
+    // holds: true, the movie at its path, and nothing of it, its record included, left in the
+    // Trash.
+    void restoreWhoseCopyWasKept()
+    {
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie put back"),
+                                QByteArray(kMovieBytes, 'k'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QStringList folderBefore = entries(movie.folder);
+        // The home Trash with room for the movie once, not twice.
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash()));
+        const SharedVolume smallTrash(::homeTrash(), 3 * 1024 * 1024);
+        if (!smallTrash.isSet())
+            QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash.reason()));
+        const std::optional<Trash::Result> moved = moveWithinLimit(movie.path);
+        QVERIFY2(moved, "the move did not end");
+        QCOMPARE(moved->status, Trash::Status::Moved);
+        QVERIFY(!itemExists(movie.path));
+
+        OpenForWriting writer(moved->pathInTrash);
+        QVERIFY(writer.fd >= 0);
+        bool acted = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || step != Trash::CopyStep::Deleted)
+                return;
+            acted = true;
+            ::pwrite(writer.fd, QByteArray(1000, 'g').constData(), 1000, kMovieBytes);
+        });
+        const bool restored = Trash::restore(moved->pathInTrash, movie.path);
+        writer.letGo();
+        QVERIFY(acted);
+        QVERIFY(restored);
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QTRY_COMPARE(entries(movie.folder), folderBefore);
+        QVERIFY(!itemExists(recordOf(moved->pathInTrash)));
+        QCOMPARE(TrashListing::now(), TrashListing());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
     // A trashed file put back: at its place with its bytes, and neither it nor its record
     // left in the Trash. Never over a file that took its place meanwhile.
     void restore()
