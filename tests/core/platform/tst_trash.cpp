@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -39,7 +40,8 @@
 
 // Every flush to the disk, rename and removal of the test process, logged while a test asks
 // for it, so that it sees in which order a move makes its copy durable and removes the
-// original. The calls go on to the system unchanged.
+// original. The calls go on to the system unchanged, but for the flush of an item a test chose
+// to fail, as a failing disk's does, and a lock after which a test chose to act.
 namespace {
 
 struct DiskEvent
@@ -82,12 +84,36 @@ void logDisk(const QByteArray &what, const QString &path, int fd = -1)
     g_diskLog << event;
 }
 
+// The item whose every flush fails (EIO) while g_failFlush is set, and how many did.
+std::atomic<bool> g_failFlush = false;
+QString g_failingFlushOf; // under g_diskLogLock
+std::atomic<int> g_flushesFailed = 0;
+
+bool flushFails(int fd)
+{
+    if (!g_failFlush)
+        return false;
+    const QString path = pathOfFd(fd);
+    const std::lock_guard<std::mutex> lock(g_diskLogLock);
+    return path == g_failingFlushOf;
+}
+
+// What a test does once a lock was taken (fd, operation), while g_actAfterLock is set: a test
+// that acts after a lock takes that lock on its own thread.
+std::atomic<bool> g_actAfterLock = false;
+std::function<void(int fd, int operation)> g_afterLock;
+
 } // namespace
 
 extern "C" int fsync(int fd)
 {
     if (g_logDisk)
         logDisk("fsync", pathOfFd(fd), fd);
+    if (flushFails(fd)) {
+        ++g_flushesFailed;
+        errno = EIO;
+        return -1;
+    }
     return int(::syscall(SYS_fsync, fd));
 }
 
@@ -179,6 +205,14 @@ extern "C" int fstatat(int folderFd, const char *name, struct stat *st, int flag
 extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to) noexcept
 {
     return renameat2(fromFd, from, toFd, to, 0);
+}
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    const int result = int(::syscall(SYS_flock, fd, operation));
+    if (result == 0 && g_actAfterLock)
+        g_afterLock(fd, operation);
+    return result;
 }
 
 namespace {
@@ -573,7 +607,11 @@ private Q_SLOTS:
         // Emptied, not removed: the process keeps running in it.
         for (const QString &entry : entries(workingFolder())) {
             const QString path = workingFolder() + QLatin1Char('/') + entry;
-            if (!QDir(path).removeRecursively())
+            // QDir takes a file for a folder already gone.
+            const QFileInfo item(path);
+            if (item.isDir() && !item.isSymLink())
+                QDir(path).removeRecursively();
+            else
                 QFile::remove(path);
         }
     }
@@ -2764,6 +2802,501 @@ private Q_SLOTS:
         QCOMPARE(readFile(TestEnv::scratch() + QStringLiteral("/relative.mov")),
                  QByteArray("there"));
         QCOMPARE(entries(::homeTrash() + QStringLiteral("/files")), trashBefore);
+    }
+
+    // A copy into the home Trash under a file-size limit just below the movie's size, the
+    // limit's signal ignored (as the application ignores it): the copy's last write is cut short,
+    // and a short write is no whole one. The move fails, the movie stays as it was, and the Trash
+    // holds nothing of it.
+    void copyPastTheFileSizeLimit()
+    {
+        // Its last part, after two whole ones, is the one cut short.
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie past the size limit"),
+                                QByteArray(2 * 1024 * 1024 + 7, 'l'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
+
+        std::optional<Trash::Result> result;
+        {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            struct sigaction before = {};
+            QCOMPARE(::sigaction(SIGXFSZ, &ignore, &before), 0);
+            const auto signalBack =
+                    qScopeGuard([&before] { ::sigaction(SIGXFSZ, &before, nullptr); });
+            // Lifted again when it goes, before anything else of the test is written.
+            const FileSizeLimit limit(movie.bytes.size() - 1);
+            if (!limit.isSet())
+                QSKIP(qPrintable(QStringLiteral("No file-size limit here: ") + limit.reason()));
+            result = moveWithinLimit(movie.path);
+        }
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QCOMPARE(modifiedOf(movie.path), date);
+        QCOMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void flushFails_data()
+    {
+        // What in the home Trash cannot be flushed to the disk.
+        QTest::addColumn<QString>("flushed");
+        QTest::newRow("the copy") << "files/.vx-part-a.mov";
+        QTest::newRow("its record") << "info/a.mov.trashinfo";
+        QTest::newRow("the folder of the copies") << "files";
+        QTest::newRow("the folder of the records") << "info";
+    }
+
+    // A copy into the home Trash whose flush to the disk fails (a failing disk), or that of its
+    // record or of the folder that holds either's name: the copy is not sure to outlive a crash,
+    // so the original is not removed. The move fails, the movie stays as it was, and the Trash
+    // holds nothing of it.
+    void flushFails()
+    {
+        QFETCH(QString, flushed);
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a copy that cannot be flushed"),
+                                QByteArray(1024 * 1024 + 21, 'f'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
+
+        {
+            const std::lock_guard<std::mutex> lock(g_diskLogLock);
+            g_failingFlushOf = ::homeTrash() + QLatin1Char('/') + flushed;
+        }
+        g_flushesFailed = 0;
+        g_failFlush = true;
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        g_failFlush = false;
+        QVERIFY2(result, "the move did not end");
+        QVERIFY2(g_flushesFailed > 0, "no flush of it was made");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QCOMPARE(modifiedOf(movie.path), date);
+        QCOMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void restoreOverANewcomer_data()
+    {
+        QTest::addColumn<QString>("volume");
+        for (const QString &volume : kCopiedFrom)
+            QTest::newRow(qPrintable(volume)) << volume;
+    }
+
+    // A movie copied into the home Trash from another volume, put back (a copy back to that
+    // volume) once a new file took its original path: refused, the new file keeps every byte,
+    // and the movie stays in the Trash with its record, with nothing of the put-back left beside
+    // either.
+    void restoreOverANewcomer()
+    {
+        QFETCH(QString, volume);
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a movie whose place is taken"),
+                                QByteArray(1024 * 1024 + 13, 'r'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const std::optional<Trash::Result> moved = moveWithinLimit(movie.path);
+        QVERIFY2(moved, "the move did not end");
+        QCOMPARE(moved->status, Trash::Status::Moved);
+        QCOMPARE(moved->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        QVERIFY(TestEnv::writeFile(movie.path, "newcomer"));
+        const std::pair<qint64, qint64> newcomerDate = modifiedOf(movie.path);
+        const QStringList folderBefore = entries(movie.folder);
+        const TrashListing trashBefore = TrashListing::now();
+
+        QVERIFY(!Trash::restore(moved->pathInTrash, movie.path));
+        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+        QCOMPARE(modifiedOf(movie.path), newcomerDate);
+        QTRY_COMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QCOMPARE(readFile(moved->pathInTrash), movie.bytes);
+        QVERIFY(Trash::isInTrash(moved->pathInTrash));
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void copyNameTakenBeforeItsReplacement_data()
+    {
+        // What another program puts at the name of the copy in the Trash: a file, or a link to
+        // a file outside.
+        QTest::addColumn<QString>("item");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link") << "link";
+    }
+
+    // A movie copied into the home Trash from a nearly full volume, written to by another program
+    // in the very moment it is deleted, with no room on its volume to write it back, so that the
+    // copy in the Trash would be replaced by the movie as last written; meanwhile a third program
+    // put an item of its own at the copy's name. That item is not replaced: it stays as it was
+    // put there, with nothing of the replacement beside it, and nothing torn is left at the
+    // movie's name or aside.
+    void copyNameTakenBeforeItsReplacement()
+    {
+        QFETCH(QString, item);
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        // Room for the movie once, not twice.
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie whose copy's name is taken"),
+                                QByteArray(kMovieBytes, 'm'),
+                                QStringLiteral("a.mov"),
+                                3 * 1024 * 1024);
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QString files = ::homeTrash() + QStringLiteral("/files");
+        QVERIFY(QDir().mkpath(files));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const QString copy = files + QStringLiteral("/a.mov");
+        const QString target =
+                freshFolder(QStringLiteral("outside of a taken copy's name")) + "/target.mov";
+        QVERIFY(TestEnv::writeFile(target, "target"));
+        const QStringList folderAfter = entries(movie.folder);
+        OpenForWriting writer(movie.path);
+        QVERIFY(writer.fd >= 0);
+
+        bool acted = false;
+        int putThere = -1;
+        struct stat put = {};
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || step != Trash::CopyStep::Deleted)
+                return;
+            acted = true;
+            ::pwrite(writer.fd, QByteArray(1000, 'g').constData(), 1000, kMovieBytes);
+            const QString made = ::homeTrash() + QStringLiteral("/another program's");
+            if (item == "file")
+                TestEnv::writeFile(made, "another program's");
+            else
+                QFile::link(target, made);
+            putThere = ::rename(QFile::encodeName(made).constData(),
+                                QFile::encodeName(copy).constData());
+            ::lstat(QFile::encodeName(copy).constData(), &put);
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        writer.letGo();
+        QVERIFY2(result, "the move did not end");
+        QVERIFY(acted);
+        QCOMPARE(putThere, 0);
+        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(copy).constData(), &st), 0);
+        QCOMPARE(st.st_ino, put.st_ino);
+        if (item == "file") {
+            QCOMPARE(readFile(copy), QByteArray("another program's"));
+        } else {
+            QCOMPARE(QFile::symLinkTarget(copy), target);
+            QCOMPARE(readFile(target), QByteArray("target"));
+        }
+        QCOMPARE(TrashListing::now(), TrashListing().with(QStringLiteral("a.mov")));
+        QVERIFY(!itemExists(movie.path));
+        QTRY_COMPARE(entries(movie.folder), QStringList(folderAfter).filter(".Trash-"));
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    // A link on a volume without a Trash the user may use, copied into the home Trash as the
+    // link, whose name, once the copy is whole and the link was looked at a last time, stands for
+    // another link (someone who may write in its folder moved it aside and put that one there):
+    // that link is not removed, it stands at the name as it was put there, the first one stays
+    // where it was put, and the move does not end as moved.
+    void linkSwappedBeforeRemoval()
+    {
+        const QString folder = freshFolder(QStringLiteral("volume of a swapped link"));
+        const CopyingVolume mounted(folder);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString outside = freshFolder(QStringLiteral("targets of swapped links"));
+        const QString first = outside + QStringLiteral("/first.mov");
+        const QString second = outside + QStringLiteral("/second.mov");
+        QVERIFY(TestEnv::writeFile(first, "first"));
+        QVERIFY(TestEnv::writeFile(second, "second"));
+        const QString link = folder + QStringLiteral("/link.mov");
+        const QString aside = folder + QStringLiteral("/link.mov.aside");
+        QVERIFY(QFile::link(first, link));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderAfter = QStringList(entries(folder)) << "link.mov.aside";
+
+        int swappedIn = -1;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step != Trash::CopyStep::Removing || swappedIn >= 0)
+                return;
+            swappedIn = QFile::rename(link, aside) && QFile::link(second, link) ? 0 : 1;
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(link);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(swappedIn, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(link), second);
+        QCOMPARE(QFile::symLinkTarget(aside), first);
+        QCOMPARE(readFile(first), QByteArray("first"));
+        QCOMPARE(readFile(second), QByteArray("second"));
+        QCOMPARE(entries(folder), folderAfter);
+        // Never as moved: nothing is in the Trash, or at most the copy of the first link is kept,
+        // whole with its record.
+        if (result->status == Trash::Status::Failed) {
+            QVERIFY(result->pathInTrash.isEmpty());
+            QCOMPARE(TrashListing::now(), trashBefore);
+        } else {
+            QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+            QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("link.mov")));
+            QCOMPARE(QFile::symLinkTarget(result->pathInTrash), first);
+        }
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void putBackBesideARemoval_data()
+    {
+        // What the removal under way removes: a file or a link, copied into the home Trash.
+        QTest::addColumn<QString>("item");
+        // Where it is held while the put-back runs: once the item lies aside, or once it is
+        // deleted, its note not yet gone.
+        QTest::addColumn<Trash::CopyStep>("heldAt");
+        // What runs the put-back: the start, or a move from the same folder.
+        QTest::addColumn<QString>("putBackBy");
+        QTest::newRow("a link lying aside, a start")
+                << "link" << Trash::CopyStep::SetAside << "start";
+        QTest::newRow("a link lying aside, a move from its folder")
+                << "link" << Trash::CopyStep::SetAside << "next move";
+        QTest::newRow("a file just deleted, a start")
+                << "file" << Trash::CopyStep::Deleted << "start";
+    }
+
+    // A removal under way holds the notes shared for as long as anything of it may lie aside, and
+    // a put-back takes a link back, or clears a note whose item it does not find, only while it
+    // holds them alone: the start, or a move from the same folder, that runs beside the removal
+    // leaves its item and its note alone, a link (which cannot be locked) included. The removal
+    // then ends as it would have.
+    void putBackBesideARemoval()
+    {
+        QFETCH(QString, item);
+        QFETCH(Trash::CopyStep, heldAt);
+        QFETCH(QString, putBackBy);
+        const QString folder = freshFolder(QStringLiteral("volume of a removal beside a put-back"));
+        const CopyingVolume mounted(folder);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString target = freshFolder(QStringLiteral("target of a removed link")) +
+                               QStringLiteral("/target.mov");
+        QVERIFY(TestEnv::writeFile(target, "target"));
+        const QString path = folder + QStringLiteral("/a.mov");
+        const QByteArray bytes(1024 * 1024 + 3, 'a');
+        if (item == "link")
+            QVERIFY(QFile::link(target, path));
+        else
+            QVERIFY(TestEnv::writeFile(path, bytes));
+        const QStringList folderAfter = entries(folder).filter(QStringLiteral(".Trash-"));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+
+        Moments moments;
+        std::atomic<bool> taken = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (step != heldAt || taken.exchange(true))
+                return;
+            moments.tell(QStringLiteral("held"));
+            moments.waitFor({QStringLiteral("go")});
+        });
+        std::future<Trash::Result> removal = std::async(std::launch::async, [&] {
+            const Trash::Result moved = Trash::moveToTrash(path);
+            moments.tell(QStringLiteral("ended"));
+            return moved;
+        });
+        const auto letGo = qScopeGuard([&] {
+            moments.tell(QStringLiteral("go"));
+            if (removal.valid())
+                removal.wait();
+        });
+        QCOMPARE(moments.waitFor({QStringLiteral("held"), QStringLiteral("ended")}),
+                 QStringLiteral("held"));
+        const QStringList setAside =
+                entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-removing-")));
+        QCOMPARE(setAside.size(), heldAt == Trash::CopyStep::SetAside ? 1 : 0);
+        const QStringList notes = entries(noteFolder());
+        QCOMPARE(notes.size(), 1);
+
+        if (putBackBy == "start") {
+            Trash::putBackSetAside();
+        } else {
+            const QString other = folder + QStringLiteral("/b.mov");
+            QVERIFY(TestEnv::writeFile(other, "b"));
+            const std::optional<Trash::Result> next = moveWithinLimit(other);
+            QVERIFY2(next, "the move did not end");
+            QCOMPARE(next->status, Trash::Status::Moved);
+        }
+        QVERIFY(!itemExists(path));
+        QCOMPARE(entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-removing-"))),
+                 setAside);
+        if (!setAside.isEmpty())
+            QCOMPARE(QFile::symLinkTarget(folder + QLatin1Char('/') + setAside.first()), target);
+        QCOMPARE(entries(noteFolder()), notes);
+
+        moments.tell(QStringLiteral("go"));
+        QVERIFY2(removal.wait_for(kMoveLimit) == std::future_status::ready,
+                 "the removal did not end");
+        const Trash::Result result = removal.get();
+        QCOMPARE(result.status, Trash::Status::Moved);
+        QCOMPARE(result.pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        if (item == "link")
+            QCOMPARE(QFile::symLinkTarget(result.pathInTrash), target);
+        else
+            QCOMPARE(readFile(result.pathInTrash), bytes);
+        QCOMPARE(readFile(target), QByteArray("target"));
+        QVERIFY(!itemExists(path));
+        QTRY_COMPARE(entries(folder), folderAfter);
+        QVERIFY(entries(noteFolder()).isEmpty());
+    }
+
+    void putBackLooksAgainUnderItsLock_data()
+    {
+        // What takes the private name once the put-back has locked what lay there: a file a
+        // removal under way holds locked, or a link to a file outside.
+        QTest::addColumn<QString>("swapped");
+        // What runs the put-back: the start, or a move from the same folder.
+        QTest::addColumn<QString>("putBackBy");
+        QTest::newRow("a file a removal holds, at a start") << "held file"
+                                                            << "start";
+        QTest::newRow("a file a removal holds, at a move from the folder") << "held file"
+                                                                           << "next move";
+        QTest::newRow("a link, at a start") << "link"
+                                            << "start";
+        QTest::newRow("a link, at a move from the folder") << "link"
+                                                           << "next move";
+    }
+
+    // What a removal cut short left aside is put back only as the very item the put-back locked:
+    // should another item take the private name between that lock and the rename (a file another
+    // removal holds, a link), that item stays under the private name, its note stays, and nothing
+    // takes the movie's name.
+    void putBackLooksAgainUnderItsLock()
+    {
+        QFETCH(QString, swapped);
+        QFETCH(QString, putBackBy);
+        const QString folder = freshFolder(QStringLiteral("folder of a swapped leftover"));
+        const QString outside = freshFolder(QStringLiteral("outside of a swapped leftover"));
+        const QString asideName = QStringLiteral(".vx-removing-0123456789abcdef");
+        const QString aside = folder + QLatin1Char('/') + asideName;
+        const QString movie = folder + QStringLiteral("/m.mov");
+        const QString lockedAway = folder + QStringLiteral("/locked and moved away.mov");
+        QVERIFY(TestEnv::writeFile(aside, "movie"));
+        QVERIFY(QDir().mkpath(noteFolder()));
+        const QString note = noteFolder() + QLatin1Char('/') + asideName;
+        QVERIFY(QFile::link(movie, note));
+        const QString target = outside + QStringLiteral("/target.mov");
+        QVERIFY(TestEnv::writeFile(target, "target"));
+        const QString other = folder + QStringLiteral("/held.mov");
+        QVERIFY(TestEnv::writeFile(other, "another removal's"));
+        // Held as a removal holds its item.
+        QFile held(other);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX), 0);
+        struct stat heldItem;
+        QCOMPARE(::fstat(held.handle(), &heldItem), 0);
+
+        int swappedIn = -1;
+        g_afterLock = [&](int fd, int operation) {
+            if (swappedIn >= 0 || operation != (LOCK_EX | LOCK_NB) || pathOfFd(fd) != aside)
+                return;
+            const bool away = QFile::rename(aside, lockedAway);
+            swappedIn = away && (swapped == "link" ? QFile::link(target, aside)
+                                                   : QFile::rename(other, aside))
+                                ? 0
+                                : 1;
+        };
+        g_actAfterLock = true;
+        if (putBackBy == "start") {
+            Trash::putBackSetAside();
+        } else {
+            const QString next = folder + QStringLiteral("/next.mov");
+            QVERIFY(TestEnv::writeFile(next, "next"));
+            QCOMPARE(Trash::moveToTrash(next).status, Trash::Status::Moved);
+        }
+        g_actAfterLock = false;
+        g_afterLock = nullptr;
+        QCOMPARE(swappedIn, 0);
+
+        QVERIFY(!itemExists(movie));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(aside).constData(), &st), 0);
+        if (swapped == "link") {
+            QCOMPARE(QFile::symLinkTarget(aside), target);
+            QCOMPARE(readFile(target), QByteArray("target"));
+        } else {
+            QCOMPARE(st.st_ino, heldItem.st_ino);
+            QCOMPARE(readFile(aside), QByteArray("another removal's"));
+        }
+        QCOMPARE(QFile::symLinkTarget(note), movie);
+        QCOMPARE(readFile(lockedAway), QByteArray("movie"));
+    }
+
+    // A movie copied into the home Trash from another volume and put back, written to by another
+    // program in the very moment its Trash copy is deleted, with no room in the Trash to write it
+    // back there: the copy at its original path, whole and on the disk, is the movie. The put-back
+    // holds: true, the movie at its path, and nothing of it, its record included, left in the
+    // Trash.
+    void restoreWhoseCopyWasKept()
+    {
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie put back"),
+                                QByteArray(kMovieBytes, 'k'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QStringList folderBefore = entries(movie.folder);
+        // The home Trash with room for the movie once, not twice.
+        QVERIFY(QDir(::homeTrash()).removeRecursively());
+        QVERIFY(QDir().mkpath(::homeTrash()));
+        const SharedVolume smallTrash(::homeTrash(), 3 * 1024 * 1024);
+        if (!smallTrash.isSet())
+            QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash.reason()));
+        const std::optional<Trash::Result> moved = moveWithinLimit(movie.path);
+        QVERIFY2(moved, "the move did not end");
+        QCOMPARE(moved->status, Trash::Status::Moved);
+        QVERIFY(!itemExists(movie.path));
+
+        OpenForWriting writer(moved->pathInTrash);
+        QVERIFY(writer.fd >= 0);
+        bool acted = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (acted || step != Trash::CopyStep::Deleted)
+                return;
+            acted = true;
+            ::pwrite(writer.fd, QByteArray(1000, 'g').constData(), 1000, kMovieBytes);
+        });
+        const bool restored = Trash::restore(moved->pathInTrash, movie.path);
+        writer.letGo();
+        QVERIFY(acted);
+        QVERIFY(restored);
+        QCOMPARE(readFile(movie.path), movie.bytes);
+        QTRY_COMPARE(entries(movie.folder), folderBefore);
+        QVERIFY(!itemExists(recordOf(moved->pathInTrash)));
+        QCOMPARE(TrashListing::now(), TrashListing());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
     }
 
     // A trashed file put back: at its place with its bytes, and neither it nor its record

@@ -24,11 +24,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 #include <atomic>
 #include <optional>
@@ -308,6 +310,76 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
         QVERIFY(QFileInfo::exists(shot));
         verifyOnly(before);
+    }
+
+    // The selected profile's screenshot on a nearly full volume without a Trash of its own,
+    // written to by another program in the very moment it is removed, with room for it as last
+    // written neither there nor in the home Trash: the profile goes and the lists are reloaded,
+    // its screenshot lies in the Trash as it was copied, nothing torn is left in the album, and
+    // the user is told that what was written to it as it was moved could not be kept.
+    void removeWhileTheScreenshotIsWrittenWithoutRoom()
+    {
+        const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
+        const QString shot = TestEnv::screenshotPath(QStringLiteral("Holidays"),
+                                                     QStringLiteral("2026121279.jpg"));
+        const QString kept = TestEnv::scratch() + QStringLiteral("/kept");
+        QVERIFY(QDir().mkpath(kept));
+        const QStringList shots =
+                QDir(album).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : shots)
+            QVERIFY(QFile::rename(album + QLatin1Char('/') + name, kept + QLatin1Char('/') + name));
+        // A screenshot of many pages, so that the few a record and a note take leave no room for
+        // a second copy of it.
+        QImage noise(320, 240, QImage::Format_RGB32);
+        QRandomGenerator pixels(47);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, pixels.generate() | 0xff000000);
+        }
+        QVERIFY(noise.save(kept + QStringLiteral("/2026121279.jpg"), "JPG", 95));
+        const auto pagesOf = [](const QString &file) {
+            return (QFileInfo(file).size() + 4095) / 4096;
+        };
+        qint64 albumPages = 0;
+        for (const QString &name : shots)
+            albumPages += pagesOf(kept + QLatin1Char('/') + name);
+        const qint64 shotPages = pagesOf(kept + QStringLiteral("/2026121279.jpg"));
+        QVERIFY2(shotPages >= 8, qPrintable(QString::number(shotPages)));
+        // Room for the album once and half the screenshot again: for what is written to it, not
+        // for a second copy of it.
+        const CopyingVolume mounted(album, (albumPages + shotPages / 2) * 4096);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        for (const QString &name : shots)
+            QVERIFY(QFile::copy(kept + QLatin1Char('/') + name, album + QLatin1Char('/') + name));
+        // The home Trash with room for the screenshot, its record and its note, not for it twice.
+        QVERIFY(QDir().mkpath(homeTrash()));
+        const SharedVolume smallTrash(homeTrash(), (shotPages + shotPages / 2) * 4096);
+        if (!smallTrash.isSet())
+            QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash.reason()));
+        refresh();
+        selectMovie("Holidays", "2026121279.jpg");
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        const WriterAtRemoval writer(shot);
+        QVERIFY(writer.isOpen());
+
+        QVERIFY(window()->push(QStringLiteral("RemoveButton1")));
+        QVERIFY(writer.wrote());
+        QCOMPARE(questions().size(), 1);
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The screenshot file is in the Trash, but what was "
+                                            "written to it as it was moved could not be kept.")});
+        CatalogueSnapshot expected = before;
+        expected.movies.remove(m_a);
+        expected.trashItem(shot);
+        verifyOnly(expected);
+        QCOMPARE(listedMovies(), (QStringList{"b.mp4", "c.mp4"}));
+        QCOMPARE(TestEnv::gridFiles(), QStringList{"2026121279-1.jpg"});
+        QVERIFY(!Window1h::exists());
+        QCOMPARE(QDir(album).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral(".Trash-") + QString::number(::getuid()),
+                              QStringLiteral("2026121279-1.jpg")}));
     }
 
     // The record emptied by a change of album leaves the movie row selected, but no movie:
