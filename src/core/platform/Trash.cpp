@@ -312,7 +312,8 @@ HeldItem copyItem(int fromFd,
 // How the removal of an item that was copied ended.
 enum class Removal {
     Removed,   // gone from its folder
-    Refused,   // whole under its name, the very item held or written back there; errno says why
+    Refused,   // whole under its name, the very item held or written back there, or never moved by
+               // us (another item had taken its name); errno says why
     NotAtName, // refused, but not brought back whole under its name: it may lie aside, with its
                // note, for a later put-back
     WriteLost, // written to as it was removed, and not written back (no room, writes that go on)
@@ -355,8 +356,15 @@ removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork:
     struct stat st;
     struct stat heldNow;
     if (::fstatat(folderFd, aside->name().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(held.file.get(), &heldNow) != 0 || !sameItem(st, heldNow))
+        ::fstat(held.file.get(), &heldNow) != 0)
         return putBack(ESTALE);
+    // Another item had taken its name (a link is not watched, so that is seen only now): the
+    // item held was never moved by us, and is as whoever moved it left it.
+    if (!sameItem(st, heldNow)) {
+        aside->putBack(held.file.get());
+        errno = ESTALE;
+        return Removal::Refused;
+    }
     // Moved once, by the rename above, and its times put back by it: nothing else.
     if (watch) {
         const ChangeWatch::Seen seen = watch->take();

@@ -3020,7 +3020,7 @@ private Q_SLOTS:
     // link, whose name, once the copy is whole and the link was looked at a last time, stands for
     // another link (someone who may write in its folder moved it aside and put that one there):
     // that link is not removed, it stands at the name as it was put there, the first one stays
-    // where it was put, and the move does not end as moved.
+    // where it was put, and the move fails.
     void linkSwappedBeforeRemoval()
     {
         const QString folder = freshFolder(QStringLiteral("volume of a swapped link"));
@@ -3055,16 +3055,11 @@ private Q_SLOTS:
         QCOMPARE(readFile(first), QByteArray("first"));
         QCOMPARE(readFile(second), QByteArray("second"));
         QCOMPARE(entries(folder), folderAfter);
-        // Never as moved: nothing is in the Trash, or at most the copy of the first link is kept,
-        // whole with its record.
-        if (result->status == Trash::Status::Failed) {
-            QVERIFY(result->pathInTrash.isEmpty());
-            QCOMPARE(TrashListing::now(), trashBefore);
-        } else {
-            QCOMPARE(result->status, Trash::Status::MovedWriteLost);
-            QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("link.mov")));
-            QCOMPARE(QFile::symLinkTarget(result->pathInTrash), first);
-        }
+        // Refused, as the move of a file that someone moved aside is: the first link was never
+        // moved by the move, and nothing of it is in the Trash.
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QCOMPARE(TrashListing::now(), trashBefore);
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
     }

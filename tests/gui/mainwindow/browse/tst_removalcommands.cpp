@@ -153,6 +153,14 @@ class TestRemovalCommands : public QObject
         return movie;
     }
 
+    // The home Trash's info/ folder made a file: no record can be written there (even by
+    // root, whom a read-only folder does not stop).
+    static void blockTrashRecords()
+    {
+        QVERIFY(QDir().mkpath(homeTrash()));
+        QVERIFY(TestEnv::writeFile(homeTrash() + QStringLiteral("/info"), "not a folder"));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -181,14 +189,6 @@ private Q_SLOTS:
     {
         Trash::setCopyObserver(nullptr);
         Startup::shutDown();
-    }
-
-    // The home Trash's info/ folder made a file: no record can be written there (even by
-    // root, whom a read-only folder does not stop).
-    static void blockTrashRecords()
-    {
-        QVERIFY(QDir().mkpath(homeTrash()));
-        QVERIFY(TestEnv::writeFile(homeTrash() + QStringLiteral("/info"), "not a folder"));
     }
 
     // --- Confirmations -------------------------------------------------------------------
