@@ -511,6 +511,22 @@ struct TrashListing
     bool operator==(const TrashListing &) const = default;
 };
 
+// A movie to copy, its folder and the home Trash as they are before a move.
+struct LeftAsItWas
+{
+    explicit LeftAsItWas(const MovieToCopy &movie)
+        : movie(movie)
+        , date(modifiedOf(movie.path))
+        , folder(entries(movie.folder))
+        , trash(TrashListing::now())
+    {}
+
+    const MovieToCopy &movie;
+    const std::pair<qint64, qint64> date;
+    const QStringList folder;
+    const TrashListing trash;
+};
+
 char *toString(const TrashListing &listing)
 {
     return QTest::toString(QStringLiteral("files/ [%1], info/ [%2]")
@@ -581,6 +597,20 @@ class TestTrash : public QObject
     Q_OBJECT
 
     QString m_startFolder;
+
+    // A refused move: the movie, its folder and the home Trash as they were before it, and
+    // nothing of the move left anywhere.
+    static void verifyRefused(const Trash::Result &result, const LeftAsItWas &before)
+    {
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QVERIFY(result.pathInTrash.isEmpty());
+        QCOMPARE(readFile(before.movie.path), before.movie.bytes);
+        QCOMPARE(modifiedOf(before.movie.path), before.date);
+        QCOMPARE(entries(before.movie.folder), before.folder);
+        QCOMPARE(TrashListing::now(), before.trash);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
 
     // Nothing of a move may be left in the working folder.
     static void verifyNothingAstray()
@@ -2819,9 +2849,7 @@ private Q_SLOTS:
         QVERIFY(movie.written);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
-        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
-        const TrashListing trashBefore = TrashListing::now();
-        const QStringList folderBefore = entries(movie.folder);
+        const LeftAsItWas before(movie);
 
         std::optional<Trash::Result> result;
         {
@@ -2838,14 +2866,7 @@ private Q_SLOTS:
             result = moveWithinLimit(movie.path);
         }
         QVERIFY2(result, "the move did not end");
-        QCOMPARE(result->status, Trash::Status::Failed);
-        QVERIFY(result->pathInTrash.isEmpty());
-        QCOMPARE(readFile(movie.path), movie.bytes);
-        QCOMPARE(modifiedOf(movie.path), date);
-        QCOMPARE(entries(movie.folder), folderBefore);
-        QCOMPARE(TrashListing::now(), trashBefore);
-        QVERIFY(entries(noteFolder()).isEmpty());
-        verifyNothingAstray();
+        verifyRefused(*result, before);
     }
 
     void flushFails_data()
@@ -2873,9 +2894,7 @@ private Q_SLOTS:
         QVERIFY(movie.written);
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
-        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
-        const TrashListing trashBefore = TrashListing::now();
-        const QStringList folderBefore = entries(movie.folder);
+        const LeftAsItWas before(movie);
 
         {
             const std::lock_guard<std::mutex> lock(g_diskLogLock);
@@ -2887,14 +2906,7 @@ private Q_SLOTS:
         g_failFlush = false;
         QVERIFY2(result, "the move did not end");
         QVERIFY2(g_flushesFailed > 0, "no flush of it was made");
-        QCOMPARE(result->status, Trash::Status::Failed);
-        QVERIFY(result->pathInTrash.isEmpty());
-        QCOMPARE(readFile(movie.path), movie.bytes);
-        QCOMPARE(modifiedOf(movie.path), date);
-        QCOMPARE(entries(movie.folder), folderBefore);
-        QCOMPARE(TrashListing::now(), trashBefore);
-        QVERIFY(entries(noteFolder()).isEmpty());
-        verifyNothingAstray();
+        verifyRefused(*result, before);
     }
 
     void restoreOverANewcomer_data()

@@ -153,6 +153,17 @@ class TestRemovalCommands : public QObject
         return movie;
     }
 
+    // The files of folder moved into kept, so that a volume may be mounted on folder; their names
+    // in *names.
+    static void moveAside(const QString &folder, const QString &kept, QStringList *names)
+    {
+        QVERIFY(QDir().mkpath(kept));
+        *names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : *names)
+            QVERIFY(QFile::rename(folder + QLatin1Char('/') + name,
+                                  kept + QLatin1Char('/') + name));
+    }
+
     // The home Trash's info/ folder made a file: no record can be written there (even by
     // root, whom a read-only folder does not stop).
     static void blockTrashRecords()
@@ -279,11 +290,8 @@ private Q_SLOTS:
         const QString shot = TestEnv::screenshotPath(QStringLiteral("Holidays"),
                                                      QStringLiteral("2026121279.jpg"));
         const QString kept = TestEnv::scratch() + QStringLiteral("/kept");
-        QVERIFY(QDir().mkpath(kept));
-        const QStringList shots =
-                QDir(album).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString &name : shots)
-            QVERIFY(QFile::rename(album + QLatin1Char('/') + name, kept + QLatin1Char('/') + name));
+        QStringList shots;
+        moveAside(album, kept, &shots);
         const CopyingVolume mounted(album);
         if (!mounted.isSet())
             QSKIP(qPrintable(mounted.reason()));
@@ -323,11 +331,8 @@ private Q_SLOTS:
         const QString shot = TestEnv::screenshotPath(QStringLiteral("Holidays"),
                                                      QStringLiteral("2026121279.jpg"));
         const QString kept = TestEnv::scratch() + QStringLiteral("/kept");
-        QVERIFY(QDir().mkpath(kept));
-        const QStringList shots =
-                QDir(album).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString &name : shots)
-            QVERIFY(QFile::rename(album + QLatin1Char('/') + name, kept + QLatin1Char('/') + name));
+        QStringList shots;
+        moveAside(album, kept, &shots);
         // A screenshot of many pages, so that the few a record and a note take leave no room for
         // a second copy of it.
         QImage noise(320, 240, QImage::Format_RGB32);
