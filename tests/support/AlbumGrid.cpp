@@ -53,10 +53,20 @@ bool AlbumGrid::fillInOrder(const QString &folder,
                             const QString &page,
                             const QString &screenshot)
 {
+    return fillInOrder(
+            folder, count, [&](int k) { return isPage(k) ? page : QString(); }, screenshot);
+}
+
+bool AlbumGrid::fillInOrder(const QString &folder,
+                            int count,
+                            const std::function<QString(int cell)> &pageOf,
+                            const QString &screenshot)
+{
     if (!QDir().mkpath(folder))
         return false;
     for (int k = 0; k < count; ++k) {
-        const bool isAPage = isPage(k);
+        const QString page = pageOf(k);
+        const bool isAPage = !page.isEmpty();
         const QString name = QStringLiteral("/s%1.%2")
                                      .arg(k + 1, 3, 10, QLatin1Char('0'))
                                      .arg(isAPage ? QStringLiteral("pdf") : QStringLiteral("jpg"));

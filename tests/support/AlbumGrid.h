@@ -33,6 +33,12 @@ struct AlbumGrid
                             const std::function<bool(int cell)> &isPage,
                             const QString &page,
                             const QString &screenshot);
+    // The same with pages of several files: the page of the cell, or the empty text where the
+    // cell is a screenshot.
+    static bool fillInOrder(const QString &folder,
+                            int count,
+                            const std::function<QString(int cell)> &pageOf,
+                            const QString &screenshot);
 
     // Opens grid as the main window has it: 590 x 350, cells of the main window's ratio, shown.
     static void open(PreviewCanvas &grid);
