@@ -541,6 +541,11 @@ bool readOptions(const QStringList &arguments, Options &options)
 // The scroll case, round by round, then its medians; false when a round could not start.
 bool scrollCase(Bench &bench, const QString &root, int rounds)
 {
+    // The pages' times are those of the helpers reaped meanwhile: none of a case before may be.
+    if (!nothingLeftRunning()) {
+        std::fprintf(stderr, "bench_slowpages: the helpers of the case before still run\n");
+        return false;
+    }
     const std::optional<PageKinds> kinds = makePageKinds(root + QStringLiteral("/kinds"));
     if (!kinds) {
         std::fprintf(stderr, "bench_slowpages: could not make the scroll case's pages\n");
