@@ -470,7 +470,7 @@ private Q_SLOTS:
         {
             AlbumGrid album(folder);
             QSignalSpy range(&album.grid, &PreviewCanvas::maxScrollValue);
-            // Four columns and four rows in view: 16 cells, as the main window shows at this size.
+            // Four columns of three whole rows and the row the lower edge cuts: 16 cells in view.
             album.grid.setGridSize(140);
             QVERIFY(!range.isEmpty());
             const int bottom = range.constLast().at(0).toInt();
