@@ -2,6 +2,7 @@
 
 #include "support/PageHelpers.h"
 
+#include "core/platform/WorkerThreads.h"
 #include "gui/controls/UpdatingThread.h"
 
 #include <QDir>
@@ -9,7 +10,77 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <unistd.h>
+
+class AlbumGrid::RunLog
+{
+public:
+    // Notes that a run begins; its place in the order of the runs.
+    quint64 begin() { return m_begun.fetch_add(1); }
+    void add(quint64 order, const Run &run)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_runs.emplace_back(order, run);
+    }
+    std::vector<Run> runs() const
+    {
+        std::vector<std::pair<quint64, Run>> noted;
+        {
+            const std::lock_guard lock(m_mutex);
+            noted = m_runs;
+        }
+        std::sort(noted.begin(), noted.end(), [](const auto &a, const auto &b) {
+            return a.first < b.first;
+        });
+        std::vector<Run> runs;
+        for (const auto &[order, run] : noted)
+            runs.push_back(run);
+        return runs;
+    }
+
+private:
+    std::atomic<quint64> m_begun{0};
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<quint64, Run>> m_runs;
+};
+
+namespace {
+
+// A grid item of an album that notes each run of its picture work in its fill's log.
+class AlbumItem : public FilePreviewer
+{
+public:
+    AlbumItem(const QFileInfo &file, int cell, std::shared_ptr<AlbumGrid::RunLog> log)
+        : FilePreviewer(file)
+        , m_cell(cell)
+        , m_log(std::move(log))
+    {}
+
+    std::function<QImage()>
+    pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override
+    {
+        std::function<QImage()> task = FilePreviewer::pictureTask(width, height, stop);
+        if (!task)
+            return task;
+        return [task, cell = m_cell, log = m_log] {
+            const quint64 order = log->begin();
+            QImage made = task();
+            // Told again as the read told it, for the renderer, which asks once.
+            const bool putOff = WorkerThreads::takePutOff();
+            if (putOff)
+                WorkerThreads::putOff();
+            log->add(order, {cell, putOff});
+            return made;
+        };
+    }
+
+private:
+    const int m_cell;
+    const std::shared_ptr<AlbumGrid::RunLog> m_log;
+};
+
+} // namespace
 
 bool AlbumGrid::fill(const QString &folder, const QString &first, const QString &name, int copies)
 {
@@ -53,10 +124,20 @@ bool AlbumGrid::fillInOrder(const QString &folder,
                             const QString &page,
                             const QString &screenshot)
 {
+    return fillInOrder(
+            folder, count, [&](int k) { return isPage(k) ? page : QString(); }, screenshot);
+}
+
+bool AlbumGrid::fillInOrder(const QString &folder,
+                            int count,
+                            const std::function<QString(int cell)> &pageOf,
+                            const QString &screenshot)
+{
     if (!QDir().mkpath(folder))
         return false;
     for (int k = 0; k < count; ++k) {
-        const bool isAPage = isPage(k);
+        const QString page = pageOf(k);
+        const bool isAPage = !page.isEmpty();
         const QString name = QStringLiteral("/s%1.%2")
                                      .arg(k + 1, 3, 10, QLatin1Char('0'))
                                      .arg(isAPage ? QStringLiteral("pdf") : QStringLiteral("jpg"));
@@ -76,11 +157,32 @@ void AlbumGrid::select(const QString &folder)
 
 void AlbumGrid::addFiles(const QString &folder)
 {
+    m_runs = std::make_shared<RunLog>();
     for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        items.push_back(
-                std::make_shared<FilePreviewer>(QFileInfo(folder + QLatin1Char('/') + file)));
+        items.push_back(std::make_shared<AlbumItem>(
+                QFileInfo(folder + QLatin1Char('/') + file), int(items.size()), m_runs));
         grid.addObject(items.back(), false);
     }
+}
+
+std::vector<AlbumGrid::Run> AlbumGrid::runs() const
+{
+    return m_runs ? m_runs->runs() : std::vector<Run>();
+}
+
+int AlbumGrid::reads(int cell) const
+{
+    const std::vector<Run> all = runs();
+    return int(std::count_if(all.cbegin(), all.cend(), [cell](const Run &run) {
+        return run.cell == cell && !run.putOff;
+    }));
+}
+
+int AlbumGrid::runsOf(int cell) const
+{
+    const std::vector<Run> all = runs();
+    return int(std::count_if(
+            all.cbegin(), all.cend(), [cell](const Run &run) { return run.cell == cell; }));
 }
 
 bool AlbumGrid::render(int timeoutMs, int width)

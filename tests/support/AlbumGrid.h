@@ -33,6 +33,12 @@ struct AlbumGrid
                             const std::function<bool(int cell)> &isPage,
                             const QString &page,
                             const QString &screenshot);
+    // The same with pages of several files: the page of the cell, or the empty text where the
+    // cell is a screenshot.
+    static bool fillInOrder(const QString &folder,
+                            int count,
+                            const std::function<QString(int cell)> &pageOf,
+                            const QString &screenshot);
 
     // Opens grid as the main window has it: 590 x 350, cells of the main window's ratio, shown.
     static void open(PreviewCanvas &grid);
@@ -51,11 +57,31 @@ struct AlbumGrid
     // idle, for at most timeoutMs; false when it is not done by then.
     bool render(int timeoutMs, int width = 160);
 
+    // One run of an item's picture work on the renderer's threads: the item's cell (its place in
+    // the folder's list), and whether the read was put off for its turn at a PDF page's helper
+    // rather than done.
+    struct Run
+    {
+        int cell = 0;
+        bool putOff = false;
+    };
+    // The runs of the pictures of the items of the latest fill, in the order they began. Any
+    // thread.
+    std::vector<Run> runs() const;
+    // How many runs of cell's picture work read it (were not put off), and how many there were.
+    int reads(int cell) const;
+    int runsOf(int cell) const;
+
     PreviewCanvas grid;
     std::vector<std::shared_ptr<FilePreviewer>> items;
 
+    // Where the items' picture works note their runs; a log of its own for each fill.
+    class RunLog;
+
 private:
     void addFiles(const QString &folder);
+
+    std::shared_ptr<RunLog> m_runs;
 };
 
 // Which PDF page helpers the process started while the watch lived: it looks every 2 ms on a

@@ -346,10 +346,18 @@ QByteArray announcing(const QByteArray &format, const QSize &size)
 
 QByteArray endlessPdf()
 {
+    return patternPdf(0.00001);
+}
+
+QByteArray patternPdf(double step)
+{
+    // Written whole, without an exponent, which a PDF number does not have.
+    const QByteArray apart = QByteArray::number(std::max(step, 0.00001), 'f', 5);
     return pagePdf("/Pattern << /P0 5 0 R >>",
                    "/Pattern cs /P0 scn 0 0 200 150 re f\n",
                    {TestEnv::pdfStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] "
-                                       "/XStep 0.00001 /YStep 0.00001 /Resources << >>",
+                                       "/XStep " +
+                                               apart + " /YStep " + apart + " /Resources << >>",
                                        "0 0 1 rg 0 0 1 1 re f\n")});
 }
 

@@ -66,6 +66,12 @@ QByteArray withPdfMarker(const QByteArray &format, unsigned colour = 0xff3366cc)
 // a few hundred bytes whose page never ends drawing, all of it inside one drawing operator.
 QByteArray endlessPdf();
 
+// A PDF of the same page whose pattern's cells are step pt apart (at least 0.00001), drawn one
+// after the other: a page that is drawn, in processor time that grows as the square of 1 / step.
+// At a thumbnail's size Poppler takes some half a second of it for a step of 0.8, two seconds
+// for 0.45; a machine's figure is its own, which a caller that needs one measures.
+QByteArray patternPdf(double step);
+
 // A PDF of one 200 x 150 pt page drawing one image of 200 x 150 pixels: a JBIG2 stream whose
 // page announces page pixels, which the decoder allocates (an eighth of a byte each) as it reads
 // the announcement.

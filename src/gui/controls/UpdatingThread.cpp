@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -20,6 +21,52 @@ int coreCount()
 std::shared_ptr<std::atomic_bool> newStopFlag()
 {
     return std::make_shared<std::atomic_bool>(false);
+}
+
+// A cell whose work waits, and its place in the order of the grid's work.
+struct Place
+{
+    int cell = -1;
+    size_t rank = 0;
+};
+
+// The one order in which the grid's work is taken up, whatever the work (a pass's item, a
+// picture asked for, one put off): the cells in view first, as the grid's latest drawing listed
+// them, then the others by index. Gives the first of the cells whose work waits (waits(cell));
+// lowest() gives the lowest cell whose work waits, and is asked only when no cell in view has
+// work waiting.
+template<typename Waits, typename Lowest>
+std::optional<Place> firstInOrder(const std::vector<int> &inView, Waits waits, Lowest lowest)
+{
+    for (size_t k = 0; k < inView.size(); ++k) {
+        if (waits(inView[k]))
+            return Place{inView[k], k};
+    }
+    const std::optional<int> cell = lowest();
+    if (!cell)
+        return std::nullopt;
+    return Place{*cell, inView.size() + size_t(std::max(0, *cell))};
+}
+
+// The same for work kept by cell.
+template<typename Work>
+std::optional<Place> firstInOrder(const std::vector<int> &inView,
+                                  const std::multimap<int, Work> &byCell)
+{
+    return firstInOrder(
+            inView,
+            [&byCell](int cell) { return byCell.count(cell) > 0; },
+            [&byCell]() -> std::optional<int> {
+                if (byCell.empty())
+                    return std::nullopt;
+                return byCell.cbegin()->first;
+            });
+}
+
+// Whether a goes before b: the earlier place, and for one cell the one listed first.
+bool goesBefore(const std::optional<Place> &a, const std::optional<Place> &b)
+{
+    return a && (!b || a->rank <= b->rank);
 }
 
 } // namespace
@@ -37,16 +84,19 @@ struct UpdatingThread::Shared
     int busy = 0;          // the current pass's pictures in the making
     int passDone = 0;      // the pass whose every item has been taken and made
     int workers = 0;       // workers started and not yet ended
+    // The current pass's pictures to make, by cell, and those not yet taken.
     std::vector<std::function<QImage()>> tasks;
     std::vector<char> pending;
-    std::deque<int> queue;
-    size_t cursor = 0;
-    std::deque<RequestTask> requestQueue;
-    std::vector<int> inView; // the cells in view, for the order of the pictures asked for
+    size_t cursor = 0; // no cell before it is pending
+    // The pictures asked for and not yet begun, by cell.
+    std::multimap<int, RequestTask> requests;
+    // The cells in view, in the order the grid's latest drawing listed them: the order of all the
+    // work (firstInOrder).
+    std::vector<int> inView;
     std::vector<Result> results;
     bool notified = false;
-    // Pictures put off for their turn, in the order they were: the cells in view first.
-    std::deque<PutOff> putOff;
+    // Pictures put off for their turn, by cell, taken up in the order of all the work.
+    std::multimap<int, PutOff> putOff;
     quint64 nudges = 0;   // how often the GUI thread looked again for their turn
     quint64 putOffAt = 0; // the turn (turnLocked) at which the last one was put off
 };
@@ -77,9 +127,9 @@ UpdatingThread::~UpdatingThread()
     m_passStop->store(true);
     m_requestStop->store(true);
     std::vector<std::function<QImage()>> notMade;
-    std::deque<RequestTask> notAsked;
+    std::multimap<int, RequestTask> notAsked;
     std::vector<Result> notDelivered;
-    std::deque<PutOff> notTaken;
+    std::multimap<int, PutOff> notTaken;
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->renderer = nullptr;
@@ -87,11 +137,10 @@ UpdatingThread::~UpdatingThread()
         m_shared->passOpen = false;
         m_shared->left = 0;
         notMade.swap(m_shared->tasks);
-        notAsked.swap(m_shared->requestQueue);
+        notAsked.swap(m_shared->requests);
         notDelivered.swap(m_shared->results);
         notTaken.swap(m_shared->putOff);
         m_shared->pending.clear();
-        m_shared->queue.clear();
     }
     // A picture already on its way to deliver() is dropped with this object's posted calls.
 }
@@ -140,7 +189,7 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
         shared.busy = 0;
         shared.tasks.swap(tasks);
         shared.pending.swap(pending);
-        shared.queue.assign(visibles.cbegin(), visibles.cend());
+        shared.inView.assign(visibles.cbegin(), visibles.cend());
         shared.cursor = 0;
         shared.left = toMake;
         shared.passOpen = true;
@@ -179,7 +228,7 @@ void UpdatingThread::abort()
     // What was made is not made again.
     adoptMadeOfPass();
     std::vector<std::function<QImage()>> notMade;
-    std::deque<PutOff> notTaken;
+    std::vector<PutOff> notTaken;
     {
         Shared &shared = *m_shared;
         const std::lock_guard lock(shared.mutex);
@@ -192,10 +241,9 @@ void UpdatingThread::abort()
         dropPassResultsLocked(shared);
         notMade.swap(shared.tasks);
         shared.pending.clear();
-        shared.queue.clear();
         for (auto at = shared.putOff.begin(); at != shared.putOff.end();) {
-            if (at->request < 0) {
-                notTaken.push_back(std::move(*at));
+            if (at->second.request < 0) {
+                notTaken.push_back(std::move(at->second));
                 at = shared.putOff.erase(at);
             } else {
                 ++at;
@@ -225,8 +273,6 @@ void UpdatingThread::setVisibleQueue(const QList<int> &visibles)
 {
     const std::lock_guard lock(m_shared->mutex);
     m_shared->inView.assign(visibles.cbegin(), visibles.cend());
-    if (running)
-        m_shared->queue.assign(visibles.cbegin(), visibles.cend());
 }
 
 void UpdatingThread::requestPicture(int index, const std::shared_ptr<PreviewableObject> &item)
@@ -248,7 +294,7 @@ void UpdatingThread::requestPicture(int index, const std::shared_ptr<Previewable
         Shared &shared = *m_shared;
         const std::lock_guard lock(shared.mutex);
         if (task) {
-            shared.requestQueue.push_back({request, index, std::move(task)});
+            shared.requests.emplace(index, RequestTask{request, index, std::move(task)});
         } else {
             // An item without such work is updated on the GUI thread, though not while painting.
             Result result;
@@ -268,17 +314,16 @@ void UpdatingThread::listCleared()
     // ahead of the pictures of the grid's next items. They are dropped when they are ready.
     m_requestStop->store(true);
     m_requestStop = newStopFlag();
-    std::deque<RequestTask> notMade;
-    std::deque<PutOff> notTaken;
+    std::multimap<int, RequestTask> notMade;
+    std::multimap<int, PutOff> notTaken;
     {
         Shared &shared = *m_shared;
         const std::lock_guard lock(shared.mutex);
         // Pictures asked for and not yet begun are no longer wanted.
-        notMade.swap(shared.requestQueue);
+        notMade.swap(shared.requests);
         notTaken.swap(shared.putOff);
         if (running) {
             std::fill(shared.pending.begin(), shared.pending.end(), 0);
-            shared.queue.clear();
             shared.left = 0;
             notePassEndLocked(shared);
         }
@@ -290,9 +335,9 @@ void UpdatingThread::listCleared()
             m_requests.erase(found);
         }
     };
-    for (const RequestTask &request : notMade)
+    for (const auto &[cell, request] : notMade)
         forget(request.request);
-    for (const PutOff &item : notTaken) {
+    for (const auto &[cell, item] : notTaken) {
         if (item.request >= 0)
             forget(item.request);
     }
@@ -324,8 +369,7 @@ void UpdatingThread::startWorkers(const std::shared_ptr<Shared> &held)
         const std::lock_guard lock(shared.mutex);
         // The pictures put off are taken up one at a time: the first of them that finds no turn
         // puts the others off too.
-        const qint64 work = qint64(shared.requestQueue.size()) +
-                            (shared.passOpen ? shared.left : 0) +
+        const qint64 work = qint64(shared.requests.size()) + (shared.passOpen ? shared.left : 0) +
                             (putOffMayGoLocked(shared) ? 1 : 0);
         const int wanted = int(std::min<qint64>(work, shared.maxWorkers));
         start = std::max(0, wanted - shared.workers);
@@ -333,23 +377,6 @@ void UpdatingThread::startWorkers(const std::shared_ptr<Shared> &held)
     }
     for (int k = 0; k < start; ++k)
         WorkerThreads::start(WorkerThreads::Pool::Grid, [held] { work(held); });
-}
-
-bool UpdatingThread::takeRequestLocked(Shared &shared, RequestTask &taken)
-{
-    if (shared.requestQueue.empty())
-        return false;
-    // The cells in view first; the grid may have scrolled since it asked.
-    auto chosen = std::find_if(
-            shared.requestQueue.begin(), shared.requestQueue.end(), [&](const auto &r) {
-                return std::find(shared.inView.cbegin(), shared.inView.cend(), r.index) !=
-                       shared.inView.cend();
-            });
-    if (chosen == shared.requestQueue.end())
-        chosen = shared.requestQueue.begin();
-    taken = std::move(*chosen);
-    shared.requestQueue.erase(chosen);
-    return true;
 }
 
 quint64 UpdatingThread::turnLocked(const Shared &shared)
@@ -362,26 +389,61 @@ bool UpdatingThread::putOffMayGoLocked(const Shared &shared)
     return !shared.putOff.empty() && turnLocked(shared) != shared.putOffAt;
 }
 
-int UpdatingThread::takeNextLocked(Shared &shared)
+bool UpdatingThread::takeLocked(Shared &shared, Taken &taken)
 {
-    while (!shared.queue.empty()) {
-        const int index = shared.queue.front();
-        shared.queue.pop_front();
-        if (index >= 0 && size_t(index) < shared.pending.size() && shared.pending[size_t(index)]) {
-            shared.pending[size_t(index)] = 0;
-            --shared.left;
-            return index;
-        }
+    const std::optional<Place> putOff =
+            putOffMayGoLocked(shared) ? firstInOrder(shared.inView, shared.putOff) : std::nullopt;
+    const std::optional<Place> asked = firstInOrder(shared.inView, shared.requests);
+    std::optional<Place> item;
+    if (shared.passOpen) {
+        const std::vector<char> &pending = shared.pending;
+        item = firstInOrder(
+                shared.inView,
+                [&pending](int cell) {
+                    return cell >= 0 && size_t(cell) < pending.size() && pending[size_t(cell)];
+                },
+                [&shared]() -> std::optional<int> {
+                    while (shared.cursor < shared.pending.size() && !shared.pending[shared.cursor])
+                        ++shared.cursor;
+                    if (shared.cursor == shared.pending.size())
+                        return std::nullopt;
+                    return int(shared.cursor);
+                });
     }
-    while (shared.cursor < shared.pending.size()) {
-        const size_t index = shared.cursor++;
-        if (shared.pending[index]) {
-            shared.pending[index] = 0;
-            --shared.left;
-            return int(index);
-        }
+
+    Result &result = taken.result;
+    if (goesBefore(putOff, asked) && goesBefore(putOff, item)) {
+        // Its turn may have come: a helper ended.
+        const auto found = shared.putOff.lower_bound(putOff->cell);
+        PutOff off = std::move(found->second);
+        shared.putOff.erase(found);
+        result.request = off.request;
+        result.pass = off.pass;
+        result.index = off.index;
+        taken.task = std::move(off.task);
+        if (off.request < 0)
+            ++shared.busy;
+        return true;
     }
-    return -1;
+    if (goesBefore(asked, item)) {
+        const auto found = shared.requests.lower_bound(asked->cell);
+        result.request = found->second.request;
+        result.index = found->second.index;
+        taken.task = std::move(found->second.task);
+        shared.requests.erase(found);
+        return true;
+    }
+    if (!item)
+        return false;
+    const size_t cell = size_t(item->cell);
+    shared.pending[cell] = 0;
+    --shared.left;
+    result.pass = shared.pass;
+    result.index = item->cell;
+    taken.task = std::move(shared.tasks[cell]);
+    if (taken.task)
+        ++shared.busy;
+    return true;
 }
 
 void UpdatingThread::notePassEndLocked(Shared &shared)
@@ -389,7 +451,7 @@ void UpdatingThread::notePassEndLocked(Shared &shared)
     // A pass's items put off are all of the current pass: a pass that stops drops its own.
     const bool itemsPutOff = std::any_of(shared.putOff.cbegin(),
                                          shared.putOff.cend(),
-                                         [](const PutOff &item) { return item.request < 0; });
+                                         [](const auto &item) { return item.second.request < 0; });
     if (!shared.passOpen || shared.left > 0 || shared.busy > 0 || itemsPutOff)
         return;
     shared.passOpen = false;
@@ -432,37 +494,18 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
     Shared &shared = *held;
     std::unique_lock lock(shared.mutex);
     while (shared.renderer && shared.workers <= shared.maxWorkers) {
-        Result result;
-        std::function<QImage()> task;
-        RequestTask asked;
-        if (putOffMayGoLocked(shared)) {
-            // Its turn may have come: a helper ended. Before the rest, as it was.
-            PutOff item = std::move(shared.putOff.front());
-            shared.putOff.pop_front();
-            result.request = item.request;
-            result.pass = item.pass;
-            result.index = item.index;
-            task = std::move(item.task);
-            if (item.request < 0)
-                ++shared.busy;
-        } else if (takeRequestLocked(shared, asked)) {
-            result.request = asked.request;
-            task = std::move(asked.task);
-        } else {
-            const int index = shared.passOpen ? takeNextLocked(shared) : -1;
-            if (index < 0)
-                break;
-            result.pass = shared.pass;
-            result.index = index;
-            task = std::move(shared.tasks[size_t(index)]);
-            if (!task) {
-                result.onGuiThread = true;
-                shared.results.push_back(std::move(result));
-                notePassEndLocked(shared);
-                notifyLocked(shared);
-                continue;
-            }
-            ++shared.busy;
+        Taken taken;
+        if (!takeLocked(shared, taken))
+            break;
+        Result &result = taken.result;
+        std::function<QImage()> &task = taken.task;
+        if (!task) {
+            // A pass's item without such work is updated on the GUI thread.
+            result.onGuiThread = true;
+            shared.results.push_back(std::move(result));
+            notePassEndLocked(shared);
+            notifyLocked(shared);
+            continue;
         }
         const quint64 turn = turnLocked(shared);
         lock.unlock();
@@ -480,7 +523,9 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
             --shared.busy;
         if (putOff) {
             // Taken up again once a thread comes back to the pool after this turn.
-            shared.putOff.push_back({result.request, result.pass, result.index, std::move(task)});
+            shared.putOff.emplace(
+                    result.index,
+                    PutOff{result.request, result.pass, result.index, std::move(task)});
             shared.putOffAt = turn;
             // The GUI thread looks again now and then.
             notifyLocked(shared);

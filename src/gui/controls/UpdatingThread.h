@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,20 +34,25 @@ class PreviewCanvas;
 // GUI thread. The grid's worker threads (WorkerThreads::Pool::Grid, never the application's
 // global pool) only run the items' picture tasks (PreviewableObject::pictureTask), which decode
 // image files into QImages and touch nothing else. The renderer uses at most one thread per
-// core, and its threads take the work one item at a time: first the pictures the grid asked for
-// (those of cells in view before the others), then the pass's items, the cells in view (as the
-// grid's latest drawing found them) before the rest, the rest by index. The pictures come back to
-// the GUI thread, which hands each to its item, records it and draws it, in the order they are
-// ready. Items without such a task are updated on the GUI thread in their turn. A pass is tied to
-// the items it was started with: a result for an item no longer in the list is dropped, and nothing
-// ever reads past the list.
+// core, and its threads take the work one item at a time, all of it in one order: the cells in
+// view first, as the grid's latest drawing found them, then the rest by index. The pictures the
+// grid asked for, the pass's items and the pictures put off (below) all keep that order, so a
+// scroll, a resize or a new cell size reorders what waits; for one cell, a picture put off goes
+// before one asked for, which goes before the pass's. The pictures come back to the GUI thread,
+// which hands each to its item, records it and draws it, in the order they are ready. Items
+// without such a task are updated on the GUI thread in their turn. A pass is tied to the items it
+// was started with: a result for an item no longer in the list is dropped, and nothing ever reads
+// past the list.
 //
 // Pictures that wait for another process never stand in front of those that can be made now: a
 // PDF page waits for its helper away from the pool, holding no worker, and a page that would wait
 // for its turn at a helper (the grid's helpers hold their whole share, or as many threads as may
 // be away are away) is put off (WorkerThreads::allowPuttingOff): its worker goes on with the
-// pictures behind it, and the page is taken up again, before any other, once a helper has ended.
-// Pictures made but not yet handed out when a pass stops are still handed to their items.
+// pictures behind it, and the pages put off are taken up again once a helper has ended (or the
+// GUI thread looks again, should none end), the first of them in the order above: no page out of
+// view is taken up while a page in view waits for its turn. A pass ends once each of its items has
+// its picture or its failure: its items put off are still its own. Pictures made but not yet handed
+// out when a pass stops are still handed to their items.
 //
 // Lifetime: the worker threads belong to the process, not to the renderer. What the renderer
 // shares with them (its queues, the tasks and the pictures made) lives in a block that each of
@@ -134,6 +138,13 @@ private:
         std::function<QImage()> task;
     };
 
+    // The work a worker takes next: what it makes, and where its picture goes.
+    struct Taken
+    {
+        Result result;
+        std::function<QImage()> task;
+    };
+
     // A picture whose read was put off for its turn at another process: a pass's item (request
     // -1) or a picture asked for.
     struct PutOff
@@ -155,12 +166,13 @@ private:
     // thread.
     void startWorkers();
     static void startWorkers(const std::shared_ptr<Shared> &shared);
-    static bool takeRequestLocked(Shared &shared, RequestTask &taken);
+    // Takes the first work in the order of all the work: a picture put off whose turn may have
+    // come, a picture asked for, or an item of the current pass. False when there is none.
+    static bool takeLocked(Shared &shared, Taken &taken);
     // Whether the pictures put off may have their turn now: a thread came back to the pool since
     // the last was put off, or the GUI thread looked again.
     static bool putOffMayGoLocked(const Shared &shared);
     static quint64 turnLocked(const Shared &shared);
-    static int takeNextLocked(Shared &shared);
     // Notes the end of the current pass once every item of it has been taken and made.
     static void notePassEndLocked(Shared &shared);
     static void notifyLocked(Shared &shared);

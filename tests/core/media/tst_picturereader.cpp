@@ -14,6 +14,7 @@
 #include "core/media/PictureReader.h"
 #include "core/platform/HelperProcess.h"
 #include "core/platform/WorkerThreads.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/HostilePictures.h"
 #include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
@@ -1617,6 +1618,76 @@ private Q_SLOTS:
             QCOMPARE(secondWent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
             QVERIFY(secondWent.get());
         }
+    }
+
+    // On a thread of the grid whose work takes its items up again later, a page that would wait
+    // for its turn is put off at once, holding nothing and starting no helper: when the grid's
+    // helpers hold their whole share, and when as many threads as may wait away from the pool are
+    // away already. Once they are given back, the page is read there.
+    void pageWithoutATurnIsPutOff_data()
+    {
+        QTest::addColumn<bool>("share"); // else the places away
+        QTest::newRow("the helpers' share held") << true;
+        QTest::newRow("every place away from the pool held") << false;
+    }
+
+    void pageWithoutATurnIsPutOff()
+    {
+        QFETCH(bool, share);
+        const QString path = scratchFile(QStringLiteral("page.pdf"));
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        std::optional<HeldHelpersShare> helpers;
+        std::optional<HeldAwayPlaces> places;
+        if (share) {
+            helpers.emplace();
+            QVERIFY(helpers->holding());
+        } else {
+            places.emplace(WorkerThreads::Pool::Grid);
+            QVERIFY(places->holding());
+        }
+        const qint64 held = DecodeGate::held();
+
+        struct Told
+        {
+            PictureReader::Failure failure = PictureReader::Failure::None;
+            bool putOff = false;
+            qint64 held = 0;
+            QList<qint64> helpers;
+            QSize picture;
+        };
+        const auto readOnTheGrid = [&path] {
+            auto told = std::make_shared<std::promise<Told>>();
+            WorkerThreads::start(WorkerThreads::Pool::Grid, [path, told] {
+                WorkerThreads::allowPuttingOff(true);
+                PictureReader reader(path);
+                Told what;
+                what.held = DecodeGate::held();
+                what.helpers = pdfPageHelpers();
+                what.picture = reader.read(QSize(64, 48)).size();
+                what.failure = reader.failure();
+                what.putOff = WorkerThreads::takePutOff();
+                told->set_value(what);
+            });
+            return told->get_future();
+        };
+        auto first = readOnTheGrid();
+        QCOMPARE(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        const Told putOff = first.get();
+        QCOMPARE(putOff.failure, PictureReader::Failure::PutOff);
+        QVERIFY(putOff.putOff);
+        QCOMPARE(putOff.held, held);
+        QCOMPARE(putOff.helpers, QList<qint64>());
+        QVERIFY(!putOff.picture.isValid() || putOff.picture.isEmpty());
+
+        helpers.reset();
+        places.reset();
+        QTRY_COMPARE(DecodeGate::held(), 0);
+        auto second = readOnTheGrid();
+        QCOMPARE(second.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        const Told read = second.get();
+        QCOMPARE(read.failure, PictureReader::Failure::None);
+        QVERIFY(!read.putOff);
+        QCOMPARE(read.picture, QSize(64, 48));
     }
 
     // The grid's PDF helpers hold at most their share together: one more waits, and the grid's

@@ -2,6 +2,7 @@
 // the pool run another in its place, but no more than AwayFromPool::kMostAway of a pool are away
 // at once, so that an album of pages that wait for their helpers never grows a pool without
 // bound; and each thread that comes back counts among the returns that works put off wait for.
+// A work that runs items in turn hears once that one of them was put off.
 
 #include "core/platform/WorkerThreads.h"
 #include "support/TestEnv.h"
@@ -11,6 +12,7 @@
 #include <QSemaphore>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 namespace {
@@ -112,6 +114,28 @@ private Q_SLOTS:
         // Every work that was away came back.
         QVERIFY(WorkerThreads::returns() - returnsBefore >=
                 quint64(WorkerThreads::AwayFromPool::kMostAway));
+    }
+
+    // Where a work allows it, an item that puts itself off is told once: asked again, and for
+    // the items after it, the answer is no. Off the pools nothing is put off.
+    void putOffIsToldOnce()
+    {
+        QTRY_COMPARE(WorkerThreads::working(), 0);
+        std::promise<QList<bool>> told;
+        WorkerThreads::start(WorkerThreads::Pool::Grid, [&told] {
+            WorkerThreads::allowPuttingOff(true);
+            QList<bool> answers{WorkerThreads::mayPutOff()};
+            WorkerThreads::putOff();
+            answers << WorkerThreads::takePutOff() << WorkerThreads::takePutOff();
+            told.set_value(answers);
+        });
+        auto answers = told.get_future();
+        QCOMPARE(answers.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        QCOMPARE(answers.get(), (QList<bool>{true, true, false}));
+        WorkerThreads::allowPuttingOff(true);
+        QVERIFY(!WorkerThreads::mayPutOff());
+        WorkerThreads::allowPuttingOff(false);
+        QTRY_COMPARE(WorkerThreads::working(), 0);
     }
 };
 

@@ -9,7 +9,9 @@
 // grow the peak past the bound. And an album of PDF pages that never end drawing holds the
 // renderer no longer than their time, starts one helper a page, whatever the grid asks of it,
 // and leaves none behind. A page's time is its helper's processor time, which a busy machine
-// gives more slowly than the clock: the waits here are bounded by the clock's backstop.
+// gives more slowly than the clock: the waits here are bounded by the clock's backstop. Pages
+// that wait for their turn at a helper are put off, each item still read once: they are taken up
+// cells in view first, however the view has moved, and a pass ends only once they are drawn.
 
 #include "core/media/DecodeGate.h"
 #include "core/media/PictureReader.h"
@@ -18,6 +20,7 @@
 #include "gui/controls/FilePreviewer.h"
 #include "gui/controls/UpdatingThread.h"
 #include "support/AlbumGrid.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/HostilePictures.h"
 #include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
@@ -26,6 +29,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+
+#include <optional>
 
 namespace {
 
@@ -86,6 +92,29 @@ QList<std::shared_ptr<FilePreviewer>> wholeRowsInView(const AlbumGrid &album)
 bool isPage(const std::shared_ptr<FilePreviewer> &item)
 {
     return item->filePtr.fileName().endsWith(QLatin1String(".pdf"));
+}
+
+// The cells a drawing of the grid's whole view shows at the top of its album: every whole
+// column, over the whole rows and the row the lower edge cuts.
+int cellsInView(const AlbumGrid &album)
+{
+    const int columns = album.grid.width() / album.grid.previewWidth();
+    const int rows = album.grid.height() / album.grid.previewHeight();
+    return std::min(columns * (rows + 1), int(album.items.size()));
+}
+
+// Whether every item of cells has its picture.
+bool drawn(const AlbumGrid &album, const QList<int> &cells)
+{
+    return std::all_of(cells.cbegin(), cells.cend(), [&album](int cell) {
+        return !album.items.at(size_t(cell))->currentImage().isNull();
+    });
+}
+
+// A page that is drawn, slowly: in about half a second of its helper's processor time.
+QByteArray slowPage()
+{
+    return HostilePictures::patternPdf(0.8);
 }
 
 } // namespace
@@ -273,13 +302,16 @@ private Q_SLOTS:
     // threads as two cores give the renderer or as many as eight. Filled again while its pages
     // run, as selecting an album again does, the grid stops the pages it asked for before, so
     // that each of them is read once more for the new items, not left running to the end of its
-    // time in front of them.
+    // time in front of them. Made whole after, the album has each of its items read once, however
+    // often its pages are put off.
     void picturesInViewBeforeSlowPages_data()
     {
         QTest::addColumn<int>("threads");
         QTest::addColumn<int>("cellWidth");
         QTest::addColumn<QList<int>>("pages");
         QTest::addColumn<bool>("filledAgain");
+        // Then the whole album made: every item read once.
+        QTest::addColumn<bool>("whole");
         const QList<int> dense{1, 2, 3, 4, 6, 7, 8, 9};
         const auto firstPages = [](int threads) {
             // More than the threads that may go away and the renderer's own.
@@ -290,14 +322,14 @@ private Q_SLOTS:
         };
         for (const int threads : {2, 8}) {
             QTest::addRow("8 pages among the first 10 cells, %d threads", threads)
-                    << threads << 100 << dense << false;
+                    << threads << 100 << dense << false << true;
             QTest::addRow("the first %d cells pages, %d threads",
                           int(firstPages(threads).size()),
                           threads)
-                    << threads << 60 << firstPages(threads) << false;
+                    << threads << 60 << firstPages(threads) << false << false;
         }
         QTest::newRow("8 pages among the first 10 cells, filled again while they run, 2 threads")
-                << 2 << 100 << dense << true;
+                << 2 << 100 << dense << true << false;
     }
 
     void picturesInViewBeforeSlowPages()
@@ -306,6 +338,7 @@ private Q_SLOTS:
         QFETCH(int, cellWidth);
         QFETCH(QList<int>, pages);
         QFETCH(bool, filledAgain);
+        QFETCH(bool, whole);
         if (threads > WorkerThreads::maxThreadCount(WorkerThreads::Pool::Grid))
             QSKIP(qPrintable(
                     QStringLiteral("The renderer takes one thread a core, and there are "
@@ -354,6 +387,20 @@ private Q_SLOTS:
             for (const std::shared_ptr<FilePreviewer> &item : inView)
                 QVERIFY(isPage(item) || item->currentImage() != caution);
 
+            if (whole) {
+                // The rest made by a pass, the pages in view left to the pictures asked for:
+                // each item is read once, a page put off as often as it finds no turn at a
+                // helper, and each page by one helper.
+                QVERIFY(album->render(pageTurns(turnsOf(pages.size())), cellWidth));
+                for (int cell = 0; cell < int(album->items.size()); ++cell) {
+                    const QString where = QStringLiteral("cell %1").arg(cell);
+                    QVERIFY2(album->reads(cell) == 1, qPrintable(where));
+                    if (!pages.contains(cell + 1))
+                        QVERIFY2(album->runsOf(cell) == 1, qPrintable(where));
+                }
+                QCOMPARE(helpers.started(), int(pages.size()));
+            }
+
             if (filledAgain) {
                 // Every page of the new items is read, those stopped for the old ones too.
                 const int inViewPages = int(inView.size() - pictures);
@@ -398,6 +445,180 @@ private Q_SLOTS:
         QVERIFY(album.render(pageTurns(1), 160));
         QCOMPARE(item->currentImage().size(),
                  FilePreviewer::thumbnailSize(QSize(200, 150), 160, 120));
+    }
+
+    // An album of pages that are drawn, slowly, and JPEGs, its view moved to the bottom and back
+    // to the top while the grid's helpers' share is held, so that every page asked for is put off
+    // for its turn, and taken up again while the view is away: once the share is let go, the
+    // pages in view at the top are all taken up before any page out of view, and drawn.
+    void pagesInViewFirstAfterTheViewCameBack()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/back");
+        const QString page = folder + QStringLiteral("-page.pdf");
+        const QString shot = folder + QStringLiteral("-shot.jpg");
+        QVERIFY(TestEnv::writeFile(page, slowPage()));
+        QVERIFY(TestEnv::makeImage(shot, QSize(320, 180)));
+        const auto isAPage = [](int cell) {
+            return cell % 3 != 2;
+        };
+        QVERIFY(AlbumGrid::fillInOrder(folder, 45, isAPage, page, shot));
+
+        // Nothing of a test before is left to hold the share or give a turn.
+        QVERIFY(idleWorkerThreads());
+        HeldHelpersShare share;
+        QVERIFY(share.holding());
+        {
+            AlbumGrid album(folder);
+            QSignalSpy range(&album.grid, &PreviewCanvas::maxScrollValue);
+            // Four columns of three whole rows and the row the lower edge cuts: 16 cells in view.
+            album.grid.setGridSize(140);
+            QVERIFY(!range.isEmpty());
+            const int bottom = range.constLast().at(0).toInt();
+            QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+            QList<int> pagesAtTheTop;
+            for (int cell = 0; cell < cellsInView(album); ++cell) {
+                if (isAPage(cell))
+                    pagesAtTheTop.append(cell);
+            }
+            QCOMPARE(pagesAtTheTop.size(), 11);
+            const auto pageRuns = [&album, &isAPage] {
+                const std::vector<AlbumGrid::Run> runs = album.runs();
+                return std::count_if(runs.cbegin(), runs.cend(), [&](const AlbumGrid::Run &run) {
+                    return isAPage(run.cell);
+                });
+            };
+            QTRY_VERIFY(std::all_of(pagesAtTheTop.cbegin(), pagesAtTheTop.cend(), [&](int cell) {
+                return album.runsOf(cell) > 0;
+            }));
+
+            // Away, and the pages asked for there put off too; then the pages put off are
+            // taken up again, twice, still without a turn, as they are while the view is away.
+            album.grid.setScrollValue(bottom);
+            const qsizetype bottomPage = album.items.size() - 2;
+            QVERIFY(isAPage(int(bottomPage)));
+            QTRY_VERIFY(album.runsOf(int(bottomPage)) > 0);
+            const qsizetype asked = pageRuns();
+            QTRY_VERIFY(pageRuns() >= asked + 2);
+            album.grid.setScrollValue(0);
+            for (const AlbumGrid::Run &run : album.runs())
+                QVERIFY(run.putOff || !isAPage(run.cell));
+
+            share.release();
+            QTRY_VERIFY_WITH_TIMEOUT(drawn(album, pagesAtTheTop),
+                                     pageTurns(turnsOf(pagesAtTheTop.size())));
+            QList<int> read;
+            for (const AlbumGrid::Run &run : album.runs()) {
+                if (!run.putOff && isAPage(run.cell))
+                    read.append(run.cell);
+            }
+            QVERIFY(read.size() >= pagesAtTheTop.size());
+            read = read.mid(0, pagesAtTheTop.size());
+            std::sort(read.begin(), read.end());
+            QCOMPARE(read, pagesAtTheTop);
+            const QImage caution = FilePreviewer::cautionPicture();
+            for (const int cell : std::as_const(pagesAtTheTop))
+                QVERIFY(album.items.at(size_t(cell))->currentImage() != caution);
+        }
+        // The grid gone, the pages still asked for are stopped.
+        QTRY_VERIFY_WITH_TIMEOUT(pdfPageHelpers().isEmpty(), pageTurns(1));
+    }
+
+    // A grid of pages filled, and a pass started at larger cells, while the grid's helpers' share
+    // is held, so that every page, asked for or of the pass, is put off; then the share is let
+    // go. No helper of the grid's ends to offer a turn, and none goes away and comes back:
+    // the renderer looks again by itself, and every page is drawn. The pass ends only then, its
+    // pages put off counted among its items.
+    void pagesPutOffAreDrawnBeforeThePassEnds()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/putoff");
+        const QString page = folder + QStringLiteral("-page.pdf");
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        const int pages = 24;
+        QVERIFY(AlbumGrid::fillInOrder(
+                folder, pages, [](int) { return true; }, page, QString()));
+
+        // Nothing of a test before is left to hold the share or give a turn.
+        QVERIFY(idleWorkerThreads());
+        HeldHelpersShare share;
+        QVERIFY(share.holding());
+        {
+            AlbumGrid album(folder);
+            QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+            // Four cells in view, whose pictures are asked for already: the pass makes them all.
+            album.grid.setGridSize(240);
+            const QSize thumbnail = FilePreviewer::thumbnailSize(
+                    QSize(200, 150), album.grid.previewWidth(), album.grid.previewHeight());
+            QSignalSpy finished(album.grid.renderer(), &UpdatingThread::passFinished);
+            // Whether every page had its picture of the pass when the pass ended.
+            std::optional<bool> drawnAtTheEnd;
+            connect(album.grid.renderer(), &UpdatingThread::passFinished, this, [&] {
+                drawnAtTheEnd = std::all_of(
+                        album.items.cbegin(), album.items.cend(), [&thumbnail](const auto &item) {
+                            return item->currentImage().size() == thumbnail;
+                        });
+            });
+            album.grid.update();
+            // Every page put off: nothing of the grid runs, only the work that holds the share.
+            QTRY_VERIFY(WorkerThreads::working() == 1 && [&] {
+                for (int cell = 0; cell < pages; ++cell) {
+                    if (album.runsOf(cell) == 0)
+                        return false;
+                }
+                return true;
+            }());
+            QVERIFY(album.grid.renderer()->isRunning());
+            QCOMPARE(finished.count(), 0);
+            for (const AlbumGrid::Run &run : album.runs())
+                QVERIFY(run.putOff);
+
+            share.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), pageTurns(turnsOf(pages)));
+            QCOMPARE(finished.constFirst().at(0).toBool(), false);
+            QVERIFY(drawnAtTheEnd.value_or(false));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                    album.grid.renderer()->picturesAskedFor(), 0, pageTurns(turnsOf(pages)));
+            const QImage caution = FilePreviewer::cautionPicture();
+            for (const std::shared_ptr<FilePreviewer> &item : album.items) {
+                QCOMPARE(item->currentImage().size(), thumbnail);
+                QVERIFY(item->currentImage() != caution);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pdfPageHelpers().isEmpty(), pageTurns(1));
+    }
+
+    // With every place away from the grid's pool held, a page cannot wait for its helper away
+    // from it: asked of one thread before a JPEG, it is put off, and the JPEG is drawn first. The
+    // page comes once the places are given back.
+    void pictureBeforeAPageWithoutAPlaceAway()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/noplace");
+        const QString page = folder + QStringLiteral("-page.pdf");
+        const QString shot = folder + QStringLiteral("-shot.jpg");
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        QVERIFY(TestEnv::makeImage(shot, QSize(320, 180)));
+        QVERIFY(AlbumGrid::fillInOrder(
+                folder, 2, [](int cell) { return cell == 0; }, page, shot));
+
+        QVERIFY(idleWorkerThreads());
+        HeldAwayPlaces places(WorkerThreads::Pool::Grid);
+        QVERIFY(places.holding());
+        AlbumGrid album;
+        album.grid.renderer()->setMaxThreadCount(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        album.select(folder);
+        const std::shared_ptr<FilePreviewer> pageItem = album.items.at(0);
+        const std::shared_ptr<FilePreviewer> shotItem = album.items.at(1);
+        QVERIFY(isPage(pageItem) && !isPage(shotItem));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!shotItem->currentImage().isNull(), pageTurns(1));
+        QVERIFY(pageItem->currentImage().isNull());
+        QVERIFY(album.runsOf(0) > 0);
+        QCOMPARE(album.reads(0), 0);
+
+        places.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!pageItem->currentImage().isNull(), pageTurns(1));
+        QVERIFY(pageItem->currentImage() != FilePreviewer::cautionPicture());
+        QCOMPARE(album.reads(0), 1);
     }
 };
 

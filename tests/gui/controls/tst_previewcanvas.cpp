@@ -1244,6 +1244,32 @@ private Q_SLOTS:
             QCOMPARE(item->pictureWidth(), 236);
     }
 
+    // The pictures the grid asked for are taken cells in view first, then the rest by index,
+    // however long ago they were asked for: 20 asked of one thread, whose work is held on the
+    // first, the view moved down a column of five cells at a time, the last five in view.
+    void requestsTakeTheCellsInViewFirst()
+    {
+        // One column of four whole rows and the row the lower edge cuts, 125 pixels apart.
+        ProbeCanvas *canvas = makeCanvas(QSize(170, 500));
+        QVERIFY(canvas);
+        canvas->renderer()->setMaxThreadCount(1);
+        fillHeld(20);
+        canvas->repaint(-1);
+        QCOMPARE(canvas->visibleQueue, (QList<int>{0, 1, 2, 3, 4}));
+        QTRY_COMPARE(m_work.startedSoFar(), QList<int>{0});
+        for (int first = 5; first < 20; first += 5)
+            canvas->setScrollValue(first * 125);
+        QCOMPARE(canvas->visibleQueue, (QList<int>{15, 16, 17, 18, 19}));
+        QCOMPARE(canvas->renderer()->picturesAskedFor(), 20);
+
+        m_gate.release(20);
+        QVERIFY(picturesShown());
+        QList<int> order{0, 15, 16, 17, 18, 19};
+        for (int i = 1; i < 15; ++i)
+            order.append(i);
+        QCOMPARE(m_work.startedSoFar(), order);
+    }
+
     // Pictures are made on the renderer's threads, never on the GUI thread, and handed to their
     // items on the GUI thread, the cells in view and the rest alike.
     void picturesReachTheItemsOnTheGuiThread()
