@@ -527,13 +527,15 @@ public:
     }
 
 private:
-    // Why the helper told nothing or not all: a stop and a helper that had too little of the
-    // processor say nothing of the file; anything else is the file's doing.
+    // Why the helper told nothing or not all: a stop, a helper that had too little of the
+    // processor and one ended from outside say nothing of the file; anything else is the file's
+    // doing.
     static Failure failureOf(const HelperProcess &helper)
     {
         if (helper.stopped())
             return Failure::Stopped;
-        return helper.backstopPassed() ? Failure::Stalled : Failure::Damaged;
+        return helper.backstopPassed() || helper.endedFromOutside() ? Failure::Stalled
+                                                                    : Failure::Damaged;
     }
 
     // "<width> <height>" in points, written as numbers of 17 digits at most.

@@ -50,6 +50,9 @@ class PictureFile;
 // give it its time. Only a helper that still runs PdfBackstopMs after its start on the clock,
 // having had too little of the processor to end either way (a machine far too busy, a stopped
 // helper), is killed for the clock's sake: its page is Stalled, which says nothing of the file.
+// So is the page of a helper ended from outside before its processor time was up (a kill by the
+// system or a user, the end of the session, which may come while it is stopped): neither its own
+// work nor its time ended it.
 // On a thread whose work takes its items up again later (the grid's renderer), a PDF whose helper
 // would wait for its share of the gate, or whose thread could not wait away from its pool, is not
 // read there and then: it is PutOff at once, holding nothing, and asked for again.
@@ -95,8 +98,9 @@ public:
         Damaged,     // a known format whose header or pixels do not decode, a PDF over its
                      // processor time or its memory, or a decode whose memory ran out
         Stalled,     // a PDF whose helper had neither ended nor used its processor time once
-                     // PdfBackstopMs had passed (a machine too busy, a stopped helper): nothing
-                     // is known of the file, which may well be read another time
+                     // PdfBackstopMs had passed (a machine too busy, a stopped helper), or was
+                     // ended from outside before its processor time was up: nothing is known
+                     // of the file, which may well be read another time
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
         ReaderMissing, // a PDF, whose helper is missing from the resource folder or cannot be run

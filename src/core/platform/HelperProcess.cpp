@@ -129,10 +129,13 @@ qint64 HelperProcess::timeLeft()
         return 0;
     }
     // Once reaped, its process id may be another's: a helper that has ended uses no more.
-    if (m_process && m_process->state() != QProcess::NotRunning && processorMs() >= m_limitMs) {
-        m_timeUp = true;
-        end();
-        return 0;
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_usedMs = std::max(m_usedMs, processorMs());
+        if (m_usedMs >= m_limitMs) {
+            m_timeUp = true;
+            end();
+            return 0;
+        }
     }
     const qint64 left = m_backstopMs - m_clock.elapsed();
     if (left <= 0) {
@@ -140,6 +143,31 @@ qint64 HelperProcess::timeLeft()
         end();
     }
     return left;
+}
+
+bool HelperProcess::endedFromOutside() const
+{
+    if (!m_process || m_stopped || m_timeUp || m_backstopPassed ||
+        m_process->state() != QProcess::NotRunning ||
+        m_process->exitStatus() != QProcess::CrashExit)
+        return false;
+    // Killed, its exit code is the signal.
+    switch (m_process->exitCode()) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGSYS:
+    case SIGTRAP:
+    case SIGXCPU:
+        return false;
+    case SIGKILL:
+        // The system's limit on its processor time kills it too, should its owner have missed it.
+        return m_usedMs < m_limitMs;
+    default:
+        return true;
+    }
 }
 
 qint64 HelperProcess::processorMs() const

@@ -32,7 +32,10 @@ class QProcess;
 //   counts): it is killed once it has used its limit, looked at as often as the stop flag. A
 //   busy machine gives it its seconds more slowly, but the same work ends the same way there as
 //   on a quiet one. A much longer time on the clock, the backstop, kills one that gets no
-//   processor at all, or is stopped; its owner can tell which of the two ended it.
+//   processor at all, or is stopped; its owner can tell which of the two ended it, and whether
+//   something else ended it first: its own work (it ends itself, or crashes), or a signal from
+//   outside (a kill by the system or a user, the end of the session), which may come while it
+//   is stopped and says no more of its work than the backstop does.
 // - It is killed too once its owner's stop flag is set, and when the thread that started it
 //   ends: the system kills it then, so no helper outlives the application, even one that is
 //   killed or crashes. It also ends itself a little after the backstop, on its own clock, should
@@ -97,6 +100,11 @@ public:
     bool stopped() const { return m_stopped; }
     bool timeUp() const { return m_timeUp; }
     bool backstopPassed() const { return m_backstopPassed; }
+    // Or, once it has ended without any of those: whether a signal from outside ended it, one
+    // that neither its owner sent nor its own work brings on (a crash, an abort, the system's
+    // limit on its processor time past its owner's), before it had used its processor time.
+    // Nothing is known of its work then either.
+    bool endedFromOutside() const;
 
     // Whether confine() limits the address space in this build: not under a sanitizer that
     // reserves its own (see above).
@@ -114,7 +122,8 @@ public:
 
 private:
     // The milliseconds left until the backstop; none once the helper is stopped, its processor
-    // time is up or the backstop has passed, and it is killed then.
+    // time is up or the backstop has passed, and it is killed then. Notes the processor time it
+    // has used while it runs.
     qint64 timeLeft();
     // The processor time the helper has used, in milliseconds; -1 when it cannot be read.
     qint64 processorMs() const;
@@ -132,6 +141,9 @@ private:
     // The helper's processor clock, once it runs.
     std::optional<clockid_t> m_processorClock;
     QElapsedTimer m_clock;
+    // The most processor time seen at a look, in milliseconds: what it had used by its end, as
+    // far as its owner saw.
+    qint64 m_usedMs = 0;
     bool m_stopped = false;
     bool m_timeUp = false;
     bool m_backstopPassed = false;

@@ -59,8 +59,9 @@ public:
     // the read ended. A file whose picture could not be read is not read again, at any size,
     // while it is the same file of the same size, modification and change time (FileStamp): it
     // gives a null image at once. A read that was stopped, or a PDF page given up because the
-    // clock passed its helper's backstop (PictureReader::Failure::Stalled), tells nothing of the
-    // file: the file is read again when next asked. Safe on any thread.
+    // clock passed its helper's backstop or because its helper was ended from outside
+    // (PictureReader::Failure::Stalled), tells nothing of the file: the file is read again when
+    // next asked. Safe on any thread.
     static QImage
     thumbnail(const QString &path, int width, int height, const PictureReader::StopFlag &stop = {});
     // The picture shown for a file that is no picture: the style's warning icon, 32 x 32, on a

@@ -1,5 +1,6 @@
 #include "gui/controls/UpdatingThread.h"
 
+#include "core/platform/QueuedCall.h"
 #include "core/platform/WorkerThreads.h"
 #include "gui/controls/PreviewCanvas.h"
 
@@ -465,7 +466,7 @@ void UpdatingThread::notifyLocked(Shared &shared)
     if (shared.notified || !shared.renderer)
         return;
     shared.notified = true;
-    QMetaObject::invokeMethod(shared.renderer, &UpdatingThread::deliver, Qt::QueuedConnection);
+    QueuedCall::post(shared.renderer, "deliver");
 }
 
 void UpdatingThread::dropPassResultsLocked(Shared &shared)

@@ -178,7 +178,8 @@ private:
     static void notifyLocked(Shared &shared);
     // Keeps the pictures asked for, dropping those of passes that are over.
     static void dropPassResultsLocked(Shared &shared);
-    void deliver();
+    // Called by the workers (QueuedCall) once there is something for the window's thread.
+    Q_INVOKABLE void deliver();
     // Hands a pass's picture to its item and draws its cell; true when that cell showed a
     // placeholder and is in view, for the whole view to be drawn instead.
     bool adopt(const Result &result);

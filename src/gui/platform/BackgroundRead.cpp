@@ -1,6 +1,7 @@
 #include "gui/platform/BackgroundRead.h"
 
 #include "core/platform/LongWork.h"
+#include "core/platform/QueuedCall.h"
 #include "core/platform/WorkerThreads.h"
 
 #include <QEvent>
@@ -30,6 +31,12 @@ struct BackgroundRead::Job
     BackgroundRead *owner = nullptr; // null once the read is stopped
     std::optional<std::any> result;  // set once the read has ended, while it is wanted
     std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
+
+    bool ended()
+    {
+        const std::lock_guard lock(mutex);
+        return result.has_value();
+    }
 
     // Blocks until the read has ended or been stopped, or the user cancelled the wait.
     void waitUntilEnded(const LongWork::Progress &progress)
@@ -71,17 +78,18 @@ void BackgroundRead::startRead(std::function<std::any(const StopFlag &)> read,
             return;
         job->result = std::move(result);
         job->changed.notify_all();
-        QMetaObject::invokeMethod(
-                job->owner,
-                [owner = job->owner, job] { owner->arrive(job); },
-                Qt::QueuedConnection);
+        // The window's thread finds the result in the job, under this lock.
+        QueuedCall::post(job->owner, "arrive");
     });
 }
 
-void BackgroundRead::arrive(const std::shared_ptr<Job> &job)
+void BackgroundRead::arrive()
 {
-    // A read stopped after its result was on its way, or one whose result finish() hands on.
-    if (job != m_job || m_finishing)
+    // Nothing when the read was stopped after its result was on its way, or when finish() hands
+    // the result on. A read that took the place of another may have ended before the call of the
+    // one it replaced arrives: that call hands on its result, and its own call finds nothing.
+    const std::shared_ptr<Job> job = m_job;
+    if (!job || m_finishing || !job->ended())
         return;
     deliver(job);
 }

@@ -69,12 +69,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private Q_SLOTS:
+    // Called by a read that has ended (QueuedCall): hands on the result of the read in progress,
+    // if it has ended.
+    void arrive();
+
 private:
     struct Job;
 
     void startRead(std::function<std::any(const StopFlag &)> read,
                    std::function<void(const std::any &)> done);
-    void arrive(const std::shared_ptr<Job> &job);
     // Hands the ended read's result to its done.
     void deliver(const std::shared_ptr<Job> &job);
     // Stops the read in progress, if any, and forgets it; the cursor stays as it is.

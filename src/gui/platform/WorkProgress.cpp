@@ -1,5 +1,7 @@
 #include "gui/platform/WorkProgress.h"
 
+#include "core/platform/QueuedCall.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -77,8 +79,7 @@ void wait(LongWork::Progress &progress)
         return;
     QEventLoop loop;
     // The work's thread asks the loop to end; queued, it is safe from there.
-    progress.whenFinished(
-            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    progress.whenFinished([&loop] { QueuedCall::post(&loop, "quit"); });
 
     // The dialog belongs to the window it shows over, which may go during the wait (a notice
     // that closes itself, a window closed by code) and take the dialog with it: it is only

@@ -1,8 +1,10 @@
 // The helper process on the real PDF page helper: what ends a helper and how its owner tells it.
 // A helper is given up once it has used its processor time, which a page that never ends drawing
 // does; one that gets no processor (stopped, or waiting for a request that never comes) is given
-// up only by the clock's backstop, which its owner tells apart; and a helper whose owner no
-// longer looks at it ends itself on its own clock a little after the backstop, not before it.
+// up only by the clock's backstop, which its owner tells apart; one ended from outside (killed
+// while it is stopped) is told from one that its own work ended (a crash); and a helper whose
+// owner no longer looks at it ends itself on its own clock a little after the backstop, not
+// before it.
 
 #include "core/media/PdfPageTalk.h"
 #include "core/media/PictureReader.h"
@@ -75,32 +77,48 @@ private Q_SLOTS:
     // stopped as it starts, or one that waits for a request that never comes, uses none, and
     // only the backstop ends it. The one that waits is not ended on its own clock before the
     // backstop either, though that comes well after its processor time would have on the clock.
+    // A stopped helper that another process kills, or tells to end, was ended from outside long
+    // before either; one that crashes was ended by its own work.
     void whatEndedIt_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("suspended"); // stopped (SIGSTOP) as soon as it runs
+        QTest::addColumn<int>("signal");     // then sent this by another process, if not 0
         QTest::addColumn<bool>("asked");     // the picture is asked for, else never
         QTest::addColumn<qint64>("limitMs");
         QTest::addColumn<qint64>("backstopMs");
         QTest::addColumn<bool>("timeUp");
         QTest::addColumn<bool>("backstopPassed");
+        QTest::addColumn<bool>("fromOutside");
         QTest::newRow("page that never ends drawing")
-                << "endless" << false << true << qint64(1000) << qint64(120000) << true << false;
-        QTest::newRow("helper stopped as it starts")
-                << "page" << true << true << qint64(1000) << qint64(3000) << false << true;
+                << "endless" << false << 0 << true << qint64(1000) << qint64(120000) << true
+                << false << false;
+        QTest::newRow("helper stopped as it starts") << "page" << true << 0 << true << qint64(1000)
+                                                     << qint64(3000) << false << true << false;
         QTest::newRow("helper waiting for a request that never comes")
-                << "page" << false << false << qint64(1000) << qint64(6000) << false << true;
+                << "page" << false << 0 << false << qint64(1000) << qint64(6000) << false << true
+                << false;
+        QTest::newRow("helper stopped, then killed by another process")
+                << "page" << true << SIGKILL << true << qint64(1000) << qint64(120000) << false
+                << false << true;
+        QTest::newRow("helper stopped, then told to end by another process")
+                << "page" << true << SIGTERM << true << qint64(1000) << qint64(120000) << false
+                << false << true;
+        QTest::newRow("helper that crashes") << "page" << false << SIGSEGV << true << qint64(1000)
+                                             << qint64(120000) << false << false << false;
     }
 
     void whatEndedIt()
     {
         QFETCH(QString, kind);
         QFETCH(bool, suspended);
+        QFETCH(int, signal);
         QFETCH(bool, asked);
         QFETCH(qint64, limitMs);
         QFETCH(qint64, backstopMs);
         QFETCH(bool, timeUp);
         QFETCH(bool, backstopPassed);
+        QFETCH(bool, fromOutside);
         const QString path = TestEnv::scratch() + QStringLiteral("/page.pdf");
         if (kind == QLatin1String("endless"))
             QVERIFY(TestEnv::writeFile(path, HostilePictures::endlessPdf()));
@@ -117,6 +135,8 @@ private Q_SLOTS:
         const qint64 pid = helpers.first();
         if (suspended)
             QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+        if (signal != 0)
+            QCOMPARE(::kill(pid_t(pid), signal), 0);
 
         const QSize target(64, 48);
         QByteArray picture(PdfPageTalk::pictureBytes(target), '\0');
@@ -132,6 +152,7 @@ private Q_SLOTS:
         QVERIFY(!helper.stopped());
         QCOMPARE(helper.timeUp(), timeUp);
         QCOMPARE(helper.backstopPassed(), backstopPassed);
+        QCOMPARE(helper.endedFromOutside(), fromOutside);
         QVERIFY(reaped(pid));
     }
 

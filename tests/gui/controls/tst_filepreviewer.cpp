@@ -243,9 +243,20 @@ private Q_SLOTS:
     // A PDF page whose helper gets no processor (it is stopped) is given up by the clock's
     // backstop alone, which says nothing of the file: it is not remembered as unreadable, and
     // the next thumbnail reads it again and draws it. This takes the backstop's whole minute, as
-    // nothing but the clock ends a helper that uses no processor time.
-    void pageGivenUpByTheClockIsReadAgain()
+    // nothing but the clock ends a helper that uses no processor time. A stopped helper that
+    // another process kills, or tells to end, says nothing of the file either, and its page is
+    // read again too.
+    void stalledPageIsReadAgain_data()
     {
+        QTest::addColumn<int>("signal"); // sent by another process to the stopped helper, if not 0
+        QTest::newRow("its helper given up by the clock") << 0;
+        QTest::newRow("its helper killed by another process") << int(SIGKILL);
+        QTest::newRow("its helper told to end by another process") << int(SIGTERM);
+    }
+
+    void stalledPageIsReadAgain()
+    {
+        QFETCH(int, signal);
         const QString path = TestEnv::scratch() + QStringLiteral("/stalled.pdf");
         QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150)));
         const QSize size = FilePreviewer::thumbnailSize(QSize(200, 150), 160, 120);
@@ -258,6 +269,8 @@ private Q_SLOTS:
             helpers = pdfPageHelpers();
         QVERIFY2(!helpers.isEmpty(), "the page was drawn before its helper could be stopped");
         QCOMPARE(::kill(pid_t(helpers.first()), SIGSTOP), 0);
+        if (signal != 0)
+            QCOMPARE(::kill(pid_t(helpers.first()), signal), 0);
         QCOMPARE(first.wait_for(std::chrono::milliseconds(PictureReader::PdfBackstopMs + 20000)),
                  std::future_status::ready);
         QVERIFY(first.get().isNull());
