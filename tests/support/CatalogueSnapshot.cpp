@@ -133,6 +133,11 @@ void CatalogueSnapshot::trashItem(const QString &path)
     items.remove(path);
 }
 
+void CatalogueSnapshot::rewriteItem(const QString &path)
+{
+    items.insert(path, describe(path));
+}
+
 void CatalogueSnapshot::removeItems(const QString &path)
 {
     for (auto it = items.begin(); it != items.end();) {

@@ -31,6 +31,9 @@ struct CatalogueSnapshot
     // The expected change of moving the item at path into the home Trash under its own
     // name: it leaves items and enters the Trash with its record.
     void trashItem(const QString &path);
+    // The item at path as it is now: one the command left where it was, though another
+    // program wrote to it meanwhile.
+    void rewriteItem(const QString &path);
     // Every item at or under path leaves items.
     void removeItems(const QString &path);
     // The Albums rows and Movies rows of an album name.

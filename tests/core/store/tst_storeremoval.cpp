@@ -375,7 +375,7 @@ private Q_SLOTS:
             QVERIFY(back.open(QIODevice::ReadOnly));
             QCOMPARE(back.readAll(), shotBytes + WriterAtRemoval::kAppended);
             CatalogueSnapshot expected = before;
-            expected.items.insert(shot, CatalogueSnapshot::describe(shot));
+            expected.rewriteItem(shot);
             verifyOnly(expected);
             return;
         }

@@ -788,7 +788,7 @@ private Q_SLOTS:
             QVERIFY(back.open(QIODevice::ReadOnly));
             QCOMPARE(back.readAll(), originalBytes + WriterAtRemoval::kAppended);
             CatalogueSnapshot expected = before;
-            expected.items.insert(movie, CatalogueSnapshot::describe(movie));
+            expected.rewriteItem(movie);
             verifyOnly(expected);
             return;
         }
