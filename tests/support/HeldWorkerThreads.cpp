@@ -7,24 +7,37 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <vector>
 
+HeldByWorks::HeldByWorks(int works)
+    : m_works(works)
+{}
+
+HeldByWorks::~HeldByWorks()
+{
+    release();
+}
+
+void HeldByWorks::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    m_gate->release(m_works);
+}
+
 HeldWorkerThreads::HeldWorkerThreads(WorkerThreads::Pool pool)
-    : m_count(WorkerThreads::maxThreadCount(pool))
+    : HeldByWorks(WorkerThreads::maxThreadCount(pool))
 {
     auto taken = std::make_shared<QSemaphore>();
-    for (int i = 0; i < m_count; ++i) {
+    for (int i = 0; i < works(); ++i) {
         WorkerThreads::start(pool, [gate = m_gate, taken] {
             taken->release();
             gate->acquire();
         });
     }
-    m_holding = taken->tryAcquire(m_count, 20000);
-}
-
-HeldWorkerThreads::~HeldWorkerThreads()
-{
-    release();
+    m_holding = taken->tryAcquire(works(), 20000);
 }
 
 void HeldWorkerThreads::releaseAfter(int ms)
@@ -35,19 +48,11 @@ void HeldWorkerThreads::releaseAfter(int ms)
     m_later->start(ms);
 }
 
-void HeldWorkerThreads::release()
-{
-    if (m_released)
-        return;
-    m_released = true;
-    m_gate->release(m_count);
-}
-
 HeldAwayPlaces::HeldAwayPlaces(WorkerThreads::Pool pool)
+    : HeldByWorks(WorkerThreads::AwayFromPool::kMostAway)
 {
-    constexpr int places = WorkerThreads::AwayFromPool::kMostAway;
     auto away = std::make_shared<QSemaphore>();
-    for (int i = 0; i < places; ++i) {
+    for (int i = 0; i < works(); ++i) {
         WorkerThreads::start(pool, [gate = m_gate, away] {
             const WorkerThreads::AwayFromPool place;
             if (place.isAway())
@@ -55,26 +60,16 @@ HeldAwayPlaces::HeldAwayPlaces(WorkerThreads::Pool pool)
             gate->acquire();
         });
     }
-    m_holding = away->tryAcquire(places, 20000);
-}
-
-HeldAwayPlaces::~HeldAwayPlaces()
-{
-    release();
-}
-
-void HeldAwayPlaces::release()
-{
-    if (m_released)
-        return;
-    m_released = true;
-    m_gate->release(WorkerThreads::AwayFromPool::kMostAway);
+    m_holding = away->tryAcquire(works(), 20000);
 }
 
 HeldHelpersShare::HeldHelpersShare()
+    : HeldByWorks(1)
 {
+    // Set once the share was not had in time: a pass the work still waits for is given up.
+    const auto giveUp = std::make_shared<std::atomic_bool>(false);
     auto taken = std::make_shared<QSemaphore>();
-    WorkerThreads::start(WorkerThreads::Pool::Grid, [gate = m_gate, giveUp = m_giveUp, taken] {
+    WorkerThreads::start(WorkerThreads::Pool::Grid, [gate = m_gate, giveUp, taken] {
         std::vector<std::unique_ptr<DecodeGate::Pass>> helpers;
         for (qint64 held = 0; held + PictureReader::PdfHelperBytes <= DecodeGate::HelpersShare;
              held += PictureReader::PdfHelperBytes) {
@@ -88,21 +83,7 @@ HeldHelpersShare::HeldHelpersShare()
     });
     m_holding = taken->tryAcquire(1, 20000);
     if (!m_holding)
-        m_giveUp->store(true);
-}
-
-HeldHelpersShare::~HeldHelpersShare()
-{
-    release();
-}
-
-void HeldHelpersShare::release()
-{
-    if (m_released)
-        return;
-    m_released = true;
-    m_giveUp->store(true);
-    m_gate->release();
+        giveUp->store(true);
 }
 
 bool idleWorkerThreads(int ms)
