@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+
+#include <csignal>
 
 QList<qint64> pdfPageHelpers(qint64 parent)
 {
@@ -24,4 +27,32 @@ QList<qint64> pdfPageHelpers(qint64 parent)
         }
     }
     return found;
+}
+
+namespace {
+
+// The state letter of the process (R, S, T, Z...), as /proc gives it; 0 when it cannot be read.
+char stateOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The name, in parentheses, may hold anything: the state follows its last parenthesis.
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && end + 2 < text.size() ? text.at(end + 2) : 0;
+}
+
+} // namespace
+
+bool stopProcess(qint64 pid)
+{
+    return ::kill(pid_t(pid), SIGSTOP) == 0 &&
+           QTest::qWaitFor([pid] { return stateOf(pid) == 'T'; }, 20000);
+}
+
+bool signalProcess(qint64 pid, int signal)
+{
+    return ::kill(pid_t(pid), signal) == 0 &&
+           (signal == SIGKILL || ::kill(pid_t(pid), SIGCONT) == 0);
 }

@@ -7,3 +7,11 @@
 // that the process parent runs now, by process id: a read of a PDF under way. One that has ended
 // and waits to be reaped runs no more.
 QList<qint64> pdfPageHelpers(qint64 parent = QCoreApplication::applicationPid());
+
+// Stops the process (SIGSTOP) and waits until the system shows it stopped: from then on it takes
+// no signal but SIGKILL until it goes on. False when it is not stopped within 20 s.
+bool stopProcess(qint64 pid);
+
+// Sends signal to the process, then SIGCONT, as the end of a session does: a process that was
+// stopped takes the signal then as a running one does at once. SIGKILL needs no SIGCONT.
+bool signalProcess(qint64 pid, int signal);

@@ -77,8 +77,9 @@ private Q_SLOTS:
     // stopped as it starts, or one that waits for a request that never comes, uses none, and
     // only the backstop ends it. The one that waits is not ended on its own clock before the
     // backstop either, though that comes well after its processor time would have on the clock.
-    // A stopped helper that another process kills, or tells to end, was ended from outside long
-    // before either; one that crashes was ended by its own work.
+    // A stopped helper that another process kills, or tells to end (a stopped process takes that
+    // once it goes on, which the end of a session sees to), was ended from outside long before
+    // either; one that crashes was ended by its own work.
     void whatEndedIt_data()
     {
         QTest::addColumn<QString>("kind");
@@ -134,9 +135,9 @@ private Q_SLOTS:
         QCOMPARE(helpers.size(), 1);
         const qint64 pid = helpers.first();
         if (suspended)
-            QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+            QVERIFY(stopProcess(pid));
         if (signal != 0)
-            QCOMPARE(::kill(pid_t(pid), signal), 0);
+            QVERIFY(signalProcess(pid, signal));
 
         const QSize target(64, 48);
         QByteArray picture(PdfPageTalk::pictureBytes(target), '\0');

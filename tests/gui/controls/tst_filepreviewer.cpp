@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <future>
@@ -244,8 +245,9 @@ private Q_SLOTS:
     // backstop alone, which says nothing of the file: it is not remembered as unreadable, and
     // the next thumbnail reads it again and draws it. This takes the backstop's whole minute, as
     // nothing but the clock ends a helper that uses no processor time. A stopped helper that
-    // another process kills, or tells to end, says nothing of the file either, and its page is
-    // read again too.
+    // another process kills, or tells to end (a stopped process takes that once it goes on, which
+    // the end of a session sees to), says nothing of the file either: it ends before the clock
+    // would end it, and its page is read again too.
     void stalledPageIsReadAgain_data()
     {
         QTest::addColumn<int>("signal"); // sent by another process to the stopped helper, if not 0
@@ -268,11 +270,16 @@ private Q_SLOTS:
                first.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             helpers = pdfPageHelpers();
         QVERIFY2(!helpers.isEmpty(), "the page was drawn before its helper could be stopped");
-        QCOMPARE(::kill(pid_t(helpers.first()), SIGSTOP), 0);
+        QVERIFY(stopProcess(helpers.first()));
+        QElapsedTimer stopped;
+        stopped.start();
         if (signal != 0)
-            QCOMPARE(::kill(pid_t(helpers.first()), signal), 0);
+            QVERIFY(signalProcess(helpers.first(), signal));
         QCOMPARE(first.wait_for(std::chrono::milliseconds(PictureReader::PdfBackstopMs + 20000)),
                  std::future_status::ready);
+        if (signal != 0)
+            QVERIFY2(stopped.elapsed() < PictureReader::PdfBackstopMs,
+                     "the helper ended only with the clock's backstop");
         QVERIFY(first.get().isNull());
         QVERIFY(pdfPageHelpers().isEmpty());
 
