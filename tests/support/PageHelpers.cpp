@@ -56,3 +56,14 @@ bool signalProcess(qint64 pid, int signal)
     return ::kill(pid_t(pid), signal) == 0 &&
            (signal == SIGKILL || ::kill(pid_t(pid), SIGCONT) == 0);
 }
+
+bool processRunning(qint64 pid)
+{
+    const char state = stateOf(pid);
+    return state != 0 && state != 'Z';
+}
+
+bool processReaped(qint64 pid)
+{
+    return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}

@@ -15,3 +15,9 @@ bool stopProcess(qint64 pid);
 // Sends signal to the process, then SIGCONT, as the end of a session does: a process that was
 // stopped takes the signal then as a running one does at once. SIGKILL needs no SIGCONT.
 bool signalProcess(qint64 pid, int signal);
+
+// Whether the process runs: it is there and has not ended (a zombie waiting to be reaped has).
+bool processRunning(qint64 pid);
+
+// Whether the process is gone, reaped by its parent (not even a zombie is left).
+bool processReaped(qint64 pid);

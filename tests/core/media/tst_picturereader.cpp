@@ -69,18 +69,6 @@ qint64 megabytes(qint64 bytes)
     return bytes / (1024 * 1024);
 }
 
-bool running(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("\nState:\tZ");
-}
-
-// Whether the process is gone, reaped by its parent (not even a zombie is left).
-bool reaped(qint64 pid)
-{
-    return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
-}
-
 // The fields of a process's /proc/<pid>/stat from its state on (the third field is the first).
 QList<QByteArray> statOf(qint64 pid)
 {
@@ -860,12 +848,12 @@ private Q_SLOTS:
             QTest::qWait(1000);
             ::kill(pid_t(application.process().processId()), SIGKILL);
             QVERIFY(application.process().waitForFinished());
-            QTRY_VERIFY_WITH_TIMEOUT(!running(helper), 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(!processRunning(helper), 2000);
         } else {
             ::kill(pid_t(application.process().processId()), SIGSTOP);
             const qint64 left = PictureReader::PdfBackstopMs + 3000 - ageMs(helper);
             // What the kernel needs to end it once its clock rings, on a busy machine.
-            QTRY_VERIFY_WITH_TIMEOUT(!running(helper), int(std::max<qint64>(left, 0) + 500));
+            QTRY_VERIFY_WITH_TIMEOUT(!processRunning(helper), int(std::max<qint64>(left, 0) + 500));
         }
     }
 
@@ -959,7 +947,7 @@ private Q_SLOTS:
             letGo();
             // The row's own moment: its processor time, and a second more, gone by on the clock
             // since it started; unless it is killed before, which the outcome tells.
-            QTRY_VERIFY_WITH_TIMEOUT(!running(helper) ||
+            QTRY_VERIFY_WITH_TIMEOUT(!processRunning(helper) ||
                                              ageMs(helper) > PictureReader::PdfLimitMs + 1000,
                                      int(PictureReader::PdfLimitMs) + 20000);
             ::kill(pid_t(helper), SIGCONT);
@@ -1050,7 +1038,7 @@ private Q_SLOTS:
         std::thread watch([&] {
             while (watching && DecodeGate::held() != 0) {
             }
-            reapedFirst = reaped(helpers.first());
+            reapedFirst = processReaped(helpers.first());
         });
         reader.reset();
         watching = false;

@@ -25,18 +25,6 @@ namespace {
 // The size line of a page that has one, at most.
 constexpr qint64 kSizeLine = 128;
 
-bool running(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("\nState:\tZ");
-}
-
-// Whether the process is gone, reaped by its parent (not even a zombie is left).
-bool reaped(qint64 pid)
-{
-    return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
-}
-
 // A file opened read-only for the helper, closed when it goes.
 class SharedFile
 {
@@ -154,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(helper.timeUp(), timeUp);
         QCOMPARE(helper.backstopPassed(), backstopPassed);
         QCOMPARE(helper.endedFromOutside(), fromOutside);
-        QVERIFY(reaped(pid));
+        QVERIFY(processReaped(pid));
     }
 
     // A helper whose owner no longer looks at it (as one that is stopped does not) ends itself
@@ -181,7 +169,7 @@ private Q_SLOTS:
         // Its clock rings 3 s after the backstop, in whole seconds; beside that, what the kernel
         // needs to end it then on a busy machine.
         const qint64 left = backstopMs + 3000 + 2000 - sinceStart.elapsed();
-        QTRY_VERIFY_WITH_TIMEOUT(!running(helpers.first()), int(std::max<qint64>(left, 0)));
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(helpers.first()), int(std::max<qint64>(left, 0)));
     }
 };
 
