@@ -28,10 +28,8 @@ WriterAtRemoval::WriterAtRemoval(const QString &path, Writes writes)
     if (!m_file.open(QIODevice::Append))
         return;
     Trash::setCopyObserver([this, writes](Trash::CopyStep step, qint64) {
-        const bool copyAfterRemoval =
-                step == Trash::CopyStep::WritingBack || step == Trash::CopyStep::Replacing;
         if ((step == Trash::CopyStep::Deleted && !m_wrote) ||
-            (copyAfterRemoval && writes == Writes::OnAndOn))
+            (step == Trash::CopyStep::WritingBack && writes == Writes::OnAndOn))
             m_wrote = m_file.write(kAppended) == qint64(sizeof kAppended - 1) && m_file.flush();
     });
 }

@@ -29,7 +29,10 @@ private:
 
 // Another program holding a file open for appending from the moment this is made, that appends
 // kAppended to it in the very moment the move deletes it, after the move's last look; and, when
-// it keeps writing, once more after each part of every copy the move makes of it from then on.
+// it keeps writing, once more after each part of every write-back the move makes of it from then
+// on. Where the system grants leases, a file held open for writing is never copied: the move is
+// refused at once, and this never writes; its writes are those a move sees where no lease can be
+// had (NoLeases).
 class WriterAtRemoval
 {
 public:

@@ -6,6 +6,7 @@
 #include "core/platform/FileStamp.h"
 #include "core/platform/FileSystemRef.h"
 #include "core/platform/LongWork.h"
+#include "core/platform/ReadLease.h"
 #include "core/platform/TrashAside.h"
 
 #include <QDir>
@@ -43,9 +44,8 @@ static_assert(sizeof(kPartPrefix) <= sizeof(kRecordEndingText));
 constexpr qsizetype kLongestExtension = 32;
 // A record larger than this is none of ours.
 constexpr qint64 kLargestRecord = 64 * 1024;
-// How long an empty record may stay reserved, or a part beside a copy of its name unwritten,
-// before it counts as a leftover of a move cut short: whoever reserves a record writes it at
-// once, and a part is written from the moment it is made.
+// How long an empty record may stay reserved before it counts as a leftover of a move cut short:
+// whoever reserves a record writes it at once.
 constexpr time_t kReservationLifetimeSeconds = 10 * 60;
 
 Trash::CopyObserver &copyObserver()
@@ -205,22 +205,28 @@ bool unchanged(const struct stat &now, const struct stat &before)
 }
 
 // The item a copy was made of, held open from before its first byte was read until it is
-// removed, by which its removal knows it; a file with its watch, a link (which is never
-// rewritten in place) without.
+// removed, by which its removal knows it; a file with its watch and, where the system grants one,
+// its read lease (TrashAside.h), a link (which is never rewritten in place) without.
 struct HeldItem
 {
     Fd file;
     std::optional<ChangeWatch> watch;
     // A file's copy, open and locked until it has its name.
     Fd copy;
+    // Let go before the file is closed.
+    std::optional<ReadLease> lease;
+
+    // Whether a program asked to open the file for writing while its lease is held.
+    bool openedForWriting() const { return lease && lease->broken(); }
 };
 
 // Copies the item (a file, or a link as the link), as item describes it, to a new item to in
 // toFd; never over anything (EEXIST). Runs off the window's thread. Returns the item itself,
-// held open and watched; nothing, with errno set, when the copy cannot be completed, is
-// cancelled (ECANCELED) or its item changed meanwhile (ESTALE), or when the file cannot be
-// watched (ENOTSUP): the copy is taken away again then. A file's copy is on the disk when this
-// returns, and held open (locked) with it.
+// held open, watched and leased where it can be; nothing, with errno set, when a program holds
+// the file open for writing (ETXTBSY: nothing is copied then), when the copy cannot be completed,
+// is cancelled (ECANCELED) or its item changed meanwhile or asked for writing (ESTALE), or when
+// the file cannot be watched (ENOTSUP): the copy is taken away again then. A file's copy is on
+// the disk when this returns, and held open (locked) with it.
 HeldItem copyItem(int fromFd,
                   const QByteArray &from,
                   const struct stat &item,
@@ -266,6 +272,11 @@ HeldItem copyItem(int fromFd,
         errno = ENOTSUP;
         return {};
     }
+    std::optional<ReadLease> lease(std::in_place, in.get());
+    if (lease->taken() == ReadLease::Taken::WrittenTo) {
+        errno = ETXTBSY;
+        return {};
+    }
     struct stat opened;
     if (::fstat(in.get(), &opened) != 0)
         return {};
@@ -284,9 +295,10 @@ HeldItem copyItem(int fromFd,
             errno = ECANCELED;
             return false;
         }
-        // A file written meanwhile is refused at the end anyway: its copy ends as soon as that
-        // is known, rather than after the rest of a large file.
-        if (watch->take().any()) {
+        // A file written meanwhile is refused at the end anyway, and one asked for writing waits
+        // on the lease until the move lets it go: its copy ends as soon as that is known, rather
+        // than after the rest of a large file.
+        if (watch->take().any() || lease->broken()) {
             errno = ESTALE;
             return false;
         }
@@ -297,7 +309,7 @@ HeldItem copyItem(int fromFd,
         // read: the copy counts only when the file is as it was when it was opened.
         struct stat after;
         if (::fstat(in.get(), &after) != 0 || !unchanged(after, opened) ||
-            copied != opened.st_size || watch->take().any()) {
+            copied != opened.st_size || watch->take().any() || lease->broken()) {
             errno = ESTALE;
             return false;
         }
@@ -306,34 +318,40 @@ HeldItem copyItem(int fromFd,
     Fd out = copyOpenFile(in.get(), toFd, to, opened, checks);
     if (!out.isOpen())
         return {};
-    return {std::move(in), std::move(watch), std::move(out)};
+    return {std::move(in), std::move(watch), std::move(out), std::move(lease)};
 }
 
 // How the removal of an item that was copied ended.
 enum class Removal {
-    Removed,   // gone from its folder
-    Refused,   // whole under its name, the very item held or written back there, or never moved by
-               // us (another item had taken its name); errno says why
-    NotAtName, // refused, but not brought back whole under its name: it may lie aside, with its
-               // note, for a later put-back
-    WriteLost, // written to as it was removed, and not written back (no room, writes that go on)
+    Removed, // gone from its folder
+    Refused, // whole under its name, the very item held, or never moved by us (another item had
+             // taken its name); errno says why
+    // Written to as it was removed, and written back whole under its name from the open file. The
+    // copy stays too: where no lease is held, a write-back made in a pause of a program that goes
+    // on writing is no more whole than the removed file.
+    WrittenBack,
+    // Not removed by us, and not whole under its name: it may lie aside, with its note, for a
+    // later put-back, or another moved it away while it lay aside.
+    NotAtName,
+    WriteLost, // written to as it was removed, or about to be, and not written back
 };
 
 // Removes the item that was copied, and only it, whatever another user who may write in its
 // folder puts at its name (a FIFO, a link, a device node, another file), and only while nothing
-// has changed it since it was opened: it is first taken aside under its private name
-// (AsideName), so that nothing can take its place between the last look and the removal, held
-// locked meanwhile, and removed there only when it is the very item held open, and untouched.
-// Anything else at its name is put back, never over what took the name meanwhile (it stays aside
-// then), and the removal is refused (ESTALE), as it is when the user cancels (ECANCELED): the
-// item is where it was, under its name, with its times. Should a write come in the moment of the
-// removal itself, the file is written back under its name from the held file, as a copy that
-// nothing wrote to while it was made.
+// has changed it since it was opened and no program asked to open it for writing: it is first
+// taken aside under its private name (AsideName), so that nothing can take its place between the
+// last look and the removal, held locked meanwhile, and removed there only when it is the very
+// item held open, and untouched. Anything else at its name is put back, never over what took the
+// name meanwhile (it stays aside then), and the removal is refused (ESTALE), as it is when the
+// user cancels (ECANCELED): the item is where it was, under its name, with its times, and its
+// lease, let go, lets a program that waits to write reach it there. Should a write come in the
+// moment of the removal itself (where no lease is held), the file is written back under its name
+// from the held file, as a copy that nothing wrote to while it was made.
 Removal
 removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork::Progress &progress)
 {
     ChangeWatch *const watch = held.watch ? &*held.watch : nullptr;
-    if (watch && watch->take().any()) {
+    if ((watch && watch->take().any()) || held.openedForWriting()) {
         errno = ESTALE;
         return Removal::Refused;
     }
@@ -372,19 +390,34 @@ removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork:
             !stamped || !unchanged(heldNow, taken))
             return putBack(ESTALE);
     }
+    if (held.openedForWriting())
+        return putBack(ESTALE);
     if (progress.cancelRequested())
         return putBack(ECANCELED);
     observe(Trash::CopyStep::Deleting, 0);
-    // A last look just before the deletion: a write seen now leaves the file whole where it is,
-    // with nothing to write back.
-    if (watch && watch->take().any())
+    // A last look just before the deletion: a write seen now, or a program that asks to open the
+    // file for writing, leaves the file whole where it is, with nothing to write back.
+    if ((watch && watch->take().any()) || held.openedForWriting())
         return putBack(ESTALE);
     if (::unlinkat(folderFd, aside->name().constData(), 0) != 0)
         return putBack(errno);
+    // An open for writing that found the item at its name before it was taken aside, and reached
+    // the lease only after that last look, goes on to the removed file once the lease is let go:
+    // nothing can turn it away now, and what it writes cannot be kept.
+    const bool openedMeanwhile = held.openedForWriting();
+    if (held.lease)
+        held.lease->letGo();
     observe(Trash::CopyStep::Deleted, 0);
     // The removal of a name changes the file's links, which its watch reports: that change of
-    // its attributes is ours; a write is not.
+    // its attributes is ours; a write is not, nor is a rename, which says that what was unlinked
+    // under the private name may have been another's file put there once the item was moved away.
     const ChangeWatch::Seen seen = watch ? watch->take() : ChangeWatch::Seen();
+    if (seen.moves > 0) {
+        errno = ESTALE;
+        return Removal::NotAtName;
+    }
+    if (openedMeanwhile)
+        return Removal::WriteLost;
     if (!seen.written && !seen.lost)
         return Removal::Removed;
     switch (aside->writeBack(held.file.get(), *watch, [](qint64 copied) {
@@ -392,7 +425,7 @@ removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork:
     })) {
     case AsideName::WrittenBack::AtName:
         errno = ESTALE;
-        return Removal::Refused;
+        return Removal::WrittenBack;
     case AsideName::WrittenBack::Elsewhere:
         return Removal::NotAtName;
     case AsideName::WrittenBack::Failed:
@@ -413,38 +446,13 @@ struct CopyTarget
     std::vector<int> syncedFolders;
 };
 
-// The copy replaced by the held file as it was last written, for a write that came as the
-// original was removed and could not be written back there: through a part of its own, a copy
-// that nothing wrote to while it was made, which takes the copy's name only once it is whole and
-// on the disk, and only while that name still holds the copy (copy). True when it did; when it
-// cannot be made (no room there either, writes that go on), the copy stays as it was: a torn copy
-// never replaces a whole one.
-bool replaceCopy(HeldItem &held, const CopyTarget &to, const struct stat &copy)
-{
-    if (to.part == to.name || !held.watch)
-        return false;
-    const Fd written = TrashAside::copyUntouched(
-            held.file.get(), *held.watch, to.folder, to.part, [](qint64 copied) {
-                observe(Trash::CopyStep::Replacing, copied);
-            });
-    if (!written.isOpen())
-        return false;
-    struct stat st;
-    if (::fstatat(to.folder, to.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameItem(st, copy) ||
-        ::renameat(to.folder, to.part.constData(), to.folder, to.name.constData()) != 0) {
-        removeOwn(to.folder, to.part, written.get());
-        return false;
-    }
-    for (const int folder : to.syncedFolders)
-        ::fsync(folder);
-    return true;
-}
-
 // How a copy, and the removal of its original, ended.
 enum class CopyEnd {
-    Moved,    // the copy (or the item as last written) whole under its name, the original removed
-    Refused,  // the original whole where it was, nothing of the copy left; errno says why
+    Moved,   // the copy whole under its name, the original removed
+    Refused, // the original whole where it was, nothing of the copy left; errno says why
+    // The original written to as it was removed, and written back whole under its name; the copy
+    // stays too, as the one copy sure to be whole.
+    WrittenBack,
     CopyKept, // the original not whole under its name (written to as it was removed, or not put
               // back there): the copy stays, as the one whole copy that is sure
 };
@@ -453,10 +461,10 @@ enum class CopyEnd {
 // copy takes its name only once it is whole and on the disk, and its entry (and whatever else
 // is in the target's folders to flush, a move's record) is on the disk before the original
 // goes, so that a crash leaves at least one of them whole; and the original goes only while
-// it is still the item copied, unchanged since it was opened, and only that item. Once the
-// original was taken aside, the copy is taken away again only while the original is whole under
-// its name: the very item held, or written back there. The copy runs on a thread of its own, with
-// progress telling the waiting thread how far it got.
+// it is still the item copied, unchanged since it was opened, no program asked to open it for
+// writing, and only that item. Once the original was taken aside, the copy is taken away again
+// only while the original is the very item held, whole under its name. The copy runs on a thread
+// of its own, with progress telling the waiting thread how far it got.
 CopyEnd copyThenRemove(int fromFd,
                        const QByteArray &from,
                        const struct stat &item,
@@ -496,7 +504,8 @@ CopyEnd copyThenRemove(int fromFd,
         Removal removal = Removal::Refused;
         struct stat st;
         if (::fstatat(fromFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !unchanged(st, item) || (held.watch && held.watch->take().any())) {
+            !unchanged(st, item) || (held.watch && held.watch->take().any()) ||
+            held.openedForWriting()) {
             // Never moved by us: it is as whoever changed it left it.
             error = ESTALE;
         } else {
@@ -515,14 +524,10 @@ CopyEnd copyThenRemove(int fromFd,
         case Removal::Refused:
             ::unlinkat(to.folder, to.name.constData(), 0);
             return;
+        case Removal::WrittenBack:
+            end = CopyEnd::WrittenBack;
+            return;
         case Removal::WriteLost:
-            // Kept whole where there is room: the held file still holds it as last written, and
-            // the copy lies on another volume.
-            if (replaceCopy(held, to, copy)) {
-                end = CopyEnd::Moved;
-                return;
-            }
-            break;
         case Removal::NotAtName:
             break;
         }
@@ -536,27 +541,16 @@ CopyEnd copyThenRemove(int fromFd,
 // machine down part-way): its part in files/ and the record it had reserved. Only what is
 // provably that: a part (a regular file of the user's under the part naming) that is no trashed
 // item (no record of its own), whose name in files/ is free, beside the record of that name,
-// which no copy under way holds locked. A part beside a whole copy of that name is what a
-// replacement of that copy cut short left (replaceCopy): it goes alone, once no one holds its
-// lock and it was last written long enough ago that it is not one just made, about to be locked.
-// Whatever else lies there is left as it is.
-void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part, time_t now)
+// which no copy under way holds locked. Whatever else lies there is left as it is.
+void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part)
 {
     const QByteArray name = part.mid(qsizetype(sizeof(kPartPrefix) - 1));
     const QByteArray recordName = name + kRecordEnding;
     struct stat partFile;
     if (::fstatat(trash.files.get(), part.constData(), &partFile, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(partFile.st_mode) || partFile.st_uid != ::getuid() ||
-        !nothingAt(trash.info.get(), part + kRecordEnding))
+        !nothingAt(trash.info.get(), part + kRecordEnding) || !nothingAt(trash.files.get(), name))
         return;
-    if (!nothingAt(trash.files.get(), name)) {
-        const Fd leftover = TrashAside::lockLeftover(trash.files.get(), part);
-        struct stat held;
-        if (leftover.isOpen() && ::fstat(leftover.get(), &held) == 0 &&
-            now - held.st_mtim.tv_sec > kReservationLifetimeSeconds)
-            removeOwn(trash.files.get(), part, leftover.get());
-        return;
-    }
     const Fd record(::openat(trash.info.get(),
                              recordName.constData(),
                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -612,7 +606,7 @@ void clearCutShortMoves(const OpenTrash &trash)
 {
     const time_t now = ::time(nullptr);
     for (const QByteArray &part : namesIn(trash.files.get(), QByteArray(kPartPrefix)))
-        clearCutShortCopy(trash, part, now);
+        clearCutShortCopy(trash, part);
     for (const QByteArray &recordName : namesIn(trash.info.get(), QByteArray())) {
         if (recordName.endsWith(kRecordEnding))
             clearEmptyReservation(trash, recordName, now);
@@ -630,6 +624,7 @@ struct Item
 enum class Landing {
     Moved,
     MovedWriteLost, // moved by copy, the original written to as it was removed (CopyKept)
+    WrittenBack,    // the original written back whole at its place, its copy kept in the Trash
     TrashUnusable,  // this Trash could not take it; another may
     ItemRefused,    // the item could not be moved out of its folder
     Cancelled,      // the user stopped the copy: the item is where it was
@@ -642,7 +637,7 @@ enum class Landing {
 // only its part and the empty reservation, which the next move into this Trash clears. The
 // record is held locked until the move has ended: the mark of a copy under way, which is never
 // cleared. Refused, with errno set, on a failure, and then no copy and no record is left; a copy
-// kept stays with its record.
+// kept stays with its record, written back or not.
 CopyEnd copyIntoTrash(const OpenTrash &trash,
                       const Item &item,
                       const QByteArray &name,
@@ -735,7 +730,13 @@ Landing moveInto(const OpenTrash &trash,
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
             errno = error;
         }
-        if (end != CopyEnd::Refused) {
+        switch (end) {
+        case CopyEnd::Refused:
+            break;
+        case CopyEnd::WrittenBack:
+            return Landing::WrittenBack;
+        case CopyEnd::Moved:
+        case CopyEnd::CopyKept:
             *landed = joined(trash.folder, QStringLiteral("files/") + QFile::decodeName(name));
             return end == CopyEnd::Moved ? Landing::Moved : Landing::MovedWriteLost;
         }
@@ -880,6 +881,7 @@ Trash::Result Trash::moveToTrash(const QString &path)
         return result;
     case Landing::TrashUnusable:
     case Landing::ItemRefused:
+    case Landing::WrittenBack:
         return result;
     }
     result.pathInTrash = landed;
@@ -929,8 +931,11 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
                            progress) == CopyEnd::Refused)
             return false;
     }
-    QFile::remove(spot->folder + QStringLiteral("/info/") + spot->name +
-                  QString::fromLatin1(kRecordEnding));
+    // An item that had to stay in the Trash as well (written to as it was put back) keeps its
+    // record.
+    if (nothingAt(files.get(), name))
+        QFile::remove(spot->folder + QStringLiteral("/info/") + spot->name +
+                      QString::fromLatin1(kRecordEnding));
     return true;
 }
 

@@ -20,8 +20,12 @@
 //   cannot be removed, leaves the item where it was and no copy behind.
 //
 // A copy (into the home Trash, or back to another volume by restore) opens the item without
-// blocking and takes only the regular file or link that was looked at: whatever took its
-// place meanwhile (a FIFO that would wait for a writer forever) is refused. A file is watched
+// blocking and takes only the regular file or link that was looked at: whatever took its place
+// meanwhile (a FIFO that would wait for a writer forever) is refused. A file that a program holds
+// open for writing is not copied at all: the system says so through a read lease, which the move
+// takes before the first byte and holds until the item is unlinked, and a program that asks to
+// open the file for writing meanwhile stops the move, and reaches the file at its name
+// (TrashAside.h holds that rule, beside the private names the move uses). A file is watched
 // (inotify) from the moment it is opened, before its first byte is read, until it is removed: a
 // write to it, a change of its times, mode or links, a close after writing, a rename or removal
 // of it by anyone else refuses the move, on every file system, FAT and exFAT included, which
@@ -29,49 +33,38 @@
 // modification time and change time are compared as well, on the open item once copied and by
 // its path before it is removed, so that a movie still being written never loses its end. Writes
 // the system does not report (through a mapping of the file, or from another machine to a
-// network volume) are seen only by those times. A copy keeps the item's mode and modification
-// time. The copy runs through LongWork, off the calling thread; the user may cancel a move (not
-// a restore) at any moment before the original is removed, which leaves the item where it was
-// and nothing in the Trash, as a failed move does, but is told apart from a failure (Cancelled).
+// network volume) are seen only by those times where no lease can be had. A copy keeps the
+// item's mode and modification time. The copy runs through LongWork, off the calling thread; the
+// user may cancel a move (not a restore) at any moment before the original is removed, which
+// leaves the item where it was and nothing in the Trash, as a failed move does, but is told apart
+// from a failure (Cancelled).
 //
-// A copy into the home Trash is written under a part name in files/ (".vx-part-" before the
-// name it is to take) and takes its name, never over anything, only once it is whole and on
-// the disk, its record written and on the disk before it takes that name; files/ and info/ are
-// flushed then too, all before the original is removed. A copy cut short (the application
-// killed, the machine down) thus leaves the original whole, and no item under its name that the
-// desktop would offer to put back: only its part and its reserved record, empty until the copy
-// is whole. The next move into that Trash clears those, and only what is provably such a
-// leftover of ours: a part (a regular file of the user's) with no record of its own, whose name
-// in files/ is free, beside the record of that name, which no copy under way holds: a copy holds
-// its record locked (flock) from before it makes its part until it has ended. A move cut short
-// before its copy was begun leaves its record alone, empty: the next move clears that too, when it
-// is a file of the user's with no item of its name and no part, that no copy holds, reserved more
-// than ten minutes ago (whoever reserves a record writes it at once, most programs without a
-// lock). Where the file system has no locks nothing is cleared.
+// A copy into the home Trash is written under a part name in files/ and takes its name, never
+// over anything, only once it is whole and on the disk, its record written and on the disk before
+// it takes that name; files/ and info/ are flushed then too, all before the original is removed.
+// A copy cut short (the application killed, the machine down) thus leaves the original whole, and
+// no item under its name that the desktop would offer to put back: only its part and its reserved
+// record, empty until the copy is whole, which the next move into that Trash clears
+// (TrashAside.h).
 //
 // Only the item copied is removed, and only while nothing has changed it since it was opened: it
 // is taken aside under a private name in its folder first, with a note in the home Trash that
-// brings it back should the removal be cut short there (TrashAside.h), and removed there only as
-// the very item held open, untouched. Anything else, a cancel included, puts it back under its
-// name with its times, never over anything, and the move fails. A refused or cancelled move thus
-// never changes the movie, its name or its date. A write that comes in the very moment of the
-// removal, after the last look, is seen by the watch just after: the file is written back under
-// its name from the open item, with its mode and times, and the move fails.
+// brings it back should the removal be cut short there, and removed there only as the very item
+// held open, untouched. Anything else, a cancel included, puts it back under its name with its
+// times, never over anything, and the move fails. A refused or cancelled move thus never changes
+// the movie, its name or its date.
 //
-// A copy made from the open item after its removal (its write-back, or the copy that replaces the
-// one in the Trash) counts only as a copy that nothing wrote to while it was made: once it is whole
-// and on the disk, the item's watch saw no write since it began, and the item's size and times are
-// what they were then (TrashAside::copyUntouched). It is written under a private name of its own,
-// locked from before its first byte, and takes a name only then; a copy a write came to is made
-// again, a few times at most, and while the writes go on none is taken.
-//
-// Once the item was taken aside, the copy in the Trash and its record are taken away again only
-// while the item is whole under its own name: the very item held (its device and file number), or
-// a write-back that was completed and took the name. Anything else keeps the copy, the one whole
-// copy that is sure: a write-back that cannot be completed (no room on the item's volume for a
-// second copy while the removed one is still open, writes that go on) leaves nothing partial at
-// the item's name or aside, and the Trash's copy is then replaced by the item as last written
-// where there is room for it (the move ends as Moved), else kept as copied (MovedWriteLost).
+// Where no lease could be had, a write that comes in the very moment of the removal, after the
+// last look, is seen by the watch just after: the file is written back under its name from the
+// open item, as a copy that nothing wrote to while it was made (TrashAside::copyUntouched), with
+// its mode and times, and the move fails. A watch sees only that nothing wrote while it copied,
+// never that a program is done writing: the copy in the Trash and its record therefore stay
+// beside the write-back, as the one copy sure to be whole. A write-back that cannot be completed
+// (no room on the item's volume for a second copy while the removed one is still open, writes
+// that go on) leaves nothing partial at the item's name or aside, and the copy in the Trash stays
+// as copied (MovedWriteLost); it is never replaced by the item as last written, which may be
+// torn. Once the item was taken aside, the copy in the Trash and its record are taken away again
+// only while the very item held (its device and file number) is whole under its own name.
 //
 // The move never loops: the record is reserved first under a name no record has (the item's
 // own name, then the same with ".2", ".3"... before its extension, a bounded number of
@@ -85,12 +78,15 @@ public:
     enum class Status {
         Moved, // the item is in a Trash, at pathInTrash
         // The item is in the home Trash at pathInTrash as it was copied, but it was written to
-        // as it was removed (or could not be put back under its name), and what was written last
-        // could not be kept there or at its place.
+        // as it was removed (or could not be put back under its name, or was moved away by
+        // another as it was removed), and what was written last could not be kept there or at
+        // its place.
         MovedWriteLost,
-        Missing,   // nothing at the path (a link that leads nowhere counts as nothing)
-        NotAFile,  // a folder or another kind of item that is not a file or a link
-        Failed,    // not moved: the item is where it was
+        Missing,  // nothing at the path (a link that leads nowhere counts as nothing)
+        NotAFile, // a folder or another kind of item that is not a file or a link
+        // Not moved: the item is where it was. Where it was written to as it was removed and
+        // written back there, a copy of it as it was stays in the home Trash with its record.
+        Failed,
         Cancelled, // the user stopped the copy: the item is where it was, nothing in the Trash
     };
 
@@ -136,11 +132,11 @@ public:
     // (Whole), once the original passed that look, just before it is taken aside (Removing),
     // once it lies under its private name, before it is looked at there (SetAside, copied 0),
     // once it passed that look, just before it is looked at a last time and deleted (Deleting,
-    // copied 0), and once it is deleted, before its watch is asked whether a write came in that
-    // moment (Deleted, copied 0). For such a write, after each part of a copy made from the open
-    // file, once the copy looked whether the file was written meanwhile (copied: the bytes so
-    // far): its write-back (WritingBack), and the copy that is to replace the one in the Trash
-    // (Replacing). An empty observer ends the observing.
+    // copied 0), and once it is deleted and its lease let go, before its watch is asked whether
+    // a write came in that moment (Deleted, copied 0). For such a write, after each part of its
+    // write-back, a copy made from the open file, once the copy looked whether the file was
+    // written meanwhile (WritingBack, copied: the bytes so far). An empty observer ends the
+    // observing.
     enum class CopyStep {
         Opening,
         Copied,
@@ -150,7 +146,6 @@ public:
         Deleting,
         Deleted,
         WritingBack,
-        Replacing,
     };
     using CopyObserver = std::function<void(CopyStep step, qint64 copied)>;
     static void setCopyObserver(CopyObserver observer);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <climits>
@@ -97,6 +98,37 @@ std::optional<Note> readNote(int notesFd, const QByteArray &note)
     return read;
 }
 
+// Whether a note speaks of this very folder: its path, and its device and file number.
+bool namesFolder(const Note &note, int folderFd)
+{
+    struct stat st;
+    return !note.folderIdentity.isEmpty() && note.folder == pathOfOpen(folderFd) &&
+           ::fstat(folderFd, &st) == 0 && folderIdentity(st) == note.folderIdentity;
+}
+
+// Writes the note of a private name, on the disk before anything takes that name. False, with
+// errno set (EEXIST when a note of that name is there), when it cannot.
+bool writeNote(int notesFd, const QByteArray &name, const QByteArray &text)
+{
+    if (::symlinkat(text.constData(), notesFd, name.constData()) != 0)
+        return false;
+    if (::fsync(notesFd) == 0)
+        return true;
+    const int error = errno;
+    ::unlinkat(notesFd, name.constData(), 0);
+    errno = error;
+    return false;
+}
+
+// A note goes once nothing lies under its private name in its folder.
+void dropNote(int notesFd, int folderFd, const QByteArray &name)
+{
+    const int error = errno;
+    if (nothingAt(folderFd, name))
+        ::unlinkat(notesFd, name.constData(), 0);
+    errno = error;
+}
+
 // Puts back what a removal cut short (the application killed, the machine down) left aside in
 // the folder under asideName, as its note in notesFd says: only what is provably such a leftover
 // of ours, a regular file or a link of the user's under that naming, in the folder the note
@@ -129,18 +161,20 @@ bool putBackAside(int folderFd, int notesFd, const QByteArray &asideName, bool a
     return true;
 }
 
-// Clears the write-backs that removals cut short left in the folder: torn, or never looked at
-// against their file, they are not the item. Only while no removal holds the note folder (alone),
-// which no write-back is made without.
-void clearWriteBacks(int folderFd, bool alone)
+// Clears the write-back that a removal cut short left in the folder under name: torn, or never
+// looked at against its file, it is not the item, whose whole copy the Trash keeps. Only what a
+// note of ours names in this very folder, a regular file of the user's whose lock is free, and
+// only while no removal holds the note folder (alone), which no write-back is made without. Its
+// note goes once nothing lies under the name.
+void clearWriteBack(int folderFd, int notesFd, const QByteArray &name, bool alone)
 {
-    if (!alone)
+    const std::optional<Note> note = readNote(notesFd, name);
+    if (!alone || !note || !namesFolder(*note, folderFd))
         return;
-    for (const QByteArray &name : namesIn(folderFd, kWriteBackPrefix)) {
-        const Fd leftover = TrashAside::lockLeftover(folderFd, name);
-        if (leftover.isOpen())
-            removeOwn(folderFd, name, leftover.get());
-    }
+    const Fd leftover = TrashAside::lockLeftover(folderFd, name);
+    if (leftover.isOpen())
+        removeOwn(folderFd, name, leftover.get());
+    dropNote(notesFd, folderFd, name);
 }
 
 } // namespace
@@ -156,9 +190,9 @@ AsideName::take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet
         return nullptr;
     }
     const QByteArray noteText = folderIdentity(folder) + ':' + folderPath + '/' + name;
-    // Shared with other removals for as long as anything of this one may lie aside: the put-back
-    // of a link, and the start's taking away of the notes of items it finds nowhere, wait until
-    // they hold the note folder alone.
+    // Shared with other removals for as long as anything of this one may lie under a private
+    // name: the put-back of a link, the clearing of write-backs, and the start's taking away of
+    // the notes of items it finds nowhere, wait until they hold the note folder alone.
     ::flock(notes.get(), LOCK_SH);
     // Locked for as long as it may lie aside, so that no put-back takes it meanwhile. Where
     // another program holds it locked, or the file system has no locks, a put-back could: the
@@ -166,15 +200,14 @@ AsideName::take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet
     ::flock(heldFd, LOCK_EX | LOCK_NB);
     for (int attempt = 1; attempt <= kNameTries; ++attempt) {
         const QByteArray aside = randomName(kAsidePrefix);
-        if (::symlinkat(noteText.constData(), notes.get(), aside.constData()) != 0) {
+        if (!writeNote(notes.get(), aside, noteText)) {
             if (errno == EEXIST)
                 continue;
             return nullptr;
         }
-        if (::fsync(notes.get()) == 0 &&
-            renameHeld(folderFd, name, folderFd, aside, heldFd, timesSet) == 0)
+        if (renameHeld(folderFd, name, folderFd, aside, heldFd, timesSet) == 0)
             return std::unique_ptr<AsideName>(
-                    new AsideName(folderFd, aside, name, std::move(notes)));
+                    new AsideName(folderFd, aside, name, noteText, std::move(notes)));
         const int error = errno;
         ::unlinkat(notes.get(), aside.constData(), 0);
         errno = error;
@@ -185,19 +218,21 @@ AsideName::take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet
     return nullptr;
 }
 
-AsideName::AsideName(int folderFd, const QByteArray &name, const QByteArray &original, Fd notes)
+AsideName::AsideName(int folderFd,
+                     const QByteArray &name,
+                     const QByteArray &original,
+                     const QByteArray &noteText,
+                     Fd notes)
     : m_folderFd(folderFd)
     , m_name(name)
     , m_original(original)
+    , m_noteText(noteText)
     , m_notes(std::move(notes))
 {}
 
 AsideName::~AsideName()
 {
-    const int error = errno;
-    if (nothingAt(m_folderFd, m_name))
-        ::unlinkat(m_notes.get(), m_name.constData(), 0);
-    errno = error;
+    dropNote(m_notes.get(), m_folderFd, m_name);
 }
 
 bool AsideName::putBack(int heldFd)
@@ -214,6 +249,14 @@ AsideName::writeBack(int heldFd, ChangeWatch &watch, const std::function<void(qi
 {
     for (int attempt = 1; attempt <= kNameTries; ++attempt) {
         const QByteArray name = randomName(kWriteBackPrefix);
+        // Named by its note before it is made, and by nothing else: a file of that name without
+        // a note is none of ours.
+        if (!writeNote(m_notes.get(), name, m_noteText)) {
+            if (errno == EEXIST)
+                continue;
+            return WrittenBack::Failed;
+        }
+        const auto noteGoes = qScopeGuard([&] { dropNote(m_notes.get(), m_folderFd, name); });
         const Fd written = TrashAside::copyUntouched(heldFd, watch, m_folderFd, name, eachPart);
         if (!written.isOpen()) {
             if (errno == EEXIST)
@@ -222,8 +265,8 @@ AsideName::writeBack(int heldFd, ChangeWatch &watch, const std::function<void(qi
         }
         if (renameHeld(m_folderFd, name, m_folderFd, m_original, written.get()) == 0)
             return WrittenBack::AtName;
-        // Its name taken meanwhile: whole, it lies aside under the name its note covers, still
-        // locked until it is let go here, for a later put-back.
+        // Its name taken meanwhile: whole, it lies aside under the name the item's note covers,
+        // still locked until it is let go here, for a later put-back.
         if (errno == EEXIST && renameHeld(m_folderFd, name, m_folderFd, m_name, written.get()) == 0)
             return WrittenBack::Elsewhere;
         removeOwn(m_folderFd, name, written.get());
@@ -298,7 +341,8 @@ void putBackIn(int folderFd)
     const bool alone = ::flock(notes.get(), LOCK_EX | LOCK_NB) == 0;
     for (const QByteArray &asideName : asideNames)
         putBackAside(folderFd, notes.get(), asideName, alone);
-    clearWriteBacks(folderFd, alone);
+    for (const QByteArray &writeBack : writeBacks)
+        clearWriteBack(folderFd, notes.get(), writeBack, alone);
 }
 
 void putBackAll()
@@ -314,19 +358,19 @@ void putBackAll()
         // A folder that does not open now (a volume not mounted, a folder renamed away) may open
         // at a later start: its note stays.
         const Fd folder(::open(note->folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.isOpen())
-            continue;
-        // A removal cut short in its write-back left it torn: its note, which stays until then,
-        // is how the start finds it.
-        clearWriteBacks(folder.get(), alone);
-        if (putBackAside(folder.get(), notes.get(), name, alone))
+        if (!folder.isOpen() || putBackAside(folder.get(), notes.get(), name, alone))
             continue;
         // Held alone, no removal has anything aside: nothing under the private name in the very
         // folder the note was written for is an item whose removal ended before its note could go.
-        struct stat st;
-        if (alone && !note->folderIdentity.isEmpty() && ::fstat(folder.get(), &st) == 0 &&
-            folderIdentity(st) == note->folderIdentity && nothingAt(folder.get(), name))
+        if (alone && namesFolder(*note, folder.get()) && nothingAt(folder.get(), name))
             ::unlinkat(notes.get(), name.constData(), 0);
+    }
+    for (const QByteArray &name : namesIn(notes.get(), kWriteBackPrefix)) {
+        const std::optional<Note> note = readNote(notes.get(), name);
+        const Fd folder(note ? ::open(note->folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                             : -1);
+        if (folder.isOpen())
+            clearWriteBack(folder.get(), notes.get(), name, alone);
     }
 }
 

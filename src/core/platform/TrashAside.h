@@ -10,24 +10,63 @@
 
 class ChangeWatch;
 
-// The files the Trash makes or keeps under private names of its own while it moves an item, what
-// guards them, and what is done with those a move cut short left behind. Every such file is ours
-// only while it is locked (flock): it is locked from before it takes its private name (the item
-// taken aside) or before its first byte (every copy, made by FileCalls::copyOpenFile) until it
-// has its final name or is gone. Nothing here takes a file from a private name, puts it back or
-// clears it, without first holding its lock and looking again that the name still holds it; where
-// the file system has no locks, nothing is put back or cleared.
+// The files the Trash keeps under private names of its own while it moves an item by copy, and
+// the one rule of each: what it is, what proves that one is ours, and who clears one that a move
+// cut short (the application killed, the machine down) left behind. Every such file is locked
+// (flock) from before it takes its private name (the item taken aside) or before its first byte
+// (every copy, made by FileCalls::copyOpenFile) until it has its final name or is gone. Nothing
+// is cleared, put back or renamed from a private name on a guess: only while its proof holds,
+// with its lock taken by us and the name looked at again under that lock; where the file system
+// has no locks, nothing is.
+//
+// files/.vx-part-<name> in a Trash (kPartPrefix)
+//   What:    a copy into that Trash, until it is whole and on the disk and takes <name>.
+//   Ours:    a regular file of the user's with no record of its own, whose <name> is free in
+//            files/, beside the record <name>.trashinfo, which its move locks before it makes
+//            the part and holds until the move has ended.
+//   Cleared: by the next move into that Trash, with that record, once no one holds the record's
+//            lock (a record reserved for a move cut short before its copy began: once empty and
+//            ten minutes old, as other programs write their records at once, without a lock).
+//
+// <folder>/.vx-removing-<random> (kAsidePrefix)
+//   What:    the item, taken aside in its own folder to be removed (AsideName), so that nothing
+//            can take its place between the last look and the removal.
+//   Ours:    a regular file or link of the user's that a note of ours names with that folder:
+//            the note is written, and on the disk, before the item takes the name.
+//   Cleared: never deleted: put back under the name its note gives, never over anything, by the
+//            next move from that folder and at the start, once no removal under way holds it (a
+//            file's lock free; a link only while no removal holds the note folder). Its note
+//            goes once it is back, or once the very folder the note names opens with nothing
+//            under the private name.
+//
+// <folder>/.vx-writing-<random> (kWriteBackPrefix)
+//   What:    the item written back from its open file after a write came as it was removed,
+//            until it takes the item's name.
+//   Ours:    a regular file of the user's that a note of ours names with that folder: the note
+//            is written, and on the disk, before the file is made.
+//   Cleared: removed, never renamed, by the next move from that folder and at the start, once
+//            its lock is free and no removal holds the note folder: one cut short is torn, or
+//            was never looked at against its file, and the Trash keeps the whole copy then. Any
+//            other file of such a name is the user's own and is left alone.
+//
+// Whether another program holds the item open for writing is what the system says, never what a
+// watch infers from the writes it saw (ReadLease): before a move by copy reads the item's first
+// byte, it takes a read lease on it, and holds it until the item is unlinked. The system refuses
+// the lease while any process, this one included, holds the file open for writing: the move is
+// refused then, with nothing copied and nothing changed. While the lease is held, an open of the
+// file for writing (or its truncation) waits, and the move sees that at each step: until the item
+// is unlinked, it puts the item back at its name and lets the lease go, so that the waiting
+// program reaches the movie at its name. A program that holds the item open for reading only
+// does not stop the move. Where no lease can be had (a file of another user's without the right
+// to lease it; a file system without leases), the item's watch and stamp stand in for it, and a
+// write they see never costs the Trash its whole copy. A move by rename within the volume keeps
+// the very file that a program writes to, and takes no lease.
 namespace TrashAside {
 
-// A copy into the home Trash, until it is whole and takes the name that follows this in files/;
-// and the copy of the item as last written that is to replace the copy there (Trash.h). No
-// longer than what follows a name in its record's name, so that it fits wherever that record
-// does.
+// No longer than what follows a name in its record's name, so that a part fits wherever its
+// record does.
 inline constexpr char kPartPrefix[] = ".vx-part-";
-// An item taken aside to be removed (AsideName), followed by a random number.
 inline constexpr char kAsidePrefix[] = ".vx-removing-";
-// The item written back from its open file after a write came as it was removed, followed by a
-// random number: a name no note covers, so that a copy cut short is never put back.
 inline constexpr char kWriteBackPrefix[] = ".vx-writing-";
 
 // A copy of the held file, watched by watch, into a new file at name in the folder, that nothing
@@ -47,46 +86,25 @@ FileCalls::Fd copyUntouched(int heldFd,
 FileCalls::Fd lockLeftover(int folderFd, const QByteArray &name);
 
 // Puts back, in the folder, whatever removals cut short left aside there, and clears the
-// write-backs they left.
+// write-backs they left, as the notes name them.
 void putBackIn(int folderFd);
 
-// Puts back whatever removals cut short left aside anywhere, as the notes name them.
+// Puts back whatever removals cut short left aside anywhere, and clears the write-backs they left,
+// as the notes name them.
 void putBackAll();
 
 } // namespace TrashAside
 
 // An item copied into the Trash is removed from its folder only as the very item that was
 // copied, whatever another user who may write in that folder puts at its name meanwhile: it is
-// first taken aside under a private name in its folder (TrashAside::kAsidePrefix and a random
-// number; a rename within its folder, since a file system through FUSE (fusefat) loses what is
-// written through an open file moved to another folder), and removed there. A file is locked from
-// before it takes that name for as long as it may lie there.
-//
-// Before the item takes its private name, a note is written in the home Trash and on the disk: a
-// link in its folder .vx-removing/, named as the private name, whose target holds the device and
-// file number of the item's folder and the path the item had. The note goes once nothing lies
-// under the private name any more. A removal cut short while the item lies aside (the
-// application killed, the machine down) thus leaves it hidden in its folder, its whole copy
-// already in the Trash, and its note. The next move from that folder, and the start, put such an
-// item back under the name its note gives, and only what is provably ours: a regular file or a
-// link of the user's under a private name, in the folder its note names, that no removal under
-// way (in this or another process of the application) holds, renamed back only when nothing is
-// at its name: never over anything, never through a link. It is never deleted: while its name is
-// taken it stays aside, with its note. A note goes only once its item is back, or once the very
-// folder it names (the same device and file number) opens and nothing lies under the private
-// name; a folder that cannot be opened (missing, not mounted, not the user's to open) keeps its
-// note, for a later start or a later move from that folder.
-//
-// A removal under way holds its item locked and the note folder shared from before the note is
-// written until nothing of it lies aside; a link cannot be locked, so a link is put back only
-// while no removal holds the note folder.
-//
-// A write-back (writeBack) is made under a name of its own (TrashAside::kWriteBackPrefix), which
-// no note covers and no put-back takes: one cut short is torn, and is cleared, while no removal
-// holds the note folder and its own lock is free; the Trash's copy is the whole one then.
-//
-// Every rename of ours, the taking aside, each putting back and a write-back's, keeps the item's
-// times (FileCalls::renameHeld).
+// taken aside under its private name (a rename within its folder, since a file system through
+// FUSE (fusefat) loses what is written through an open file moved to another folder), and
+// removed there. Its note is a link in the home Trash's folder .vx-removing/, named as the private
+// name, whose target holds the device and file number of the item's folder and the path the item
+// had. A removal under way holds the note folder shared from before its first note is written
+// until nothing of it lies under a private name, so that what clears leftovers holding the note
+// folder alone never meets one of its files half made. Every rename of ours, the taking aside,
+// each putting back and a write-back's, keeps the item's times (FileCalls::renameHeld).
 class AsideName
 {
 public:
@@ -114,10 +132,10 @@ public:
     };
     // The held file, removed by now, written back under its name from the open file, for a write
     // that came as it was removed: a copy that nothing wrote to while it was made
-    // (TrashAside::copyUntouched), under a name of its own, which then takes the item's name,
-    // never over anything, with the times the file had. A copy that cannot be completed (no room
-    // on the volume for a second copy while the removed one is still open, writes that go on) is
-    // taken away again, and never takes a name.
+    // (TrashAside::copyUntouched), under a write-back name with its note, which then takes the
+    // item's name, never over anything, with the times the file had. A copy that cannot be
+    // completed (no room on the volume for a second copy while the removed one is still open,
+    // writes that go on) is taken away again, and never takes a name.
     WrittenBack
     writeBack(int heldFd, ChangeWatch &watch, const std::function<void(qint64 copied)> &eachPart);
 
@@ -125,10 +143,12 @@ private:
     AsideName(int folderFd,
               const QByteArray &name,
               const QByteArray &original,
+              const QByteArray &noteText,
               FileCalls::Fd notes);
 
     const int m_folderFd;
     const QByteArray m_name;
     const QByteArray m_original;
+    const QByteArray m_noteText;
     FileCalls::Fd m_notes;
 };

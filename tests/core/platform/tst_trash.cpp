@@ -2,6 +2,7 @@
 #include "core/platform/Trash.h"
 #include "support/FatVolume.h"
 #include "support/FileBlocks.h"
+#include "support/Leases.h"
 #include "support/SanitizerBuild.h"
 #include "support/TestEnv.h"
 
@@ -31,6 +32,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -103,6 +105,11 @@ bool flushFails(int fd)
 std::atomic<bool> g_actAfterLock = false;
 std::function<void(int fd, int operation)> g_afterLock;
 
+// What a test does just before a name is removed (folder, name), while g_actBeforeUnlink is set,
+// on the thread that removes it.
+std::atomic<bool> g_actBeforeUnlink = false;
+std::function<void(int folderFd, const char *name)> g_beforeUnlink;
+
 } // namespace
 
 extern "C" int fsync(int fd)
@@ -121,6 +128,8 @@ extern "C" int unlinkat(int folderFd, const char *name, int flags) noexcept
 {
     if (g_logDisk)
         logDisk("unlink", pathAt(folderFd, name));
+    if (g_actBeforeUnlink)
+        g_beforeUnlink(folderFd, name);
     return int(::syscall(SYS_unlinkat, folderFd, name, flags));
 }
 
@@ -326,11 +335,12 @@ void rewriteKeepingTime(int fd, const struct stat &before)
     }
 }
 
-// A file another program holds open for writing, from before a move until it lets it go.
+// A file another program holds open for writing (and reading, so that it may map it), from before
+// a move until it lets it go.
 struct OpenForWriting
 {
     explicit OpenForWriting(const QString &path)
-        : fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC))
+        : fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
     {}
     ~OpenForWriting() { letGo(); }
     OpenForWriting(const OpenForWriting &) = delete;
@@ -1258,12 +1268,17 @@ private Q_SLOTS:
     // just after, the move ends, as failed, and when the user cancels, as cancelled. The Trash
     // holds neither a copy nor a record, and the path holds what was last put there, with the
     // date it was last given. A change or a cancel stops the copying at once, not at the end of the
-    // file.
+    // file. A file written meanwhile is one on a volume without leases, seen by its watch and
+    // stamp: where the move holds a lease, an open for writing waits for the move
+    // (openedForWritingDuringTheMove).
     void copyRefused()
     {
         QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
+        std::optional<NoLeases> noLeases;
+        if (meanwhile == "grows" || meanwhile.startsWith(QStringLiteral("rewritten")))
+            noLeases.emplace();
         // Several parts of the copy.
         const MovieToCopy movie(volume,
                                 QStringLiteral("volume of a changing file"),
@@ -1404,17 +1419,18 @@ private Q_SLOTS:
         }
     }
 
-    // A file copied into the home Trash from another volume, held open for writing by another
-    // program that writes to it once the copy is whole and the file was taken aside to be
-    // removed, or in the very moment it is deleted: the move fails (or is cancelled, when the
-    // user cancels then), the Trash holds neither a copy nor a record, and the file is at its
-    // name with every byte written to it, its mode and the date it was last given, with nothing
-    // of the move left beside it.
+    // A file copied into the home Trash from another volume without leases, held open for
+    // writing by another program that writes to it once the copy is whole and the file was taken
+    // aside to be removed, or in the very moment it is deleted: the move fails (or is cancelled,
+    // when the user cancels then), the Trash holds neither a copy nor a record, and the file is at
+    // its name with every byte written to it, its mode and the date it was last given, with
+    // nothing of the move left beside it.
     void changedWhileAside()
     {
         QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
+        const NoLeases noLeases;
         const MovieToCopy movie(volume,
                                 QStringLiteral("volume of a written file"),
                                 QByteArray(1024 * 1024 + 7, 'm'));
@@ -1498,17 +1514,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("meanwhile");
         // When: just before the file is deleted, after the last look at it, or just after.
         QTest::addColumn<Trash::CopyStep>("when");
-        // Where there is room for the movie as last written besides the copy and the removed file
-        // still open: on its own volume ("here"), only in the home Trash ("Trash"), or nowhere.
-        QTest::addColumn<QString>("room");
-        // How many of the copies the move makes from the open file after the deletion (to write
-        // it back, or to replace the copy in the Trash) the program writes to: none, the first,
-        // or every one (kWritesOn); and when: after their first part, growing it, or once they
-        // read it whole, in place.
+        // Whether its volume has room for the movie as last written besides the removed file,
+        // still open.
+        QTest::addColumn<bool>("room");
+        // How many of the write-backs the move makes from the open file after the deletion the
+        // program writes to: none, the first, the first two, or every one (kWritesOn); when:
+        // after their first part, growing it, or once they read it whole, in place; and how:
+        // through the file, or through a shared mapping of it, which the file's watch does not
+        // see.
         QTest::addColumn<int>("writtenCopies");
         QTest::addColumn<bool>("writtenOnceRead");
-        // Where the movie as last written ends: "at its name", "in the Trash", or nowhere, the
-        // copy in the Trash as it was made ("copy kept").
+        QTest::addColumn<bool>("throughMapping");
+        // Where the movie as last written ends: "written back" at its name, the copy in the Trash
+        // kept beside it; "left at its name", written before the deletion, with nothing in the
+        // Trash; or nowhere, the copy in the Trash as it was made ("copy kept").
         QTest::addColumn<QString>("ends");
         const Trash::CopyStep deleted = Trash::CopyStep::Deleted;
         for (const QString &volume : {QStringLiteral("tmpfs"), QStringLiteral("exFAT")}) {
@@ -1516,71 +1535,70 @@ private Q_SLOTS:
                 return QTest::addRow("%s: %s", qPrintable(volume), what) << volume;
             };
             row("the file rewritten as it is deleted, its time put back")
-                    << "rewritten, time put back" << deleted << "here" << 0 << false
-                    << "at its name";
+                    << "rewritten, time put back" << deleted << true << 0 << false << false
+                    << "written back";
             row("the file grows as it is deleted")
-                    << "grows" << deleted << "here" << 0 << false << "at its name";
+                    << "grows" << deleted << true << 0 << false << false << "written back";
             row("the file grows as it is deleted and as it is written back")
-                    << "grows" << deleted << "here" << 1 << false << "at its name";
+                    << "grows" << deleted << true << 1 << false << false << "written back";
+            // Made again as often as a few writes need.
+            row("the file grows as it is deleted and as it is written back twice")
+                    << "grows" << deleted << true << 2 << false << false << "written back";
             row("the file grows as it is deleted and on through every write-back")
-                    << "grows" << deleted << "here" << kWritesOn << false << "copy kept";
+                    << "grows" << deleted << true << kWritesOn << false << false << "copy kept";
         }
         QTest::newRow(
                 "tmpfs: the file grows as it is deleted and once its write-back read it whole")
                 << "tmpfs"
-                << "grows" << deleted << "here" << 1 << true << "at its name";
+                << "grows" << deleted << true << 1 << true << false << "written back";
+        // Seen by its size and times alone.
+        QTest::newRow("tmpfs: the file grows as it is deleted and is written through a mapping "
+                      "once its write-back read it whole")
+                << "tmpfs"
+                << "grows" << deleted << true << 1 << true << true << "written back";
         // FAT through FUSE (fusefat) can no longer read a file it hid once removed, after a
         // rename of it: there is nothing to write back from, and the copy is kept, with its date.
         QTest::newRow("FAT: the file rewritten as it is deleted, its time put back")
                 << "FAT"
-                << "rewritten, time put back" << deleted << "here" << 0 << false << "copy kept";
-        QTest::newRow("tmpfs: the file grows as it is deleted, no room for it but in the Trash")
+                << "rewritten, time put back" << deleted << true << 0 << false << false
+                << "copy kept";
+        QTest::newRow("tmpfs: the file grows as it is deleted, no room for it")
                 << "tmpfs"
-                << "grows" << deleted << "Trash" << 0 << false << "in the Trash";
-        QTest::newRow("tmpfs: the file rewritten as it is deleted, no room for it but in the Trash")
+                << "grows" << deleted << false << 0 << false << false << "copy kept";
+        QTest::newRow("tmpfs: the file rewritten as it is deleted, no room for it")
                 << "tmpfs"
-                << "rewritten, time put back" << deleted << "Trash" << 0 << false << "in the Trash";
-        QTest::newRow("tmpfs: the file grows as it is deleted and as it is copied into the Trash, "
-                      "no room for it but there")
-                << "tmpfs"
-                << "grows" << deleted << "Trash" << 1 << false << "in the Trash";
-        QTest::newRow("tmpfs: the file grows as it is deleted and once its copy into the Trash "
-                      "read it whole, no room for it but there")
-                << "tmpfs"
-                << "grows" << deleted << "Trash" << 1 << true << "in the Trash";
-        QTest::newRow("tmpfs: the file grows as it is deleted and on through every copy, no room "
-                      "for it but in the Trash")
-                << "tmpfs"
-                << "grows" << deleted << "Trash" << kWritesOn << false << "copy kept";
-        QTest::newRow("tmpfs: the file grows as it is deleted, no room for it anywhere")
-                << "tmpfs"
-                << "grows" << deleted << "nowhere" << 0 << false << "copy kept";
+                << "rewritten, time put back" << deleted << false << 0 << false << false
+                << "copy kept";
         // Seen before the deletion: the file stays as it is, with nothing to write back.
         QTest::newRow("tmpfs: the file grows just before it is deleted, no room for a second copy")
                 << "tmpfs"
-                << "grows" << Trash::CopyStep::Deleting << "Trash" << 0 << false << "at its name";
+                << "grows" << Trash::CopyStep::Deleting << false << 0 << false << false
+                << "left at its name";
     }
 
-    // A file copied into the home Trash from another volume, held open for writing by another
-    // program that writes to it in the very moment it is deleted, after the move's last look: the
-    // file is written back under its name from the file the move holds open, with every byte and
-    // the date the program last gave it, and the move fails, with neither a copy nor a record left
-    // in the Trash (a write seen by that last look leaves the file as it is, written back by
-    // nothing). Where its volume has no room for that second copy while the deleted one is
-    // still open, nothing partial is left under its name or aside, and the copy in the Trash and
-    // its record stay: replaced by the file as last written where the Trash has room for it (the
-    // move ends as moved), else as copied (moved with a write lost). A copy the program writes to
-    // while it is made is made again; while the writes go on, none takes a name, and the copy in
-    // the Trash stays as copied. A whole copy is always left, and never a mixture.
+    // A file copied into the home Trash from another volume without leases, held open for writing
+    // by another program that writes to it in the very moment it is deleted, after the move's last
+    // look: the file is written back under its name from the file the move holds open, with every
+    // byte and the date the program last gave it, and the move fails; the copy in the Trash and
+    // its record stay, as they were copied, since no watch can tell that the program is done
+    // writing (a write seen by that last look leaves the file as it is, written back by nothing,
+    // and nothing in the Trash). Where its volume has no room for that second copy while the
+    // deleted one is still open, nothing partial is left under its name or aside, and the copy in
+    // the Trash and its record stay as they were copied: moved with a write lost. A write-back the
+    // program writes to while it is made, through the file or through a mapping of it, is made
+    // again; while the writes go on, none takes a name. A whole copy is always left, and never a
+    // mixture.
     void writtenAsRemoved()
     {
         QFETCH(QString, volume);
         QFETCH(QString, meanwhile);
         QFETCH(Trash::CopyStep, when);
-        QFETCH(QString, room);
+        QFETCH(bool, room);
         QFETCH(int, writtenCopies);
         QFETCH(bool, writtenOnceRead);
+        QFETCH(bool, throughMapping);
         QFETCH(QString, ends);
+        const NoLeases noLeases;
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
         // Room for the movie once, not twice.
         constexpr qint64 kSmallVolume = 3 * 1024 * 1024;
@@ -1588,18 +1606,10 @@ private Q_SLOTS:
                                 QStringLiteral("volume of a file written as it is removed"),
                                 QByteArray(kMovieBytes, 'm'),
                                 QStringLiteral("a.mov"),
-                                room == QLatin1String("here") ? 64 * 1024 * 1024 : kSmallVolume);
+                                room ? 64 * 1024 * 1024 : kSmallVolume);
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
-        std::optional<SharedVolume> smallTrash;
-        if (room == QLatin1String("nowhere")) {
-            QVERIFY(QDir(::homeTrash()).removeRecursively());
-            QVERIFY(QDir().mkpath(::homeTrash()));
-            smallTrash.emplace(::homeTrash(), kSmallVolume);
-            if (!smallTrash->isSet())
-                QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash->reason()));
-        }
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
         const struct timespec dated[2] = {{1234567890, 0}, {1234567890, 0}};
@@ -1626,18 +1636,30 @@ private Q_SLOTS:
         };
         int copiesWritten = 0;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64 copied) {
-            const bool copyAfterDeletion =
-                    step == Trash::CopyStep::WritingBack || step == Trash::CopyStep::Replacing;
             // After the first part of a copy, whatever its size: a copy that is not stopped goes
             // on to its next part; or after its last.
             const bool writtenNow =
                     writtenOnceRead ? copied == expected.size() : copied <= kCopyPart;
-            if (acted && copyAfterDeletion && copiesWritten < writtenCopies && writtenNow) {
+            if (acted && step == Trash::CopyStep::WritingBack && copiesWritten < writtenCopies &&
+                writtenNow) {
                 ++copiesWritten;
                 // Once the copy read it whole, in place: an end that grows would be read too.
                 const QByteArray more(100, 'w');
                 const qsizetype at = writtenOnceRead ? 0 : expected.size();
-                ::pwrite(writer.fd, more.constData(), size_t(more.size()), at);
+                if (throughMapping) {
+                    void *const mapped = ::mmap(nullptr,
+                                                size_t(more.size()),
+                                                PROT_READ | PROT_WRITE,
+                                                MAP_SHARED,
+                                                writer.fd,
+                                                0);
+                    if (mapped != MAP_FAILED) {
+                        std::memcpy(mapped, more.constData(), size_t(more.size()));
+                        ::munmap(mapped, size_t(more.size()));
+                    }
+                } else {
+                    ::pwrite(writer.fd, more.constData(), size_t(more.size()), at);
+                }
                 expected.replace(at, more.size(), more);
                 noteDate();
                 return;
@@ -1665,34 +1687,37 @@ private Q_SLOTS:
             QCOMPARE(copiesWritten, writtenCopies);
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
-        if (ends == QLatin1String("at its name")) {
+        const QString trashed = ::homeTrash() + QStringLiteral("/files/a.mov");
+        if (ends != QLatin1String("copy kept")) {
             QCOMPARE(result->status, Trash::Status::Failed);
             QVERIFY(result->pathInTrash.isEmpty());
-            QCOMPARE(TrashListing::now(), trashBefore);
             QCOMPARE(readFile(movie.path), expected);
             QCOMPARE(modifiedOf(movie.path), dateAfterAct);
             // A file removed while it is held open stays under a hidden name of FUSE's own until
             // the file system has seen it closed.
             QTRY_COMPARE(entries(movie.folder), folderBefore);
-            return;
+            if (ends == QLatin1String("left at its name")) {
+                QCOMPARE(TrashListing::now(), trashBefore);
+                return;
+            }
+        } else {
+            QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+            QVERIFY(result->moved());
+            QCOMPARE(result->pathInTrash, trashed);
+            // Nothing torn under its name or aside.
+            QVERIFY(!itemExists(movie.path));
+            QVERIFY(entries(movie.folder).filter(QStringLiteral(".vx-")).isEmpty());
+            // fusefat leaves the file it hid, which it can no longer read, under names of its own.
+            if (volume != QLatin1String("FAT"))
+                QTRY_COMPARE(entries(movie.folder),
+                             QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
         }
-        const bool keptAsWritten = ends == QLatin1String("in the Trash");
-        QCOMPARE(result->status,
-                 keptAsWritten ? Trash::Status::Moved : Trash::Status::MovedWriteLost);
-        QVERIFY(result->moved());
-        QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        // The copy in the Trash as it was made, with its record.
         QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
-        QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+        QCOMPARE(record(trashed).value(QStringLiteral("Path")),
                  QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
-        QCOMPARE(readFile(result->pathInTrash), keptAsWritten ? expected : movie.bytes);
-        QCOMPARE(modifiedOf(result->pathInTrash), keptAsWritten ? dateAfterAct : date);
-        // Nothing torn under its name or aside.
-        QVERIFY(!itemExists(movie.path));
-        QVERIFY(entries(movie.folder).filter(QStringLiteral(".vx-")).isEmpty());
-        // fusefat leaves the file it hid, which it can no longer read, under names of its own.
-        if (volume != QLatin1String("FAT"))
-            QTRY_COMPARE(entries(movie.folder),
-                         QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
+        QCOMPARE(readFile(trashed), movie.bytes);
+        QCOMPARE(modifiedOf(trashed), date);
     }
 
     void nameTakenWhileAside_data()
@@ -1707,17 +1732,18 @@ private Q_SLOTS:
                 << Trash::CopyStep::Deleted << Trash::CopyStep::WritingBack;
     }
 
-    // A file copied into the home Trash from another volume that another program writes to
-    // once it lies aside to be removed (or in the moment of its deletion), while a third puts a
-    // file at its name (or as the file is written back): the move is refused, but the file cannot
-    // be put back under its name. It stays aside, whole and as last written, with its note, and
-    // the copy in the Trash stays with its record, as the one whole copy at the file's name that
-    // is sure: the move ends as moved with a write lost. Once its name is free, the next start
+    // A file copied into the home Trash from another volume without leases that another program
+    // writes to once it lies aside to be removed (or in the moment of its deletion), while a third
+    // puts a file at its name (or as the file is written back): the move is refused, but the file
+    // cannot be put back under its name. It stays aside, whole and as last written, with its note,
+    // and the copy in the Trash stays with its record, as the one whole copy at the file's name
+    // that is sure: the move ends as moved with a write lost. Once its name is free, the next start
     // puts it back, as last written, and its note goes; the copy in the Trash stays.
     void nameTakenWhileAside()
     {
         QFETCH(Trash::CopyStep, written);
         QFETCH(Trash::CopyStep, taken);
+        const NoLeases noLeases;
         const MovieToCopy movie(QStringLiteral("tmpfs"),
                                 QStringLiteral("volume of a file whose name is taken"),
                                 QByteArray(1024 * 1024 + 3, 'm'));
@@ -1784,44 +1810,32 @@ private Q_SLOTS:
     void writeBackCutShort_data()
     {
         QTest::addColumn<QString>("volume");
-        // Where the move is killed: part-way through the write-back of a file written to in the
-        // moment of its deletion (room for it on its volume), or part-way through the copy that
-        // is to replace the one in the Trash (no room for it but there).
-        QTest::addColumn<Trash::CopyStep>("killedAt");
-        // What clears what the killed move left: the start, or the next move (from the movie's
-        // folder, or into the home Trash).
+        // What clears what the killed move left: the start, or the next move from the movie's
+        // folder.
         QTest::addColumn<QString>("clearedBy");
         for (const QString &volume : {QStringLiteral("tmpfs"), QStringLiteral("exFAT")}) {
             for (const char *by : {"start", "next move"})
                 QTest::addRow("%s: killed as it writes the file back, then the %s",
                               qPrintable(volume),
                               by)
-                        << volume << Trash::CopyStep::WritingBack << QString::fromLatin1(by);
+                        << volume << QString::fromLatin1(by);
         }
-        QTest::newRow("tmpfs: killed as it replaces the copy in the Trash, then the next move")
-                << "tmpfs" << Trash::CopyStep::Replacing << "next move";
     }
 
-    // A move by copy into the home Trash killed (the application ended, the machine went down)
-    // part-way through a copy it makes from the open file of a movie written to in the moment of
-    // its deletion: its write-back beside the movie, or the copy that was to replace the one in
-    // the Trash. Nothing torn ever takes the movie's name or the copy's: the start, or the next
-    // move from the movie's folder, clears the torn write-back (and the start the removal's note),
-    // and the next move into the Trash clears the torn part once it was left long enough ago that
-    // no copy can be about to lock it. The copy in the Trash, whole with its record, is the movie.
+    // A move by copy into the home Trash from a volume without leases killed (the application
+    // ended, the machine went down) part-way through the write-back of a movie written to in the
+    // moment of its deletion. Nothing torn ever takes the movie's name: the start, or the next
+    // move from the movie's folder, clears the torn write-back that its note names (and the start
+    // the removal's notes). The copy in the Trash, whole with its record, is the movie.
     void writeBackCutShort()
     {
         QFETCH(QString, volume);
-        QFETCH(Trash::CopyStep, killedAt);
         QFETCH(QString, clearedBy);
+        const NoLeases noLeases;
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
-        const bool replacing = killedAt == Trash::CopyStep::Replacing;
         const MovieToCopy movie(volume,
                                 QStringLiteral("volume of a cut-short write-back"),
-                                QByteArray(kMovieBytes, 'm'),
-                                QStringLiteral("a.mov"),
-                                // Room for the movie once, not twice.
-                                replacing ? 3 * 1024 * 1024 : 64 * 1024 * 1024);
+                                QByteArray(kMovieBytes, 'm'));
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
@@ -1838,43 +1852,29 @@ private Q_SLOTS:
                         ::pwrite(writer, "grown", 5, kMovieBytes);
                         return false;
                     }
-                    return step == killedAt;
+                    return step == Trash::CopyStep::WritingBack;
                 });
         QVERIFY2(killed, "the move was not killed at its step");
         const QString trashed = files + QStringLiteral("/a.mov");
         QCOMPARE(readFile(trashed), movie.bytes);
         QVERIFY(!itemExists(movie.path));
-        if (replacing) {
-            QCOMPARE(ourItemsIn(files), QStringList{QStringLiteral(".vx-part-a.mov")});
-        } else {
-            // The torn write-back, and the note of the removal.
-            QCOMPARE(ourItemsIn(movie.folder).size(), 1);
-            QCOMPARE(entries(noteFolder()).size(), 1);
-        }
+        // The torn write-back, and the notes of the removal: the item's and its write-back's.
+        const QStringList torn = ourItemsIn(movie.folder);
+        QCOMPARE(torn.size(), 1);
+        QVERIFY2(torn.first().startsWith(QStringLiteral(".vx-writing-")), qPrintable(torn.first()));
+        QCOMPARE(entries(noteFolder()).size(), 2);
+        QVERIFY(entries(noteFolder()).contains(torn.first()));
 
         if (clearedBy == QLatin1String("start")) {
             Trash::putBackSetAside();
             QVERIFY(entries(noteFolder()).isEmpty());
         } else {
-            const QString from =
-                    replacing ? freshFolder(QStringLiteral("next move")) : movie.folder;
-            if (replacing) {
-                // A part this fresh may be one a copy has just made and is about to lock.
-                QVERIFY(TestEnv::writeFile(from + QStringLiteral("/c.mov"), "c"));
-                QCOMPARE(Trash::moveToTrash(from + QStringLiteral("/c.mov")).status,
-                         Trash::Status::Moved);
-                QCOMPARE(ourItemsIn(files), QStringList{QStringLiteral(".vx-part-a.mov")});
-                const QByteArray part =
-                        QFile::encodeName(files + QStringLiteral("/.vx-part-a.mov"));
-                const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0},
-                                                    {::time(nullptr) - 3600, 0}};
-                QCOMPARE(::utimensat(AT_FDCWD, part.constData(), hourAgo, 0), 0);
-            }
-            QVERIFY(TestEnv::writeFile(from + QStringLiteral("/b.mov"), "b"));
+            QVERIFY(TestEnv::writeFile(movie.folder + QStringLiteral("/b.mov"), "b"));
             const std::optional<Trash::Result> next =
-                    moveWithinLimit(from + QStringLiteral("/b.mov"));
+                    moveWithinLimit(movie.folder + QStringLiteral("/b.mov"));
             QVERIFY2(next, "the move did not end");
             QCOMPARE(next->status, Trash::Status::Moved);
+            QVERIFY(!entries(noteFolder()).contains(torn.first()));
         }
         QVERIFY(!itemExists(movie.path));
         QVERIFY2(ourItemsIn(movie.folder).isEmpty(),
@@ -1888,35 +1888,32 @@ private Q_SLOTS:
 
     void putBackBesideWriteBack_data()
     {
-        // Room on the movie's volume for its write-back ("whole"), for its first part only
-        // ("part"), or for none of it: the copy in the Trash is replaced then.
+        // Room on the movie's volume for its write-back ("whole"), or for its first part only
+        // ("part").
         QTest::addColumn<QString>("room");
         QTest::newRow("room for the write-back") << "whole";
         QTest::newRow("room for part of the write-back") << "part";
-        QTest::newRow("no room for the write-back, the part replacing the copy dated long ago")
-                << "none";
     }
 
-    // While a move writes back a movie written to in the moment of its deletion (or replaces its
-    // copy in the Trash with it), the start of another instance of the application and another
-    // move from the movie's folder run their put-backs and clear what moves cut short left:
-    // neither takes the half-written copy, which is no item set aside, nor the part locked from
-    // its making, however old its date. With room for it, the movie ends whole at its name, as
-    // last written, and the move fails; without, the copy in the Trash is replaced by the movie as
-    // last written, and nothing is at its name.
+    // While a move from a volume without leases writes back a movie written to in the moment of
+    // its deletion, the start of another instance of the application and another move from the
+    // movie's folder run their put-backs and clear what moves cut short left: neither takes the
+    // half-written copy, which is no item set aside, and whose lock is held from its making. With
+    // room for it, the movie ends whole at its name, as last written, beside its copy in the
+    // Trash, and the move fails; without, the copy in the Trash stays as it was copied, and
+    // nothing is at its name.
     void putBackBesideWriteBack()
     {
         QFETCH(QString, room);
         const bool roomForWriteBack = room == QLatin1String("whole");
+        const NoLeases noLeases;
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
         const MovieToCopy movie(QStringLiteral("tmpfs"),
                                 QStringLiteral("volume of a write-back beside a put-back"),
                                 QByteArray(kMovieBytes, 'm'),
                                 QStringLiteral("a.mov"),
-                                // Room for the movie and a half, or once.
-                                roomForWriteBack                ? 64 * 1024 * 1024
-                                : room == QLatin1String("part") ? 3584 * 1024
-                                                                : 3 * 1024 * 1024);
+                                // Room for the movie and a half.
+                                roomForWriteBack ? 64 * 1024 * 1024 : 3584 * 1024);
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
@@ -1934,20 +1931,8 @@ private Q_SLOTS:
             if (!wrote && step == Trash::CopyStep::Deleted) {
                 wrote = true;
                 ::pwrite(writer.fd, "grown", 5, kMovieBytes);
-            } else if (wrote && !ranBeside &&
-                       step == (room == QLatin1String("none") ? Trash::CopyStep::Replacing
-                                                              : Trash::CopyStep::WritingBack)) {
+            } else if (wrote && !ranBeside && step == Trash::CopyStep::WritingBack) {
                 ranBeside = true;
-                if (step == Trash::CopyStep::Replacing) {
-                    // As the copy gives it at its end, before it takes its name.
-                    const struct timespec longAgo[2] = {{1234567890, 0}, {1234567890, 0}};
-                    ::utimensat(AT_FDCWD,
-                                QFile::encodeName(::homeTrash() +
-                                                  QStringLiteral("/files/.vx-part-a.mov"))
-                                        .constData(),
-                                longAgo,
-                                0);
-                }
                 Trash::putBackSetAside();
                 besideMove = Trash::moveToTrash(other).status;
             }
@@ -1958,17 +1943,341 @@ private Q_SLOTS:
         QVERIFY2(result, "the move did not end");
         QVERIFY(ranBeside);
         QCOMPARE(besideMove, Trash::Status::Moved);
-        const TrashListing besideTrashed = trashBefore.with(QStringLiteral("b.mov"));
+        const TrashListing bothTrashed =
+                trashBefore.with(QStringLiteral("b.mov")).with(QStringLiteral("a.mov"));
+        QCOMPARE(TrashListing::now(), bothTrashed);
+        QCOMPARE(readFile(::homeTrash() + QStringLiteral("/files/a.mov")), movie.bytes);
         if (roomForWriteBack) {
             QCOMPARE(result->status, Trash::Status::Failed);
             QCOMPARE(readFile(movie.path), lastWritten);
-            QCOMPARE(TrashListing::now(), besideTrashed);
         } else {
-            QCOMPARE(result->status, Trash::Status::Moved);
+            QCOMPARE(result->status, Trash::Status::MovedWriteLost);
             QVERIFY(!itemExists(movie.path));
-            QCOMPARE(readFile(result->pathInTrash), lastWritten);
-            QCOMPARE(TrashListing::now(), besideTrashed.with(QStringLiteral("a.mov")));
         }
+        QVERIFY(ourItemsIn(movie.folder).isEmpty());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void heldOpen_data()
+    {
+        QTest::addColumn<QString>("volume");
+        // What the program that holds the movie open does: writes to it before the move and on
+        // after it, writes only once the move is over, or only reads it.
+        QTest::addColumn<QString>("holder");
+        for (const QString &volume : kCopiedFrom) {
+            for (const char *holder : {"writes with a pause", "writes after the command", "reads"})
+                QTest::addRow("%s: %s", qPrintable(volume), holder)
+                        << volume << QString::fromLatin1(holder);
+        }
+    }
+
+    // A movie on a volume whose files the home Trash takes by copy, held open by another program.
+    // Held for writing (a downloader that pauses between its writes, an editor that saves only
+    // later): the move is refused at once, with nothing copied and nothing changed, and every
+    // write of the program, before the move and after it, reaches the movie at its name. Held for
+    // reading only (a player): the move goes through, the movie whole in the Trash with its
+    // record.
+    void heldOpen()
+    {
+        QFETCH(QString, volume);
+        QFETCH(QString, holder);
+        constexpr qint64 kChunk = 1024 * 1024;
+        const MovieToCopy movie(
+                volume, QStringLiteral("volume of a movie held open"), QByteArray(3 * kChunk, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const bool writes = holder != QLatin1String("reads");
+        const int fd = ::open(QFile::encodeName(movie.path).constData(),
+                              (writes ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        auto closed = qScopeGuard([fd] { ::close(fd); });
+        QByteArray expected = movie.bytes;
+        const auto write = [&](qint64 chunk, char byte) {
+            const QByteArray part(kChunk, byte);
+            expected.replace(chunk * kChunk, kChunk, part);
+            return ::pwrite(fd, part.constData(), size_t(kChunk), off_t(chunk * kChunk)) == kChunk;
+        };
+        if (holder == QLatin1String("writes with a pause"))
+            QVERIFY(write(0, '1'));
+        const std::pair<qint64, qint64> date = modifiedOf(movie.path);
+        const QStringList folderBefore = entries(movie.folder);
+        const TrashListing trashBefore = TrashListing::now();
+        QList<Trash::CopyStep> steps;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) { steps << step; });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        QVERIFY2(result, "the move did not end");
+        if (!writes) {
+            QCOMPARE(result->status, Trash::Status::Moved);
+            QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+            QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+            QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
+                     QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+            QVERIFY(!itemExists(movie.path));
+            QVERIFY(entries(noteFolder()).isEmpty());
+            verifyNothingAstray();
+            return;
+        }
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        // Not a byte was copied.
+        QCOMPARE(steps, QList<Trash::CopyStep>{Trash::CopyStep::Opening});
+        QCOMPARE(readFile(movie.path), expected);
+        QCOMPARE(modifiedOf(movie.path), date);
+        QCOMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+        // The program goes on writing, to the movie at its name.
+        QVERIFY(write(1, '2'));
+        QVERIFY(write(2, '3'));
+        closed.dismiss();
+        QCOMPARE(::close(fd), 0);
+        QCOMPARE(readFile(movie.path), expected);
+    }
+
+    void openedForWritingDuringTheMove_data()
+    {
+        QTest::addColumn<QString>("volume");
+        // When the program asks to open the movie for writing: as it is copied, once its copy is
+        // whole, once it lies aside under its private name, or just before it is deleted there;
+        // by the name it has then.
+        QTest::addColumn<Trash::CopyStep>("when");
+        for (const QString &volume : kCopiedFrom) {
+            const auto row = [&volume](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", qPrintable(volume), what) << volume;
+            };
+            row("opened as it is copied") << Trash::CopyStep::Copied;
+            row("opened once its copy is whole") << Trash::CopyStep::Whole;
+            // FAT through FUSE (fusefat) loses what is written through a file open from before
+            // a rename, whoever renames it: no row opens a file set aside there.
+            if (volume == QLatin1String("FAT"))
+                continue;
+            row("opened once it lies aside") << Trash::CopyStep::SetAside;
+            row("opened just before it is deleted") << Trash::CopyStep::Deleting;
+        }
+    }
+
+    // A movie copied into the home Trash from another volume, which another program asks to open
+    // for writing while the move holds the movie's lease: the program waits, and the move, which
+    // sees that at its next look, stops: it copies no further part, puts the movie back at its
+    // name when it lay aside, and lets the lease go. The move fails, nothing of it is left in the
+    // Trash or beside the movie, and the program's open reaches the very movie at its name, which
+    // holds what it wrote. The signal by which the system tells of the wait does not end the
+    // application.
+    void openedForWritingDuringTheMove()
+    {
+        QFETCH(QString, volume);
+        QFETCH(Trash::CopyStep, when);
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a movie opened as it is moved"),
+                                QByteArray(3 * kCopyPart + 5, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        struct stat original;
+        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const QStringList folderBefore = entries(movie.folder);
+        const TrashListing trashBefore = TrashListing::now();
+        const QByteArray opened("opened");
+
+        std::future<bool> program;
+        bool waited = false;
+        QList<qint64> copiedAfterOpen;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64 copied) {
+            if (program.valid()) {
+                if (step == Trash::CopyStep::Copied)
+                    copiedAfterOpen << copied;
+                return;
+            }
+            if (step != when)
+                return;
+            const bool aside =
+                    when == Trash::CopyStep::SetAside || when == Trash::CopyStep::Deleting;
+            const QStringList setAside = ourItemsIn(movie.folder);
+            const QString at = aside && !setAside.isEmpty()
+                                       ? movie.folder + QLatin1Char('/') + setAside.first()
+                                       : movie.path;
+            program = std::async(std::launch::async, [at, opened] {
+                const int fd = ::open(QFile::encodeName(at).constData(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0)
+                    return false;
+                const bool wrote =
+                        ::pwrite(fd, opened.constData(), size_t(opened.size()), 0) == opened.size();
+                return ::close(fd) == 0 && wrote;
+            });
+            // Until the system shows the program waiting on the lease, which the move is to see
+            // at its next look; an open that does not wait writes at once.
+            const auto limit = std::chrono::steady_clock::now() + kMoveLimit;
+            while (!(waited = leaseBreakPending(original.st_dev, original.st_ino)) &&
+                   program.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+                   std::chrono::steady_clock::now() < limit) {
+            }
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        QVERIFY2(result, "the move did not end");
+        QVERIFY2(program.valid(), "the move did not reach the step");
+        QVERIFY2(waited, "the open did not wait on the lease");
+        QVERIFY2(program.wait_for(kMoveLimit) == std::future_status::ready,
+                 "the program's open did not end");
+        QVERIFY(program.get());
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QVERIFY(result->pathInTrash.isEmpty());
+        QVERIFY2(copiedAfterOpen.isEmpty(), qPrintable(QString::number(copiedAfterOpen.size())));
+        struct stat now;
+        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &now), 0);
+        QCOMPARE(now.st_ino, original.st_ino);
+        QByteArray expected = movie.bytes;
+        expected.replace(0, opened.size(), opened);
+        QCOMPARE(readFile(movie.path), expected);
+        QTRY_COMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(TrashListing::now(), trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    // A movie of another user's, copied into the home Trash by a move without the right to lease
+    // the files of other users (an ordinary user's, on a volume where someone else's movies lie in
+    // the user's folder): no lease is had, and the move falls back on the movie's watch and stamp,
+    // though another program holds the movie open for writing. When that program writes to it in
+    // the moment it is deleted, it is written back under its name as last written, and the copy
+    // in the Trash, with its record, stays as it was copied: the move fails, and no write costs
+    // the Trash its whole copy.
+    void leaseNotAllowed()
+    {
+        constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of another user's movie"),
+                                QByteArray(kMovieBytes, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        QString reason;
+        if (!giveToAnotherUser(movie.path, &reason))
+            QSKIP(qPrintable(reason));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const TrashListing trashBefore = TrashListing::now();
+        OpenForWriting writer(movie.path);
+        QVERIFY(writer.fd >= 0);
+        bool wrote = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            if (wrote || step != Trash::CopyStep::Deleted)
+                return;
+            wrote = ::pwrite(writer.fd, "grown", 5, kMovieBytes) == 5;
+        });
+
+        const auto promise = std::make_shared<std::promise<std::optional<Trash::Result>>>();
+        std::future<std::optional<Trash::Result>> moved = promise->get_future();
+        const auto notAllowed = std::make_shared<QString>();
+        std::thread([promise, notAllowed, path = movie.path] {
+            const WithoutLeaseRight withoutRight;
+            if (!withoutRight.isSet()) {
+                *notAllowed = withoutRight.reason();
+                promise->set_value(std::nullopt);
+                return;
+            }
+            promise->set_value(Trash::moveToTrash(path));
+        }).detach();
+        QVERIFY2(moved.wait_for(kMoveLimit) == std::future_status::ready, "the move did not end");
+        const std::optional<Trash::Result> result = moved.get();
+        if (!result)
+            QSKIP(qPrintable(*notAllowed));
+        writer.letGo();
+        QVERIFY2(wrote, "the move did not go on to the deletion");
+        QCOMPARE(result->status, Trash::Status::Failed);
+        QCOMPARE(readFile(movie.path), movie.bytes + "grown");
+        const QString trashed = ::homeTrash() + QStringLiteral("/files/a.mov");
+        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
+        QCOMPARE(readFile(trashed), movie.bytes);
+        QCOMPARE(record(trashed).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+        QVERIFY(ourItemsIn(movie.folder).isEmpty());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    void ownWriteBackNameLeftAlone_data()
+    {
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("tmpfs") << "tmpfs";
+        QTest::newRow("exFAT") << "exFAT";
+    }
+
+    // A file of the user's own under a name like a write-back's, long ago, in a folder the Trash
+    // moves from by copy: no note of the Trash names it, and neither two moves from that folder
+    // nor a start take it away or change it.
+    void ownWriteBackNameLeftAlone()
+    {
+        QFETCH(QString, volume);
+        const MovieToCopy movie(
+                volume, QStringLiteral("volume of a look-alike file"), QByteArray(4096, 'a'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        const QString mine = movie.folder + QStringLiteral("/.vx-writing-mine");
+        QVERIFY(TestEnv::writeFile(mine, "mine"));
+        const struct timespec longAgo[2] = {{1234567890, 0}, {1234567890, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(mine).constData(), longAgo, 0), 0);
+        const std::pair<qint64, qint64> date = modifiedOf(mine);
+        const QString other = movie.folder + QStringLiteral("/b.mov");
+        QVERIFY(TestEnv::writeFile(other, "b"));
+
+        for (const QString &path : {movie.path, other}) {
+            const std::optional<Trash::Result> result = moveWithinLimit(path);
+            QVERIFY2(result, "the move did not end");
+            QCOMPARE(result->status, Trash::Status::Moved);
+        }
+        Trash::putBackSetAside();
+        QCOMPARE(readFile(mine), QByteArray("mine"));
+        QCOMPARE(modifiedOf(mine), date);
+        QCOMPARE(ourItemsIn(movie.folder), QStringList{QStringLiteral(".vx-writing-mine")});
+    }
+
+    // A movie copied into the home Trash from another volume whose private name, in the moment the
+    // move removes it there, stands for another file: someone who may write in the folder moved
+    // the movie away and put a file of their own under that name, which is what the removal
+    // takes. The movie was not removed: the move does not end as moved; the copy in the Trash
+    // stays with its record, and the movie lies whole where it was moved.
+    void renamedAfterTakenAside()
+    {
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie moved away as it is removed"),
+                                QByteArray(1024 * 1024 + 9, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const TrashListing trashBefore = TrashListing::now();
+        const QString movedAway = movie.folder + QStringLiteral("/moved away.mov");
+        int swappedIn = -1;
+        g_beforeUnlink = [&](int folderFd, const char *name) {
+            if (swappedIn >= 0 || !QByteArray(name).startsWith(".vx-removing-") ||
+                pathOfFd(folderFd) != QFileInfo(movie.folder).canonicalFilePath())
+                return;
+            const QString aside = movie.folder + QLatin1Char('/') + QFile::decodeName(name);
+            swappedIn =
+                    QFile::rename(aside, movedAway) && TestEnv::writeFile(aside, "theirs") ? 0 : 1;
+        };
+        g_actBeforeUnlink = true;
+        const auto stopActing = qScopeGuard([] {
+            g_actBeforeUnlink = false;
+            g_beforeUnlink = nullptr;
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        QVERIFY2(result, "the move did not end");
+        QCOMPARE(swappedIn, 0);
+        QVERIFY(result->status != Trash::Status::Moved);
+        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
+        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        QCOMPARE(readFile(movedAway), movie.bytes);
+        QVERIFY(!itemExists(movie.path));
         QVERIFY(ourItemsIn(movie.folder).isEmpty());
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
@@ -2949,7 +3258,7 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
-    void copyNameTakenBeforeItsReplacement_data()
+    void copyNameTakenAsTheMovieIsWritten_data()
     {
         // What another program puts at the name of the copy in the Trash: a file, or a link to
         // a file outside.
@@ -2958,15 +3267,16 @@ private Q_SLOTS:
         QTest::newRow("a link") << "link";
     }
 
-    // A movie copied into the home Trash from a nearly full volume, written to by another program
-    // in the very moment it is deleted, with no room on its volume to write it back, so that the
-    // copy in the Trash would be replaced by the movie as last written; meanwhile a third program
-    // put an item of its own at the copy's name. That item is not replaced: it stays as it was
-    // put there, with nothing of the replacement beside it, and nothing torn is left at the
+    // A movie copied into the home Trash from a nearly full volume without leases, written to by
+    // another program in the very moment it is deleted, with no room on its volume to write it
+    // back; meanwhile a third program put an item of its own at the copy's name. That item is not
+    // replaced by the movie as last written, which may be torn: it stays as it was put there, with
+    // nothing beside it, the move ends as moved with a write lost, and nothing torn is left at the
     // movie's name or aside.
-    void copyNameTakenBeforeItsReplacement()
+    void copyNameTakenAsTheMovieIsWritten()
     {
         QFETCH(QString, item);
+        const NoLeases noLeases;
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
         // Room for the movie once, not twice.
         const MovieToCopy movie(QStringLiteral("tmpfs"),
@@ -3260,12 +3570,13 @@ private Q_SLOTS:
     }
 
     // A movie copied into the home Trash from another volume and put back, written to by another
-    // program in the very moment its Trash copy is deleted, with no room in the Trash to write it
-    // back there: the copy at its original path, whole and on the disk, is the movie. The put-back
-    // holds: true, the movie at its path, and nothing of it, its record included, left in the
-    // Trash.
+    // program in the very moment its Trash copy is deleted, where no lease can be had, with no
+    // room in the Trash to write it back there: the copy at its original path, whole and on the
+    // disk, is the movie. The put-back holds: true, the movie at its path, and nothing of it, its
+    // record included, left in the Trash.
     void restoreWhoseCopyWasKept()
     {
+        const NoLeases noLeases;
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
         const MovieToCopy movie(QStringLiteral("tmpfs"),
                                 QStringLiteral("volume of a movie put back"),

@@ -7,6 +7,7 @@
 #include "core/platform/Trash.h"
 #include "core/store/ProfileEditing.h"
 #include "support/FileBlocks.h"
+#include "support/Leases.h"
 #include "support/TestEnv.h"
 #include "support/TrashCopySteps.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -555,20 +557,30 @@ private Q_SLOTS:
 
     void oldScreenshotWrittenAsTrashed_data()
     {
+        // Whether the album's volume grants leases, which tell that a program holds the old
+        // screenshot open for writing.
+        QTest::addColumn<bool>("leases");
         QTest::addColumn<WriterAtRemoval::Writes>("writes");
-        QTest::newRow("written once as it is removed") << WriterAtRemoval::Writes::Once;
-        QTest::newRow("written on through every copy made of it")
-                << WriterAtRemoval::Writes::OnAndOn;
+        QTest::newRow("held open for writing") << true << WriterAtRemoval::Writes::Once;
+        QTest::newRow("no leases: written once as it is removed")
+                << false << WriterAtRemoval::Writes::Once;
+        QTest::newRow("no leases: written on through every copy made of it")
+                << false << WriterAtRemoval::Writes::OnAndOn;
     }
 
-    // An old screenshot on a nearly full volume without a Trash of its own, written to by another
-    // program in the very moment it is removed, with no room to write it back: the edit is stored,
-    // and the old screenshot lies in the home Trash as last written, with nothing to tell; or,
-    // while the writes go on through every copy made of it, as it was copied, and the outcome says
-    // what could not be kept, with the message the user is shown.
+    // An old screenshot on a nearly full volume without a Trash of its own, held open for writing
+    // by another program: the edit is stored either way. Where the volume grants leases, the old
+    // screenshot is not moved, stays beside the new one, and the outcome says so. Where it has
+    // none, the program writes to it in the very moment it is removed, with no room to write it
+    // back: the old screenshot lies in the home Trash as it was copied, and the outcome says what
+    // could not be kept, with the message the user is shown.
     void oldScreenshotWrittenAsTrashed()
     {
+        QFETCH(bool, leases);
         QFETCH(WriterAtRemoval::Writes, writes);
+        std::optional<NoLeases> noLeases;
+        if (!leases)
+            noLeases.emplace();
         const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
         QVERIFY(QDir().mkpath(album));
         // Room for the old screenshot and the new one, and for no second copy of the old.
@@ -589,19 +601,27 @@ private Q_SLOTS:
         QVERIFY(writer.isOpen());
         const ProfileEditing::Outcome outcome =
                 ProfileEditing::save(screenshotEdit(p, m_dropped), kSaved);
-        QVERIFY(writer.wrote());
         QVERIFY(outcome.saved());
-        const bool writesGoOn = writes == WriterAtRemoval::Writes::OnAndOn;
-        QCOMPARE(outcome.oldScreenshot.status,
-                 writesGoOn ? Trash::Status::MovedWriteLost : Trash::Status::Moved);
+        QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
+        if (leases) {
+            QVERIFY(!writer.wrote());
+            QCOMPARE(outcome.oldScreenshot.status, Trash::Status::Failed);
+            QCOMPARE(outcome.message,
+                     QStringLiteral("The screenshot file cannot be moved to the Trash."));
+            QCOMPARE(TestEnv::folderItems(album),
+                     QStringList({QStringLiteral(".Trash-") + QString::number(::getuid()),
+                                  kImportedShot,
+                                  QStringLiteral("2026121335.png")}));
+            return;
+        }
+        QVERIFY(writer.wrote());
+        QCOMPARE(outcome.oldScreenshot.status, Trash::Status::MovedWriteLost);
         QCOMPARE(outcome.message,
-                 writesGoOn ? QStringLiteral("The screenshot file is in the Trash, but what was "
-                                             "written to it as it was moved could not be kept.")
-                            : QString());
+                 QStringLiteral("The screenshot file is in the Trash, but what was written to it "
+                                "as it was moved could not be kept."));
         QFile trashed(outcome.oldScreenshot.pathInTrash);
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(), writesGoOn ? oldBytes : oldBytes + WriterAtRemoval::kAppended);
-        QCOMPARE(stored(p.id).sName, QStringLiteral("2026121335.png"));
+        QCOMPARE(trashed.readAll(), oldBytes);
         QCOMPARE(TestEnv::folderItems(album),
                  QStringList({QStringLiteral(".Trash-") + QString::number(::getuid()),
                               QStringLiteral("2026121335.png")}));

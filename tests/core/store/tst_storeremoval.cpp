@@ -10,6 +10,7 @@
 #include "core/store/StoreRemoval.h"
 #include "support/CatalogueSnapshot.h"
 #include "support/FileBlocks.h"
+#include "support/Leases.h"
 #include "support/TestEnv.h"
 #include "support/TrashCopySteps.h"
 
@@ -322,27 +323,37 @@ private Q_SLOTS:
 
     void removeWhileTheScreenshotIsWritten_data()
     {
+        // Whether the album's volume grants leases, which tell that a program holds the
+        // screenshot open for writing.
+        QTest::addColumn<bool>("leases");
         QTest::addColumn<WriterAtRemoval::Writes>("writes");
         // Room on the album's volume for a second copy of the screenshot.
         QTest::addColumn<bool>("room");
-        QTest::newRow("written once as it is removed, with room for it")
-                << WriterAtRemoval::Writes::Once << true;
-        QTest::newRow("written once as it is removed") << WriterAtRemoval::Writes::Once << false;
-        QTest::newRow("written on through every copy made of it")
-                << WriterAtRemoval::Writes::OnAndOn << false;
+        QTest::newRow("held open for writing") << true << WriterAtRemoval::Writes::Once << true;
+        QTest::newRow("no leases: written once as it is removed, with room for it")
+                << false << WriterAtRemoval::Writes::Once << true;
+        QTest::newRow("no leases: written once as it is removed")
+                << false << WriterAtRemoval::Writes::Once << false;
+        QTest::newRow("no leases: written on through every copy made of it")
+                << false << WriterAtRemoval::Writes::OnAndOn << false;
     }
 
-    // The screenshot on a volume without a Trash of its own, written to by another program in the
-    // very moment it is removed. With room to write it back there, it is back in the album, whole
-    // and as last written, and the profile stays, as for any screenshot that cannot be moved.
-    // On a nearly full volume, the profile goes, and nothing torn is left in the album: its
-    // screenshot lies in the home Trash as last written, with nothing to tell; or, while the
-    // writes go on through every copy made of it, as it was copied, and the outcome says what
+    // The screenshot on a volume without a Trash of its own, held open for writing by another
+    // program. Where the volume grants leases, the screenshot is not moved at all, and the profile
+    // stays, as for any screenshot that cannot be moved: nothing changes. Where it has none, the
+    // program writes to it in the very moment it is removed: with room to write it back there, it
+    // is back in the album, whole and as last written, its copy as it was stays in the Trash, and
+    // the profile stays. On a nearly full volume, the profile goes, and nothing torn is left in the
+    // album: its screenshot lies in the home Trash as it was copied, and the outcome says what
     // could not be kept.
     void removeWhileTheScreenshotIsWritten()
     {
+        QFETCH(bool, leases);
         QFETCH(WriterAtRemoval::Writes, writes);
         QFETCH(bool, room);
+        std::optional<NoLeases> noLeases;
+        if (!leases)
+            noLeases.emplace();
         const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
         const QString shot = TestEnv::screenshotPath("Holidays", "2026121279.jpg");
         QByteArray shotBytes;
@@ -367,6 +378,13 @@ private Q_SLOTS:
         QVERIFY(writer.isOpen());
 
         const StoreRemoval::Outcome outcome = StoreRemoval::removeProfile(m_a);
+        if (leases) {
+            QVERIFY(!writer.wrote());
+            QCOMPARE(outcome.result, Result::Refused);
+            QCOMPARE(outcome.message, kShotNotMoved);
+            verifyOnly(before);
+            return;
+        }
         QVERIFY(writer.wrote());
         if (room) {
             QCOMPARE(outcome.result, Result::Refused);
@@ -375,26 +393,24 @@ private Q_SLOTS:
             QVERIFY(back.open(QIODevice::ReadOnly));
             QCOMPARE(back.readAll(), shotBytes + WriterAtRemoval::kAppended);
             CatalogueSnapshot expected = before;
+            // Its copy as it was in the Trash, with its record, and the screenshot as last
+            // written at its name.
+            expected.trashItem(shot);
             expected.rewriteItem(shot);
             verifyOnly(expected);
             return;
         }
         QCOMPARE(outcome.result, Result::Done);
-        const bool writesGoOn = writes == WriterAtRemoval::Writes::OnAndOn;
         QCOMPARE(outcome.message,
-                 writesGoOn ? QStringLiteral("The screenshot file is in the Trash, but what was "
-                                             "written to it as it was moved could not be kept.")
-                            : QString());
+                 QStringLiteral("The screenshot file is in the Trash, but what was written to it "
+                                "as it was moved could not be kept."));
         QCOMPARE(outcome.trashed, homeTrash() + QStringLiteral("/files/2026121279.jpg"));
         QFile trashed(outcome.trashed);
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(),
-                 writesGoOn ? shotBytes : shotBytes + WriterAtRemoval::kAppended);
+        QCOMPARE(trashed.readAll(), shotBytes);
         CatalogueSnapshot expected = before;
         expected.movies.remove(m_a);
         expected.trashItem(shot);
-        expected.trash.insert(QStringLiteral("files/2026121279.jpg"),
-                              CatalogueSnapshot::describe(outcome.trashed));
         verifyOnly(expected);
         QCOMPARE(QDir(album).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral(".Trash-") + QString::number(::getuid())});

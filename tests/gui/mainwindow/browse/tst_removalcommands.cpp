@@ -15,6 +15,7 @@
 #include "gui/platform/WorkProgress.h"
 #include "support/CatalogueSnapshot.h"
 #include "support/FileBlocks.h"
+#include "support/Leases.h"
 #include "support/MainWindowDriver.h"
 #include "support/TestWindows.h"
 #include "support/TrashCopySteps.h"
@@ -320,13 +321,14 @@ private Q_SLOTS:
         verifyOnly(before);
     }
 
-    // The selected profile's screenshot on a nearly full volume without a Trash of its own,
-    // written to by another program in the very moment it is removed, with room for it as last
-    // written neither there nor in the home Trash: the profile goes and the lists are reloaded,
-    // its screenshot lies in the Trash as it was copied, nothing torn is left in the album, and
-    // the user is told that what was written to it as it was moved could not be kept.
+    // The selected profile's screenshot on a nearly full volume without a Trash of its own and
+    // without leases, written to by another program in the very moment it is removed, with no
+    // room for it as last written there: the profile goes and the lists are reloaded, its
+    // screenshot lies in the Trash as it was copied, nothing torn is left in the album, and the
+    // user is told that what was written to it as it was moved could not be kept.
     void removeWhileTheScreenshotIsWrittenWithoutRoom()
     {
+        const NoLeases noLeases;
         const QString album = TestEnv::albumFolder(QStringLiteral("Holidays"));
         const QString shot = TestEnv::screenshotPath(QStringLiteral("Holidays"),
                                                      QStringLiteral("2026121279.jpg"));
@@ -357,11 +359,6 @@ private Q_SLOTS:
             QSKIP(qPrintable(mounted.reason()));
         for (const QString &name : shots)
             QVERIFY(QFile::copy(kept + QLatin1Char('/') + name, album + QLatin1Char('/') + name));
-        // The home Trash with room for the screenshot, its record and its note, not for it twice.
-        QVERIFY(QDir().mkpath(homeTrash()));
-        const SharedVolume smallTrash(homeTrash(), (shotPages + shotPages / 2) * 4096);
-        if (!smallTrash.isSet())
-            QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash.reason()));
         refresh();
         selectMovie("Holidays", "2026121279.jpg");
         const CatalogueSnapshot before = CatalogueSnapshot::take();
@@ -738,27 +735,37 @@ private Q_SLOTS:
 
     void trashWrittenAsRemoved_data()
     {
+        // Whether the movie's volume grants leases, which tell that a program holds the movie
+        // open for writing.
+        QTest::addColumn<bool>("leases");
         QTest::addColumn<WriterAtRemoval::Writes>("writes");
         // Room on the movie's volume for a second copy of it.
         QTest::addColumn<bool>("room");
-        QTest::newRow("written once as it is removed, with room for it")
-                << WriterAtRemoval::Writes::Once << true;
-        QTest::newRow("written once as it is removed, without room for it")
-                << WriterAtRemoval::Writes::Once << false;
-        QTest::newRow("written on through every copy made of it, without room for it")
-                << WriterAtRemoval::Writes::OnAndOn << false;
+        QTest::newRow("held open for writing") << true << WriterAtRemoval::Writes::Once << true;
+        QTest::newRow("no leases: written once as it is removed, with room for it")
+                << false << WriterAtRemoval::Writes::Once << true;
+        QTest::newRow("no leases: written once as it is removed, without room for it")
+                << false << WriterAtRemoval::Writes::Once << false;
+        QTest::newRow("no leases: written on through every copy made of it, without room for it")
+                << false << WriterAtRemoval::Writes::OnAndOn << false;
     }
 
-    // A movie on a volume without a Trash of its own, written to by another program in the very
+    // A movie on a volume without a Trash of its own, held open for writing by another program.
+    // Where the volume grants leases, the movie is not moved at all: the user is told it cannot
+    // be moved, and nothing changes. Where it has none, the program writes to it in the very
     // moment it is removed. With room to write it back there, it is back at its place, whole and
-    // as last written, and the user is told it cannot be moved. On a nearly full volume, nothing
-    // torn is left at its place: it lies in the home Trash as last written, with the usual
-    // notice; or, while the writes go on through every copy made of it, as it was copied, and the
-    // user is told so in place of the notice, neither as a failure to move nor as a plain success.
+    // as last written, its copy as it was stays in the Trash, and the user is told it cannot be
+    // moved. On a nearly full volume, nothing torn is left at its place: it lies in the home Trash
+    // as it was copied, and the user is told so in place of the notice, neither as a failure to
+    // move nor as a plain success.
     void trashWrittenAsRemoved()
     {
+        QFETCH(bool, leases);
         QFETCH(WriterAtRemoval::Writes, writes);
         QFETCH(bool, room);
+        std::optional<NoLeases> noLeases;
+        if (!leases)
+            noLeases.emplace();
         const QString volume = TestEnv::scratch() + QStringLiteral("/small volume");
         QVERIFY(QDir().mkpath(volume));
         // Room for the movie once, not twice (tmpfs counts whole pages).
@@ -779,43 +786,37 @@ private Q_SLOTS:
         const QByteArray originalBytes = original.readAll();
 
         QVERIFY(window()->push(QStringLiteral("TrashButton1")));
-        QVERIFY(writer.wrote());
+        QVERIFY(writer.wrote() != leases);
         if (room) {
             QCOMPARE(Dialogs::messages(),
                      QStringList{QStringLiteral("The movie file cannot be moved to the Trash.")});
             QVERIFY(!Window1h::exists());
             QFile back(movie);
             QVERIFY(back.open(QIODevice::ReadOnly));
-            QCOMPARE(back.readAll(), originalBytes + WriterAtRemoval::kAppended);
             CatalogueSnapshot expected = before;
-            expected.rewriteItem(movie);
+            if (!leases) {
+                QCOMPARE(back.readAll(), originalBytes + WriterAtRemoval::kAppended);
+                // Its copy as it was in the Trash, with its record, and the movie as last written
+                // at its place.
+                expected.trashItem(movie);
+                expected.rewriteItem(movie);
+            }
             verifyOnly(expected);
             return;
         }
-        const bool writesGoOn = writes == WriterAtRemoval::Writes::OnAndOn;
-        if (writesGoOn) {
-            QCOMPARE(Dialogs::messages(),
-                     QStringList{QStringLiteral("The movie file is in the Trash, but what was "
-                                                "written to it as it was moved could not be "
-                                                "kept.")});
-            QVERIFY(!Window1h::exists());
-        } else {
-            QVERIFY(Dialogs::messages().isEmpty());
-            QCOMPARE(Window1h::instance()->StaticText1->text(),
-                     QStringLiteral("\"a.mp4\" trashed..."));
-        }
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral("The movie file is in the Trash, but what was written "
+                                            "to it as it was moved could not be kept.")});
+        QVERIFY(!Window1h::exists());
         QVERIFY(!QFileInfo::exists(movie));
         QCOMPARE(QDir(volume).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral(".Trash-") + QString::number(::getuid())});
         QFile trashed(homeTrash() + QStringLiteral("/files/a.mp4"));
         QVERIFY(trashed.open(QIODevice::ReadOnly));
-        QCOMPARE(trashed.readAll(),
-                 writesGoOn ? originalBytes : originalBytes + WriterAtRemoval::kAppended);
+        QCOMPARE(trashed.readAll(), originalBytes);
         // The catalogue as it was: the profile stays, pointing into the Trash's place.
         CatalogueSnapshot expected = before;
         expected.trashItem(movie);
-        expected.trash.insert(QStringLiteral("files/a.mp4"),
-                              CatalogueSnapshot::describe(trashed.fileName()));
         verifyOnly(expected);
     }
 
