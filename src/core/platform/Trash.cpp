@@ -538,10 +538,8 @@ CopyEnd copyThenRemove(int fromFd,
 }
 
 // Clears what a copy into this Trash left when it was cut short (the application killed, the
-// machine down part-way): its part in files/ and the record it had reserved. Only what is
-// provably that: a part (a regular file of the user's under the part naming) that is no trashed
-// item (no record of its own), whose name in files/ is free, beside the record of that name,
-// which no copy under way holds locked. Whatever else lies there is left as it is.
+// machine down part-way): its part in files/ and the record it had reserved, only as the rule of
+// the part name proves them ours (TrashAside.h). Whatever else lies there is left as it is.
 void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part)
 {
     const QByteArray name = part.mid(qsizetype(sizeof(kPartPrefix) - 1));
@@ -570,11 +568,10 @@ void clearCutShortCopy(const OpenTrash &trash, const QByteArray &part)
         ::unlinkat(trash.info.get(), recordName.constData(), 0);
 }
 
-// Clears a record that a move cut short before its copy was begun left reserved and empty: a
-// regular file of the user's, empty, with neither an item of its name in files/ nor a part of
-// one, that no copy under way holds locked, and reserved long enough ago that no program that
-// trashes by the same rules (which write their records at once, without a lock) is still about
-// to write it. Whatever else lies there is left as it is.
+// Clears a record that a move cut short before its copy was begun left reserved and empty, only
+// as the rule of the part name proves it ours (TrashAside.h): a regular file of the user's, empty,
+// with neither an item of its name in files/ nor a part of one, that no copy under way holds
+// locked, reserved long enough ago. Whatever else lies there is left as it is.
 void clearEmptyReservation(const OpenTrash &trash, const QByteArray &recordName, time_t now)
 {
     const QByteArray name = recordName.chopped(kRecordEnding.size());
