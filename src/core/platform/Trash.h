@@ -31,9 +31,9 @@
 // of it by anyone else refuses the move, on every file system, FAT and exFAT included, which
 // keep no change time of their own (a file that cannot be watched is not copied). Its size,
 // modification time and change time are compared as well, on the open item once copied and by
-// its path before it is removed, so that a movie still being written never loses its end. Writes
-// the system does not report (through a mapping of the file, or from another machine to a
-// network volume) are seen only by those times where no lease can be had. A copy keeps the
+// its path before it is removed, so that a movie still being written never loses its end. Where
+// no lease can be had, writes the system does not report (through a mapping of the file, or from
+// another machine to a network volume) are seen only by those times. A copy keeps the
 // item's mode and modification time. The copy runs through LongWork, off the calling thread; the
 // user may cancel a move (not a restore) at any moment before the original is removed, which
 // leaves the item where it was and nothing in the Trash, as a failed move does, but is told apart
