@@ -59,10 +59,11 @@ class ChangeWatch;
 // program reaches the movie at its name. Only an open that found the item at its name before it
 // was taken aside, and reaches the lease in the moment between the move's last look and the
 // unlink, cannot be turned away: the move then ends as moved with a write lost. A program that
-// holds the item open for reading only does not stop the move. Where no lease can be had (a file of another user's without the right
-// to lease it; a file system without leases), the item's watch and stamp stand in for it, and a
-// write they see never costs the Trash its whole copy. A move by rename within the volume keeps
-// the very file that a program writes to, and takes no lease.
+// holds the item open for reading only does not stop the move. Where no lease can be had (a file
+// of another user's without the right to lease it; a file system without leases), the item's
+// watch and stamp stand in for it, and a write they see never costs the Trash its whole copy. A
+// move by rename within the volume keeps the very file that a program writes to, and takes no
+// lease.
 namespace TrashAside {
 
 // No longer than what follows a name in its record's name, so that a part fits wherever its
