@@ -2283,6 +2283,62 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    // A movie copied into the home Trash from another volume, which another program asks to open
+    // for writing in the very moment the move removes it, after its last look: the open, which
+    // found the movie before the unlink, cannot be turned away once the lease is let go, and what
+    // the program writes goes to the removed file. The move says so: moved with a write lost, the
+    // copy in the Trash whole as the movie was, with its record, and nothing at its name.
+    void openedForWritingAsItIsUnlinked()
+    {
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie opened as it is removed"),
+                                QByteArray(1024 * 1024 + 11, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        struct stat original;
+        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const TrashListing trashBefore = TrashListing::now();
+        std::future<bool> program;
+        bool waited = false;
+        g_beforeUnlink = [&](int folderFd, const char *name) {
+            if (program.valid() || !QByteArray(name).startsWith(".vx-removing-") ||
+                pathOfFd(folderFd) != QFileInfo(movie.folder).canonicalFilePath())
+                return;
+            const QString aside = movie.folder + QLatin1Char('/') + QFile::decodeName(name);
+            program = std::async(std::launch::async, [aside] {
+                const int fd = ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CLOEXEC);
+                return fd >= 0 && ::pwrite(fd, "lost", 4, 0) == 4 && ::close(fd) == 0;
+            });
+            const auto limit = std::chrono::steady_clock::now() + kMoveLimit;
+            while (!(waited = leaseBreakPending(original.st_dev, original.st_ino)) &&
+                   program.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+                   std::chrono::steady_clock::now() < limit) {
+            }
+        };
+        g_actBeforeUnlink = true;
+        const auto stopActing = qScopeGuard([] {
+            g_actBeforeUnlink = false;
+            g_beforeUnlink = nullptr;
+        });
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        QVERIFY2(result, "the move did not end");
+        QVERIFY2(program.valid(), "the move did not reach the unlink");
+        QVERIFY2(waited, "the open did not wait on the lease");
+        QVERIFY2(program.wait_for(kMoveLimit) == std::future_status::ready,
+                 "the program's open did not end");
+        QVERIFY(program.get());
+        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
+        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        QVERIFY(!itemExists(movie.path));
+        QVERIFY(ourItemsIn(movie.folder).isEmpty());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
     void swappedBeforeRemoval_data()
     {
         QTest::addColumn<QString>("swapped");
