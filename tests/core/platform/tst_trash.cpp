@@ -600,6 +600,58 @@ QStringList ourItemsIn(const QString &folder)
     return entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-")));
 }
 
+// Another program that opens the file at path for writing and writes bytes at its start, started
+// while a move holds the lease of that file (as looked at in file): returned once the system shows
+// it waiting on the lease (*waited), or once its open went through without waiting. Its future
+// tells whether it wrote.
+std::future<bool> openForWritingOnLease(const QString &path,
+                                        const QByteArray &bytes,
+                                        const struct stat &file,
+                                        bool *waited)
+{
+    std::future<bool> program = std::async(std::launch::async, [path, bytes] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool wrote = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+        return ::close(fd) == 0 && wrote;
+    });
+    const auto limit = std::chrono::steady_clock::now() + kMoveLimit;
+    while (!(*waited = leaseBreakPending(file.st_dev, file.st_ino)) &&
+           program.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < limit) {
+    }
+    return program;
+}
+
+// What a test does once, on the moving thread, in the very moment a move removes the item it took
+// aside in folder under its private name (at the path it is given), after the move's last look.
+class BeforeAsideRemoval
+{
+public:
+    BeforeAsideRemoval(const QString &folder, std::function<void(const QString &aside)> act)
+    {
+        g_beforeUnlink = [this, folder, act](int folderFd, const char *name) {
+            if (m_acted || !QByteArray(name).startsWith(".vx-removing-") ||
+                pathOfFd(folderFd) != QFileInfo(folder).canonicalFilePath())
+                return;
+            m_acted = true;
+            act(folder + QLatin1Char('/') + QFile::decodeName(name));
+        };
+        g_actBeforeUnlink = true;
+    }
+    ~BeforeAsideRemoval()
+    {
+        g_actBeforeUnlink = false;
+        g_beforeUnlink = nullptr;
+    }
+    BeforeAsideRemoval(const BeforeAsideRemoval &) = delete;
+    BeforeAsideRemoval &operator=(const BeforeAsideRemoval &) = delete;
+
+private:
+    std::atomic<bool> m_acted = false;
+};
+
 } // namespace
 
 class TestTrash : public QObject
@@ -2102,21 +2154,8 @@ private Q_SLOTS:
             const QString at = aside && !setAside.isEmpty()
                                        ? movie.folder + QLatin1Char('/') + setAside.first()
                                        : movie.path;
-            program = std::async(std::launch::async, [at, opened] {
-                const int fd = ::open(QFile::encodeName(at).constData(), O_WRONLY | O_CLOEXEC);
-                if (fd < 0)
-                    return false;
-                const bool wrote =
-                        ::pwrite(fd, opened.constData(), size_t(opened.size()), 0) == opened.size();
-                return ::close(fd) == 0 && wrote;
-            });
-            // Until the system shows the program waiting on the lease, which the move is to see
-            // at its next look; an open that does not wait writes at once.
-            const auto limit = std::chrono::steady_clock::now() + kMoveLimit;
-            while (!(waited = leaseBreakPending(original.st_dev, original.st_ino)) &&
-                   program.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
-                   std::chrono::steady_clock::now() < limit) {
-            }
+            // The move is to see it waiting at its next look.
+            program = openForWritingOnLease(at, opened, original, &waited);
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
@@ -2255,18 +2294,9 @@ private Q_SLOTS:
         const TrashListing trashBefore = TrashListing::now();
         const QString movedAway = movie.folder + QStringLiteral("/moved away.mov");
         int swappedIn = -1;
-        g_beforeUnlink = [&](int folderFd, const char *name) {
-            if (swappedIn >= 0 || !QByteArray(name).startsWith(".vx-removing-") ||
-                pathOfFd(folderFd) != QFileInfo(movie.folder).canonicalFilePath())
-                return;
-            const QString aside = movie.folder + QLatin1Char('/') + QFile::decodeName(name);
+        const BeforeAsideRemoval swapping(movie.folder, [&](const QString &aside) {
             swappedIn =
                     QFile::rename(aside, movedAway) && TestEnv::writeFile(aside, "theirs") ? 0 : 1;
-        };
-        g_actBeforeUnlink = true;
-        const auto stopActing = qScopeGuard([] {
-            g_actBeforeUnlink = false;
-            g_beforeUnlink = nullptr;
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
@@ -2302,25 +2332,8 @@ private Q_SLOTS:
         const TrashListing trashBefore = TrashListing::now();
         std::future<bool> program;
         bool waited = false;
-        g_beforeUnlink = [&](int folderFd, const char *name) {
-            if (program.valid() || !QByteArray(name).startsWith(".vx-removing-") ||
-                pathOfFd(folderFd) != QFileInfo(movie.folder).canonicalFilePath())
-                return;
-            const QString aside = movie.folder + QLatin1Char('/') + QFile::decodeName(name);
-            program = std::async(std::launch::async, [aside] {
-                const int fd = ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CLOEXEC);
-                return fd >= 0 && ::pwrite(fd, "lost", 4, 0) == 4 && ::close(fd) == 0;
-            });
-            const auto limit = std::chrono::steady_clock::now() + kMoveLimit;
-            while (!(waited = leaseBreakPending(original.st_dev, original.st_ino)) &&
-                   program.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
-                   std::chrono::steady_clock::now() < limit) {
-            }
-        };
-        g_actBeforeUnlink = true;
-        const auto stopActing = qScopeGuard([] {
-            g_actBeforeUnlink = false;
-            g_beforeUnlink = nullptr;
+        const BeforeAsideRemoval opening(movie.folder, [&](const QString &aside) {
+            program = openForWritingOnLease(aside, "lost", original, &waited);
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
