@@ -674,6 +674,18 @@ class TestTrash : public QObject
         verifyNothingAstray();
     }
 
+    // The movie's copy in the home Trash as it was made, whole, with its record, beside what the
+    // Trash held before.
+    static void verifyCopyInTrash(const MovieToCopy &movie, const TrashListing &before)
+    {
+        const QString name = QFileInfo(movie.path).fileName();
+        const QString trashed = ::homeTrash() + QStringLiteral("/files/") + name;
+        QCOMPARE(TrashListing::now(), before.with(name));
+        QCOMPARE(readFile(trashed), movie.bytes);
+        QCOMPARE(record(trashed).value(QStringLiteral("Path")),
+                 QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+    }
+
     // Nothing of a move may be left in the working folder.
     static void verifyNothingAstray()
     {
@@ -1764,11 +1776,7 @@ private Q_SLOTS:
                 QTRY_COMPARE(entries(movie.folder),
                              QStringList(folderBefore).filter(QStringLiteral(".Trash-")));
         }
-        // The copy in the Trash as it was made, with its record.
-        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
-        QCOMPARE(record(trashed).value(QStringLiteral("Path")),
-                 QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
-        QCOMPARE(readFile(trashed), movie.bytes);
+        verifyCopyInTrash(movie, trashBefore);
         QCOMPARE(modifiedOf(trashed), date);
     }
 
@@ -2065,9 +2073,7 @@ private Q_SLOTS:
         if (!writes) {
             QCOMPARE(result->status, Trash::Status::Moved);
             QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
-            QCOMPARE(readFile(result->pathInTrash), movie.bytes);
-            QCOMPARE(record(result->pathInTrash).value(QStringLiteral("Path")),
-                     QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+            verifyCopyInTrash(movie, trashBefore);
             QVERIFY(!itemExists(movie.path));
             QVERIFY(entries(noteFolder()).isEmpty());
             verifyNothingAstray();
@@ -2230,11 +2236,7 @@ private Q_SLOTS:
         QVERIFY2(wrote, "the move did not go on to the deletion");
         QCOMPARE(result->status, Trash::Status::Failed);
         QCOMPARE(readFile(movie.path), movie.bytes + "grown");
-        const QString trashed = ::homeTrash() + QStringLiteral("/files/a.mov");
-        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
-        QCOMPARE(readFile(trashed), movie.bytes);
-        QCOMPARE(record(trashed).value(QStringLiteral("Path")),
-                 QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+        verifyCopyInTrash(movie, trashBefore);
         QVERIFY(ourItemsIn(movie.folder).isEmpty());
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
@@ -2304,8 +2306,7 @@ private Q_SLOTS:
         QCOMPARE(swappedIn, 0);
         QVERIFY(result->status != Trash::Status::Moved);
         QCOMPARE(result->status, Trash::Status::MovedWriteLost);
-        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
-        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        verifyCopyInTrash(movie, trashBefore);
         QCOMPARE(readFile(movedAway), movie.bytes);
         QVERIFY(!itemExists(movie.path));
         QVERIFY(ourItemsIn(movie.folder).isEmpty());
@@ -2344,8 +2345,7 @@ private Q_SLOTS:
                  "the program's open did not end");
         QVERIFY(program.get());
         QCOMPARE(result->status, Trash::Status::MovedWriteLost);
-        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
-        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        verifyCopyInTrash(movie, trashBefore);
         QVERIFY(!itemExists(movie.path));
         QVERIFY(ourItemsIn(movie.folder).isEmpty());
         QVERIFY(entries(noteFolder()).isEmpty());
