@@ -140,6 +140,32 @@ QString readPictureProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/vx_readpicture");
 }
 
+// What a process of vx_readpicture told of each picture it read, once it has ended by itself; as
+// many reads as pictures, each not ended when the process did not end well or told nothing of it.
+QList<ChildRead> toldBy(QProcess &process, qsizetype pictures)
+{
+    QList<ChildRead> reads(pictures);
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(120000);
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return reads;
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    for (qsizetype k = 0; k < pictures && k < lines.size(); ++k) {
+        const QList<QByteArray> told = lines.at(k).split(' ');
+        if (told.size() != 5)
+            continue;
+        ChildRead &read = reads[k];
+        read.ended = true;
+        read.failure = PictureReader::Failure(told.at(0).toInt());
+        const QList<QByteArray> picture = told.at(2).split('x');
+        read.picture = QSize(picture.value(0).toInt(), picture.value(1).toInt());
+        read.grown = told.at(3).toLongLong();
+        read.helpers = told.at(4).toLongLong();
+    }
+    return reads;
+}
+
 // options: those of vx_readpicture (--limit BYTES, --starve).
 ChildRead readInAChild(const QString &path, const QSize &target, const QStringList &options = {})
 {
@@ -149,20 +175,7 @@ ChildRead readInAChild(const QString &path, const QSize &target, const QStringLi
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(readPictureProgram(), arguments);
-    ChildRead read;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return read;
-    const QList<QByteArray> told = process.readAllStandardOutput().trimmed().split(' ');
-    if (told.size() != 5)
-        return read;
-    read.ended = true;
-    read.failure = PictureReader::Failure(told.at(0).toInt());
-    const QList<QByteArray> picture = told.at(2).split('x');
-    read.picture = QSize(picture.value(0).toInt(), picture.value(1).toInt());
-    read.grown = told.at(3).toLongLong();
-    read.helpers = told.at(4).toLongLong();
-    return read;
+    return toldBy(process, 1).first();
 }
 
 // A read in a process of its own (tests/support/readpicture) that waits, once its reader is set
@@ -202,6 +215,8 @@ public:
         m_process.write("\n");
         m_process.waitForBytesWritten();
     }
+    // What it told once it has read the picture and ended.
+    ChildRead read() { return toldBy(m_process, 1).first(); }
     QProcess &process() { return m_process; }
 
 private:
@@ -855,6 +870,34 @@ private Q_SLOTS:
             // What the kernel needs to end it once its clock rings, on a busy machine.
             QTRY_VERIFY_WITH_TIMEOUT(!processRunning(helper), int(std::max<qint64>(left, 0) + 500));
         }
+    }
+
+    // A page that never ends drawing is Damaged even when the process that reads it is stopped
+    // while its helper draws, and stays stopped until the system has ended the helper for its
+    // processor time: what ended the helper is what the system tells of its end once the reader
+    // goes on, not what the reader last saw of it.
+    void pageOverItsTimeWhileItsReaderIsStopped()
+    {
+        const QString path = scratchFile(QStringLiteral("endless.pdf"));
+        QCOMPARE(makeHostile(QStringLiteral("endless pdf"), path), QString());
+        PausedRead application(path);
+        QVERIFY(application.waitUntilOpened());
+        const qint64 reader = application.process().processId();
+        const QList<qint64> helpers = pdfPageHelpers(reader);
+        QCOMPARE(helpers.size(), 1);
+        const qint64 helper = helpers.first();
+        const qint64 loaded = processorMs(helper);
+        application.goOn();
+        QTRY_VERIFY_WITH_TIMEOUT(processorMs(helper) > loaded + 20, 20000);
+        QVERIFY(stopProcess(reader));
+        // Ended, and left for its stopped reader to reap, once it has had its processor time,
+        // however long a busy machine takes to give it that.
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(helper),
+                                 int(PictureReader::PdfBackstopMs) + 20000);
+        QCOMPARE(::kill(pid_t(reader), SIGCONT), 0);
+        const ChildRead read = application.read();
+        QVERIFY(read.ended);
+        QCOMPARE(read.failure, PictureReader::Failure::Damaged);
     }
 
     // A page that needs little of the processor is drawn however long its helper waits for it:
