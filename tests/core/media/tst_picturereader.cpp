@@ -19,6 +19,7 @@
 #include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
 #include "support/SanitizerBuild.h"
+#include "support/ShortOf.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -898,6 +899,55 @@ private Q_SLOTS:
         const ChildRead read = application.read();
         QVERIFY(read.ended);
         QCOMPARE(read.failure, PictureReader::Failure::Damaged);
+    }
+
+    // A page whose helper the system has no room to start, no process for its user or no
+    // descriptor for the process, says nothing of the file: it is not Damaged, no helper ran, and
+    // the same page is drawn at the next read once the process can start one. Read in a process
+    // of its own, short of that for its first read only; what binds an ordinary user alone is
+    // taken from the nobody user's process when the test runs as root.
+    void pageWhoseHelperCannotStart_data()
+    {
+        QTest::addColumn<QString>("scarce");
+        QTest::newRow("no process to spare") << ShortOf::nameOf(Scarce::Processes);
+        QTest::newRow("no descriptor to spare") << ShortOf::nameOf(Scarce::Descriptors);
+    }
+
+    void pageWhoseHelperCannotStart()
+    {
+        QFETCH(QString, scarce);
+        const QString folder = folderForAnyUser();
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/page.pdf");
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        const bool ordinary = ShortOf::named(scarce) == Scarce::Processes;
+
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (ordinary) {
+            process.setChildProcessModifier([] {
+                if (!becomeOrdinaryUser())
+                    ::_exit(6);
+            });
+        }
+        process.start(readPictureProgram(),
+                      {QStringLiteral("--short-of"),
+                       scarce,
+                       QStringLiteral("64"),
+                       QStringLiteral("48"),
+                       path,
+                       path});
+        QVERIFY(process.waitForFinished(120000));
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 6)
+            QSKIP("Root cannot make a process of the nobody user here, which this row needs");
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 5)
+            QSKIP(process.readAllStandardOutput().trimmed().constData());
+        const QList<ChildRead> reads = toldBy(process, 2);
+        QVERIFY(reads.at(0).ended && reads.at(1).ended);
+        QCOMPARE(reads.at(0).failure, PictureReader::Failure::NotStarted);
+        QCOMPARE(reads.at(0).helpers, 0);
+        QCOMPARE(reads.at(1).failure, PictureReader::Failure::None);
+        QCOMPARE(reads.at(1).picture, QSize(64, 48));
     }
 
     // A page that needs little of the processor is drawn however long its helper waits for it:

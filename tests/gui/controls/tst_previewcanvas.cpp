@@ -62,7 +62,9 @@ struct WorkLog
 // thread. A gate, when set, holds its picture work, on whichever of the renderer's threads runs
 // it, until the test opens it, whatever its stop flag says; with waitForStop, the work waits
 // for its stop flag instead, as a decode inside a slow file does. A work log, when set, notes the
-// work's start, end, thread and whether it saw its stop flag set.
+// work's start, end, thread and whether it saw its stop flag set. With learnsNothing, its work
+// ends with nothing learnt of its picture, as that of a PDF page whose helper the system had no
+// room to start does (tst_filepreviewer sees that page's own work give nothing).
 class ProbeItem : public FilePreviewer
 {
 public:
@@ -87,10 +89,14 @@ public:
         FilePreviewer::adoptPicture(width, height, picture);
     }
 
-    std::function<QImage()>
+    PictureTask
     pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override
     {
-        std::function<QImage()> task = FilePreviewer::pictureTask(width, height, stop);
+        PictureTask task = FilePreviewer::pictureTask(width, height, stop);
+        if (task && learnsNothing)
+            task = [] {
+                return std::optional<QImage>();
+            };
         if (!task || (!gate && !work && !waitForStop))
             return task;
         return [task, held = gate, work = work, id = id, untilStopped = waitForStop, stop] {
@@ -107,7 +113,7 @@ public:
             waited.start();
             while (untilStopped && !*stop && waited.elapsed() < 20000)
                 QThread::msleep(1);
-            QImage made = task();
+            std::optional<QImage> made = task();
             if (work) {
                 QMutexLocker locked(&work->mutex);
                 ++work->ended;
@@ -124,6 +130,7 @@ public:
     QList<int> *log;
     QSemaphore *gate = nullptr;
     bool waitForStop = false;
+    bool learnsNothing = false;
     WorkLog *work = nullptr;
     QPoint place;
     int placed = 0;
@@ -964,6 +971,60 @@ private Q_SLOTS:
         for (const auto &item : m_items)
             QCOMPARE(item->pictureWidth(), 156);
         QCOMPARE(canvas->lastUpdated.size(), 12);
+    }
+
+    // An item of whose picture its work learns nothing keeps what it shows, as an item whose
+    // picture has not come yet: a placeholder when the grid's drawing asked for it, the picture
+    // of the old cell size when a pass at a new one made it, and a pass ends all the same. It is
+    // not recorded as made: the next drawing asks for it again, and the next pass makes it.
+    void itemOfWhosePictureNothingIsLearntShowsWhatItShowed()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        canvas->clear();
+        m_items.clear();
+        for (int i = 0; i < 4; ++i) {
+            m_items.push_back(std::make_shared<ProbeItem>(cellPicture(i), i, &m_log));
+            canvas->addObject(m_items.back(), false);
+        }
+        const std::shared_ptr<ProbeItem> item = m_items.at(1);
+        // The items that took a new picture so far, by id.
+        const auto adopted = [this] {
+            QList<int> ids = m_log;
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        item->learnsNothing = true;
+        canvas->repaint(-1);
+        QVERIFY(picturesShown());
+        QCOMPARE(adopted(), (QList<int>{0, 2, 3}));
+        QVERIFY(item->currentImage().isNull());
+        QVERIFY(!canvas->lastUpdated.contains(1));
+
+        item->learnsNothing = false;
+        canvas->repaint(-1);
+        QVERIFY(picturesShown());
+        QCOMPARE(item->pictureWidth(), 156);
+
+        m_log.clear();
+        item->learnsNothing = true;
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(240);
+        canvas->update();
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(picturesShown());
+        QCOMPARE(adopted(), (QList<int>{0, 2, 3}));
+        QCOMPARE(item->pictureWidth(), 156);
+        QVERIFY(!canvas->lastUpdated.contains(1));
+
+        item->learnsNothing = false;
+        canvas->needsUpdate = true;
+        canvas->update();
+        QVERIFY(waitForPass(finished, 2));
+        QCOMPARE(adopted(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(item->currentImage().size(),
+                 FilePreviewer::thumbnailSize(QSize(156, 116), 240, canvas->previewHeight()));
     }
 
     // A picture that arrives on its own for a cell of the row the lower edge cuts is drawn at
