@@ -5,6 +5,7 @@
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
 #include "gui/platform/Pictures.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -1089,6 +1090,26 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 1);
     }
 
+    // A pass with nothing to make, as one after a resize once every picture is made, ends as
+    // soon as the window's thread looks, with no picture made and nothing left on the renderer's
+    // threads.
+    void passWithNothingToMakeEnds()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        QVERIFY(fill(12, true));
+        QVERIFY(renderAllAt160());
+        canvas->resize(600, 360);
+        QTRY_VERIFY(canvas->needsUpdate);
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->update();
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(!canvas->renderer()->isRunning());
+        QVERIFY(noWorkLeft());
+        QVERIFY(m_log.isEmpty());
+    }
+
     void scrollingDuringAPassSendsTheNewCellsFirst()
     {
         ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
@@ -1306,29 +1327,95 @@ private Q_SLOTS:
     }
 
     // The pictures the grid asked for are taken cells in view first, then the rest by index,
-    // however long ago they were asked for: 20 asked of one thread, whose work is held on the
-    // first, the view moved down a column of five cells at a time, the last five in view.
+    // however long ago and in whatever order they were asked for: 20 asked of one thread, whose
+    // work is held on the first, the view moved a column of five cells at a time, down from the
+    // top to the last five or up from the bottom to the first five (the cells then asked for in
+    // the reverse of their order).
+    void requestsTakeTheCellsInViewFirst_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::newRow("view moved down") << false;
+        QTest::newRow("view moved up") << true;
+    }
+
     void requestsTakeTheCellsInViewFirst()
     {
+        QFETCH(bool, up);
         // One column of four whole rows and the row the lower edge cuts, 125 pixels apart.
         ProbeCanvas *canvas = makeCanvas(QSize(170, 500));
         QVERIFY(canvas);
         canvas->renderer()->setMaxThreadCount(1);
         fillHeld(20);
-        canvas->repaint(-1);
-        QCOMPARE(canvas->visibleQueue, (QList<int>{0, 1, 2, 3, 4}));
-        QTRY_COMPARE(m_work.startedSoFar(), QList<int>{0});
-        for (int first = 5; first < 20; first += 5)
+        const QList<int> firsts = up ? QList<int>{15, 10, 5, 0} : QList<int>{0, 5, 10, 15};
+        canvas->setScrollValue(firsts.first() * 125);
+        QTRY_COMPARE(m_work.startedSoFar(), QList<int>{firsts.first()});
+        for (const int first : firsts.mid(1))
             canvas->setScrollValue(first * 125);
-        QCOMPARE(canvas->visibleQueue, (QList<int>{15, 16, 17, 18, 19}));
+        const int last = firsts.last();
+        QCOMPARE(canvas->visibleQueue, (QList<int>{last, last + 1, last + 2, last + 3, last + 4}));
         QCOMPARE(canvas->renderer()->picturesAskedFor(), 20);
 
         m_gate.release(20);
         QVERIFY(picturesShown());
-        QList<int> order{0, 15, 16, 17, 18, 19};
-        for (int i = 1; i < 15; ++i)
-            order.append(i);
+        QList<int> order{firsts.first()};
+        order += canvas->visibleQueue;
+        for (int i = 0; i < 20; ++i) {
+            if (!order.contains(i))
+                order.append(i);
+        }
         QCOMPARE(m_work.startedSoFar(), order);
+    }
+
+    // A page put off for its turn at a helper, out of view once the view has moved, goes after
+    // the pictures in view though its turn has come: with the grid's helpers' share held, the
+    // page at the top is put off; the view moves to the bottom, whose pictures one thread takes
+    // up, held on the first; a thread comes back to its pool, which gives the page its turn;
+    // the pictures in view are all begun before the page is taken up again.
+    void pagePutOffOutOfViewAfterThePicturesInView()
+    {
+        const QString page = TestEnv::scratch() + QStringLiteral("/putoff.pdf");
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        canvas->renderer()->setMaxThreadCount(1);
+        canvas->clear();
+        m_items.clear();
+        for (int i = 0; i < 40; ++i) {
+            auto item = std::make_shared<ProbeItem>(i == 0 ? page : cellPicture(i), i, &m_log);
+            item->work = &m_work;
+            m_items.push_back(item);
+            canvas->addObject(item, false);
+        }
+        QVERIFY(idleWorkerThreads());
+        HeldHelpersShare share;
+        QVERIFY(share.holding());
+        canvas->repaint(-1);
+        // Every picture in view made but the page's, which waits for its turn.
+        QTRY_VERIFY(canvas->renderer()->picturesAskedFor() == 1 &&
+                    m_work.startedSoFar().contains(0) && WorkerThreads::working() == 1);
+
+        for (const auto &item : m_items)
+            item->gate = &m_gate;
+        canvas->setScrollValue(canvas->maxScrollVal);
+        const QList<int> inView = canvas->visibleQueue;
+        QVERIFY(!inView.contains(0));
+        QTRY_VERIFY(m_work.startedSoFar().constLast() == inView.first());
+        const qsizetype before = m_work.startedSoFar().size();
+        {
+            HeldAwayPlaces turn(WorkerThreads::Pool::Windows);
+            QVERIFY(turn.holding());
+        }
+
+        m_gate.release(100);
+        QTRY_VERIFY(std::all_of(inView.cbegin(), inView.cend(), [this](int cell) {
+            return m_items.at(size_t(cell))->pictureWidth() == 156;
+        }));
+        const QList<int> taken = m_work.startedSoFar().mid(before - 1, inView.size());
+        QCOMPARE(QSet<int>(taken.cbegin(), taken.cend()),
+                 QSet<int>(inView.cbegin(), inView.cend()));
+        share.release();
+        QVERIFY(picturesShown());
+        QVERIFY(!m_items.at(0)->currentImage().isNull());
     }
 
     // Pictures are made on the renderer's threads, never on the GUI thread, and handed to their
