@@ -38,7 +38,6 @@
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -91,15 +90,6 @@ qint64 processorMs(qint64 pid)
     const QList<QByteArray> fields = statOf(pid);
     return fields.size() > 12 ? ticksToMs(fields.at(11).toLongLong() + fields.at(12).toLongLong())
                               : -1;
-}
-
-// The processor time of the test's children that have ended and been reaped, in milliseconds.
-qint64 reapedChildrenMs()
-{
-    struct rusage children = {};
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    return qint64(children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1000 +
-           (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1000;
 }
 
 // How long ago a process started, in milliseconds.
@@ -982,9 +972,9 @@ private Q_SLOTS:
         if (!stopped) {
             // What the page's helper takes of the processor alone; the helpers are reaped
             // children of the test, whose times the system adds up.
-            const qint64 before = reapedChildrenMs();
-            QCOMPARE(PictureReader(path).read(target).size(), target);
-            const qint64 pageMs = std::max<qint64>(reapedChildrenMs() - before, 10);
+            const std::optional<qint64> drawn = pageHelperMs(path, target);
+            QVERIFY(drawn);
+            const qint64 pageMs = std::max<qint64>(*drawn, 10);
             const int threads = int(std::min<qint64>(2 * PictureReader::PdfLimitMs / pageMs, 400));
             qInfo("the page takes %lld ms of processor time: %d busy threads", pageMs, threads);
             cpu_set_t allowed;

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -111,10 +112,30 @@ bool drawn(const AlbumGrid &album, const QList<int> &cells)
     });
 }
 
-// A page that is drawn, slowly: in about half a second of its helper's processor time.
-QByteArray slowPage()
+// A page that is drawn, slowly: in about half a second of its helper's processor time at target,
+// the pattern of HostilePictures::patternPdf(0.8) where this build's helper draws that within it.
+// A build whose helper is slower (under a sanitizer, every allocation costs it a walk of its
+// stack) draws a pattern of larger cells, which it draws in that time, far within its limit; its
+// time is measured on a page of a quarter of that work, written at path. Nothing when that page
+// is not drawn.
+std::optional<QByteArray> slowPage(const QString &path, const QSize &target)
 {
-    return HostilePictures::patternPdf(0.8);
+    constexpr double kStep = 0.8;
+    constexpr double kMeasuredStep = 2 * kStep;
+    constexpr double kSlowPageMs = 500;
+    if (!TestEnv::writeFile(path, HostilePictures::patternPdf(kMeasuredStep)))
+        return std::nullopt;
+    const std::optional<qint64> measuredMs = pageHelperMs(path, target);
+    if (!measuredMs)
+        return std::nullopt;
+    // The page's time grows as the square of 1 / its step.
+    const double step = std::max(
+            kStep, kMeasuredStep * std::sqrt(std::max<qint64>(*measuredMs, 1) / kSlowPageMs));
+    qInfo("a pattern of step %g takes %lld ms of processor time: the slow page's step is %g",
+          kMeasuredStep,
+          *measuredMs,
+          step);
+    return HostilePictures::patternPdf(step);
 }
 
 } // namespace
@@ -456,7 +477,11 @@ private Q_SLOTS:
         const QString folder = TestEnv::scratch() + QStringLiteral("/back");
         const QString page = folder + QStringLiteral("-page.pdf");
         const QString shot = folder + QStringLiteral("-shot.jpg");
-        QVERIFY(TestEnv::writeFile(page, slowPage()));
+        const std::optional<QByteArray> slow =
+                slowPage(folder + QStringLiteral("-measured.pdf"),
+                         FilePreviewer::thumbnailSize(QSize(200, 150), 140, 105));
+        QVERIFY(slow);
+        QVERIFY(TestEnv::writeFile(page, *slow));
         QVERIFY(TestEnv::makeImage(shot, QSize(320, 180)));
         const auto isAPage = [](int cell) {
             return cell % 3 != 2;
