@@ -112,6 +112,21 @@ bool drawn(const AlbumGrid &album, const QList<int> &cells)
     });
 }
 
+// The cells of the first count pages that the album's items read, not put off, in cell order;
+// fewer when fewer were read.
+QList<int> firstPagesRead(const AlbumGrid &album,
+                          const std::function<bool(int cell)> &isAPage,
+                          qsizetype count)
+{
+    QList<int> read;
+    for (const AlbumGrid::Run &run : album.runs()) {
+        if (!run.putOff && isAPage(run.cell) && read.size() < count)
+            read.append(run.cell);
+    }
+    std::sort(read.begin(), read.end());
+    return read;
+}
+
 // A page that is drawn, slowly: in about half a second of its helper's processor time at target,
 // the pattern of HostilePictures::patternPdf(0.8) where this build's helper draws that within it.
 // A build whose helper is slower (under a sanitizer, every allocation costs it a walk of its
@@ -531,15 +546,7 @@ private Q_SLOTS:
             share.release();
             QTRY_VERIFY_WITH_TIMEOUT(drawn(album, pagesAtTheTop),
                                      pageTurns(turnsOf(pagesAtTheTop.size())));
-            QList<int> read;
-            for (const AlbumGrid::Run &run : album.runs()) {
-                if (!run.putOff && isAPage(run.cell))
-                    read.append(run.cell);
-            }
-            QVERIFY(read.size() >= pagesAtTheTop.size());
-            read = read.mid(0, pagesAtTheTop.size());
-            std::sort(read.begin(), read.end());
-            QCOMPARE(read, pagesAtTheTop);
+            QCOMPARE(firstPagesRead(album, isAPage, pagesAtTheTop.size()), pagesAtTheTop);
             const QImage caution = FilePreviewer::cautionPicture();
             for (const int cell : std::as_const(pagesAtTheTop))
                 QVERIFY(album.items.at(size_t(cell))->currentImage() != caution);
@@ -595,15 +602,7 @@ private Q_SLOTS:
 
             share.release();
             QTRY_VERIFY_WITH_TIMEOUT(drawn(album, below), pageTurns(turnsOf(below.size())));
-            QList<int> read;
-            for (const AlbumGrid::Run &run : album.runs()) {
-                if (!run.putOff && isAPage(run.cell))
-                    read.append(run.cell);
-            }
-            QVERIFY(read.size() >= below.size());
-            read = read.mid(0, below.size());
-            std::sort(read.begin(), read.end());
-            QCOMPARE(read, below);
+            QCOMPARE(firstPagesRead(album, isAPage, below.size()), below);
         }
         QTRY_VERIFY_WITH_TIMEOUT(pdfPageHelpers().isEmpty(), pageTurns(1));
     }
