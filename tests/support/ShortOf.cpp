@@ -44,14 +44,18 @@ ShortOf::ShortOf(Scarce what)
         }
         scarce.rlim_cur = 1;
     } else {
-        int lowestFree = 0;
-        while (rlim_t(lowestFree) < m_before.rlim_cur && ::fcntl(lowestFree, F_GETFD) != -1)
-            ++lowestFree;
-        if (rlim_t(lowestFree) >= m_before.rlim_cur) {
-            m_reason = QStringLiteral("The process has no descriptor left to open already");
+        constexpr int kLeft = 3;
+        int free = 0;
+        rlim_t fd = 0;
+        for (; fd < m_before.rlim_cur; ++fd) {
+            if (::fcntl(int(fd), F_GETFD) == -1 && ++free == kLeft)
+                break;
+        }
+        if (fd >= m_before.rlim_cur) {
+            m_reason = QStringLiteral("The process has fewer descriptors left to open already");
             return;
         }
-        scarce.rlim_cur = rlim_t(lowestFree) + 1;
+        scarce.rlim_cur = fd + 1;
     }
     if (::setrlimit(resource, &scarce) != 0) {
         m_reason = QStringLiteral("The process's limit on %1 cannot be set").arg(nameOf(what));

@@ -11,9 +11,11 @@ enum class Scarce {
     // fails with EAGAIN. It binds an ordinary user alone: root, and a process that may pass
     // that limit (CAP_SYS_RESOURCE, CAP_SYS_ADMIN), start processes beyond it.
     Processes,
-    // Descriptors: the process may open one more, and no more (RLIMIT_NOFILE just above its
-    // lowest free one): a file a reader opens is had, and what its helper's start opens after
-    // fails with EMFILE. Only while no other thread of the process opens one.
+    // Descriptors: the process may open three more, and no more (RLIMIT_NOFILE just above its
+    // third free one): the file a reader opens, and a pair beside it (UndefinedBehaviorSanitizer
+    // opens one for a moment to look at an object's dynamic type), but not the five a helper's
+    // start opens after, which fails with EMFILE. Only while no other thread of the process
+    // opens one.
     Descriptors,
 };
 
