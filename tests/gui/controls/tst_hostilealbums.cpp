@@ -131,12 +131,12 @@ QList<int> firstPagesRead(const AlbumGrid &album,
 // the pattern of HostilePictures::patternPdf(0.8) where this build's helper draws that within it.
 // A build whose helper is slower (under a sanitizer, every allocation costs it a walk of its
 // stack) draws a pattern of larger cells, which it draws in that time, far within its limit; its
-// time is measured on a page of a quarter of that work, written at path. Nothing when that page
-// is not drawn.
+// time is measured on a page of a ninth of that work, written at path. Nothing when that page is
+// not drawn.
 std::optional<QByteArray> slowPage(const QString &path, const QSize &target)
 {
     constexpr double kStep = 0.8;
-    constexpr double kMeasuredStep = 2 * kStep;
+    constexpr double kMeasuredStep = 3 * kStep;
     constexpr double kSlowPageMs = 500;
     if (!TestEnv::writeFile(path, HostilePictures::patternPdf(kMeasuredStep)))
         return std::nullopt;
