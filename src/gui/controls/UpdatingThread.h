@@ -55,8 +55,8 @@ class PreviewCanvas;
 // its picture or its failure: its items put off are still its own. Pictures made but not yet handed
 // out when a pass stops are still handed to their items. A picture of which nothing could be
 // learnt (its PDF page's helper could not be started) is not handed to its item, which keeps what
-// it shows, its cell a placeholder still, and is not recorded: the grid asks for it again when it
-// next draws that cell, and the next pass makes it.
+// it shows (a placeholder, or its picture of another cell size), and is not recorded: the grid
+// asks for it again when it next draws it without a picture, and the next pass makes it.
 //
 // Lifetime: the worker threads belong to the process, not to the renderer. What the renderer
 // shares with them (its queues, the tasks and the pictures made) lives in a block that each of
