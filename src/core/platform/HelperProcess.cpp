@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -113,10 +114,16 @@ struct Setup
     unsigned clockSeconds = 0;
     const char *program = nullptr;
     char *const *arguments = nullptr;
+    const sigset_t *signalMask = nullptr; // the starting thread's, which the helper keeps
 };
 
-// Runs in the new process, a copy of a process of several threads, until the helper's program
-// replaces it: only calls that are safe there.
+// Runs in the new process until the helper's program replaces it. It shares the memory of the
+// application, whose thread that started it waits meanwhile (vfork: the application's memory is
+// not copied, which would hold every thread of it that touches its memory as long as the copy
+// takes), so it writes nothing but its own frames, and makes only calls that are safe there.
+// Every signal is blocked as it starts: one that the application catches would run the
+// application's handler in the application's memory, so such a handler is undone before the
+// signals are let in again.
 [[noreturn]] void becomeHelper(const Setup &setup)
 {
     // Killed when the thread that started it ends; and if the application ended already, it
@@ -142,8 +149,15 @@ struct Setup
         }
         struct sigaction byDefault = {};
         byDefault.sa_handler = SIG_DFL;
-        for (const int signal : {SIGALRM, SIGXCPU, SIGPIPE})
-            ::sigaction(signal, &byDefault, nullptr);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction now = {};
+            if (signal == SIGKILL || signal == SIGSTOP || ::sigaction(signal, nullptr, &now) != 0)
+                continue;
+            const bool caught = now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
+            if (caught || signal == SIGALRM || signal == SIGXCPU || signal == SIGPIPE)
+                ::sigaction(signal, &byDefault, nullptr);
+        }
+        ::sigprocmask(SIG_SETMASK, setup.signalMask, nullptr);
         const struct rlimit processor = {setup.processorSeconds,
                                          setup.processorSeconds + kHardPastSoftSeconds};
         ::setrlimit(RLIMIT_CPU, &processor);
@@ -227,11 +241,17 @@ bool HelperProcess::start()
     setup.clockSeconds = lastResortSeconds(m_backstopMs);
     setup.program = words.first().constData();
     setup.arguments = arguments.data();
+    sigset_t all;
+    sigset_t mask;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &mask);
+    setup.signalMask = &mask;
     m_clock.start();
-    const pid_t pid = ::fork();
+    const pid_t pid = ::vfork();
     if (pid == 0)
         becomeHelper(setup);
     const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     closeIfOpen(channel[1]);
     closeIfOpen(told[1]);
     closeIfOpen(nothing);
