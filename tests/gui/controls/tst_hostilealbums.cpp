@@ -112,6 +112,18 @@ bool drawn(const AlbumGrid &album, const QList<int> &cells)
     });
 }
 
+// Shows the album's grid at 140-wide cells: four columns of three whole rows and the row the
+// lower edge cuts, 16 cells in view. The scroll value of its bottom; -1 when the grid did not
+// tell it, or was not shown.
+int showAtSmallCells(AlbumGrid &album)
+{
+    QSignalSpy range(&album.grid, &PreviewCanvas::maxScrollValue);
+    album.grid.setGridSize(140);
+    if (range.isEmpty() || !QTest::qWaitForWindowExposed(&album.grid))
+        return -1;
+    return range.constLast().at(0).toInt();
+}
+
 // The cells of the first count pages that the album's items read, not put off, in cell order;
 // fewer when fewer were read.
 QList<int> firstPagesRead(const AlbumGrid &album,
@@ -509,12 +521,8 @@ private Q_SLOTS:
         QVERIFY(share.holding());
         {
             AlbumGrid album(folder);
-            QSignalSpy range(&album.grid, &PreviewCanvas::maxScrollValue);
-            // Four columns of three whole rows and the row the lower edge cuts: 16 cells in view.
-            album.grid.setGridSize(140);
-            QVERIFY(!range.isEmpty());
-            const int bottom = range.constLast().at(0).toInt();
-            QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+            const int bottom = showAtSmallCells(album);
+            QVERIFY(bottom >= 0);
             QList<int> pagesAtTheTop;
             for (int cell = 0; cell < cellsInView(album); ++cell) {
                 if (isAPage(cell))
@@ -579,10 +587,8 @@ private Q_SLOTS:
         QVERIFY(share.holding());
         {
             AlbumGrid album(folder);
-            QSignalSpy range(&album.grid, &PreviewCanvas::maxScrollValue);
-            album.grid.setGridSize(140);
-            QVERIFY(!range.isEmpty());
-            QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+            const int bottom = showAtSmallCells(album);
+            QVERIFY(bottom >= 0);
             QList<int> above;
             QList<int> below;
             for (int cell = 0; cell < cells; ++cell) {
@@ -595,7 +601,7 @@ private Q_SLOTS:
                 });
             };
             QTRY_VERIFY(allRan(above));
-            album.grid.setScrollValue(range.constLast().at(0).toInt());
+            album.grid.setScrollValue(bottom);
             QTRY_VERIFY(allRan(below));
             for (const AlbumGrid::Run &run : album.runs())
                 QVERIFY(run.putOff || !isAPage(run.cell));
