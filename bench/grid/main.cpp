@@ -148,15 +148,15 @@ public:
             madeAtNs = benchClock.nsecsElapsed();
     }
 
-    std::function<QImage()>
+    PictureTask
     pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override
     {
-        std::function<QImage()> task = FilePreviewer::pictureTask(width, height, stop);
+        PictureTask task = FilePreviewer::pictureTask(width, height, stop);
         if (!task)
             return task;
         return [task, work = work] {
             ++work->started;
-            QImage made = task();
+            std::optional<QImage> made = task();
             work->lastEndNs = benchClock.nsecsElapsed();
             ++work->ended;
             return made;

@@ -62,7 +62,6 @@
 
 #include <cmath>
 #include <optional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -203,24 +202,17 @@ bool isScrollPage(int k)
     return k % 3 != 2;
 }
 
-// The processor time that the PDF page helpers this process started and reaped have used, in
-// milliseconds.
-double reapedHelpersMs()
-{
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    return (children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1000.0 +
-           (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1000.0;
-}
-
 // The processor time the helper of the page at path takes to draw it at the grid's cells,
 // read on this thread; nothing when it is not drawn.
 std::optional<double> pageMs(const QString &path)
 {
-    const double before = reapedHelpersMs();
-    if (FilePreviewer::thumbnail(path, kScrollCellWidth, kScrollCellWidth * 3 / 4).isNull())
+    const std::optional<qint64> took =
+            pageHelperMs(path,
+                         FilePreviewer::thumbnailSize(
+                                 QSize(200, 150), kScrollCellWidth, kScrollCellWidth * 3 / 4));
+    if (!took)
         return std::nullopt;
-    return reapedHelpersMs() - before;
+    return double(*took);
 }
 
 // The scroll case's pages, one of each kind, from the quickest to the slowest, with the processor

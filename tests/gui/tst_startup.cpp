@@ -36,9 +36,9 @@ public:
     QImage currentImage() const override { return QImage(); }
     void setXY(int, int) override {}
 
-    std::function<QImage()> pictureTask(int, int, const PictureReader::StopFlag &) const override
+    PictureTask pictureTask(int, int, const PictureReader::StopFlag &) const override
     {
-        return []() -> QImage {
+        return []() -> std::optional<QImage> {
             s_pictureBegun = true;
             while (true)
                 std::this_thread::sleep_for(std::chrono::hours(1));

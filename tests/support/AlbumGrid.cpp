@@ -57,15 +57,15 @@ public:
         , m_log(std::move(log))
     {}
 
-    std::function<QImage()>
+    PictureTask
     pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override
     {
-        std::function<QImage()> task = FilePreviewer::pictureTask(width, height, stop);
+        PictureTask task = FilePreviewer::pictureTask(width, height, stop);
         if (!task)
             return task;
         return [task, cell = m_cell, log = m_log] {
             const quint64 order = log->begin();
-            QImage made = task();
+            std::optional<QImage> made = task();
             // Told again as the read told it, for the renderer, which asks once.
             const bool putOff = WorkerThreads::takePutOff();
             if (putOff)

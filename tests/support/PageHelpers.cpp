@@ -1,10 +1,13 @@
 #include "support/PageHelpers.h"
 
+#include "core/media/PictureReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 QList<qint64> pdfPageHelpers(qint64 parent)
 {
@@ -66,4 +69,20 @@ bool processRunning(qint64 pid)
 bool processReaped(qint64 pid)
 {
     return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+qint64 reapedChildrenMs()
+{
+    struct rusage children = {};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return (qint64(children.ru_utime.tv_sec) + children.ru_stime.tv_sec) * 1000 +
+           (qint64(children.ru_utime.tv_usec) + children.ru_stime.tv_usec) / 1000;
+}
+
+std::optional<qint64> pageHelperMs(const QString &path, const QSize &target)
+{
+    const qint64 before = reapedChildrenMs();
+    if (PictureReader(path).read(target).size() != target)
+        return std::nullopt;
+    return reapedChildrenMs() - before;
 }

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QSize>
+#include <QString>
+
+#include <optional>
 
 // The PDF page helpers (Resources/pdfpage, in which the picture reader loads and draws a PDF)
 // that the process parent runs now, by process id: a read of a PDF under way. One that has ended
@@ -21,3 +25,12 @@ bool processRunning(qint64 pid);
 
 // Whether the process is gone, reaped by its parent (not even a zombie is left).
 bool processReaped(qint64 pid);
+
+// The processor time that the children of this process have used once they ended and were
+// reaped, in milliseconds: a PDF page's helper's among them, which the system adds up as the
+// picture reader reaps it.
+qint64 reapedChildrenMs();
+
+// The processor time the PDF page helper took to draw the page at path at target, read on the
+// calling thread, in milliseconds; nothing when it was not drawn.
+std::optional<qint64> pageHelperMs(const QString &path, const QSize &target);

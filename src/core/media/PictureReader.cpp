@@ -486,6 +486,9 @@ public:
             tellReaderMissing(PictureReader::pdfHelper());
             failure = Failure::ReaderMissing;
             return;
+        } else if (m_helper->noRoom()) {
+            failure = Failure::NotStarted;
+            return;
         }
         if (!points) {
             failure = failureOf(*m_helper);

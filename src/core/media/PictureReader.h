@@ -44,20 +44,22 @@ class PictureFile;
 // stream's header asks), so a PDF is loaded and drawn in the PDF page helper (PdfPageTalk,
 // HelperProcess): a process of the application's own, under an address-space limit of
 // PdfHelperBytes, which it holds of the gate (as a helper: DecodeGate::Hold::Helper) from its
-// start until it is reaped, killed once the stop flag is set or once it has used PdfLimitMs of
-// processor time: a page that never ends drawing is Damaged on a busy machine as on a quiet one,
-// and one that draws within that time is drawn on both, however long the busy machine takes to
-// give it its time. Only a helper that still runs PdfBackstopMs after its start on the clock,
-// having had too little of the processor to end either way (a machine far too busy, a stopped
-// helper), is killed for the clock's sake: its page is Stalled, which says nothing of the file.
-// So is the page of a helper ended from outside before its processor time was up (a kill by the
-// system or a user, the end of the session, which may come while it is stopped): neither its own
-// work nor its time ended it.
+// start until it is reaped, killed once the stop flag is set, and ended by the system once it
+// has used PdfLimitMs of processor time: a page that never ends drawing is Damaged on a busy
+// machine as on a quiet one, whether its reader was stopped meanwhile or not, and one that draws
+// within that time is drawn on both, however long the busy machine takes to give it its time.
+// Only a helper that still runs PdfBackstopMs after its start on the clock, having had too little
+// of the processor to end either way (a machine far too busy, a stopped helper), is killed for the
+// clock's sake: its page is Stalled, which says nothing of the file. So is the page of a helper
+// ended from outside before its processor time was up (a kill by the system or a user, the end of
+// the session, which may come while it is stopped): neither its own work nor its time ended it.
 // On a thread whose work takes its items up again later (the grid's renderer), a PDF whose helper
 // would wait for its share of the gate, or whose thread could not wait away from its pool, is not
 // read there and then: it is PutOff at once, holding nothing, and asked for again.
 // When that helper is missing from the resource folder, or cannot be run, no PDF can be read:
-// the reader says so once on the error output, and fails with ReaderMissing.
+// the reader says so once on the error output, and fails with ReaderMissing. When the system has
+// no process, memory or descriptor to spare for it at that moment, the page is NotStarted, which
+// says nothing of the file either, and is read again when next asked.
 //
 // One reader serves one file on one thread; different readers may work at once on any threads.
 //
@@ -104,6 +106,8 @@ public:
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
         ReaderMissing, // a PDF, whose helper is missing from the resource folder or cannot be run
+        NotStarted,    // a PDF whose helper the system had no room to start (no process, memory or
+                       // descriptor to spare): nothing was read, nothing is known of the file
         PutOff, // a PDF whose read would have waited for its turn at a helper, on a thread whose
                 // work takes it up again later (WorkerThreads::allowPuttingOff): nothing was read
     };

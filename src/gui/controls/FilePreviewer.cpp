@@ -21,8 +21,8 @@ namespace {
 // hold a helper, and its share of the decode gate, that long again at every change of cell size
 // and every new fill of the grid. A read that was stopped, or put off for its turn, proves
 // nothing and is not remembered, nor a PDF page given up by the clock alone, its helper having
-// had too little of the processor (a machine too busy): it is read again at the next pass. Any
-// thread.
+// had too little of the processor (a machine too busy), nor one whose helper was ended from
+// outside or could not be started: it is read again when next asked. Any thread.
 class UnreadableFiles
 {
 public:
@@ -100,6 +100,14 @@ QImage FilePreviewer::thumbnail(const QString &path,
                                 int height,
                                 const PictureReader::StopFlag &stop)
 {
+    return thumbnailIfKnown(path, width, height, stop).value_or(QImage());
+}
+
+std::optional<QImage> FilePreviewer::thumbnailIfKnown(const QString &path,
+                                                      int width,
+                                                      int height,
+                                                      const PictureReader::StopFlag &stop)
+{
     // Taken before the read: a file written meanwhile differs from it, and is read again.
     const std::optional<FileStamp> stamp = FileStamp::of(path);
     if (stamp && unreadableFiles().holds(path, *stamp))
@@ -110,13 +118,16 @@ QImage FilePreviewer::thumbnail(const QString &path,
     QImage picture;
     if (reader.failure() == PictureReader::Failure::None)
         picture = reader.read(thumbnailSize(reader.size(), width, height));
+    const PictureReader::Failure failure = reader.failure();
+    if (failure == PictureReader::Failure::NotStarted)
+        return std::nullopt;
     if (!stamp)
         return picture;
     if (!picture.isNull())
         unreadableFiles().forget(path);
-    else if (reader.failure() != PictureReader::Failure::Stopped &&
-             reader.failure() != PictureReader::Failure::PutOff &&
-             reader.failure() != PictureReader::Failure::Stalled)
+    else if (failure != PictureReader::Failure::Stopped &&
+             failure != PictureReader::Failure::PutOff &&
+             failure != PictureReader::Failure::Stalled)
         unreadableFiles().remember(path, *stamp);
     return picture;
 }
@@ -154,13 +165,13 @@ void FilePreviewer::setXY(int newX, int newY)
     y = newY;
 }
 
-std::function<QImage()>
+PreviewableObject::PictureTask
 FilePreviewer::pictureTask(int width, int height, const PictureReader::StopFlag &stop) const
 {
     if (width == lastUpdatedRez)
         return {};
     return [path = filePtr.absoluteFilePath(), width, height, stop] {
-        return thumbnail(path, width, height, stop);
+        return thumbnailIfKnown(path, width, height, stop);
     };
 }
 

@@ -47,7 +47,7 @@ public:
     QImage currentImage() const override;
     void setXY(int x, int y) override;
 
-    std::function<QImage()>
+    PictureTask
     pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override;
     void adoptPicture(int width, int height, const QImage &picture) override;
 
@@ -60,10 +60,18 @@ public:
     // while it is the same file of the same size, modification and change time (FileStamp): it
     // gives a null image at once. A read that was stopped, or a PDF page given up because the
     // clock passed its helper's backstop or because its helper was ended from outside
-    // (PictureReader::Failure::Stalled), tells nothing of the file: the file is read again when
+    // (PictureReader::Failure::Stalled), or whose helper could not be started
+    // (PictureReader::Failure::NotStarted), tells nothing of the file: the file is read again when
     // next asked. Safe on any thread.
     static QImage
     thumbnail(const QString &path, int width, int height, const PictureReader::StopFlag &stop = {});
+    // The same, but nothing when not even a failure could be learnt of the file (its PDF page's
+    // helper could not be started): the item that asked shows what it showed before. Safe on any
+    // thread.
+    static std::optional<QImage> thumbnailIfKnown(const QString &path,
+                                                  int width,
+                                                  int height,
+                                                  const PictureReader::StopFlag &stop = {});
     // The picture shown for a file that is no picture: the style's warning icon, 32 x 32, on a
     // transparent ground. GUI thread only.
     static QImage cautionPicture();

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 // An item of the thumbnail grid. The grid and its background renderer never look inside an
 // item: they ask it to make its picture for a cell size, tell it where they drew the picture,
@@ -35,11 +36,16 @@ public:
     // The top-left corner, in the grid's coordinates, at which the grid has just drawn the picture.
     virtual void setXY(int x, int y) = 0;
 
+    // What the work of a picture gives: the picture, null when there is none to be had; or
+    // nothing when nothing could be learnt of it yet (its read could not begin), and the item is
+    // left as it is, to be asked again.
+    using PictureTask = std::function<std::optional<QImage>()>;
+
     // The work of update(width, height) as a function that may run on any thread; once stop is
     // set, its picture is no longer wanted, and the work may end early with none. An empty
     // function (the default) means the item has no such work: the renderer then calls update()
     // on the GUI thread in the item's turn.
-    virtual std::function<QImage()>
+    virtual PictureTask
     pictureTask(int width, int height, const PictureReader::StopFlag &stop) const
     {
         Q_UNUSED(width);

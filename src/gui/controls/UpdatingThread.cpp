@@ -86,7 +86,7 @@ struct UpdatingThread::Shared
     int passDone = 0;      // the pass whose every item has been taken and made
     int workers = 0;       // workers started and not yet ended
     // The current pass's pictures to make, by cell, and those not yet taken.
-    std::vector<std::function<QImage()>> tasks;
+    std::vector<PictureTask> tasks;
     std::vector<char> pending;
     size_t cursor = 0; // no cell before it is pending
     // The pictures asked for and not yet begun, by cell.
@@ -127,7 +127,7 @@ UpdatingThread::~UpdatingThread()
     // see the renderer gone and end. Nothing waits for them, so Quit never waits for a render.
     m_passStop->store(true);
     m_requestStop->store(true);
-    std::vector<std::function<QImage()>> notMade;
+    std::vector<PictureTask> notMade;
     std::multimap<int, RequestTask> notAsked;
     std::vector<Result> notDelivered;
     std::multimap<int, PutOff> notTaken;
@@ -170,7 +170,7 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
     }
     const size_t n = size_t(objects.size());
     m_items.assign(n, {});
-    std::vector<std::function<QImage()>> tasks(n);
+    std::vector<PictureTask> tasks(n);
     std::vector<char> pending(n, 0);
     int toMake = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -228,7 +228,7 @@ void UpdatingThread::abort()
     stopPassTasks();
     // What was made is not made again.
     adoptMadeOfPass();
-    std::vector<std::function<QImage()>> notMade;
+    std::vector<PictureTask> notMade;
     std::vector<PutOff> notTaken;
     {
         Shared &shared = *m_shared;
@@ -290,7 +290,7 @@ void UpdatingThread::requestPicture(int index, const std::shared_ptr<Previewable
     const int request = m_nextRequest++;
     m_requests.emplace(request, Request{item, index, width, height});
     m_requested.insert(item);
-    std::function<QImage()> task = item->pictureTask(width, height, m_requestStop);
+    PictureTask task = item->pictureTask(width, height, m_requestStop);
     {
         Shared &shared = *m_shared;
         const std::lock_guard lock(shared.mutex);
@@ -499,7 +499,7 @@ void UpdatingThread::work(const std::shared_ptr<Shared> &held)
         if (!takeLocked(shared, taken))
             break;
         Result &result = taken.result;
-        std::function<QImage()> &task = taken.task;
+        PictureTask &task = taken.task;
         if (!task) {
             // A pass's item without such work is updated on the GUI thread.
             result.onGuiThread = true;
@@ -598,11 +598,13 @@ bool UpdatingThread::adopt(const Result &result)
         return false;
     if (inPlace && lastUpdated.contains(result.index))
         return false;
+    if (!result.onGuiThread && !result.picture)
+        return false;
     const bool placeholder = item->currentImage().isNull();
     if (result.onGuiThread)
         item->update(m_width, m_height);
     else
-        item->adoptPicture(m_width, m_height, result.picture);
+        item->adoptPicture(m_width, m_height, *result.picture);
     if (!inPlace)
         return false;
     lastUpdated.insert(result.index);
@@ -621,8 +623,9 @@ bool UpdatingThread::adoptRequested(const Result &result)
     m_requests.erase(found);
     m_requested.erase(request.item);
     const std::shared_ptr<PreviewableObject> item = request.item.lock();
-    // An item gone from the grid, or given its picture by a pass meanwhile, needs none.
-    if (!item || !item->currentImage().isNull())
+    // An item gone from the grid, or given its picture by a pass meanwhile, needs none; one of
+    // whose picture nothing was learnt is asked for again when its cell is next drawn.
+    if (!item || !item->currentImage().isNull() || (!result.onGuiThread && !result.picture))
         return false;
     const QList<std::shared_ptr<PreviewableObject>> &objects = owner->objects;
     int index = request.index;
@@ -633,7 +636,7 @@ bool UpdatingThread::adoptRequested(const Result &result)
     if (result.onGuiThread)
         item->update(request.width, request.height);
     else
-        item->adoptPicture(request.width, request.height, result.picture);
+        item->adoptPicture(request.width, request.height, *result.picture);
     // Made for another cell size, the picture is drawn scaled until a pass makes it again.
     if (request.width == owner->previewWidth() && request.height == owner->previewHeight())
         lastUpdated.insert(index);

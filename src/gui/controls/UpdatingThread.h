@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -52,7 +53,10 @@ class PreviewCanvas;
 // GUI thread looks again, should none end), the first of them in the order above: no page out of
 // view is taken up while a page in view waits for its turn. A pass ends once each of its items has
 // its picture or its failure: its items put off are still its own. Pictures made but not yet handed
-// out when a pass stops are still handed to their items.
+// out when a pass stops are still handed to their items. A picture of which nothing could be
+// learnt (its PDF page's helper could not be started) is not handed to its item, which keeps what
+// it shows (a placeholder, or its picture of another cell size), and is not recorded: the grid
+// asks for it again when it next draws it without a picture, and the next pass makes it.
 //
 // Lifetime: the worker threads belong to the process, not to the renderer. What the renderer
 // shares with them (its queues, the tasks and the pictures made) lives in a block that each of
@@ -113,13 +117,16 @@ protected:
     void drawWorking();
 
 private:
+    using PictureTask = PreviewableObject::PictureTask;
+
     struct Result
     {
         int pass = 0;
         int index = 0;
         int request = -1; // a picture the grid asked for, by number; -1 for a pass's
         bool onGuiThread = false;
-        QImage picture;
+        // Nothing when nothing could be learnt of the picture: its item keeps what it shows.
+        std::optional<QImage> picture;
     };
 
     // A picture the grid asked for: the item, where it was, and the cell size it is made for.
@@ -135,14 +142,14 @@ private:
     {
         int request = 0;
         int index = 0;
-        std::function<QImage()> task;
+        PictureTask task;
     };
 
     // The work a worker takes next: what it makes, and where its picture goes.
     struct Taken
     {
         Result result;
-        std::function<QImage()> task;
+        PictureTask task;
     };
 
     // A picture whose read was put off for its turn at another process: a pass's item (request
@@ -152,7 +159,7 @@ private:
         int request = -1;
         int pass = 0;
         int index = 0;
-        std::function<QImage()> task;
+        PictureTask task;
     };
 
     // What the renderer shares with its worker threads; see the lifetime above.

@@ -19,6 +19,7 @@
 #include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
 #include "support/SanitizerBuild.h"
+#include "support/ShortOf.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -37,7 +38,6 @@
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -92,15 +92,6 @@ qint64 processorMs(qint64 pid)
                               : -1;
 }
 
-// The processor time of the test's children that have ended and been reaped, in milliseconds.
-qint64 reapedChildrenMs()
-{
-    struct rusage children = {};
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    return qint64(children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1000 +
-           (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1000;
-}
-
 // How long ago a process started, in milliseconds.
 qint64 ageMs(qint64 pid)
 {
@@ -140,6 +131,32 @@ QString readPictureProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/vx_readpicture");
 }
 
+// What a process of vx_readpicture told of each picture it read, once it has ended by itself; as
+// many reads as pictures, each not ended when the process did not end well or told nothing of it.
+QList<ChildRead> toldBy(QProcess &process, qsizetype pictures)
+{
+    QList<ChildRead> reads(pictures);
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(120000);
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return reads;
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    for (qsizetype k = 0; k < pictures && k < lines.size(); ++k) {
+        const QList<QByteArray> told = lines.at(k).split(' ');
+        if (told.size() != 5)
+            continue;
+        ChildRead &read = reads[k];
+        read.ended = true;
+        read.failure = PictureReader::Failure(told.at(0).toInt());
+        const QList<QByteArray> picture = told.at(2).split('x');
+        read.picture = QSize(picture.value(0).toInt(), picture.value(1).toInt());
+        read.grown = told.at(3).toLongLong();
+        read.helpers = told.at(4).toLongLong();
+    }
+    return reads;
+}
+
 // options: those of vx_readpicture (--limit BYTES, --starve).
 ChildRead readInAChild(const QString &path, const QSize &target, const QStringList &options = {})
 {
@@ -149,20 +166,7 @@ ChildRead readInAChild(const QString &path, const QSize &target, const QStringLi
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(readPictureProgram(), arguments);
-    ChildRead read;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return read;
-    const QList<QByteArray> told = process.readAllStandardOutput().trimmed().split(' ');
-    if (told.size() != 5)
-        return read;
-    read.ended = true;
-    read.failure = PictureReader::Failure(told.at(0).toInt());
-    const QList<QByteArray> picture = told.at(2).split('x');
-    read.picture = QSize(picture.value(0).toInt(), picture.value(1).toInt());
-    read.grown = told.at(3).toLongLong();
-    read.helpers = told.at(4).toLongLong();
-    return read;
+    return toldBy(process, 1).first();
 }
 
 // A read in a process of its own (tests/support/readpicture) that waits, once its reader is set
@@ -202,6 +206,8 @@ public:
         m_process.write("\n");
         m_process.waitForBytesWritten();
     }
+    // What it told once it has read the picture and ended.
+    ChildRead read() { return toldBy(m_process, 1).first(); }
     QProcess &process() { return m_process; }
 
 private:
@@ -857,6 +863,83 @@ private Q_SLOTS:
         }
     }
 
+    // A page that never ends drawing is Damaged even when the process that reads it is stopped
+    // while its helper draws, and stays stopped until the system has ended the helper for its
+    // processor time: what ended the helper is what the system tells of its end once the reader
+    // goes on, not what the reader last saw of it.
+    void pageOverItsTimeWhileItsReaderIsStopped()
+    {
+        const QString path = scratchFile(QStringLiteral("endless.pdf"));
+        QCOMPARE(makeHostile(QStringLiteral("endless pdf"), path), QString());
+        PausedRead application(path);
+        QVERIFY(application.waitUntilOpened());
+        const qint64 reader = application.process().processId();
+        const QList<qint64> helpers = pdfPageHelpers(reader);
+        QCOMPARE(helpers.size(), 1);
+        const qint64 helper = helpers.first();
+        const qint64 loaded = processorMs(helper);
+        application.goOn();
+        QTRY_VERIFY_WITH_TIMEOUT(processorMs(helper) > loaded + 20, 20000);
+        QVERIFY(stopProcess(reader));
+        // Ended, and left for its stopped reader to reap, once it has had its processor time,
+        // however long a busy machine takes to give it that.
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(helper),
+                                 int(PictureReader::PdfBackstopMs) + 20000);
+        QCOMPARE(::kill(pid_t(reader), SIGCONT), 0);
+        const ChildRead read = application.read();
+        QVERIFY(read.ended);
+        QCOMPARE(read.failure, PictureReader::Failure::Damaged);
+    }
+
+    // A page whose helper the system has no room to start, no process for its user or no
+    // descriptor for the process, says nothing of the file: it is not Damaged, no helper ran, and
+    // the same page is drawn at the next read once the process can start one. Read in a process
+    // of its own, short of that for its first read only; what binds an ordinary user alone is
+    // taken from the nobody user's process when the test runs as root.
+    void pageWhoseHelperCannotStart_data()
+    {
+        QTest::addColumn<QString>("scarce");
+        QTest::newRow("no process to spare") << ShortOf::nameOf(Scarce::Processes);
+        QTest::newRow("no descriptor to spare") << ShortOf::nameOf(Scarce::Descriptors);
+    }
+
+    void pageWhoseHelperCannotStart()
+    {
+        QFETCH(QString, scarce);
+        const QString folder = folderForAnyUser();
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/page.pdf");
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
+        const bool ordinary = ShortOf::named(scarce) == Scarce::Processes;
+
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (ordinary) {
+            process.setChildProcessModifier([] {
+                if (!becomeOrdinaryUser())
+                    ::_exit(6);
+            });
+        }
+        process.start(readPictureProgram(),
+                      {QStringLiteral("--short-of"),
+                       scarce,
+                       QStringLiteral("64"),
+                       QStringLiteral("48"),
+                       path,
+                       path});
+        QVERIFY(process.waitForFinished(120000));
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 6)
+            QSKIP("Root cannot make a process of the nobody user here, which this row needs");
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 5)
+            QSKIP(process.readAllStandardOutput().trimmed().constData());
+        const QList<ChildRead> reads = toldBy(process, 2);
+        QVERIFY(reads.at(0).ended && reads.at(1).ended);
+        QCOMPARE(reads.at(0).failure, PictureReader::Failure::NotStarted);
+        QCOMPARE(reads.at(0).helpers, 0);
+        QCOMPARE(reads.at(1).failure, PictureReader::Failure::None);
+        QCOMPARE(reads.at(1).picture, QSize(64, 48));
+    }
+
     // A page that needs little of the processor is drawn however long its helper waits for it:
     // stopped for longer than its processor time on the clock, then let go; or read on one core
     // beside busy threads of the test's own, which leave it so small a part of that core that
@@ -889,9 +972,9 @@ private Q_SLOTS:
         if (!stopped) {
             // What the page's helper takes of the processor alone; the helpers are reaped
             // children of the test, whose times the system adds up.
-            const qint64 before = reapedChildrenMs();
-            QCOMPARE(PictureReader(path).read(target).size(), target);
-            const qint64 pageMs = std::max<qint64>(reapedChildrenMs() - before, 10);
+            const std::optional<qint64> drawn = pageHelperMs(path, target);
+            QVERIFY(drawn);
+            const qint64 pageMs = std::max<qint64>(*drawn, 10);
             const int threads = int(std::min<qint64>(2 * PictureReader::PdfLimitMs / pageMs, 400));
             qInfo("the page takes %lld ms of processor time: %d busy threads", pageMs, threads);
             cpu_set_t allowed;

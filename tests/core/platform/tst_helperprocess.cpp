@@ -1,10 +1,10 @@
 // The helper process on the real PDF page helper: what ends a helper and how its owner tells it.
-// A helper is given up once it has used its processor time, which a page that never ends drawing
-// does; one that gets no processor (stopped, or waiting for a request that never comes) is given
-// up only by the clock's backstop, which its owner tells apart; one ended from outside (killed
-// while it is stopped) is told from one that its own work ended (a crash); and a helper whose
-// owner no longer looks at it ends itself on its own clock a little after the backstop, not
-// before it.
+// A helper is ended by the system once it has used its processor time, which a page that never
+// ends drawing does; one that gets no processor (stopped, or waiting for a request that never
+// comes) is given up only by the clock's backstop, which its owner tells apart; one ended from
+// outside (killed while it is stopped) is told from one that its own work ended (a crash); and a
+// helper whose owner no longer looks at it ends itself on its own clock a little after the
+// backstop, not before it.
 
 #include "core/media/PdfPageTalk.h"
 #include "core/media/PictureReader.h"
@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -61,16 +62,20 @@ private Q_SLOTS:
     void init() { QTRY_COMPARE_WITH_TIMEOUT(pdfPageHelpers(), QList<qint64>(), 20000); }
 
     // What ended a helper that did not end by itself, and that it was killed and reaped: a page
-    // that never ends drawing uses its processor time, however long the backstop; a helper
-    // stopped as it starts, or one that waits for a request that never comes, uses none, and
-    // only the backstop ends it. The one that waits is not ended on its own clock before the
-    // backstop either, though that comes well after its processor time would have on the clock.
-    // A stopped helper that another process kills, or tells to end (a stopped process takes that
-    // once it goes on, which the end of a session sees to), was ended from outside long before
-    // either; one that crashes was ended by its own work.
+    // that never ends drawing uses its processor time, however long the backstop, and the system
+    // ends it for that, at its limit, or a second later when it lives on past the first signal
+    // (it was started with that signal blocked, which it keeps); a helper stopped as it starts,
+    // or one that waits for a request that never comes, uses none, and only the backstop ends
+    // it. The one that waits is not ended on its own clock before the backstop either, though
+    // that comes well after its processor time would have on the clock. A stopped helper that
+    // another process kills, or tells to end (a stopped process takes that once it goes on,
+    // which the end of a session sees to), was ended from outside long before either; one ended
+    // by a signal that its own work brings on (a crash, an abort, a trap, its processor time),
+    // whoever sent it, was ended by its own work.
     void whatEndedIt_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("blocked");   // started with SIGXCPU blocked
         QTest::addColumn<bool>("suspended"); // stopped (SIGSTOP) as soon as it runs
         QTest::addColumn<int>("signal");     // then sent this by another process, if not 0
         QTest::addColumn<bool>("asked");     // the picture is asked for, else never
@@ -80,26 +85,42 @@ private Q_SLOTS:
         QTest::addColumn<bool>("backstopPassed");
         QTest::addColumn<bool>("fromOutside");
         QTest::newRow("page that never ends drawing")
-                << "endless" << false << 0 << true << qint64(1000) << qint64(120000) << true
+                << "endless" << false << false << 0 << true << qint64(1000) << qint64(120000)
+                << true << false << false;
+        QTest::newRow("page that never ends drawing, its helper deaf to the first signal")
+                << "endless" << true << false << 0 << true << qint64(1000) << qint64(120000) << true
                 << false << false;
-        QTest::newRow("helper stopped as it starts") << "page" << true << 0 << true << qint64(1000)
-                                                     << qint64(3000) << false << true << false;
+        QTest::newRow("helper stopped as it starts")
+                << "page" << false << true << 0 << true << qint64(1000) << qint64(3000) << false
+                << true << false;
         QTest::newRow("helper waiting for a request that never comes")
-                << "page" << false << 0 << false << qint64(1000) << qint64(6000) << false << true
-                << false;
+                << "page" << false << false << 0 << false << qint64(1000) << qint64(6000) << false
+                << true << false;
         QTest::newRow("helper stopped, then killed by another process")
-                << "page" << true << SIGKILL << true << qint64(1000) << qint64(120000) << false
-                << false << true;
+                << "page" << false << true << SIGKILL << true << qint64(1000) << qint64(120000)
+                << false << false << true;
         QTest::newRow("helper stopped, then told to end by another process")
-                << "page" << true << SIGTERM << true << qint64(1000) << qint64(120000) << false
-                << false << true;
-        QTest::newRow("helper that crashes") << "page" << false << SIGSEGV << true << qint64(1000)
-                                             << qint64(120000) << false << false << false;
+                << "page" << false << true << SIGTERM << true << qint64(1000) << qint64(120000)
+                << false << false << true;
+        const std::pair<int, const char *> ownEnds[] = {{SIGSEGV, "SIGSEGV"},
+                                                        {SIGBUS, "SIGBUS"},
+                                                        {SIGFPE, "SIGFPE"},
+                                                        {SIGILL, "SIGILL"},
+                                                        {SIGABRT, "SIGABRT"},
+                                                        {SIGSYS, "SIGSYS"},
+                                                        {SIGTRAP, "SIGTRAP"},
+                                                        {SIGXCPU, "SIGXCPU"}};
+        for (const auto &[signal, name] : ownEnds) {
+            QTest::addRow("helper ended by %s", name)
+                    << "page" << false << false << signal << true << qint64(1000) << qint64(120000)
+                    << false << false << false;
+        }
     }
 
     void whatEndedIt()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, blocked);
         QFETCH(bool, suspended);
         QFETCH(int, signal);
         QFETCH(bool, asked);
@@ -118,7 +139,15 @@ private Q_SLOTS:
 
         HelperProcess helper(
                 QStringLiteral("pdfpage"), file.arguments(), file.fd(), {}, limitMs, backstopMs);
-        QVERIFY(helper.start());
+        // A new process keeps the signals blocked on the thread that started it.
+        sigset_t xcpu;
+        sigset_t before;
+        sigemptyset(&xcpu);
+        sigaddset(&xcpu, SIGXCPU);
+        QCOMPARE(::pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &xcpu, &before), 0);
+        const bool started = helper.start();
+        QCOMPARE(::pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+        QVERIFY(started);
         const QList<qint64> helpers = pdfPageHelpers();
         QCOMPARE(helpers.size(), 1);
         const qint64 pid = helpers.first();

@@ -1,5 +1,6 @@
 #include "gui/controls/FilePreviewer.h"
 #include "support/PageHelpers.h"
+#include "support/ShortOf.h"
 #include "support/TestWindows.h"
 
 #include <QBuffer>
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A file item whose protected place can be read back.
 class ProbeFilePreviewer : public FilePreviewer
@@ -286,6 +289,74 @@ private Q_SLOTS:
         QCOMPARE(FilePreviewer::thumbnail(path, 160, 120).size(), size);
     }
 
+    // A PDF page whose helper the system has no room to start, no process for its user or no
+    // descriptor for the process, says nothing of the file: its item's work gives nothing, not
+    // even a failure, and the file is not remembered as unreadable: the next thumbnail, once a
+    // helper can start, draws it. Seen in a copy of this test, short of that for its first read;
+    // what binds an ordinary user alone is taken from the nobody user's copy when the test runs
+    // as root.
+    void pageWhoseHelperCannotStartIsReadAgain_data()
+    {
+        QTest::addColumn<QString>("scarce");
+        QTest::newRow("no process to spare") << ShortOf::nameOf(Scarce::Processes);
+        QTest::newRow("no descriptor to spare") << ShortOf::nameOf(Scarce::Descriptors);
+    }
+
+    void pageWhoseHelperCannotStartIsReadAgain()
+    {
+        QFETCH(QString, scarce);
+        const QString folder = folderForAnyUser();
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/unstarted.pdf");
+        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150)));
+        const QSize size = FilePreviewer::thumbnailSize(QSize(200, 150), 160, 120);
+        const Scarce what = ShortOf::named(scarce);
+
+        // The copy tells what went wrong, or why it could not try, and ends.
+        int told[2];
+        QCOMPARE(::pipe(told), 0);
+        const pid_t copy = ::fork();
+        QVERIFY(copy >= 0);
+        if (copy == 0) {
+            ::close(told[0]);
+            const auto tell = [&told](const QByteArray &text, int code) {
+                if (::write(told[1], text.constData(), size_t(text.size())) != text.size())
+                    ::_exit(3);
+                ::_exit(code);
+            };
+            if (what == Scarce::Processes && !becomeOrdinaryUser())
+                tell("Root cannot make a process of the nobody user here, which this row needs", 2);
+            QByteArray wrong;
+            {
+                const ShortOf shortOf(what);
+                if (!shortOf.isSet())
+                    tell(shortOf.reason().toUtf8(), 2);
+                const FilePreviewer item{QFileInfo(path)};
+                if (item.pictureTask(160, 120, {})())
+                    wrong += "the work of a page whose helper could not start gave a picture; ";
+            }
+            if (FilePreviewer::thumbnail(path, 160, 120).size() != size)
+                wrong += "the page was not drawn once its helper could start";
+            tell(wrong, wrong.isEmpty() ? 0 : 1);
+        }
+        ::close(told[1]);
+        QByteArray text;
+        char part[256];
+        for (ssize_t got = 0; (got = ::read(told[0], part, sizeof part)) != 0;) {
+            if (got > 0)
+                text.append(part, got);
+            else if (errno != EINTR)
+                break;
+        }
+        ::close(told[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(copy, &status, 0), copy);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2)
+            QSKIP(text.constData());
+        QVERIFY2(WEXITSTATUS(status) == 0, text.constData());
+    }
+
     void hit_data()
     {
         QTest::addColumn<QPoint>("point");
@@ -317,34 +388,36 @@ private Q_SLOTS:
         const QString shot = imagePath(QStringLiteral("shot.jpg"), QSize(1280, 720));
         FilePreviewer item{QFileInfo(shot)};
         const auto stop = std::make_shared<std::atomic_bool>(false);
-        std::function<QImage()> task = item.pictureTask(160, 120, stop);
+        PreviewableObject::PictureTask task = item.pictureTask(160, 120, stop);
         QVERIFY(bool(task));
-        QImage made;
+        std::optional<QImage> made;
         std::thread worker([&] { made = task(); });
         worker.join();
-        QCOMPARE(made.size(), QSize(156, 87));
+        QVERIFY(made);
+        QCOMPARE(made->size(), QSize(156, 87));
         QVERIFY(item.currentImage().isNull());
 
-        item.adoptPicture(160, 120, made);
-        QCOMPARE(item.currentImage().cacheKey(), made.cacheKey());
+        item.adoptPicture(160, 120, *made);
+        QCOMPARE(item.currentImage().cacheKey(), made->cacheKey());
         // Nothing left to make at this width.
         QVERIFY(!item.pictureTask(160, 90, stop));
 
         // A task for a file that is no picture makes nothing; the item shows the caution picture.
         FilePreviewer broken{QFileInfo(textFile())};
-        std::function<QImage()> brokenTask = broken.pictureTask(160, 120, stop);
-        QImage none;
+        PreviewableObject::PictureTask brokenTask = broken.pictureTask(160, 120, stop);
+        std::optional<QImage> none;
         std::thread other([&] { none = brokenTask(); });
         other.join();
-        QVERIFY(none.isNull());
-        broken.adoptPicture(160, 120, none);
+        QVERIFY(none && none->isNull());
+        broken.adoptPicture(160, 120, *none);
         QCOMPARE(broken.currentImage().size(), QSize(32, 32));
 
         // A task whose picture is no longer wanted (its flag set) reads nothing and makes none.
         FilePreviewer unwanted{QFileInfo(shot)};
-        std::function<QImage()> unwantedTask = unwanted.pictureTask(160, 120, stop);
+        PreviewableObject::PictureTask unwantedTask = unwanted.pictureTask(160, 120, stop);
         stop->store(true);
-        QVERIFY(unwantedTask().isNull());
+        const std::optional<QImage> unwantedPicture = unwantedTask();
+        QVERIFY(unwantedPicture && unwantedPicture->isNull());
     }
 };
 

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -111,10 +112,57 @@ bool drawn(const AlbumGrid &album, const QList<int> &cells)
     });
 }
 
-// A page that is drawn, slowly: in about half a second of its helper's processor time.
-QByteArray slowPage()
+// Shows the album's grid at 140-wide cells: four columns of three whole rows and the row the
+// lower edge cuts, 16 cells in view. The scroll value of its bottom; -1 when the grid did not
+// tell it, or was not shown.
+int showAtSmallCells(AlbumGrid &album)
 {
-    return HostilePictures::patternPdf(0.8);
+    QSignalSpy range(&album.grid, &PreviewCanvas::maxScrollValue);
+    album.grid.setGridSize(140);
+    if (range.isEmpty() || !QTest::qWaitForWindowExposed(&album.grid))
+        return -1;
+    return range.constLast().at(0).toInt();
+}
+
+// The cells of the first count pages that the album's items read, not put off, in cell order;
+// fewer when fewer were read.
+QList<int> firstPagesRead(const AlbumGrid &album,
+                          const std::function<bool(int cell)> &isAPage,
+                          qsizetype count)
+{
+    QList<int> read;
+    for (const AlbumGrid::Run &run : album.runs()) {
+        if (!run.putOff && isAPage(run.cell) && read.size() < count)
+            read.append(run.cell);
+    }
+    std::sort(read.begin(), read.end());
+    return read;
+}
+
+// A page that is drawn, slowly: in about half a second of its helper's processor time at target,
+// the pattern of HostilePictures::patternPdf(0.8) where this build's helper draws that within it.
+// A build whose helper is slower (under a sanitizer, every allocation costs it a walk of its
+// stack) draws a pattern of larger cells, which it draws in that time, far within its limit; its
+// time is measured on a page of a ninth of that work, written at path. Nothing when that page is
+// not drawn.
+std::optional<QByteArray> slowPage(const QString &path, const QSize &target)
+{
+    constexpr double kStep = 0.8;
+    constexpr double kMeasuredStep = 3 * kStep;
+    constexpr double kSlowPageMs = 500;
+    if (!TestEnv::writeFile(path, HostilePictures::patternPdf(kMeasuredStep)))
+        return std::nullopt;
+    const std::optional<qint64> measuredMs = pageHelperMs(path, target);
+    if (!measuredMs)
+        return std::nullopt;
+    // The page's time grows as the square of 1 / its step.
+    const double step = std::max(
+            kStep, kMeasuredStep * std::sqrt(std::max<qint64>(*measuredMs, 1) / kSlowPageMs));
+    qInfo("a pattern of step %g takes %lld ms of processor time: the slow page's step is %g",
+          kMeasuredStep,
+          *measuredMs,
+          step);
+    return HostilePictures::patternPdf(step);
 }
 
 } // namespace
@@ -456,7 +504,11 @@ private Q_SLOTS:
         const QString folder = TestEnv::scratch() + QStringLiteral("/back");
         const QString page = folder + QStringLiteral("-page.pdf");
         const QString shot = folder + QStringLiteral("-shot.jpg");
-        QVERIFY(TestEnv::writeFile(page, slowPage()));
+        const std::optional<QByteArray> slow =
+                slowPage(folder + QStringLiteral("-measured.pdf"),
+                         FilePreviewer::thumbnailSize(QSize(200, 150), 140, 105));
+        QVERIFY(slow);
+        QVERIFY(TestEnv::writeFile(page, *slow));
         QVERIFY(TestEnv::makeImage(shot, QSize(320, 180)));
         const auto isAPage = [](int cell) {
             return cell % 3 != 2;
@@ -469,12 +521,8 @@ private Q_SLOTS:
         QVERIFY(share.holding());
         {
             AlbumGrid album(folder);
-            QSignalSpy range(&album.grid, &PreviewCanvas::maxScrollValue);
-            // Four columns of three whole rows and the row the lower edge cuts: 16 cells in view.
-            album.grid.setGridSize(140);
-            QVERIFY(!range.isEmpty());
-            const int bottom = range.constLast().at(0).toInt();
-            QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+            const int bottom = showAtSmallCells(album);
+            QVERIFY(bottom >= 0);
             QList<int> pagesAtTheTop;
             for (int cell = 0; cell < cellsInView(album); ++cell) {
                 if (isAPage(cell))
@@ -506,15 +554,7 @@ private Q_SLOTS:
             share.release();
             QTRY_VERIFY_WITH_TIMEOUT(drawn(album, pagesAtTheTop),
                                      pageTurns(turnsOf(pagesAtTheTop.size())));
-            QList<int> read;
-            for (const AlbumGrid::Run &run : album.runs()) {
-                if (!run.putOff && isAPage(run.cell))
-                    read.append(run.cell);
-            }
-            QVERIFY(read.size() >= pagesAtTheTop.size());
-            read = read.mid(0, pagesAtTheTop.size());
-            std::sort(read.begin(), read.end());
-            QCOMPARE(read, pagesAtTheTop);
+            QCOMPARE(firstPagesRead(album, isAPage, pagesAtTheTop.size()), pagesAtTheTop);
             const QImage caution = FilePreviewer::cautionPicture();
             for (const int cell : std::as_const(pagesAtTheTop))
                 QVERIFY(album.items.at(size_t(cell))->currentImage() != caution);
@@ -523,14 +563,114 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pdfPageHelpers().isEmpty(), pageTurns(1));
     }
 
+    // An album with pages in its first rows and in its last, the view moved to the bottom while
+    // the grid's helpers' share is held, so that every page of both is put off for its turn: once
+    // the share is let go, the pages in view at the bottom are all taken up before any page
+    // above them, out of view, though those were put off first and come first in the album.
+    void pagesInViewBeforeThosePutOffAboveThem()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/above");
+        const QString page = folder + QStringLiteral("-page.pdf");
+        const QString shot = folder + QStringLiteral("-shot.jpg");
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        QVERIFY(TestEnv::makeImage(shot, QSize(320, 180)));
+        // Twelve rows of four cells at 140-wide cells: pages in the first four rows, in view at
+        // the top, and in the last two, in view at the bottom.
+        const int cells = 48;
+        const auto isAPage = [](int cell) {
+            return cell < 16 || cell >= 40;
+        };
+        QVERIFY(AlbumGrid::fillInOrder(folder, cells, isAPage, page, shot));
+
+        QVERIFY(idleWorkerThreads());
+        HeldHelpersShare share;
+        QVERIFY(share.holding());
+        {
+            AlbumGrid album(folder);
+            const int bottom = showAtSmallCells(album);
+            QVERIFY(bottom >= 0);
+            QList<int> above;
+            QList<int> below;
+            for (int cell = 0; cell < cells; ++cell) {
+                if (isAPage(cell))
+                    (cell < 16 ? above : below).append(cell);
+            }
+            const auto allRan = [&album](const QList<int> &pages) {
+                return std::all_of(pages.cbegin(), pages.cend(), [&album](int cell) {
+                    return album.runsOf(cell) > 0;
+                });
+            };
+            QTRY_VERIFY(allRan(above));
+            album.grid.setScrollValue(bottom);
+            QTRY_VERIFY(allRan(below));
+            for (const AlbumGrid::Run &run : album.runs())
+                QVERIFY(run.putOff || !isAPage(run.cell));
+
+            share.release();
+            QTRY_VERIFY_WITH_TIMEOUT(drawn(album, below), pageTurns(turnsOf(below.size())));
+            QCOMPARE(firstPagesRead(album, isAPage, below.size()), below);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pdfPageHelpers().isEmpty(), pageTurns(1));
+    }
+
+    // The grid emptied while the pages it asked for are put off for their turn at a helper:
+    // nothing it asked for is left waiting, and no page of the old list is read, even once the
+    // share is let go and a helper of the new list has ended, which gives a turn to any page
+    // put off.
+    void pagesPutOffGoWithTheList()
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/emptied");
+        const QString page = folder + QStringLiteral("-page.pdf");
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        QVERIFY(AlbumGrid::fillInOrder(
+                folder, 8, [](int) { return true; }, page, QString()));
+        const QString next = folder + QStringLiteral("-next.pdf");
+        QVERIFY(TestEnv::makePdf(next, QSizeF(200, 150)));
+
+        QVERIFY(idleWorkerThreads());
+        HeldHelpersShare share;
+        QVERIFY(share.holding());
+        AlbumGrid album(folder);
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        const UpdatingThread *renderer = album.grid.renderer();
+        QTRY_VERIFY(WorkerThreads::working() == 1 && [&album] {
+            for (int cell = 0; cell < 8; ++cell) {
+                if (album.runsOf(cell) == 0)
+                    return false;
+            }
+            return true;
+        }());
+        QCOMPARE(renderer->picturesAskedFor(), 8);
+
+        album.grid.clear();
+        QCOMPARE(renderer->picturesAskedFor(), 0);
+        const size_t runs = album.runs().size();
+        share.release();
+        const auto fresh = std::make_shared<FilePreviewer>(QFileInfo(next));
+        album.grid.addObject(fresh, false);
+        album.grid.repaint(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(!fresh->currentImage().isNull(), pageTurns(1));
+        QVERIFY(idleWorkerThreads());
+        QCOMPARE(album.runs().size(), runs);
+    }
+
     // A grid of pages filled, and a pass started at larger cells, while the grid's helpers' share
     // is held, so that every page, asked for or of the pass, is put off; then the share is let
     // go. No helper of the grid's ends to offer a turn, and none goes away and comes back:
     // the renderer looks again by itself, and every page is drawn. The pass ends only then, its
-    // pages put off counted among its items.
+    // pages put off counted among its items; so does a pass started at another cell size while
+    // the pages of the one before were put off, which that one took with it as it stopped.
+    void pagesPutOffAreDrawnBeforeThePassEnds_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst"); // a pass at 240 stopped by one at 200
+        QTest::newRow("one pass") << false;
+        QTest::newRow("a pass whose pages were put off stopped first") << true;
+    }
+
     void pagesPutOffAreDrawnBeforeThePassEnds()
     {
-        const QString folder = TestEnv::scratch() + QStringLiteral("/putoff");
+        QFETCH(bool, stoppedFirst);
+        const QString folder = TestEnv::scratch() + QStringLiteral("/putoff-%1").arg(stoppedFirst);
         const QString page = folder + QStringLiteral("-page.pdf");
         QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
         const int pages = 24;
@@ -546,7 +686,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
             // Four cells in view, whose pictures are asked for already: the pass makes them all.
             album.grid.setGridSize(240);
-            const QSize thumbnail = FilePreviewer::thumbnailSize(
+            QSize thumbnail = FilePreviewer::thumbnailSize(
                     QSize(200, 150), album.grid.previewWidth(), album.grid.previewHeight());
             QSignalSpy finished(album.grid.renderer(), &UpdatingThread::passFinished);
             // Whether every page had its picture of the pass when the pass ended.
@@ -557,15 +697,27 @@ private Q_SLOTS:
                             return item->currentImage().size() == thumbnail;
                         });
             });
-            album.grid.update();
             // Every page put off: nothing of the grid runs, only the work that holds the share.
-            QTRY_VERIFY(WorkerThreads::working() == 1 && [&] {
-                for (int cell = 0; cell < pages; ++cell) {
-                    if (album.runsOf(cell) == 0)
-                        return false;
-                }
-                return true;
-            }());
+            const auto allPutOff = [&album, pages](int runs) {
+                return WorkerThreads::working() == 1 && [&] {
+                    for (int cell = 0; cell < pages; ++cell) {
+                        if (album.runsOf(cell) < runs)
+                            return false;
+                    }
+                    return true;
+                }();
+            };
+            album.grid.update();
+            QTRY_VERIFY(allPutOff(1));
+            if (stoppedFirst) {
+                album.grid.setGridSize(200);
+                QCOMPARE(finished.count(), 1);
+                QCOMPARE(finished.takeFirst().at(0).toBool(), true);
+                thumbnail = FilePreviewer::thumbnailSize(
+                        QSize(200, 150), album.grid.previewWidth(), album.grid.previewHeight());
+                album.grid.update();
+                QTRY_VERIFY(allPutOff(2));
+            }
             QVERIFY(album.grid.renderer()->isRunning());
             QCOMPARE(finished.count(), 0);
             for (const AlbumGrid::Run &run : album.runs())

@@ -5,6 +5,7 @@
 #include "gui/controls/PreviewCanvas.h"
 #include "gui/controls/UpdatingThread.h"
 #include "gui/platform/Pictures.h"
+#include "support/HeldWorkerThreads.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
@@ -62,7 +63,9 @@ struct WorkLog
 // thread. A gate, when set, holds its picture work, on whichever of the renderer's threads runs
 // it, until the test opens it, whatever its stop flag says; with waitForStop, the work waits
 // for its stop flag instead, as a decode inside a slow file does. A work log, when set, notes the
-// work's start, end, thread and whether it saw its stop flag set.
+// work's start, end, thread and whether it saw its stop flag set. With learnsNothing, its work
+// ends with nothing learnt of its picture, as that of a PDF page whose helper the system had no
+// room to start does (tst_filepreviewer sees that page's own work give nothing).
 class ProbeItem : public FilePreviewer
 {
 public:
@@ -87,10 +90,14 @@ public:
         FilePreviewer::adoptPicture(width, height, picture);
     }
 
-    std::function<QImage()>
+    PictureTask
     pictureTask(int width, int height, const PictureReader::StopFlag &stop) const override
     {
-        std::function<QImage()> task = FilePreviewer::pictureTask(width, height, stop);
+        PictureTask task = FilePreviewer::pictureTask(width, height, stop);
+        if (task && learnsNothing)
+            task = [] {
+                return std::optional<QImage>();
+            };
         if (!task || (!gate && !work && !waitForStop))
             return task;
         return [task, held = gate, work = work, id = id, untilStopped = waitForStop, stop] {
@@ -107,7 +114,7 @@ public:
             waited.start();
             while (untilStopped && !*stop && waited.elapsed() < 20000)
                 QThread::msleep(1);
-            QImage made = task();
+            std::optional<QImage> made = task();
             if (work) {
                 QMutexLocker locked(&work->mutex);
                 ++work->ended;
@@ -124,6 +131,7 @@ public:
     QList<int> *log;
     QSemaphore *gate = nullptr;
     bool waitForStop = false;
+    bool learnsNothing = false;
     WorkLog *work = nullptr;
     QPoint place;
     int placed = 0;
@@ -966,6 +974,60 @@ private Q_SLOTS:
         QCOMPARE(canvas->lastUpdated.size(), 12);
     }
 
+    // An item of whose picture its work learns nothing keeps what it shows, as an item whose
+    // picture has not come yet: a placeholder when the grid's drawing asked for it, the picture
+    // of the old cell size when a pass at a new one made it, and a pass ends all the same. It is
+    // not recorded as made: the next drawing asks for it again, and the next pass makes it.
+    void itemOfWhosePictureNothingIsLearntShowsWhatItShowed()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        canvas->clear();
+        m_items.clear();
+        for (int i = 0; i < 4; ++i) {
+            m_items.push_back(std::make_shared<ProbeItem>(cellPicture(i), i, &m_log));
+            canvas->addObject(m_items.back(), false);
+        }
+        const std::shared_ptr<ProbeItem> item = m_items.at(1);
+        // The items that took a new picture so far, by id.
+        const auto adopted = [this] {
+            QList<int> ids = m_log;
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        item->learnsNothing = true;
+        canvas->repaint(-1);
+        QVERIFY(picturesShown());
+        QCOMPARE(adopted(), (QList<int>{0, 2, 3}));
+        QVERIFY(item->currentImage().isNull());
+        QVERIFY(!canvas->lastUpdated.contains(1));
+
+        item->learnsNothing = false;
+        canvas->repaint(-1);
+        QVERIFY(picturesShown());
+        QCOMPARE(item->pictureWidth(), 156);
+
+        m_log.clear();
+        item->learnsNothing = true;
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->setGridSize(240);
+        canvas->update();
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(picturesShown());
+        QCOMPARE(adopted(), (QList<int>{0, 2, 3}));
+        QCOMPARE(item->pictureWidth(), 156);
+        QVERIFY(!canvas->lastUpdated.contains(1));
+
+        item->learnsNothing = false;
+        canvas->needsUpdate = true;
+        canvas->update();
+        QVERIFY(waitForPass(finished, 2));
+        QCOMPARE(adopted(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(item->currentImage().size(),
+                 FilePreviewer::thumbnailSize(QSize(156, 116), 240, canvas->previewHeight()));
+    }
+
     // A picture that arrives on its own for a cell of the row the lower edge cuts is drawn at
     // once: that row is in view, though the drawing of a single cell does not reach it.
     void pictureOfTheCutRowIsDrawn()
@@ -1026,6 +1088,26 @@ private Q_SLOTS:
         QVERIFY(!canvas->renderer()->isRunning());
         QVERIFY(noWorkLeft());
         QCOMPARE(finished.count(), 1);
+    }
+
+    // A pass with nothing to make, as one after a resize once every picture is made, ends as
+    // soon as the window's thread looks, with no picture made and nothing left on the renderer's
+    // threads.
+    void passWithNothingToMakeEnds()
+    {
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        QVERIFY(fill(12, true));
+        QVERIFY(renderAllAt160());
+        canvas->resize(600, 360);
+        QTRY_VERIFY(canvas->needsUpdate);
+        QSignalSpy finished(canvas->renderer(), &UpdatingThread::passFinished);
+        canvas->update();
+        QVERIFY(waitForPass(finished));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(!canvas->renderer()->isRunning());
+        QVERIFY(noWorkLeft());
+        QVERIFY(m_log.isEmpty());
     }
 
     void scrollingDuringAPassSendsTheNewCellsFirst()
@@ -1245,29 +1327,95 @@ private Q_SLOTS:
     }
 
     // The pictures the grid asked for are taken cells in view first, then the rest by index,
-    // however long ago they were asked for: 20 asked of one thread, whose work is held on the
-    // first, the view moved down a column of five cells at a time, the last five in view.
+    // however long ago and in whatever order they were asked for: 20 asked of one thread, whose
+    // work is held on the first, the view moved a column of five cells at a time, down from the
+    // top to the last five or up from the bottom to the first five (the cells then asked for in
+    // the reverse of their order).
+    void requestsTakeTheCellsInViewFirst_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::newRow("view moved down") << false;
+        QTest::newRow("view moved up") << true;
+    }
+
     void requestsTakeTheCellsInViewFirst()
     {
+        QFETCH(bool, up);
         // One column of four whole rows and the row the lower edge cuts, 125 pixels apart.
         ProbeCanvas *canvas = makeCanvas(QSize(170, 500));
         QVERIFY(canvas);
         canvas->renderer()->setMaxThreadCount(1);
         fillHeld(20);
-        canvas->repaint(-1);
-        QCOMPARE(canvas->visibleQueue, (QList<int>{0, 1, 2, 3, 4}));
-        QTRY_COMPARE(m_work.startedSoFar(), QList<int>{0});
-        for (int first = 5; first < 20; first += 5)
+        const QList<int> firsts = up ? QList<int>{15, 10, 5, 0} : QList<int>{0, 5, 10, 15};
+        canvas->setScrollValue(firsts.first() * 125);
+        QTRY_COMPARE(m_work.startedSoFar(), QList<int>{firsts.first()});
+        for (const int first : firsts.mid(1))
             canvas->setScrollValue(first * 125);
-        QCOMPARE(canvas->visibleQueue, (QList<int>{15, 16, 17, 18, 19}));
+        const int last = firsts.last();
+        QCOMPARE(canvas->visibleQueue, (QList<int>{last, last + 1, last + 2, last + 3, last + 4}));
         QCOMPARE(canvas->renderer()->picturesAskedFor(), 20);
 
         m_gate.release(20);
         QVERIFY(picturesShown());
-        QList<int> order{0, 15, 16, 17, 18, 19};
-        for (int i = 1; i < 15; ++i)
-            order.append(i);
+        QList<int> order{firsts.first()};
+        order += canvas->visibleQueue;
+        for (int i = 0; i < 20; ++i) {
+            if (!order.contains(i))
+                order.append(i);
+        }
         QCOMPARE(m_work.startedSoFar(), order);
+    }
+
+    // A page put off for its turn at a helper, out of view once the view has moved, goes after
+    // the pictures in view though its turn has come: with the grid's helpers' share held, the
+    // page at the top is put off; the view moves to the bottom, whose pictures one thread takes
+    // up, held on the first; a thread comes back to its pool, which gives the page its turn;
+    // the pictures in view are all begun before the page is taken up again.
+    void pagePutOffOutOfViewAfterThePicturesInView()
+    {
+        const QString page = TestEnv::scratch() + QStringLiteral("/putoff.pdf");
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        canvas->renderer()->setMaxThreadCount(1);
+        canvas->clear();
+        m_items.clear();
+        for (int i = 0; i < 40; ++i) {
+            auto item = std::make_shared<ProbeItem>(i == 0 ? page : cellPicture(i), i, &m_log);
+            item->work = &m_work;
+            m_items.push_back(item);
+            canvas->addObject(item, false);
+        }
+        QVERIFY(idleWorkerThreads());
+        HeldHelpersShare share;
+        QVERIFY(share.holding());
+        canvas->repaint(-1);
+        // Every picture in view made but the page's, which waits for its turn.
+        QTRY_VERIFY(canvas->renderer()->picturesAskedFor() == 1 &&
+                    m_work.startedSoFar().contains(0) && WorkerThreads::working() == 1);
+
+        for (const auto &item : m_items)
+            item->gate = &m_gate;
+        canvas->setScrollValue(canvas->maxScrollVal);
+        const QList<int> inView = canvas->visibleQueue;
+        QVERIFY(!inView.contains(0));
+        QTRY_VERIFY(m_work.startedSoFar().constLast() == inView.first());
+        const qsizetype before = m_work.startedSoFar().size();
+        {
+            HeldAwayPlaces turn(WorkerThreads::Pool::Windows);
+            QVERIFY(turn.holding());
+        }
+
+        m_gate.release(100);
+        QTRY_VERIFY(std::all_of(inView.cbegin(), inView.cend(), [this](int cell) {
+            return m_items.at(size_t(cell))->pictureWidth() == 156;
+        }));
+        const QList<int> taken = m_work.startedSoFar().mid(before - 1, inView.size());
+        QCOMPARE(QSet<int>(taken.cbegin(), taken.cend()),
+                 QSet<int>(inView.cbegin(), inView.cend()));
+        share.release();
+        QVERIFY(picturesShown());
+        QVERIFY(!m_items.at(0)->currentImage().isNull());
     }
 
     // Pictures are made on the renderer's threads, never on the GUI thread, and handed to their

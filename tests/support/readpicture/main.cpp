@@ -5,7 +5,8 @@
 // resource folder is not whole (a copy of this program in a folder of its own finds its
 // Resources beside that folder).
 //
-//     vx_readpicture [--limit BYTES | --starve] [--pause] <width> <height> <picture>...
+//     vx_readpicture [--limit BYTES | --starve] [--pause] [--short-of WHAT]
+//                    <width> <height> <picture>...
 //     vx_readpicture --refusal <picture>...
 //
 // Reads each picture in turn at width x height and prints one line for each, "<failure> <size>
@@ -19,6 +20,9 @@
 // reader is set up), so the set-up gets no memory at all. Refused as --limit is.
 // --pause: once a picture's reader is set up (a PDF's helper has told its page's size), prints
 // "opened" and waits for a line on its input before it reads the picture.
+// --short-of: the first picture is read while the process is short of WHAT (ShortOf: processes
+// or descriptors), the others once it has it again. When it cannot be made short of it, prints
+// "not short of <what>: <reason>" and ends with exit code five.
 // --refusal: prints, for each picture, the refusal a screenshot drop shows for it (empty when it
 // is taken), one line each.
 
@@ -26,11 +30,13 @@
 #include "core/media/PictureReader.h"
 #include "core/platform/HelperProcess.h"
 #include "support/PeakMemory.h"
+#include "support/ShortOf.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -71,6 +77,7 @@ int main(int argc, char *argv[])
     qint64 limit = -1;
     bool starve = false;
     bool pause = false;
+    std::optional<Scarce> scarce;
     for (;;) {
         if (arguments.value(0) == QLatin1String("--limit")) {
             limit = arguments.value(1).toLongLong();
@@ -82,6 +89,9 @@ int main(int argc, char *argv[])
         } else if (arguments.value(0) == QLatin1String("--pause")) {
             pause = true;
             arguments = arguments.mid(1);
+        } else if (arguments.value(0) == QLatin1String("--short-of")) {
+            scarce = ShortOf::named(arguments.value(1));
+            arguments = arguments.mid(2);
         } else {
             break;
         }
@@ -93,6 +103,16 @@ int main(int argc, char *argv[])
     const QSize target(arguments.at(0).toInt(), arguments.at(1).toInt());
     if (limit >= 0 && !HelperProcess::confine(limit))
         return 3;
+    std::optional<ShortOf> shortOf;
+    if (scarce) {
+        shortOf.emplace(*scarce);
+        if (!shortOf->isSet()) {
+            std::printf("not short of %s: %s\n",
+                        qUtf8Printable(ShortOf::nameOf(*scarce)),
+                        qUtf8Printable(shortOf->reason()));
+            return 5;
+        }
+    }
     for (const QString &path : arguments.mid(2)) {
         PeakMemory::reset();
         const qint64 before = PeakMemory::bytes();
@@ -120,6 +140,7 @@ int main(int argc, char *argv[])
                     grown,
                     qint64(helpers.ru_maxrss) * 1024);
         std::fflush(stdout);
+        shortOf.reset();
     }
     return 0;
 }
