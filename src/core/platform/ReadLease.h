@@ -31,7 +31,6 @@ public:
     ReadLease &operator=(const ReadLease &) = delete;
 
     Taken taken() const { return m_taken; }
-    bool isHeld() const { return m_fd >= 0; }
 
     // Whether a process asked to open the file for writing, or to truncate it, since the lease was
     // taken, and waits (or the lease was taken away). False when no lease is held.

@@ -218,6 +218,9 @@ struct HeldItem
 
     // Whether a program asked to open the file for writing while its lease is held.
     bool openedForWriting() const { return lease && lease->broken(); }
+    // Whether anything came to the file since it was last looked at: what its watch saw, or a
+    // program that asked to open it for writing.
+    bool touched() { return (watch && watch->take().any()) || openedForWriting(); }
 };
 
 // Copies the item (a file, or a link as the link), as item describes it, to a new item to in
@@ -351,7 +354,7 @@ Removal
 removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork::Progress &progress)
 {
     ChangeWatch *const watch = held.watch ? &*held.watch : nullptr;
-    if ((watch && watch->take().any()) || held.openedForWriting()) {
+    if (held.touched()) {
         errno = ESTALE;
         return Removal::Refused;
     }
@@ -397,7 +400,7 @@ removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork:
     observe(Trash::CopyStep::Deleting, 0);
     // A last look just before the deletion: a write seen now, or a program that asks to open the
     // file for writing, leaves the file whole where it is, with nothing to write back.
-    if ((watch && watch->take().any()) || held.openedForWriting())
+    if (held.touched())
         return putBack(ESTALE);
     if (::unlinkat(folderFd, aside->name().constData(), 0) != 0)
         return putBack(errno);
@@ -485,9 +488,9 @@ CopyEnd copyThenRemove(int fromFd,
             ::unlinkat(to.folder, to.part.constData(), 0);
             return;
         }
-        struct stat copy;
+        struct stat named;
         // The system may tell only at the close that what was written did not get through.
-        if (::fstatat(to.folder, to.name.constData(), &copy, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (::fstatat(to.folder, to.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !held.copy.close()) {
             error = errno;
             ::unlinkat(to.folder, to.name.constData(), 0);
@@ -504,8 +507,7 @@ CopyEnd copyThenRemove(int fromFd,
         Removal removal = Removal::Refused;
         struct stat st;
         if (::fstatat(fromFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !unchanged(st, item) || (held.watch && held.watch->take().any()) ||
-            held.openedForWriting()) {
+            !unchanged(st, item) || held.touched()) {
             // Never moved by us: it is as whoever changed it left it.
             error = ESTALE;
         } else {
