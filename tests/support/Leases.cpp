@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -113,4 +115,133 @@ WithoutLeaseRight::~WithoutLeaseRight()
         return;
     data[0].effective |= kLeaseBit;
     setThreadCapabilities(data);
+}
+
+namespace {
+
+#ifndef FAN_REPORT_TID
+#define FAN_REPORT_TID 0x00000100
+#endif
+
+} // namespace
+
+OpenHeldAtItsCheck::OpenHeldAtItsCheck(const QString &path)
+{
+    // Events name the thread that opened, so that the writer is told from the move's own opens.
+    const int fanotify =
+            ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK | FAN_REPORT_TID,
+                            O_RDONLY | O_LARGEFILE | O_CLOEXEC);
+    if (fanotify < 0) {
+        m_reason = QStringLiteral("No permission listener here (fanotify_init: %1): an on-access "
+                                  "scanner's check needs root's rights")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    if (::fanotify_mark(fanotify,
+                        FAN_MARK_ADD,
+                        FAN_OPEN_PERM,
+                        AT_FDCWD,
+                        QFile::encodeName(path).constData()) != 0 ||
+        ::pipe2(m_stop, O_CLOEXEC) != 0) {
+        m_reason = QStringLiteral("The file's opens cannot be listened to: ") +
+                   QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fanotify);
+        return;
+    }
+    m_fanotify = fanotify;
+    m_listener = std::thread([this] { listen(); });
+}
+
+OpenHeldAtItsCheck::~OpenHeldAtItsCheck()
+{
+    if (m_fanotify < 0)
+        return;
+    if (m_writer.valid())
+        letWriterGo();
+    const char stop = 's';
+    if (::write(m_stop[1], &stop, 1) == 1)
+        m_listener.join();
+    else
+        m_listener.detach();
+    ::close(m_fanotify);
+    ::close(m_stop[0]);
+    ::close(m_stop[1]);
+}
+
+void OpenHeldAtItsCheck::allow(int fd)
+{
+    const struct fanotify_response response = {fd, FAN_ALLOW};
+    ::write(m_fanotify, &response, sizeof response);
+    ::close(fd);
+}
+
+void OpenHeldAtItsCheck::listen()
+{
+    alignas(struct fanotify_event_metadata) char events[4096];
+    for (;;) {
+        struct pollfd waited[2] = {{m_fanotify, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        if (::poll(waited, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (waited[1].revents)
+            return;
+        const ssize_t got = ::read(m_fanotify, events, sizeof events);
+        if (got <= 0)
+            continue;
+        auto *event = reinterpret_cast<struct fanotify_event_metadata *>(events);
+        for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            if (event->fd < 0 || !(event->mask & FAN_OPEN_PERM))
+                continue;
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (event->pid != 0 && event->pid == m_writerThread && m_heldOpen < 0) {
+                m_heldOpen = event->fd;
+                lock.unlock();
+                m_changed.notify_all();
+                continue;
+            }
+            lock.unlock();
+            allow(event->fd);
+        }
+    }
+}
+
+bool OpenHeldAtItsCheck::startWriter(const QString &openPath, const QByteArray &bytes)
+{
+    if (m_fanotify < 0 || m_writer.valid())
+        return false;
+    m_writer = std::async(std::launch::async, [this, openPath, bytes] {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_writerThread = ::gettid();
+        }
+        const int fd = ::open(QFile::encodeName(openPath).constData(), O_WRONLY | O_CLOEXEC);
+        bool wrote = false;
+        if (fd >= 0) {
+            wrote = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+            wrote = ::close(fd) == 0 && wrote;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_writerEnded = true;
+        }
+        m_changed.notify_all();
+        return wrote;
+    });
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [this] { return m_heldOpen >= 0 || m_writerEnded; });
+    return m_heldOpen >= 0;
+}
+
+bool OpenHeldAtItsCheck::letWriterGo()
+{
+    if (!m_writer.valid())
+        return false;
+    int held = -1;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        held = std::exchange(m_heldOpen, -1);
+        m_writerThread = 0;
+    }
+    if (held >= 0)
+        allow(held);
+    return m_writer.get();
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <sys/types.h>
+#include <thread>
 
 // What the tests of a move into the Trash need of the system's read leases, which tell whether a
 // program holds a file open for writing.
@@ -42,4 +47,46 @@ public:
 private:
     bool m_set = false;
     QString m_reason;
+};
+
+// An on-access scanner stood in for: a fanotify listener that holds the open of one file by one
+// thread of this process at its permission check (FAN_OPEN_PERM), and lets every other open of
+// that file go at once. The system counts an open for writing as a writer before that check, and
+// looks at the file's read lease only after it: while the open is held, the lease stays as it was,
+// yet taking it again is refused. Only root may listen so (CAP_SYS_ADMIN): isSet() false
+// otherwise, with why in reason(), for QSKIP.
+class OpenHeldAtItsCheck
+{
+public:
+    // Listens to the opens of the file at path (by whatever name it has later).
+    explicit OpenHeldAtItsCheck(const QString &path);
+    // Lets a held open go, and stops listening once the writer ended.
+    ~OpenHeldAtItsCheck();
+    OpenHeldAtItsCheck(const OpenHeldAtItsCheck &) = delete;
+    OpenHeldAtItsCheck &operator=(const OpenHeldAtItsCheck &) = delete;
+
+    bool isSet() const { return m_fanotify >= 0; }
+    QString reason() const { return m_reason; }
+
+    // Another program that opens the file at openPath (one of its names) for writing and writes
+    // bytes at its start, on a thread of its own: returned once its open is held at the check,
+    // counted by the system as a writer. False when it did not get there (its open failed).
+    bool startWriter(const QString &openPath, const QByteArray &bytes);
+    // Lets the writer's open go on; it ends as the file's lease lets it. Whether it wrote.
+    bool letWriterGo();
+
+private:
+    void listen();
+    void allow(int fd);
+
+    int m_fanotify = -1;
+    int m_stop[2] = {-1, -1};
+    QString m_reason;
+    std::thread m_listener;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    pid_t m_writerThread = 0; // whose open is held; under m_lock
+    int m_heldOpen = -1;      // the held open's event, until it is answered; under m_lock
+    bool m_writerEnded = false;
+    std::future<bool> m_writer;
 };

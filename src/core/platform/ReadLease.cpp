@@ -28,6 +28,15 @@ void handleLeaseSignal()
     });
 }
 
+// The signal that tells of a wait on the lease of the file open at fd goes to the calling thread
+// alone, which takes it in its stride, rather than to whichever thread of the process (the
+// window's among them) the system picks.
+void signalThisThread(int fd)
+{
+    struct f_owner_ex owner = {F_OWNER_TID, ::gettid()};
+    ::fcntl(fd, F_SETOWN_EX, &owner);
+}
+
 } // namespace
 
 ReadLease::ReadLease(int fd)
@@ -39,10 +48,7 @@ ReadLease::ReadLease(int fd)
     }
     m_fd = fd;
     m_taken = Taken::Held;
-    // To this thread alone, which takes it in its stride, rather than to whichever thread of the
-    // process (the window's among them) the system picks.
-    struct f_owner_ex owner = {F_OWNER_TID, ::gettid()};
-    ::fcntl(fd, F_SETOWN_EX, &owner);
+    signalThisThread(fd);
 }
 
 ReadLease::~ReadLease()
@@ -57,7 +63,17 @@ ReadLease::ReadLease(ReadLease &&other) noexcept
 
 bool ReadLease::broken() const
 {
-    return m_fd >= 0 && ::fcntl(m_fd, F_GETLEASE) != F_RDLCK;
+    if (m_fd < 0)
+        return false;
+    const int error = errno;
+    // Taken again only while it is held, and then kept as it was: a lease the system cannot give
+    // again (a writer counted, or no room for the call) is as good as broken.
+    const bool held =
+            ::fcntl(m_fd, F_GETLEASE) == F_RDLCK && ::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0;
+    if (held)
+        signalThisThread(m_fd);
+    errno = error;
+    return !held;
 }
 
 void ReadLease::letGo()

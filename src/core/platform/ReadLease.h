@@ -33,7 +33,11 @@ public:
     Taken taken() const { return m_taken; }
 
     // Whether a process asked to open the file for writing, or to truncate it, since the lease was
-    // taken, and waits (or the lease was taken away). False when no lease is held.
+    // taken (or the lease was taken away). The system counts such an open as a writer before the
+    // open reaches the lease, and an on-access scanner may hold it between the two (at its
+    // permission check) for as long as it likes, the lease shown as held all the while: the lease
+    // is therefore taken again, which the system refuses while a writer is counted. False when no
+    // lease is held.
     bool broken() const;
 
     // Lets the lease go: an open that waits on it goes on.

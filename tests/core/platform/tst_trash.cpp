@@ -2352,6 +2352,101 @@ private Q_SLOTS:
         verifyNothingAstray();
     }
 
+    void openHeldAtItsCheck_data()
+    {
+        QTest::addColumn<QString>("volume");
+        // When the program asks to open the movie for writing, as in openedForWritingDuringTheMove,
+        // or in the very moment the move removes it, after its last look.
+        QTest::addColumn<QString>("when");
+        for (const QString &volume : {QStringLiteral("tmpfs"), QStringLiteral("exFAT")}) {
+            for (const char *when : {"as it is copied",
+                                     "once its copy is whole",
+                                     "once it lies aside",
+                                     "just before it is deleted",
+                                     "as it is unlinked"})
+                QTest::addRow("%s: opened %s", qPrintable(volume), when)
+                        << volume << QString::fromLatin1(when);
+        }
+    }
+
+    // A movie copied into the home Trash from another volume, which another program asks to open
+    // for writing while an on-access scanner holds that open at its permission check until the
+    // move has ended: the system counts the program as a writer, but its open has not reached the
+    // lease, which still looks held. The move asks the system again at each look, by taking the
+    // lease again, and treats the writer as one that waits on the lease: up to the unlink it puts
+    // the movie back and fails, and the program's write, once the scanner lets it go, is in the
+    // very movie at its name; in the moment of the unlink it ends as moved with a write lost, the
+    // copy in the Trash whole with its record, never as moved.
+    void openHeldAtItsCheck()
+    {
+        QFETCH(QString, volume);
+        QFETCH(QString, when);
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a movie opened past a scanner"),
+                                QByteArray(3 * kCopyPart + 5, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        struct stat original;
+        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        OpenHeldAtItsCheck scanner(movie.path);
+        if (!scanner.isSet())
+            QSKIP(qPrintable(scanner.reason()));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        const QStringList folderBefore = entries(movie.folder);
+        const TrashListing trashBefore = TrashListing::now();
+        const QByteArray opened("opened");
+
+        const QMap<QString, Trash::CopyStep> steps = {
+                {QStringLiteral("as it is copied"), Trash::CopyStep::Copied},
+                {QStringLiteral("once its copy is whole"), Trash::CopyStep::Whole},
+                {QStringLiteral("once it lies aside"), Trash::CopyStep::SetAside},
+                {QStringLiteral("just before it is deleted"), Trash::CopyStep::Deleting}};
+        std::atomic<bool> held = false;
+        std::atomic<bool> started = false;
+        const auto startAt = [&](const QString &at) {
+            if (!started.exchange(true))
+                held = scanner.startWriter(at, opened);
+        };
+        std::optional<BeforeAsideRemoval> atUnlink;
+        if (steps.contains(when)) {
+            Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+                if (started || step != steps.value(when))
+                    return;
+                const QStringList setAside = ourItemsIn(movie.folder);
+                startAt(step >= Trash::CopyStep::SetAside && !setAside.isEmpty()
+                                ? movie.folder + QLatin1Char('/') + setAside.first()
+                                : movie.path);
+            });
+        } else {
+            atUnlink.emplace(movie.folder, startAt);
+        }
+
+        const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
+        QVERIFY2(result, "the move did not end");
+        QVERIFY2(held, "the program's open was not held at its check");
+        QVERIFY(scanner.letWriterGo());
+        if (!steps.contains(when)) {
+            QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+            verifyCopyInTrash(movie, trashBefore);
+            QVERIFY(!itemExists(movie.path));
+        } else {
+            QCOMPARE(result->status, Trash::Status::Failed);
+            QVERIFY(result->pathInTrash.isEmpty());
+            struct stat now;
+            QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &now), 0);
+            QCOMPARE(now.st_ino, original.st_ino);
+            QByteArray expected = movie.bytes;
+            expected.replace(0, opened.size(), opened);
+            QCOMPARE(readFile(movie.path), expected);
+            QTRY_COMPARE(entries(movie.folder), folderBefore);
+            QCOMPARE(TrashListing::now(), trashBefore);
+        }
+        QVERIFY(ourItemsIn(movie.folder).isEmpty());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
     void swappedBeforeRemoval_data()
     {
         QTest::addColumn<QString>("swapped");
