@@ -72,17 +72,50 @@ NoLeases::~NoLeases()
     --g_leasesRefused;
 }
 
-bool leaseBreakPending(dev_t device, ino_t inode)
+namespace {
+
+// The lines of the system's list of locks about a file, each split in its fields.
+QList<QStringList> locksOn(dev_t device, ino_t inode)
 {
+    QList<QStringList> found;
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
-        return false;
+        return found;
     const QString file =
             QString::asprintf("%02x:%02x:%llu", major(device), minor(device), qulonglong(inode));
     for (const QByteArray &line : locks.readAll().split('\n')) {
         const QStringList fields = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+        if (fields.contains(file))
+            found << fields;
+    }
+    return found;
+}
+
+} // namespace
+
+bool leaseBreakPending(dev_t device, ino_t inode)
+{
+    for (const QStringList &fields : locksOn(device, inode)) {
         if (fields.contains(QStringLiteral("LEASE")) &&
-            fields.contains(QStringLiteral("BREAKING")) && fields.contains(file))
+            fields.contains(QStringLiteral("BREAKING")))
+            return true;
+    }
+    return false;
+}
+
+bool leaseOn(dev_t device, ino_t inode)
+{
+    for (const QStringList &fields : locksOn(device, inode)) {
+        if (fields.contains(QStringLiteral("LEASE")))
+            return true;
+    }
+    return false;
+}
+
+bool lockWaitedFor(dev_t device, ino_t inode)
+{
+    for (const QStringList &fields : locksOn(device, inode)) {
+        if (fields.contains(QStringLiteral("->")) && fields.contains(QStringLiteral("FLOCK")))
             return true;
     }
     return false;

@@ -29,6 +29,14 @@ public:
 // holds on it, as the system's list of locks shows the lease: breaking.
 bool leaseBreakPending(dev_t device, ino_t inode);
 
+// Whether any process holds a lease on a file, breaking or not, as the system's list of locks
+// shows it.
+bool leaseOn(dev_t device, ino_t inode);
+
+// Whether a process waits for a lock (flock) on a file or folder that another holds, as the
+// system's list of locks shows it.
+bool lockWaitedFor(dev_t device, ino_t inode);
+
 // The right to lease the files of other users (CAP_LEASE) given up by the calling thread, and by
 // the threads it starts meanwhile, while this lives: a lease on a file of another user's is then
 // refused as an ordinary user's is (EACCES). A thread without that right (not root's) has nothing

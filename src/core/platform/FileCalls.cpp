@@ -13,6 +13,42 @@ namespace {
 
 constexpr size_t kCopyPart = 1 << 20;
 
+// How many parts a copy writes between two flushes of its own to the disk.
+constexpr int kPartsPerFlush = 32;
+
+// Where a copy stands on its way to the disk: how far it was sent and waited for, and how many
+// parts it wrote.
+struct Flushing
+{
+    qint64 sent = 0;
+    int parts = 0;
+};
+
+// Sends the part of the copy at fd from partStart to end to the disk, waits until what came before
+// it is there, so that the disk writes one part while the next is copied, and every few parts
+// flushes the file as a whole: what is left to its flush at the end, which no look can interrupt,
+// is little. A file system that cannot flush a range or flush its data alone leaves it to that
+// flush; one that reports a failed write fails the copy, with errno set.
+bool flushPart(int fd, Flushing *flushing, qint64 partStart, qint64 end)
+{
+    const auto done = [](int result) {
+        return result == 0 || errno == EINVAL || errno == ESPIPE || errno == ENOSYS ||
+               errno == EOPNOTSUPP;
+    };
+    if (partStart > flushing->sent &&
+        !done(::sync_file_range(fd,
+                                off_t(flushing->sent),
+                                off_t(partStart - flushing->sent),
+                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                        SYNC_FILE_RANGE_WAIT_AFTER)))
+        return false;
+    flushing->sent = partStart;
+    if (!done(::sync_file_range(
+                fd, off_t(partStart), off_t(end - partStart), SYNC_FILE_RANGE_WRITE)))
+        return false;
+    return ++flushing->parts % kPartsPerFlush != 0 || done(::fdatasync(fd));
+}
+
 } // namespace
 
 bool Fd::close()
@@ -162,6 +198,7 @@ Fd copyOpenFile(
     }
     QByteArray buffer(qsizetype(kCopyPart), Qt::Uninitialized);
     qint64 copied = 0;
+    Flushing flushing;
     bool whole = false;
     // Every turn reads at least one byte or ends.
     for (;;) {
@@ -174,8 +211,10 @@ Fd copyOpenFile(
             whole = !checks.whenRead || checks.whenRead(copied);
             break;
         }
+        const qint64 partStart = copied;
         copied += got;
-        if (checks.afterPart && !checks.afterPart(copied))
+        if (!flushPart(out.get(), &flushing, partStart, copied) ||
+            (checks.afterPart && !checks.afterPart(copied)))
             break;
     }
     if (whole) {
@@ -188,6 +227,8 @@ Fd copyOpenFile(
     }
     if (!whole) {
         const int error = errno;
+        if (checks.givenUp)
+            checks.givenUp();
         removeOwn(toFd, to, out.get());
         errno = error;
         return Fd();

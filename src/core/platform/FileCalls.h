@@ -86,16 +86,20 @@ bool removeOwn(int folderFd, const QByteArray &name, int fd);
 
 // Looks a copy makes as it goes: after each part it wrote (the bytes so far), and once it has
 // read the whole file, before the copy is given its mode and times and flushed. Either may stop
-// the copy by answering false, with errno set.
+// the copy by answering false, with errno set. givenUp is told once the copy is given up, for
+// whatever reason, before what it wrote is removed.
 struct CopyChecks
 {
     std::function<bool(qint64 copied)> afterPart;
     std::function<bool(qint64 copied)> whenRead;
+    std::function<void()> givenUp;
 };
 
 // Copies every byte of the open file from its start into a new file to in the folder toFd, never
 // over anything (EEXIST), with the mode and the times of as (as far as the file system keeps
-// them), on the disk when this returns. The new file is locked (flock) from before its first
+// them), on the disk when this returns. It goes to the disk part by part as it is copied, each
+// part flushed before the look after the next, so that no look waits on the flush of the whole
+// file at its end. The new file is locked (flock) from before its first
 // byte for as long as it is held open: EBUSY when another took its lock or its name first. The
 // new file, still open; not open, with errno set, when any read, write or flush failed or a check
 // stopped the copy: what it had written is taken away again then.

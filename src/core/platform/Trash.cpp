@@ -218,6 +218,13 @@ struct HeldItem
 
     // Whether a program asked to open the file for writing while its lease is held.
     bool openedForWriting() const { return lease && lease->broken(); }
+    // Lets the lease go once the move is done with the file but for its clean-up, which needs
+    // none: a program that waits on it goes on meanwhile.
+    void letGo()
+    {
+        if (lease)
+            lease->letGo();
+    }
     // Whether anything came to the file since it was last looked at: what its watch saw, or a
     // program that asked to open it for writing.
     bool touched() { return (watch && watch->take().any()) || openedForWriting(); }
@@ -318,6 +325,8 @@ HeldItem copyItem(int fromFd,
         }
         return true;
     };
+    // The copy's removal needs no lease.
+    checks.givenUp = [&] { lease->letGo(); };
     Fd out = copyOpenFile(in.get(), toFd, to, opened, checks);
     if (!out.isOpen())
         return {};
@@ -350,8 +359,11 @@ enum class Removal {
 // lease, let go, lets a program that waits to write reach it there. Should a write come in the
 // moment of the removal itself (where no lease is held), the file is written back under its name
 // from the held file, as a copy that nothing wrote to while it was made.
-Removal
-removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork::Progress &progress)
+Removal removeHeld(int folderFd,
+                   const QByteArray &name,
+                   HeldItem &held,
+                   Fd notes,
+                   const LongWork::Progress &progress)
 {
     ChangeWatch *const watch = held.watch ? &*held.watch : nullptr;
     if (held.touched()) {
@@ -360,7 +372,7 @@ removeHeld(int folderFd, const QByteArray &name, HeldItem &held, const LongWork:
     }
     bool timesSet = false;
     const std::unique_ptr<AsideName> aside =
-            AsideName::take(folderFd, name, held.file.get(), &timesSet);
+            AsideName::take(std::move(notes), folderFd, name, held.file.get(), &timesSet);
     if (!aside)
         return Removal::Refused;
     const int ownChanges = timesSet ? 1 : 0;
@@ -477,29 +489,47 @@ CopyEnd copyThenRemove(int fromFd,
     CopyEnd end = CopyEnd::Refused;
     int error = 0;
     LongWork::run(progress, [&] {
+        // Held before the item is leased: it may be held alone elsewhere for a while.
+        Fd notes = TrashAside::holdNoteFolder();
+        if (!notes.isOpen()) {
+            error = ENOTSUP;
+            return;
+        }
         HeldItem held = copyItem(fromFd, from, item, to.folder, to.part, progress);
         if (!held.file.isOpen()) {
             error = errno;
             return;
         }
-        if ((to.beforeNaming && !to.beforeNaming()) ||
-            (to.part != to.name && renameNoReplace(to.folder, to.part, to.folder, to.name) != 0)) {
+        // The copy given up: the lease goes first, so that a program that waits on it goes on
+        // while the copy is removed.
+        const auto giveUp = [&](const QByteArray &copy) {
             error = errno;
-            ::unlinkat(to.folder, to.part.constData(), 0);
+            held.letGo();
+            ::unlinkat(to.folder, copy.constData(), 0);
+        };
+        // Looked at again at each step that may take a while (the record's flush, the folders'),
+        // so that a program that asks to write the item does not wait on all of them.
+        const auto stale = [&] {
+            if (!held.touched())
+                return false;
+            errno = ESTALE;
+            return true;
+        };
+        if (stale() || (to.beforeNaming && !to.beforeNaming()) || stale() ||
+            (to.part != to.name && renameNoReplace(to.folder, to.part, to.folder, to.name) != 0)) {
+            giveUp(to.part);
             return;
         }
         struct stat named;
         // The system may tell only at the close that what was written did not get through.
         if (::fstatat(to.folder, to.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !held.copy.close()) {
-            error = errno;
-            ::unlinkat(to.folder, to.name.constData(), 0);
+            giveUp(to.name);
             return;
         }
         for (const int folder : to.syncedFolders) {
-            if (::fsync(folder) != 0) {
-                error = errno;
-                ::unlinkat(to.folder, to.name.constData(), 0);
+            if (::fsync(folder) != 0 || stale()) {
+                giveUp(to.name);
                 return;
             }
         }
@@ -515,10 +545,12 @@ CopyEnd copyThenRemove(int fromFd,
             if (progress.cancelRequested()) {
                 error = ECANCELED;
             } else {
-                removal = removeHeld(fromFd, from, held, progress);
+                removal = removeHeld(fromFd, from, held, std::move(notes), progress);
                 error = errno;
             }
         }
+        // The item is where the removal left it: what is left to do needs no lease.
+        held.letGo();
         switch (removal) {
         case Removal::Removed:
             end = CopyEnd::Moved;

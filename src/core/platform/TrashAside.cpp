@@ -179,21 +179,16 @@ void clearWriteBack(int folderFd, int notesFd, const QByteArray &name, bool alon
 
 } // namespace
 
-std::unique_ptr<AsideName>
-AsideName::take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet)
+std::unique_ptr<AsideName> AsideName::take(
+        Fd notes, int folderFd, const QByteArray &name, int heldFd, bool *timesSet)
 {
     const QByteArray folderPath = pathOfOpen(folderFd);
     struct stat folder;
-    Fd notes = noteFolder(true);
     if (folderPath.isEmpty() || ::fstat(folderFd, &folder) != 0 || !notes.isOpen()) {
         errno = ENOTSUP;
         return nullptr;
     }
     const QByteArray noteText = folderIdentity(folder) + ':' + folderPath + '/' + name;
-    // Shared with other removals for as long as anything of this one may lie under a private
-    // name: the put-back of a link, the clearing of write-backs, and the start's taking away of
-    // the notes of items it finds nowhere, wait until they hold the note folder alone.
-    ::flock(notes.get(), LOCK_SH);
     // Locked for as long as it may lie aside, so that no put-back takes it meanwhile. Where
     // another program holds it locked, or the file system has no locks, a put-back could: the
     // item is then no longer the one under the private name, and stays.
@@ -313,6 +308,17 @@ Fd copyUntouched(int heldFd,
             return Fd();
     }
     return Fd();
+}
+
+Fd holdNoteFolder()
+{
+    Fd notes = noteFolder(true);
+    // Shared with other removals for as long as anything of one may lie under a private name: the
+    // put-back of a link, the clearing of write-backs, and the start's taking away of the notes of
+    // items it finds nowhere, wait until they hold the note folder alone.
+    if (notes.isOpen())
+        ::flock(notes.get(), LOCK_SH);
+    return notes;
 }
 
 Fd lockLeftover(int folderFd, const QByteArray &name)

@@ -88,6 +88,11 @@ FileCalls::Fd copyUntouched(int heldFd,
 // its lock, and still at that name once locked. Not open otherwise.
 FileCalls::Fd lockLeftover(int folderFd, const QByteArray &name);
 
+// The folder of the notes in the home Trash, made when missing, held shared for as long as it is
+// open: what a removal holds (AsideName). Waits while others hold it alone. Not open when it cannot
+// be had.
+FileCalls::Fd holdNoteFolder();
+
 // Puts back, in the folder, whatever removals cut short left aside there, and clears the
 // write-backs they left, as the notes name them.
 void putBackIn(int folderFd);
@@ -104,18 +109,24 @@ void putBackAll();
 // FUSE (fusefat) loses what is written through an open file moved to another folder), and
 // removed there. Its note is a link in the home Trash's folder .vx-removing/, named as the private
 // name, whose target holds the device and file number of the item's folder and the path the item
-// had. A removal under way holds the note folder shared from before its first note is written
-// until nothing of it lies under a private name, so that what clears leftovers holding the note
-// folder alone never meets one of its files half made. Every rename of ours, the taking aside,
+// had. A removal under way holds the note folder shared (TrashAside::holdNoteFolder) from before
+// it leases its item until nothing of it lies under a private name, so that what clears leftovers
+// holding the note folder alone never meets one of its files half made. It waits for that hold
+// before the lease, never under it: another instance's start holds the folder alone for as long as
+// its put-backs take, on a volume that may stall, and a program that asks to write the item must
+// not wait on that. Every rename of ours, the taking aside,
 // each putting back and a write-back's, keeps the item's times (FileCalls::renameHeld).
 class AsideName
 {
 public:
-    // Takes the item at name in the folder aside, the item held open at heldFd, and locks it;
-    // nothing, with errno set, when it cannot (nothing is changed then). *timesSet as renameHeld
-    // says.
-    static std::unique_ptr<AsideName>
-    take(int folderFd, const QByteArray &name, int heldFd, bool *timesSet);
+    // Takes the item at name in the folder aside, the item held open at heldFd, and locks it, its
+    // note written in notes (the note folder, held: TrashAside::holdNoteFolder); nothing, with
+    // errno set, when it cannot (nothing is changed then). *timesSet as renameHeld says.
+    static std::unique_ptr<AsideName> take(FileCalls::Fd notes,
+                                           int folderFd,
+                                           const QByteArray &name,
+                                           int heldFd,
+                                           bool *timesSet);
 
     // The note goes with the private name, once nothing lies under it.
     ~AsideName();

@@ -624,15 +624,18 @@ std::future<bool> openForWritingOnLease(const QString &path,
     return program;
 }
 
-// What a test does once, on the moving thread, in the very moment a move removes the item it took
-// aside in folder under its private name (at the path it is given), after the move's last look.
-class BeforeAsideRemoval
+// What a test does once, on the thread that removes it, in the very moment a name that begins with
+// prefix is first removed from folder (at the path it is given): by default the item a move took
+// aside under its private name, after the move's last look.
+class BeforeRemoval
 {
 public:
-    BeforeAsideRemoval(const QString &folder, std::function<void(const QString &aside)> act)
+    BeforeRemoval(const QString &folder,
+                  std::function<void(const QString &path)> act,
+                  const QByteArray &prefix = ".vx-removing-")
     {
-        g_beforeUnlink = [this, folder, act](int folderFd, const char *name) {
-            if (m_acted || !QByteArray(name).startsWith(".vx-removing-") ||
+        g_beforeUnlink = [this, folder, act, prefix](int folderFd, const char *name) {
+            if (m_acted || !QByteArray(name).startsWith(prefix) ||
                 pathOfFd(folderFd) != QFileInfo(folder).canonicalFilePath())
                 return;
             m_acted = true;
@@ -640,13 +643,13 @@ public:
         };
         g_actBeforeUnlink = true;
     }
-    ~BeforeAsideRemoval()
+    ~BeforeRemoval()
     {
         g_actBeforeUnlink = false;
         g_beforeUnlink = nullptr;
     }
-    BeforeAsideRemoval(const BeforeAsideRemoval &) = delete;
-    BeforeAsideRemoval &operator=(const BeforeAsideRemoval &) = delete;
+    BeforeRemoval(const BeforeRemoval &) = delete;
+    BeforeRemoval &operator=(const BeforeRemoval &) = delete;
 
 private:
     std::atomic<bool> m_acted = false;
@@ -2122,10 +2125,10 @@ private Q_SLOTS:
     // A movie copied into the home Trash from another volume, which another program asks to open
     // for writing while the move holds the movie's lease: the program waits, and the move, which
     // sees that at its next look, stops: it copies no further part, puts the movie back at its
-    // name when it lay aside, and lets the lease go. The move fails, nothing of it is left in the
-    // Trash or beside the movie, and the program's open reaches the very movie at its name, which
-    // holds what it wrote. The signal by which the system tells of the wait does not end the
-    // application.
+    // name when it lay aside, and lets the lease go, before it removes its copy, which may take a
+    // while. The move fails, nothing of it is left in the Trash or beside the movie, and the
+    // program's open reaches the very movie at its name, which holds what it wrote. The signal by
+    // which the system tells of the wait does not end the application.
     void openedForWritingDuringTheMove()
     {
         QFETCH(QString, volume);
@@ -2163,11 +2166,21 @@ private Q_SLOTS:
             // The move is to see it waiting at its next look.
             program = openForWritingOnLease(at, opened, original, &waited);
         });
+        // Whether the movie's lease was still held as the move's copy (or its part) was removed.
+        std::optional<bool> leasedAtCopyRemoval;
+        const BeforeRemoval copyRemoval(
+                ::homeTrash() + QStringLiteral("/files"),
+                [&](const QString &) {
+                    leasedAtCopyRemoval = leaseOn(original.st_dev, original.st_ino);
+                },
+                QByteArray());
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         QVERIFY2(result, "the move did not end");
         QVERIFY2(program.valid(), "the move did not reach the step");
         QVERIFY2(waited, "the open did not wait on the lease");
+        QVERIFY2(leasedAtCopyRemoval.has_value(), "the copy was not removed");
+        QVERIFY2(!*leasedAtCopyRemoval, "the lease was held as the copy was removed");
         QVERIFY2(program.wait_for(kMoveLimit) == std::future_status::ready,
                  "the program's open did not end");
         QVERIFY(program.get());
@@ -2296,7 +2309,7 @@ private Q_SLOTS:
         const TrashListing trashBefore = TrashListing::now();
         const QString movedAway = movie.folder + QStringLiteral("/moved away.mov");
         int swappedIn = -1;
-        const BeforeAsideRemoval swapping(movie.folder, [&](const QString &aside) {
+        const BeforeRemoval swapping(movie.folder, [&](const QString &aside) {
             swappedIn =
                     QFile::rename(aside, movedAway) && TestEnv::writeFile(aside, "theirs") ? 0 : 1;
         });
@@ -2333,7 +2346,7 @@ private Q_SLOTS:
         const TrashListing trashBefore = TrashListing::now();
         std::future<bool> program;
         bool waited = false;
-        const BeforeAsideRemoval opening(movie.folder, [&](const QString &aside) {
+        const BeforeRemoval opening(movie.folder, [&](const QString &aside) {
             program = openForWritingOnLease(aside, "lost", original, &waited);
         });
 
@@ -2347,6 +2360,88 @@ private Q_SLOTS:
         QCOMPARE(result->status, Trash::Status::MovedWriteLost);
         verifyCopyInTrash(movie, trashBefore);
         QVERIFY(!itemExists(movie.path));
+        QVERIFY(ourItemsIn(movie.folder).isEmpty());
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
+    }
+
+    // A movie copied into the home Trash from another volume while another instance's start holds
+    // the note folder alone, as it may for as long as its put-backs on a stalled volume take: the
+    // move waits for its share of that folder before it leases the movie, never under the lease,
+    // so that a program that meanwhile opens the movie for writing does not wait on the lock of a
+    // move it has nothing to do with. Once the folder is let go, the move finds the movie changed
+    // since the command looked at it, and leaves it as that program left it.
+    void noteFolderHeldElsewhere()
+    {
+        const MovieToCopy movie(QStringLiteral("tmpfs"),
+                                QStringLiteral("volume of a movie moved beside a start"),
+                                QByteArray(3 * kCopyPart + 5, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        struct stat original;
+        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(noteFolder()));
+        struct stat notes;
+        QCOMPARE(::stat(QFile::encodeName(noteFolder()).constData(), &notes), 0);
+        const TrashListing trashBefore = TrashListing::now();
+
+        // Made before the other instance, so that a test that fails lets that go first.
+        std::future<Trash::Result> moved;
+        // The other instance: a process that holds the note folder alone until it is told.
+        int held[2];
+        int told[2];
+        QCOMPARE(::pipe(held), 0);
+        QCOMPARE(::pipe(told), 0);
+        const QByteArray notePath = QFile::encodeName(noteFolder());
+        const pid_t other = ::fork();
+        QVERIFY(other >= 0);
+        if (other == 0) {
+            ::close(held[0]);
+            ::close(told[1]);
+            const int folder = ::open(notePath.constData(), O_RDONLY | O_DIRECTORY);
+            char byte = 'h';
+            if (folder < 0 || ::flock(folder, LOCK_EX) != 0 || ::write(held[1], &byte, 1) != 1)
+                ::_exit(1);
+            while (::read(told[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(held[1]);
+        ::close(told[0]);
+        auto letGo = qScopeGuard([&] {
+            ::close(told[1]);
+            ::waitpid(other, nullptr, 0);
+            ::close(held[0]);
+        });
+        char byte = 0;
+        QCOMPARE(::read(held[0], &byte, 1), ssize_t(1));
+
+        moved = std::async(std::launch::async, [&] { return Trash::moveToTrash(movie.path); });
+        QTRY_VERIFY_WITH_TIMEOUT(lockWaitedFor(notes.st_dev, notes.st_ino),
+                                 int(std::chrono::milliseconds(kMoveLimit).count()));
+        bool waited = false;
+        std::future<bool> program = openForWritingOnLease(movie.path, "opened", original, &waited);
+        QVERIFY2(program.wait_for(kMoveLimit) == std::future_status::ready,
+                 "the program's open waited on the move while the note folder was held elsewhere");
+        QVERIFY(!waited);
+        QVERIFY(program.get());
+        QVERIFY(moved.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
+
+        letGo.dismiss();
+        ::close(told[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(other, &status, 0), other);
+        ::close(held[0]);
+        QVERIFY2(moved.wait_for(kMoveLimit) == std::future_status::ready, "the move did not end");
+        // Changed since the command looked at it: not moved, as any movie changed meanwhile.
+        const Trash::Result result = moved.get();
+        QCOMPARE(result.status, Trash::Status::Failed);
+        QByteArray expected = movie.bytes;
+        expected.replace(0, 6, "opened");
+        QCOMPARE(readFile(movie.path), expected);
+        QCOMPARE(TrashListing::now(), trashBefore);
         QVERIFY(ourItemsIn(movie.folder).isEmpty());
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
@@ -2408,7 +2503,7 @@ private Q_SLOTS:
             if (!started.exchange(true))
                 held = scanner.startWriter(at, opened);
         };
-        std::optional<BeforeAsideRemoval> atUnlink;
+        std::optional<BeforeRemoval> atUnlink;
         if (steps.contains(when)) {
             Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
                 if (started || step != steps.value(when))
