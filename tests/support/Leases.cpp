@@ -96,8 +96,7 @@ QList<QStringList> locksOn(dev_t device, ino_t inode)
 bool leaseBreakPending(dev_t device, ino_t inode)
 {
     for (const QStringList &fields : locksOn(device, inode)) {
-        if (fields.contains(QStringLiteral("LEASE")) &&
-            fields.contains(QStringLiteral("BREAKING")))
+        if (fields.contains(QStringLiteral("LEASE")) && fields.contains(QStringLiteral("BREAKING")))
             return true;
     }
     return false;

@@ -326,7 +326,9 @@ HeldItem copyItem(int fromFd,
         return true;
     };
     // The copy's removal needs no lease.
-    checks.givenUp = [&] { lease->letGo(); };
+    checks.givenUp = [&] {
+        lease->letGo();
+    };
     Fd out = copyOpenFile(in.get(), toFd, to, opened, checks);
     if (!out.isOpen())
         return {};

@@ -179,8 +179,8 @@ void clearWriteBack(int folderFd, int notesFd, const QByteArray &name, bool alon
 
 } // namespace
 
-std::unique_ptr<AsideName> AsideName::take(
-        Fd notes, int folderFd, const QByteArray &name, int heldFd, bool *timesSet)
+std::unique_ptr<AsideName>
+AsideName::take(Fd notes, int folderFd, const QByteArray &name, int heldFd, bool *timesSet)
 {
     const QByteArray folderPath = pathOfOpen(folderFd);
     struct stat folder;
