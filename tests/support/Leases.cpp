@@ -102,6 +102,27 @@ bool leaseBreakPending(dev_t device, ino_t inode)
     return false;
 }
 
+std::future<bool> openForWritingOnLease(const QString &path,
+                                        const QByteArray &bytes,
+                                        const struct stat &file,
+                                        std::chrono::milliseconds limit,
+                                        bool *waited)
+{
+    std::future<bool> program = std::async(std::launch::async, [path, bytes] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool wrote = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+        return ::close(fd) == 0 && wrote;
+    });
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!(*waited = leaseBreakPending(file.st_dev, file.st_ino)) &&
+           program.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < until) {
+    }
+    return program;
+}
+
 bool leaseOn(dev_t device, ino_t inode)
 {
     for (const QStringList &fields : locksOn(device, inode)) {

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <thread>
 
@@ -28,6 +30,16 @@ public:
 // Whether a program waits to open a file for writing (or to truncate it) on a read lease another
 // holds on it, as the system's list of locks shows the lease: breaking.
 bool leaseBreakPending(dev_t device, ino_t inode);
+
+// Another program that opens the file at path for writing and writes bytes at its start, started
+// while a move holds the lease of that file (as looked at in file): returned once the system shows
+// it waiting on the lease (*waited), or once its open went through without waiting, or once limit
+// has passed. Its future tells whether it wrote.
+std::future<bool> openForWritingOnLease(const QString &path,
+                                        const QByteArray &bytes,
+                                        const struct stat &file,
+                                        std::chrono::milliseconds limit,
+                                        bool *waited);
 
 // Whether any process holds a lease on a file, breaking or not, as the system's list of locks
 // shows it.

@@ -166,13 +166,17 @@ int renameHeld(int fromFd,
     return 0;
 }
 
-bool removeOwn(int folderFd, const QByteArray &name, int fd)
+bool isHeldAt(int folderFd, const QByteArray &name, int fd)
 {
     struct stat atName;
     struct stat own;
     return ::fstatat(folderFd, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &own) == 0 && sameItem(atName, own) &&
-           ::unlinkat(folderFd, name.constData(), 0) == 0;
+           ::fstat(fd, &own) == 0 && sameItem(atName, own);
+}
+
+bool removeOwn(int folderFd, const QByteArray &name, int fd)
+{
+    return isHeldAt(folderFd, name, fd) && ::unlinkat(folderFd, name.constData(), 0) == 0;
 }
 
 Fd copyOpenFile(

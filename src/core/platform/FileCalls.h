@@ -81,6 +81,9 @@ int renameHeld(int fromFd,
                int heldFd,
                bool *timesSet = nullptr);
 
+// Whether name in the folder names the file open at fd (its device and file number).
+bool isHeldAt(int folderFd, const QByteArray &name, int fd);
+
 // Removes name in the folder only while it names the file open at fd. False when it does not.
 bool removeOwn(int folderFd, const QByteArray &name, int fd);
 

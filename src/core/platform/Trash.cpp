@@ -31,17 +31,11 @@ using namespace FileCalls;
 
 namespace {
 
-// How many names an item may try in one Trash: its own and numbered ones. A Trash that
-// already holds this many items of one name is taken as one that takes no more.
-constexpr int kNameTries = 1000;
 // What follows a trashed item's name in its record's name.
 constexpr char kRecordEndingText[] = ".trashinfo";
 const QByteArray kRecordEnding(kRecordEndingText);
 using TrashAside::kPartPrefix;
 static_assert(sizeof(kPartPrefix) <= sizeof(kRecordEndingText));
-// When a name is numbered or shortened, what follows its last period stays at its end, if
-// it is no longer than this; a longer one is taken as part of the name.
-constexpr qsizetype kLongestExtension = 32;
 // A record larger than this is none of ours.
 constexpr qint64 kLargestRecord = 64 * 1024;
 // How long an empty record may stay reserved before it counts as a leftover of a move cut short:
@@ -163,30 +157,11 @@ std::optional<OpenTrash> openVolumeTrash(const QString &topdir)
     return openTrash(ownFolder(top.get(), own), joined(topdir, QString::fromLatin1(own)), topdir);
 }
 
-// The name an item takes in files/ at its try number (1 for its own name): its name, then
-// the same with ".2", ".3"... before its extension. Shortened, at a character boundary,
-// when its record's name would be longer than the file system allows: the record keeps the
-// whole path. Empty when no name fits.
+// The name an item takes in files/ at its try number (1 for its own name), shortened when its
+// record's name would be longer than the file system allows: the record keeps the whole path.
 QByteArray nameInTrash(const QByteArray &name, int number, qsizetype longestName)
 {
-    const qsizetype room = longestName - kRecordEnding.size();
-    if (number == 1 && name.size() <= room)
-        return name;
-    QByteArray stem = name;
-    QByteArray extension;
-    const qsizetype period = name.lastIndexOf('.');
-    if (period > 0 && period < name.size() - 1 && name.size() - period <= kLongestExtension) {
-        stem = name.left(period);
-        extension = name.mid(period);
-    }
-    const QByteArray counter = number > 1 ? '.' + QByteArray::number(number) : QByteArray();
-    qsizetype cut = qMin(stem.size(), room - counter.size() - extension.size());
-    // A UTF-8 character's later bytes are 10xxxxxx: never cut before one.
-    while (cut > 0 && cut < stem.size() && (uchar(stem.at(cut)) & 0xC0) == 0x80)
-        --cut;
-    if (cut <= 0)
-        return QByteArray();
-    return stem.left(cut) + counter + extension;
+    return TrashAside::numberedName(name, number, longestName - kRecordEnding.size());
 }
 
 QByteArray recordText(const QString &recordedPath)
@@ -348,6 +323,9 @@ enum class Removal {
     // later put-back, or another moved it away while it lay aside.
     NotAtName,
     WriteLost, // written to as it was removed, or about to be, and not written back
+    // Whole as last written (put back, or written back from its open file), but beside its name,
+    // which another item took meanwhile: the copy stays too, the item as it was.
+    KeptBeside,
 };
 
 // Removes the item that was copied, and only it, whatever another user who may write in its
@@ -356,16 +334,19 @@ enum class Removal {
 // taken aside under its private name (AsideName), so that nothing can take its place between the
 // last look and the removal, held locked meanwhile, and removed there only when it is the very
 // item held open, and untouched. Anything else at its name is put back, never over what took the
-// name meanwhile (it stays aside then), and the removal is refused (ESTALE), as it is when the
-// user cancels (ECANCELED): the item is where it was, under its name, with its times, and its
-// lease, let go, lets a program that waits to write reach it there. Should a write come in the
-// moment of the removal itself (where no lease is held), the file is written back under its name
-// from the held file, as a copy that nothing wrote to while it was made.
+// name meanwhile, and the removal is refused (ESTALE), as it is when the user cancels
+// (ECANCELED): the item is where it was, under its name, with its times, and its lease, let go,
+// lets a program that waits to write reach it there. Where another item took its name meanwhile,
+// it goes beside it instead, under a free numbered name (*beside): never under a private name,
+// where what that program writes would be hidden. Should a write come in the moment of the
+// removal itself (where no lease is held), the file is written back under its name (or beside
+// it) from the held file, as a copy that nothing wrote to while it was made.
 Removal removeHeld(int folderFd,
                    const QByteArray &name,
                    HeldItem &held,
                    Fd notes,
-                   const LongWork::Progress &progress)
+                   const LongWork::Progress &progress,
+                   QByteArray *beside)
 {
     ChangeWatch *const watch = held.watch ? &*held.watch : nullptr;
     if (held.touched()) {
@@ -382,10 +363,17 @@ Removal removeHeld(int folderFd,
     // like ours that comes right after it as one with it, which this stamp still tells apart.
     struct stat taken;
     const bool stamped = ::fstat(held.file.get(), &taken) == 0;
+    // Where the held item lies once it was put back, or written back.
+    const auto backAt = [&](const QByteArray &at) {
+        if (at == name)
+            return Removal::Refused;
+        *beside = at;
+        return Removal::KeptBeside;
+    };
     const auto putBack = [&](int error) {
-        const bool back = aside->putBack(held.file.get());
+        const QByteArray at = aside->putBack(held.file.get());
         errno = error;
-        return back ? Removal::Refused : Removal::NotAtName;
+        return at.isEmpty() ? Removal::NotAtName : backAt(at);
     };
     observe(Trash::CopyStep::SetAside, 0);
     struct stat st;
@@ -437,18 +425,13 @@ Removal removeHeld(int folderFd,
         return Removal::WriteLost;
     if (!seen.written && !seen.lost)
         return Removal::Removed;
-    switch (aside->writeBack(held.file.get(), *watch, [](qint64 copied) {
+    const QByteArray writtenAt = aside->writeBack(held.file.get(), *watch, [](qint64 copied) {
         observe(Trash::CopyStep::WritingBack, copied);
-    })) {
-    case AsideName::WrittenBack::AtName:
-        errno = ESTALE;
-        return Removal::WrittenBack;
-    case AsideName::WrittenBack::Elsewhere:
-        return Removal::NotAtName;
-    case AsideName::WrittenBack::Failed:
-        break;
-    }
-    return Removal::WriteLost;
+    });
+    errno = ESTALE;
+    if (writtenAt.isEmpty())
+        return Removal::WriteLost;
+    return backAt(writtenAt) == Removal::Refused ? Removal::WrittenBack : Removal::KeptBeside;
 }
 
 // Where a copy goes: its folder, the name it is written under and the name it then takes (the
@@ -472,6 +455,9 @@ enum class CopyEnd {
     WrittenBack,
     CopyKept, // the original not whole under its name (written to as it was removed, or not put
               // back there): the copy stays, as the one whole copy that is sure
+    // The original whole as last written beside its name, which another item took meanwhile
+    // (Removal::KeptBeside); the copy stays, the item as it was.
+    KeptBeside,
 };
 
 // The copy, then the original removed; when the original stays whole, so does nothing else. The
@@ -481,12 +467,14 @@ enum class CopyEnd {
 // it is still the item copied, unchanged since it was opened, no program asked to open it for
 // writing, and only that item. Once the original was taken aside, the copy is taken away again
 // only while the original is the very item held, whole under its name. The copy runs on a thread
-// of its own, with progress telling the waiting thread how far it got.
+// of its own, with progress telling the waiting thread how far it got. *beside is the original's
+// name with KeptBeside.
 CopyEnd copyThenRemove(int fromFd,
                        const QByteArray &from,
                        const struct stat &item,
                        const CopyTarget &to,
-                       LongWork::Progress &progress)
+                       LongWork::Progress &progress,
+                       QByteArray *beside)
 {
     CopyEnd end = CopyEnd::Refused;
     int error = 0;
@@ -547,7 +535,7 @@ CopyEnd copyThenRemove(int fromFd,
             if (progress.cancelRequested()) {
                 error = ECANCELED;
             } else {
-                removal = removeHeld(fromFd, from, held, std::move(notes), progress);
+                removal = removeHeld(fromFd, from, held, std::move(notes), progress, beside);
                 error = errno;
             }
         }
@@ -562,6 +550,9 @@ CopyEnd copyThenRemove(int fromFd,
             return;
         case Removal::WrittenBack:
             end = CopyEnd::WrittenBack;
+            return;
+        case Removal::KeptBeside:
+            end = CopyEnd::KeptBeside;
             return;
         case Removal::WriteLost:
         case Removal::NotAtName:
@@ -654,13 +645,22 @@ struct Item
     struct stat st = {};
 };
 
+// Where a move left the item: its path in the Trash, and the name it took in its folder where it
+// could not be put back under its own (Landing::MovedKeptBeside).
+struct Landed
+{
+    QString inTrash;
+    QByteArray beside;
+};
+
 enum class Landing {
     Moved,
-    MovedWriteLost, // moved by copy, the original written to as it was removed (CopyKept)
-    WrittenBack,    // the original written back whole at its place, its copy kept in the Trash
-    TrashUnusable,  // this Trash could not take it; another may
-    ItemRefused,    // the item could not be moved out of its folder
-    Cancelled,      // the user stopped the copy: the item is where it was
+    MovedWriteLost,  // moved by copy, the original written to as it was removed (CopyKept)
+    MovedKeptBeside, // moved by copy, the original whole as last written beside its name
+    WrittenBack,     // the original written back whole at its place, its copy kept in the Trash
+    TrashUnusable,   // this Trash could not take it; another may
+    ItemRefused,     // the item could not be moved out of its folder
+    Cancelled,       // the user stopped the copy: the item is where it was
 };
 
 // Copies the item into the Trash under name, whose record was just reserved (recordFile,
@@ -670,13 +670,14 @@ enum class Landing {
 // only its part and the empty reservation, which the next move into this Trash clears. The
 // record is held locked until the move has ended: the mark of a copy under way, which is never
 // cleared. Refused, with errno set, on a failure, and then no copy and no record is left; a copy
-// kept stays with its record, written back or not.
+// kept stays with its record, written back or not. *beside as copyThenRemove says.
 CopyEnd copyIntoTrash(const OpenTrash &trash,
                       const Item &item,
                       const QByteArray &name,
                       const QByteArray &recordName,
                       Fd recordFile,
-                      const QByteArray &record)
+                      const QByteArray &record,
+                      QByteArray *beside)
 {
     // Where the file system has no locks, no copy is ever taken for one cut short.
     ::flock(recordFile.get(), LOCK_EX);
@@ -713,7 +714,8 @@ CopyEnd copyIntoTrash(const OpenTrash &trash,
                               name,
                               writeRecord,
                               {trash.files.get(), trash.info.get()}},
-                             progress);
+                             progress,
+                             beside);
     }
     if (end == CopyEnd::Refused) {
         const int error = errno;
@@ -727,13 +729,14 @@ Landing moveInto(const OpenTrash &trash,
                  const Item &item,
                  const QString &recordedPath,
                  bool byCopy,
-                 QString *landed)
+                 Landed *landed)
 {
     clearCutShortMoves(trash);
     const long limit = ::fpathconf(trash.info.get(), _PC_NAME_MAX);
     const qsizetype longestName = limit > 0 ? qsizetype(limit) : NAME_MAX;
     const QByteArray record = recordText(recordedPath);
-    for (int number = 1; number <= kNameTries; ++number) {
+    // A Trash that already holds this many items of one name is taken as one that takes no more.
+    for (int number = 1; number <= TrashAside::kNumberedNames; ++number) {
         const QByteArray name = nameInTrash(item.name, number, longestName);
         if (name.isEmpty())
             return Landing::TrashUnusable;
@@ -751,7 +754,8 @@ Landing moveInto(const OpenTrash &trash,
         }
         CopyEnd end = CopyEnd::Refused;
         if (byCopy) {
-            end = copyIntoTrash(trash, item, name, recordName, std::move(recordFile), record);
+            end = copyIntoTrash(
+                    trash, item, name, recordName, std::move(recordFile), record, &landed->beside);
         } else if (!writeAll(recordFile.get(), record.constData(), size_t(record.size())) ||
                    !recordFile.close()) {
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
@@ -770,8 +774,12 @@ Landing moveInto(const OpenTrash &trash,
             return Landing::WrittenBack;
         case CopyEnd::Moved:
         case CopyEnd::CopyKept:
-            *landed = joined(trash.folder, QStringLiteral("files/") + QFile::decodeName(name));
-            return end == CopyEnd::Moved ? Landing::Moved : Landing::MovedWriteLost;
+        case CopyEnd::KeptBeside:
+            landed->inTrash =
+                    joined(trash.folder, QStringLiteral("files/") + QFile::decodeName(name));
+            return end == CopyEnd::Moved      ? Landing::Moved
+                   : end == CopyEnd::CopyKept ? Landing::MovedWriteLost
+                                              : Landing::MovedKeptBeside;
         }
         const int error = errno;
         // An item of that name in files/ without a record: the next name.
@@ -880,7 +888,7 @@ Trash::Result Trash::moveToTrash(const QString &path)
     const std::optional<OpenTrash> home = openHomeTrash();
     const QString homeVolume = FSRef::volumeRoot(home ? home->folder : QDir::homePath()).path();
 
-    QString landed;
+    Landed landed;
     Landing landing = Landing::TrashUnusable;
     if (topdir == homeVolume) {
         if (home)
@@ -909,6 +917,10 @@ Trash::Result Trash::moveToTrash(const QString &path)
     case Landing::MovedWriteLost:
         result.status = Status::MovedWriteLost;
         break;
+    case Landing::MovedKeptBeside:
+        result.status = Status::MovedKeptBeside;
+        result.keptAt = joined(pathInfo.path(), QFile::decodeName(landed.beside));
+        break;
     case Landing::Cancelled:
         result.status = Status::Cancelled;
         return result;
@@ -917,7 +929,7 @@ Trash::Result Trash::moveToTrash(const QString &path)
     case Landing::WrittenBack:
         return result;
     }
-    result.pathInTrash = landed;
+    result.pathInTrash = landed.inTrash;
     return result;
 }
 
@@ -957,12 +969,22 @@ bool Trash::restore(const QString &pathInTrash, const QString &originalPath)
             synced.push_back(placeToSync.get());
         // Written under its own name, which it holds meanwhile against anything else taking it.
         // A copy kept at the place is the item, whatever became of it in the Trash.
-        if (copyThenRemove(files.get(),
-                           name,
-                           st,
-                           {place.get(), originalName, originalName, nullptr, synced},
-                           progress) == CopyEnd::Refused)
+        QByteArray beside;
+        const CopyEnd end =
+                copyThenRemove(files.get(),
+                               name,
+                               st,
+                               {place.get(), originalName, originalName, nullptr, synced},
+                               progress,
+                               &beside);
+        if (end == CopyEnd::Refused)
             return false;
+        // What stays in the Trash beside its name, which another item took meanwhile, keeps the
+        // record, under its new name.
+        const Fd info(::open(encoded(spot->folder + QStringLiteral("/info")).constData(),
+                             O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (end == CopyEnd::KeptBeside && info.isOpen())
+            renameNoReplace(info.get(), name + kRecordEnding, info.get(), beside + kRecordEnding);
     }
     // An item that had to stay in the Trash as well (written to as it was put back) keeps its
     // record.

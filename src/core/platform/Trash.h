@@ -52,7 +52,9 @@
 // brings it back should the removal be cut short there, and removed there only as the very item
 // held open, untouched. Anything else, a cancel included, puts it back under its name with its
 // times, never over anything, and the move fails. A refused or cancelled move thus never changes
-// the movie, its name or its date.
+// the movie, its name or its date. Where another item took that name meanwhile, the item goes
+// beside it under a free numbered name, where the user sees it and whatever a program wrote to it
+// (MovedKeptBeside): nothing of the user's stays under a private name.
 //
 // Where no lease could be had, a write that comes in the very moment of the removal, after the
 // last look, is seen by the watch just after: the file is written back under its name from the
@@ -82,6 +84,10 @@ public:
         // another as it was removed), and what was written last could not be kept there or at
         // its place.
         MovedWriteLost,
+        // The item is in the home Trash at pathInTrash as it was copied, and whole as last
+        // written at keptAt, beside its place: a program wrote to it, or asked to, as it was
+        // moved, and another item took its name meanwhile.
+        MovedKeptBeside,
         Missing,  // nothing at the path (a link that leads nowhere counts as nothing)
         NotAFile, // a folder or another kind of item that is not a file or a link
         // Not moved: the item is where it was. Where it was written to as it was removed and
@@ -95,8 +101,14 @@ public:
         Status status = Status::Failed;
         // Where the item now lies inside a Trash's files/ folder; empty unless moved.
         QString pathInTrash;
+        // Where the item as last written lies beside its place; empty unless MovedKeptBeside.
+        QString keptAt;
 
-        bool moved() const { return status == Status::Moved || status == Status::MovedWriteLost; }
+        bool moved() const
+        {
+            return status == Status::Moved || status == Status::MovedWriteLost ||
+                   status == Status::MovedKeptBeside;
+        }
     };
 
     // Moves the file or symbolic link at path into the Trash. A link is trashed as the link

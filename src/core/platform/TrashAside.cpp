@@ -25,6 +25,9 @@ using TrashAside::kWriteBackPrefix;
 
 // How many random names are tried for a file of ours under a private name.
 constexpr int kNameTries = 16;
+// When a name is numbered or shortened, what follows its last period stays at its end, if it is no
+// longer than this; a longer one is taken as part of the name.
+constexpr qsizetype kLongestExtension = 32;
 // How many times a copy of a held file is made again when a write came to the file meanwhile.
 constexpr int kCopyTries = 3;
 // The folder in the home Trash that holds a note for each item under such a name.
@@ -129,12 +132,34 @@ void dropNote(int notesFd, int folderFd, const QByteArray &name)
     errno = error;
 }
 
+// Renames the item held open at heldFd from the private name from in the folder to name, never
+// over anything, with its times; where another item took name meanwhile, to the first free
+// numbered name beside it, so that nothing of the user's stays under a private name. The name it
+// took; empty, with errno set, when it took none.
+QByteArray putBackNear(int folderFd, const QByteArray &from, const QByteArray &name, int heldFd)
+{
+    const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
+    const qsizetype longestName = limit > 0 ? qsizetype(limit) : NAME_MAX;
+    for (int number = 1; number <= TrashAside::kNumberedNames; ++number) {
+        const QByteArray to = TrashAside::numberedName(name, number, longestName);
+        if (to.isEmpty())
+            break;
+        if (renameHeld(folderFd, from, folderFd, to, heldFd) == 0)
+            return to;
+        if (errno != EEXIST)
+            return QByteArray();
+    }
+    errno = EEXIST;
+    return QByteArray();
+}
+
 // Puts back what a removal cut short (the application killed, the machine down) left aside in
 // the folder under asideName, as its note in notesFd says: only what is provably such a leftover
 // of ours, a regular file or a link of the user's under that naming, in the folder the note
 // names, that no removal under way holds (a file locked; a link while any removal holds the note
-// folder, which alone says it does not); under the name the note gives, only when nothing is
-// there, never through a link, with its times. Its note goes with it. False when it stays.
+// folder, which alone says it does not); under the name the note gives, never over anything (beside
+// it, where that is taken), never through a link, with its times. Its note goes with it. False
+// when it stays.
 bool putBackAside(int folderFd, int notesFd, const QByteArray &asideName, bool alone)
 {
     const std::optional<Note> note = readNote(notesFd, asideName);
@@ -154,8 +179,7 @@ bool putBackAside(int folderFd, int notesFd, const QByteArray &asideName, bool a
     if (!item.isOpen() || ::fstat(item.get(), &held) != 0 || held.st_uid != ::getuid() ||
         (held.st_mode & S_IFMT) != (looked.st_mode & S_IFMT) ||
         ::fstatat(folderFd, asideName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameItem(st, held) ||
-        renameHeld(folderFd, asideName, folderFd, note->name, item.get()) != 0)
+        !sameItem(st, held) || putBackNear(folderFd, asideName, note->name, item.get()).isEmpty())
         return false;
     ::unlinkat(notesFd, asideName.constData(), 0);
     return true;
@@ -230,16 +254,16 @@ AsideName::~AsideName()
     dropNote(m_notes.get(), m_folderFd, m_name);
 }
 
-bool AsideName::putBack(int heldFd)
+QByteArray AsideName::putBack(int heldFd)
 {
-    struct stat atName;
-    struct stat held;
-    return renameHeld(m_folderFd, m_name, m_folderFd, m_original, heldFd) == 0 &&
-           ::fstatat(m_folderFd, m_original.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(heldFd, &held) == 0 && sameItem(atName, held);
+    const QByteArray back = putBackNear(m_folderFd, m_name, m_original, heldFd);
+    if (back.isEmpty() || isHeldAt(m_folderFd, back, heldFd))
+        return back;
+    errno = ESTALE;
+    return QByteArray();
 }
 
-AsideName::WrittenBack
+QByteArray
 AsideName::writeBack(int heldFd, ChangeWatch &watch, const std::function<void(qint64)> &eachPart)
 {
     for (int attempt = 1; attempt <= kNameTries; ++attempt) {
@@ -249,28 +273,45 @@ AsideName::writeBack(int heldFd, ChangeWatch &watch, const std::function<void(qi
         if (!writeNote(m_notes.get(), name, m_noteText)) {
             if (errno == EEXIST)
                 continue;
-            return WrittenBack::Failed;
+            return QByteArray();
         }
         const auto noteGoes = qScopeGuard([&] { dropNote(m_notes.get(), m_folderFd, name); });
         const Fd written = TrashAside::copyUntouched(heldFd, watch, m_folderFd, name, eachPart);
         if (!written.isOpen()) {
             if (errno == EEXIST)
                 continue;
-            return WrittenBack::Failed;
+            return QByteArray();
         }
-        if (renameHeld(m_folderFd, name, m_folderFd, m_original, written.get()) == 0)
-            return WrittenBack::AtName;
-        // Its name taken meanwhile: whole, it lies aside under the name the item's note covers,
-        // still locked until it is let go here, for a later put-back.
-        if (errno == EEXIST && renameHeld(m_folderFd, name, m_folderFd, m_name, written.get()) == 0)
-            return WrittenBack::Elsewhere;
-        removeOwn(m_folderFd, name, written.get());
-        return WrittenBack::Failed;
+        const QByteArray at = putBackNear(m_folderFd, name, m_original, written.get());
+        if (at.isEmpty())
+            removeOwn(m_folderFd, name, written.get());
+        return at;
     }
-    return WrittenBack::Failed;
+    return QByteArray();
 }
 
 namespace TrashAside {
+
+QByteArray numberedName(const QByteArray &name, int number, qsizetype room)
+{
+    if (number == 1 && name.size() <= room)
+        return name;
+    QByteArray stem = name;
+    QByteArray extension;
+    const qsizetype period = name.lastIndexOf('.');
+    if (period > 0 && period < name.size() - 1 && name.size() - period <= kLongestExtension) {
+        stem = name.left(period);
+        extension = name.mid(period);
+    }
+    const QByteArray counter = number > 1 ? '.' + QByteArray::number(number) : QByteArray();
+    qsizetype cut = qMin(stem.size(), room - counter.size() - extension.size());
+    // A UTF-8 character's later bytes are 10xxxxxx: never cut before one.
+    while (cut > 0 && cut < stem.size() && (uchar(stem.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    if (cut <= 0)
+        return QByteArray();
+    return stem.left(cut) + counter + extension;
+}
 
 Fd copyUntouched(int heldFd,
                  ChangeWatch &watch,

@@ -33,15 +33,17 @@ class ChangeWatch;
 //            can take its place between the last look and the removal.
 //   Ours:    a regular file or link of the user's that a note of ours names with that folder:
 //            the note is written, and on the disk, before the item takes the name.
-//   Cleared: never deleted: put back under the name its note gives, never over anything, by the
-//            next move from that folder and at the start, once no removal under way holds it (a
-//            file's lock free; a link only while no removal holds the note folder). Its note
-//            goes once it is back, or once the very folder the note names opens with nothing
-//            under the private name.
+//   Cleared: never deleted: put back under the name its note gives, never over anything, or,
+//            where another item took that name meanwhile, beside it under the first free numbered
+//            name (numberedName), by the removal that took it aside, or by the next move from that
+//            folder and at the start, once no removal under way holds it (a file's lock free; a
+//            link only while no removal holds the note folder). Its note goes once it is back, or
+//            once the very folder the note names opens with nothing under the private name.
 //
 // <folder>/.vx-writing-<random> (kWriteBackPrefix)
 //   What:    the item written back from its open file after a write came as it was removed,
-//            until it takes the item's name.
+//            until it takes the item's name (or, where that was taken meanwhile, the first free
+//            numbered name beside it).
 //   Ours:    a regular file of the user's that a note of ours names with that folder: the note
 //            is written, and on the disk, before the file is made.
 //   Cleared: removed, never renamed, by the next move from that folder and at the start, once
@@ -54,17 +56,30 @@ class ChangeWatch;
 // byte, it takes a read lease on it, and holds it until the item is unlinked. The system refuses
 // the lease while any process, this one included, holds the file open for writing: the move is
 // refused then, with nothing copied and nothing changed. While the lease is held, an open of the
-// file for writing (or its truncation) waits, and the move sees that at each step: until the item
-// is unlinked, it puts the item back at its name and lets the lease go, so that the waiting
-// program reaches the movie at its name. Only an open that found the item at its name before it
-// was taken aside, and reaches the lease in the moment between the move's last look and the
-// unlink, cannot be turned away: the move then ends as moved with a write lost. A program that
+// file for writing (or its truncation) waits, and the move sees that at each step, as it does an
+// open that the system counts as a writer but holds before the lease (an on-access scanner's
+// check): at each look the lease is taken again, which the system refuses while a writer is
+// counted. Until the item is unlinked, the move then puts the item back at its name (beside it,
+// where another item took the name meanwhile) and lets the lease go, so that the waiting program
+// reaches the movie where the user sees it. Only an open that found the item at its name before it
+// was taken aside, and is counted in the moment between the move's last look and the unlink,
+// cannot be turned away: the look just after the unlink sees it, and the move ends as moved with
+// a write lost. A program that
 // holds the item open for reading only does not stop the move. Where no lease can be had (a file
 // of another user's without the right to lease it; a file system without leases), the item's
 // watch and stamp stand in for it, and a write they see never costs the Trash its whole copy. A
 // move by rename within the volume keeps the very file that a program writes to, and takes no
 // lease.
 namespace TrashAside {
+
+// How many names an item may try in a folder: its own and numbered ones (numberedName).
+inline constexpr int kNumberedNames = 1000;
+
+// The name an item takes at its try number (1 for its own name) where its own is taken: its name,
+// then the same with ".2", ".3"... before its extension; shortened, at a character boundary, to
+// room bytes. Empty when no name fits. The names of items in a Trash follow it, and so does the
+// name of an item put back beside its own, which another item took meanwhile.
+QByteArray numberedName(const QByteArray &name, int number, qsizetype room);
 
 // No longer than what follows a name in its record's name, so that a part fits wherever its
 // record does.
@@ -122,11 +137,8 @@ public:
     // Takes the item at name in the folder aside, the item held open at heldFd, and locks it, its
     // note written in notes (the note folder, held: TrashAside::holdNoteFolder); nothing, with
     // errno set, when it cannot (nothing is changed then). *timesSet as renameHeld says.
-    static std::unique_ptr<AsideName> take(FileCalls::Fd notes,
-                                           int folderFd,
-                                           const QByteArray &name,
-                                           int heldFd,
-                                           bool *timesSet);
+    static std::unique_ptr<AsideName>
+    take(FileCalls::Fd notes, int folderFd, const QByteArray &name, int heldFd, bool *timesSet);
 
     // The note goes with the private name, once nothing lies under it.
     ~AsideName();
@@ -136,21 +148,19 @@ public:
     const QByteArray &name() const { return m_name; }
 
     // Puts what lies under the private name back under the item's name, never over anything,
-    // with its times. True when the held item is then at its name.
-    bool putBack(int heldFd);
+    // with its times; where another item took that name meanwhile, beside it under the first free
+    // numbered name (TrashAside::numberedName). The name the held item then has in its folder;
+    // empty, with errno set, when it is not back (it may stay aside, with its note).
+    QByteArray putBack(int heldFd);
 
-    enum class WrittenBack {
-        AtName,    // whole under the item's name
-        Elsewhere, // whole, but not under its name: under the private name while that is taken
-        Failed,    // not whole anywhere: nothing of it is left
-    };
     // The held file, removed by now, written back under its name from the open file, for a write
     // that came as it was removed: a copy that nothing wrote to while it was made
     // (TrashAside::copyUntouched), under a write-back name with its note, which then takes the
-    // item's name, never over anything, with the times the file had. A copy that cannot be
-    // completed (no room on the volume for a second copy while the removed one is still open,
-    // writes that go on) is taken away again, and never takes a name.
-    WrittenBack
+    // item's name, never over anything, with the times the file had; where another item took that
+    // name meanwhile, the first free numbered name beside it. The name it took; empty when a copy
+    // could not be completed (no room on the volume for a second copy while the removed one is
+    // still open, writes that go on) or take a name: nothing of it is left then.
+    QByteArray
     writeBack(int heldFd, ChangeWatch &watch, const std::function<void(qint64 copied)> &eachPart);
 
 private:

@@ -140,8 +140,8 @@ Outcome save(const Edit &edit, const QDateTime &moment)
         // The edit is stored; the old file stays beside the new one, and the user is told.
         if (outcome.oldScreenshot.status == Trash::Status::Failed)
             outcome.message = StoreRemoval::screenshotNotMovedMessage();
-        else if (outcome.oldScreenshot.status == Trash::Status::MovedWriteLost)
-            outcome.message = StoreRemoval::screenshotWriteLostMessage();
+        else
+            outcome.message = StoreRemoval::screenshotTrashedMessage(outcome.oldScreenshot);
     }
     return outcome;
 }

@@ -234,9 +234,26 @@ QString screenshotNotMovedMessage()
     return kScreenshotNotMoved;
 }
 
-QString screenshotWriteLostMessage()
+QString trashedMessage(const Trash::Result &moved, const QString &file)
 {
-    return Messages::trashedWithWriteLost(kScreenshotFile);
+    switch (moved.status) {
+    case Trash::Status::MovedWriteLost:
+        return Messages::trashedWithWriteLost(file);
+    case Trash::Status::MovedKeptBeside:
+        return Messages::trashedWithWriteKeptBeside(file, moved.keptAt);
+    case Trash::Status::Moved:
+    case Trash::Status::Missing:
+    case Trash::Status::NotAFile:
+    case Trash::Status::Failed:
+    case Trash::Status::Cancelled:
+        break;
+    }
+    return QString();
+}
+
+QString screenshotTrashedMessage(const Trash::Result &moved)
+{
+    return trashedMessage(moved, kScreenshotFile);
 }
 
 Outcome removeProfile(qint64 id)
@@ -261,7 +278,7 @@ Outcome removeProfile(qint64 id)
 
     const QString screenshot = ownScreenshot(profile->files(), rows);
     QString trashed;
-    QString lost;
+    QString written;
     if (!screenshot.isEmpty()) {
         const Trash::Result moved = Trash::moveToTrash(screenshot);
         // Gone meanwhile is as good as moved; anything else keeps the row.
@@ -270,15 +287,14 @@ Outcome removeProfile(qint64 id)
         if (!moved.moved() && moved.status != Trash::Status::Missing)
             return refused(kScreenshotNotMoved);
         trashed = moved.pathInTrash;
-        if (moved.status == Trash::Status::MovedWriteLost)
-            lost = screenshotWriteLostMessage();
+        written = screenshotTrashedMessage(moved);
     }
     if (!transaction.commit()) {
         if (!trashed.isEmpty())
             Trash::restore(trashed, screenshot);
         return databaseError();
     }
-    return done(trashed, lost);
+    return done(trashed, written);
 }
 
 Outcome deleteAlbum(const QString &albumName)
@@ -330,9 +346,9 @@ Outcome trashMovieFile(const QString &path)
     const Trash::Result moved = Trash::moveToTrash(path);
     switch (moved.status) {
     case Trash::Status::Moved:
-        return done(moved.pathInTrash);
     case Trash::Status::MovedWriteLost:
-        return done(moved.pathInTrash, Messages::trashedWithWriteLost(kMovieFile));
+    case Trash::Status::MovedKeptBeside:
+        return done(moved.pathInTrash, trashedMessage(moved, kMovieFile));
     case Trash::Status::Missing:
     case Trash::Status::NotAFile:
         return refused(Messages::movieFileNotFound());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/Catalog.h"
+#include "core/platform/Trash.h"
 
 #include <QList>
 #include <QPair>
@@ -28,7 +29,7 @@ struct Outcome
     };
     Result result = Result::Refused;
     // Why nothing was changed; with Done, empty unless a file went to the Trash as it was
-    // written to and what was written could not be kept (Trash::Status::MovedWriteLost).
+    // written to: what became of what was written (trashedMessage).
     QString message;
     // Where the file that went to the Trash lies now; empty when none went.
     QString trashed;
@@ -62,16 +63,21 @@ private:
 QString ownScreenshot(const Catalog::ProfileFiles &profile,
                       const QList<Catalog::ProfileFiles> &rows);
 
+// What a command says of a file it moved to the Trash (file names its kind: "movie file" or
+// "screenshot file") that another program wrote to as it was moved: that what was written could
+// not be kept (Trash::Status::MovedWriteLost), or where it is kept (MovedKeptBeside). Empty when
+// nothing was written.
+QString trashedMessage(const Trash::Result &moved, const QString &file);
+
 // What a command says when a screenshot file it should move to the Trash stays.
 QString screenshotNotMovedMessage();
 
-// What a command says when a screenshot file went to the Trash as another program wrote to it,
-// and what was written could not be kept.
-QString screenshotWriteLostMessage();
+// What a command says of a screenshot file it moved to the Trash (trashedMessage).
+QString screenshotTrashedMessage(const Trash::Result &moved);
 
 // Removes the profile with this row ID. Its screenshot goes to the Trash when ownScreenshot
-// allows; a screenshot already gone is no failure, and one that lost a write on its way is
-// moved, with the message that says so. Refused, with the row kept, when the
+// allows; a screenshot already gone is no failure, and one written to on its way is moved, with
+// the message that says what became of what was written. Refused, with the row kept, when the
 // screenshot cannot be moved or the row is not there; Cancelled, with the row kept, when the
 // user stopped the screenshot's copy to the Trash; a database error keeps both (a
 // screenshot already moved is put back from the Trash).
@@ -95,9 +101,8 @@ bool DeleteFilesFromFolder(const QString &folder, const FileSet &kept);
 // Refused with "An error has occured. Error - 0001" for a path that is not absolute and
 // plain, "The movie file cannot be found." when there is no file there (nothing, or a
 // folder), "The movie file cannot be moved to the Trash." when the move fails; Cancelled,
-// with nothing to say, when the user stopped its copy to the Trash; Done, with "The movie file is
-// in the Trash, but what was written to it as it was moved could not be kept.", when another
-// program wrote to it as it was removed and that could not be kept.
+// with nothing to say, when the user stopped its copy to the Trash; Done, with what became of what
+// another program wrote to it as it was moved when one did (trashedMessage).
 Outcome trashMovieFile(const QString &path);
 
 } // namespace StoreRemoval

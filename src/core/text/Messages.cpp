@@ -36,6 +36,13 @@ QString trashedWithWriteLost(const QString &file)
             .arg(file);
 }
 
+QString trashedWithWriteKeptBeside(const QString &file, const QString &keptAt)
+{
+    return QStringLiteral("The %1 is in the Trash as it was, and what was written to it as it was "
+                          "moved is kept in its folder as %2.")
+            .arg(file, quotedName(keptAt));
+}
+
 QString selectMovie()
 {
     return QStringLiteral("Select a movie.");

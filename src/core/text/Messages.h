@@ -30,6 +30,13 @@ QString movieFileNotFound();
 // was moved could not be kept.".
 QString trashedWithWriteLost(const QString &file);
 
+// A file a command moved to the Trash by copy was written to by another program as it was moved
+// (or asked to be), and could not be put back under its name, which another file took meanwhile:
+// the Trash has it as it was, and it lies as last written in its folder under the name keptAt
+// ends with. file as above: "The movie file is in the Trash as it was, and what was written to it
+// as it was moved is kept in its folder as 'clip.2.mp4'.".
+QString trashedWithWriteKeptBeside(const QString &file, const QString &keptAt);
+
 // A command on a movie without a selected movie: "Select a movie.".
 QString selectMovie();
 

@@ -553,11 +553,12 @@ QDateTime toSeconds(const QDateTime &moment)
 
 // Moves path into the Trash in a process of its own, which is killed (as the application killed
 // or the machine down would cut the move short) once the copying thread reaches a step where
-// stopsAt answers true; prepare runs in that process before the move. Whether the move reached
-// such a step and was killed there.
+// stopsAt answers true; prepare runs in that process before the move, beforeKill in this one once
+// the step is reached. Whether the move reached such a step and was killed there.
 bool moveKilledAt(const QString &path,
                   const std::function<void()> &prepare,
-                  const std::function<bool(Trash::CopyStep step, qint64 copied)> &stopsAt)
+                  const std::function<bool(Trash::CopyStep step, qint64 copied)> &stopsAt,
+                  const std::function<void()> &beforeKill = nullptr)
 {
     int stopped[2];
     if (::pipe(stopped) != 0)
@@ -587,6 +588,8 @@ bool moveKilledAt(const QString &path,
     do
         got = ::read(stopped[0], &told, 1);
     while (got < 0 && errno == EINTR);
+    if (got == 1 && beforeKill)
+        beforeKill();
     ::kill(child, SIGKILL);
     int status = 0;
     const bool reaped = ::waitpid(child, &status, 0) == child;
@@ -598,30 +601,6 @@ bool moveKilledAt(const QString &path,
 QStringList ourItemsIn(const QString &folder)
 {
     return entries(folder).filter(QRegularExpression(QStringLiteral("^\\.vx-")));
-}
-
-// Another program that opens the file at path for writing and writes bytes at its start, started
-// while a move holds the lease of that file (as looked at in file): returned once the system shows
-// it waiting on the lease (*waited), or once its open went through without waiting. Its future
-// tells whether it wrote.
-std::future<bool> openForWritingOnLease(const QString &path,
-                                        const QByteArray &bytes,
-                                        const struct stat &file,
-                                        bool *waited)
-{
-    std::future<bool> program = std::async(std::launch::async, [path, bytes] {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool wrote = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
-        return ::close(fd) == 0 && wrote;
-    });
-    const auto limit = std::chrono::steady_clock::now() + kMoveLimit;
-    while (!(*waited = leaseBreakPending(file.st_dev, file.st_ino)) &&
-           program.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
-           std::chrono::steady_clock::now() < limit) {
-    }
-    return program;
 }
 
 // What a test does once, on the thread that removes it, in the very moment a name that begins with
@@ -1798,10 +1777,10 @@ private Q_SLOTS:
     // A file copied into the home Trash from another volume without leases that another program
     // writes to once it lies aside to be removed (or in the moment of its deletion), while a third
     // puts a file at its name (or as the file is written back): the move is refused, but the file
-    // cannot be put back under its name. It stays aside, whole and as last written, with its note,
-    // and the copy in the Trash stays with its record, as the one whole copy at the file's name
-    // that is sure: the move ends as moved with a write lost. Once its name is free, the next start
-    // puts it back, as last written, and its note goes; the copy in the Trash stays.
+    // cannot be put back under its name. It goes beside it, under the first free numbered name,
+    // whole and as last written, with its date, where the user sees it: nothing is left under a
+    // private name, nor any note. The copy in the Trash stays with its record, as the one whole
+    // copy that is sure, and the move says where the file as last written lies.
     void nameTakenWhileAside()
     {
         QFETCH(Trash::CopyStep, written);
@@ -1843,30 +1822,115 @@ private Q_SLOTS:
         writer.letGo();
         QVERIFY2(result, "the move did not end");
         QVERIFY(wrote && took);
-        QCOMPARE(result->status, Trash::Status::MovedWriteLost);
+        QCOMPARE(result->status, Trash::Status::MovedKeptBeside);
+        const QString beside = movie.folder + QStringLiteral("/a.2.mov");
+        QCOMPARE(result->keptAt, beside);
         QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
-        QCOMPARE(TrashListing::now(), trashBefore.with(QStringLiteral("a.mov")));
-        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        verifyCopyInTrash(movie, trashBefore);
         QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
-        const QStringList setAside = ourItemsIn(movie.folder);
-        QCOMPARE(setAside.size(), 1);
-        QVERIFY2(setAside.first().startsWith(QStringLiteral(".vx-removing-")),
-                 qPrintable(setAside.first()));
-        QCOMPARE(readFile(movie.folder + QLatin1Char('/') + setAside.first()), lastWritten);
-        QCOMPARE(entries(noteFolder()), setAside);
-
-        // A start while the name is still taken changes nothing; the next, once it is free, puts
-        // the file back.
-        Trash::putBackSetAside();
-        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
-        QCOMPARE(entries(noteFolder()), setAside);
-        QVERIFY(QFile::remove(movie.path));
-        Trash::putBackSetAside();
-        QCOMPARE(readFile(movie.path), lastWritten);
-        QCOMPARE(modifiedOf(movie.path), date);
-        QCOMPARE(entries(movie.folder), folderBefore);
+        QCOMPARE(readFile(beside), lastWritten);
+        QCOMPARE(modifiedOf(beside), date);
+        QStringList folderAfter = QStringList(folderBefore) << QStringLiteral("a.2.mov");
+        folderAfter.sort();
+        QCOMPARE(entries(movie.folder), folderAfter);
         QVERIFY(entries(noteFolder()).isEmpty());
-        QCOMPARE(readFile(result->pathInTrash), movie.bytes);
+        verifyNothingAstray();
+    }
+
+    void nameTakenAsAWriterWaits_data()
+    {
+        QTest::addColumn<QString>("volume");
+        // Whether the move runs on to its end, or its process is killed (the application ended)
+        // while the movie lies aside, and the application's next start puts it back.
+        QTest::addColumn<bool>("killed");
+        for (const QString &volume : {QStringLiteral("tmpfs"), QStringLiteral("exFAT")}) {
+            QTest::addRow("%s: the move goes on", qPrintable(volume)) << volume << false;
+            QTest::addRow("%s: the move killed, then a start", qPrintable(volume))
+                    << volume << true;
+        }
+    }
+
+    // A movie copied into the home Trash from another volume, which one program asks to open for
+    // writing as it lies aside, its open waiting on the lease, while another makes a new file at
+    // its name. The movie cannot be put back under its name: it goes beside it, under the first
+    // free numbered name, and what the first program writes once its open goes on is there, where
+    // the user sees it, never under a private name. The move says where; the copy in the Trash
+    // stays with its record, the movie as it was. Cut short by a kill, the next start does the
+    // same.
+    void nameTakenAsAWriterWaits()
+    {
+        QFETCH(QString, volume);
+        QFETCH(bool, killed);
+        const MovieToCopy movie(volume,
+                                QStringLiteral("volume of a movie whose name is taken"),
+                                QByteArray(2 * kCopyPart + 3, 'm'));
+        if (!movie.volume.isSet())
+            QSKIP(qPrintable(movie.volume.reason()));
+        QVERIFY(movie.written);
+        struct stat original;
+        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
+        QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
+        const TrashListing trashBefore = TrashListing::now();
+        const QStringList folderBefore = entries(movie.folder);
+        const QByteArray opened("opened");
+
+        std::future<bool> program;
+        bool waited = false;
+        // The first program's open, then the other's new file, once the movie lies aside.
+        const auto asideThen = [&] {
+            const QStringList setAside = ourItemsIn(movie.folder);
+            if (setAside.isEmpty())
+                return;
+            program = openForWritingOnLease(movie.folder + QLatin1Char('/') + setAside.first(),
+                                            opened,
+                                            original,
+                                            kMoveLimit,
+                                            &waited);
+            TestEnv::writeFile(movie.path, "newcomer");
+        };
+        std::optional<Trash::Result> result;
+        if (killed) {
+            QVERIFY2(moveKilledAt(
+                             movie.path,
+                             nullptr,
+                             [](Trash::CopyStep step, qint64) {
+                                 return step == Trash::CopyStep::SetAside;
+                             },
+                             asideThen),
+                     "the move was not killed as the movie lay aside");
+            QVERIFY2(program.valid() && waited, "the open did not wait on the lease");
+            QVERIFY2(program.wait_for(kMoveLimit) == std::future_status::ready,
+                     "the program's open did not end");
+            Trash::putBackSetAside();
+        } else {
+            Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+                if (step == Trash::CopyStep::SetAside && !program.valid())
+                    asideThen();
+            });
+            result = moveWithinLimit(movie.path);
+            QVERIFY2(result, "the move did not end");
+            QVERIFY2(program.valid() && waited, "the open did not wait on the lease");
+            QVERIFY2(program.wait_for(kMoveLimit) == std::future_status::ready,
+                     "the program's open did not end");
+        }
+        QVERIFY(program.get());
+
+        const QString beside = movie.folder + QStringLiteral("/a.2.mov");
+        if (result) {
+            QCOMPARE(result->status, Trash::Status::MovedKeptBeside);
+            QCOMPARE(result->keptAt, beside);
+            QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
+        }
+        QByteArray lastWritten = movie.bytes;
+        lastWritten.replace(0, opened.size(), opened);
+        QCOMPARE(readFile(beside), lastWritten);
+        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+        QStringList folderAfter = QStringList(folderBefore) << QStringLiteral("a.2.mov");
+        folderAfter.sort();
+        QCOMPARE(entries(movie.folder), folderAfter);
+        verifyCopyInTrash(movie, trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
     }
 
@@ -2164,7 +2228,7 @@ private Q_SLOTS:
                                        ? movie.folder + QLatin1Char('/') + setAside.first()
                                        : movie.path;
             // The move is to see it waiting at its next look.
-            program = openForWritingOnLease(at, opened, original, &waited);
+            program = openForWritingOnLease(at, opened, original, kMoveLimit, &waited);
         });
         // Whether the movie's lease was still held as the move's copy (or its part) was removed.
         std::optional<bool> leasedAtCopyRemoval;
@@ -2347,7 +2411,7 @@ private Q_SLOTS:
         std::future<bool> program;
         bool waited = false;
         const BeforeRemoval opening(movie.folder, [&](const QString &aside) {
-            program = openForWritingOnLease(aside, "lost", original, &waited);
+            program = openForWritingOnLease(aside, "lost", original, kMoveLimit, &waited);
         });
 
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
@@ -2422,7 +2486,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(lockWaitedFor(notes.st_dev, notes.st_ino),
                                  int(std::chrono::milliseconds(kMoveLimit).count()));
         bool waited = false;
-        std::future<bool> program = openForWritingOnLease(movie.path, "opened", original, &waited);
+        std::future<bool> program =
+                openForWritingOnLease(movie.path, "opened", original, kMoveLimit, &waited);
         QVERIFY2(program.wait_for(kMoveLimit) == std::future_status::ready,
                  "the program's open waited on the move while the note folder was held elsewhere");
         QVERIFY(!waited);
@@ -2909,12 +2974,11 @@ private Q_SLOTS:
     // machine went down) once the movie (a file, or a link) lies aside in its folder to be
     // removed, its copy whole in the Trash: the movie is hidden there, and nothing else. The next
     // move from that folder, or the application's next start, puts it back under its name, whole
-    // and with its date, when nothing is at its name (while something is, it stays aside, never
-    // deleted, with its note); its note goes then, and not before: a start that finds no folder
-    // at the note's path (a volume not mounted, a folder renamed away), or another folder than
-    // the one the note was written for, keeps it for a later start.
-    // The copy in the Trash stays. A move under way in another process is never put back: it ends
-    // as it would have.
+    // and with its date (beside it, under a free numbered name, when another item took its name
+    // meanwhile: never left hidden); its note goes then, and not before: a start that finds no
+    // folder at the note's path (a volume not mounted, a folder renamed away), or another folder
+    // than the one the note was written for, keeps it for a later start. The copy in the Trash
+    // stays. A move under way in another process is never put back: it ends as it would have.
     void removalCutShort()
     {
         QFETCH(QString, volume);
@@ -3024,14 +3088,12 @@ private Q_SLOTS:
         reaped = true;
         QVERIFY(WIFSIGNALED(status));
 
+        QString back = path;
         if (putBackBy == QStringLiteral("name taken")) {
             QVERIFY(TestEnv::writeFile(path, "newcomer"));
             Trash::putBackSetAside();
             QCOMPARE(readFile(path), QByteArray("newcomer"));
-            QCOMPARE(readFile(hidden), movie.bytes);
-            QCOMPARE(entries(noteFolder()), setAside);
-            QVERIFY(QFile::remove(path));
-            Trash::putBackSetAside();
+            back = folder + QStringLiteral("/a.2.mov");
         } else if (folderGoes) {
             const QString away = folder + QStringLiteral(" away");
             QVERIFY(QFile::rename(folder, away));
@@ -3055,10 +3117,15 @@ private Q_SLOTS:
                 armStaleRename();
             Trash::putBackSetAside();
         }
-        QCOMPARE(readFile(path), movie.bytes);
-        QCOMPARE(QFileInfo(path).isSymLink(), link);
-        QCOMPARE(modifiedOf(path), date);
-        QTRY_COMPARE(entries(folder), folderBefore);
+        QCOMPARE(readFile(back), movie.bytes);
+        QCOMPARE(QFileInfo(back).isSymLink(), link);
+        QCOMPARE(modifiedOf(back), date);
+        QStringList folderAfter = folderBefore;
+        if (back != path) {
+            folderAfter << QFileInfo(back).fileName();
+            folderAfter.sort();
+        }
+        QTRY_COMPARE(entries(folder), folderAfter);
         QVERIFY(entries(noteFolder()).isEmpty());
         QCOMPARE(readFile(files + QStringLiteral("/a.mov")), movie.bytes);
         QVERIFY(QDir(::homeTrash()).removeRecursively());
@@ -3073,43 +3140,49 @@ private Q_SLOTS:
         // The note in the home Trash: "" (none), "link" (to the folder's m.mov, as a removal
         // writes it), "elsewhere" (a link to m.mov in another folder), "file" (not a link).
         QTest::addColumn<QString>("note");
-        // Whether something is at m.mov already.
-        QTest::addColumn<bool>("nameTaken");
-        QTest::addColumn<bool>("putBack");
+        // Whether something is at m.mov already, and at m.2.mov.
+        QTest::addColumn<int>("namesTaken");
+        // The name it is put back under; none when it stays.
+        QTest::addColumn<QString>("backAs");
         QTest::newRow("a file of the user's, with its note") << "file"
-                                                             << "link" << false << true;
+                                                             << "link" << 0 << "m.mov";
         QTest::newRow("its name taken") << "file"
-                                        << "link" << true << false;
+                                        << "link" << 1 << "m.2.mov";
+        QTest::newRow("its name and the next taken") << "file"
+                                                     << "link" << 2 << "m.3.mov";
         QTest::newRow("without a note") << "file"
-                                        << "" << false << false;
+                                        << "" << 0 << "";
         QTest::newRow("a note that names another folder") << "file"
-                                                          << "elsewhere" << false << false;
+                                                          << "elsewhere" << 0 << "";
         QTest::newRow("a note that is no link") << "file"
-                                                << "file" << false << false;
+                                                << "file" << 0 << "";
         QTest::newRow("a link of the user's, with its note") << "link"
-                                                             << "link" << false << true;
-        QTest::newRow("a link while a removal under way holds the notes")
-                << "link held"
-                << "link" << false << false;
+                                                             << "link" << 0 << "m.mov";
+        QTest::newRow("a link whose name is taken") << "link"
+                                                    << "link" << 1 << "m.2.mov";
+        QTest::newRow("a link while a removal under way holds the notes") << "link held"
+                                                                          << "link" << 0 << "";
         QTest::newRow("a folder") << "folder"
-                                  << "link" << false << false;
+                                  << "link" << 0 << "";
         QTest::newRow("another user's file") << "file foreign"
-                                             << "link" << false << false;
+                                             << "link" << 0 << "";
         QTest::newRow("a file a removal under way holds") << "file held"
-                                                          << "link" << false << false;
+                                                          << "link" << 0 << "";
     }
 
     // The next move from a folder puts back what a removal cut short left aside there, and only
     // what is provably that: a regular file or a link of the user's under the private naming,
     // with its note, in the folder the note names, that no removal under way holds, under the
-    // name its note gives when nothing is there; its note goes with it. Whatever else looks like
-    // it stays as it is, and nothing is followed through a link.
+    // name its note gives, or beside it under the first free numbered name when another item took
+    // it; its note goes with it. Whatever else looks like it stays as it is, and nothing is
+    // followed through a link.
     void putBackOnlyOurs()
     {
         QFETCH(QString, item);
         QFETCH(QString, note);
-        QFETCH(bool, nameTaken);
-        QFETCH(bool, putBack);
+        QFETCH(int, namesTaken);
+        QFETCH(QString, backAs);
+        const bool putBack = !backAs.isEmpty();
         const QString folder = freshFolder(QStringLiteral("folder of leftovers"));
         const QString outside = freshFolder(QStringLiteral("outside of leftovers"));
         const QString asideName = QStringLiteral(".vx-removing-0123456789abcdef");
@@ -3142,8 +3215,11 @@ private Q_SLOTS:
             QVERIFY(held >= 0);
             QCOMPARE(::flock(held, kind == QStringLiteral("link") ? LOCK_SH : LOCK_EX), 0);
         }
-        if (nameTaken)
+        if (namesTaken > 0)
             QVERIFY(TestEnv::writeFile(movie, "newcomer"));
+        if (namesTaken > 1)
+            QVERIFY(TestEnv::writeFile(folder + QStringLiteral("/m.2.mov"), "second"));
+        const QString back = folder + QLatin1Char('/') + backAs;
         const QString notePath = noteFolder() + QLatin1Char('/') + asideName;
         if (note == QStringLiteral("link"))
             QVERIFY(QFile::link(movie, notePath));
@@ -3169,7 +3245,7 @@ private Q_SLOTS:
         if (putBack) {
             expected.removeAll(aside);
             expected.removeAll(notePath);
-            expected << movie;
+            expected << back;
             expected.sort();
         }
 
@@ -3177,13 +3253,14 @@ private Q_SLOTS:
         QVERIFY(TestEnv::writeFile(other, "other"));
         QCOMPARE(Trash::moveToTrash(other).status, Trash::Status::Moved);
         QCOMPARE(listing(), expected);
-        QCOMPARE(QFileInfo(movie).isSymLink(), putBack && kind == QStringLiteral("link"));
-        if (kind == QStringLiteral("link")) {
-            QCOMPARE(readFile(movie), QByteArray(putBack ? "target" : ""));
-            QCOMPARE(readFile(outside + QStringLiteral("/target.mov")), QByteArray("target"));
-        } else {
-            QCOMPARE(readFile(movie), QByteArray(putBack ? "movie" : nameTaken ? "newcomer" : ""));
-        }
+        if (namesTaken > 0 || !putBack)
+            QCOMPARE(readFile(movie), QByteArray(namesTaken > 0 ? "newcomer" : ""));
+        if (!putBack)
+            return;
+        QCOMPARE(QFileInfo(back).isSymLink(), kind == QStringLiteral("link"));
+        QCOMPARE(readFile(back), QByteArray(kind == QStringLiteral("link") ? "target" : "movie"));
+        QCOMPARE(readFile(outside + QStringLiteral("/target.mov")),
+                 QByteArray(kind == QStringLiteral("link") ? "target" : ""));
     }
 
     void leftoversOfOthers_data()

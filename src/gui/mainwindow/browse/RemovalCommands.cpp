@@ -76,7 +76,8 @@ void RemovalCommands::removeProfile()
     switch (outcome.result) {
     case StoreRemoval::Outcome::Result::Done:
         w.refreshAndReselectAlbum();
-        // Gone, but what another program wrote to its screenshot as it went could not be kept.
+        // Gone, but another program wrote to its screenshot as it went: the message says what
+        // became of that.
         if (!outcome.message.isEmpty())
             Dialogs::message(outcome.message);
         return;
@@ -142,8 +143,8 @@ void RemovalCommands::trashMovieFile()
     // A copy the user stopped ends silently: nothing failed, and the movie is where it was.
     if (outcome.result == StoreRemoval::Outcome::Result::Cancelled)
         return;
-    // A failure, or a move that could not keep what another program wrote to the movie as it
-    // went: said in words, in place of the notice.
+    // A failure, or a move that another program wrote to the movie as it went, with what became
+    // of that: said in words, in place of the notice.
     if (!outcome.done() || !outcome.message.isEmpty()) {
         Dialogs::message(outcome.message);
         return;

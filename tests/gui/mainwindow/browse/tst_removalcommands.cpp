@@ -34,7 +34,10 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -817,6 +820,61 @@ private Q_SLOTS:
         // The catalogue as it was: the profile stays, pointing into the Trash's place.
         CatalogueSnapshot expected = before;
         expected.trashItem(movie);
+        verifyOnly(expected);
+    }
+
+    // A movie on a volume without a Trash of its own, which another program asks to open for
+    // writing as it lies aside to be removed, its open waiting on the lease, while a third makes a
+    // new file at its name: the movie goes beside its name, under a free numbered name, where what
+    // the program writes lands. The user is told so in words, in place of the notice: the Trash
+    // holds the movie as it was, and what was written is in its folder under that name.
+    void trashWhileAWriterWaitsAndItsNameIsTaken()
+    {
+        const QString volume = TestEnv::scratch() + QStringLiteral("/other volume");
+        QVERIFY(QDir().mkpath(volume));
+        const CopyingVolume mounted(volume);
+        if (!mounted.isSet())
+            QSKIP(qPrintable(mounted.reason()));
+        const QString movie = putMovieAOn(volume);
+        QVERIFY(!movie.isEmpty());
+        struct stat original;
+        QCOMPARE(::stat(QFile::encodeName(movie).constData(), &original), 0);
+        selectMovie("Holidays", "2026121279.jpg");
+        const CatalogueSnapshot before = CatalogueSnapshot::take();
+        Dialogs::clearHistory();
+        std::future<bool> program;
+        bool waited = false;
+        Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
+            const QStringList setAside = QDir(volume).entryList({QStringLiteral(".vx-removing-*")},
+                                                                QDir::Files | QDir::Hidden);
+            if (step != Trash::CopyStep::SetAside || program.valid() || setAside.isEmpty())
+                return;
+            program = openForWritingOnLease(volume + QLatin1Char('/') + setAside.first(),
+                                            "opened",
+                                            original,
+                                            std::chrono::seconds(20),
+                                            &waited);
+            TestEnv::writeFile(movie, "newcomer");
+        });
+
+        QVERIFY(window()->push(QStringLiteral("TrashButton1")));
+        QVERIFY2(program.valid() && waited, "the open did not wait on the lease");
+        QVERIFY2(program.wait_for(std::chrono::seconds(20)) == std::future_status::ready,
+                 "the program's open did not end");
+        QVERIFY(program.get());
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{QStringLiteral(
+                         "The movie file is in the Trash as it was, and what was written to it as "
+                         "it was moved is kept in its folder as 'a.2.mp4'.")});
+        QVERIFY(!Window1h::exists());
+        const QString beside = volume + QStringLiteral("/a.2.mp4");
+        QFile kept(beside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.read(6) == "opened");
+        CatalogueSnapshot expected = before;
+        expected.trashItem(movie);
+        expected.rewriteItem(movie);
+        expected.rewriteItem(beside);
         verifyOnly(expected);
     }
 
