@@ -3905,13 +3905,23 @@ private Q_SLOTS:
         QCOMPARE(readFile(lockedAway), QByteArray("movie"));
     }
 
-    // A movie copied into the home Trash from another volume and put back, written to by another
-    // program in the very moment its Trash copy is deleted, where no lease can be had, with no
-    // room in the Trash to write it back there: the copy at its original path, whole and on the
-    // disk, is the movie. The put-back holds: true, the movie at its path, and nothing of it, its
-    // record included, left in the Trash.
-    void restoreWhoseCopyWasKept()
+    void restoreWrittenAsTheTrashCopyGoes_data()
     {
+        // Whether the home Trash has room to write the movie back there.
+        QTest::addColumn<bool>("room");
+        QTest::newRow("room in the Trash to write it back") << true;
+        QTest::newRow("no room in the Trash to write it back") << false;
+    }
+
+    // A movie copied into the home Trash from another volume and put back, written to by another
+    // program in the very moment its Trash copy is deleted, where no lease can be had: the copy at
+    // its original path, whole and on the disk, is the movie as it was, and the put-back holds.
+    // With room in the Trash, what was written is written back there, and stays in the Trash with
+    // its record, which the desktop needs to show it and empty it; without room, nothing of it,
+    // its record included, is left in the Trash.
+    void restoreWrittenAsTheTrashCopyGoes()
+    {
+        QFETCH(bool, room);
         const NoLeases noLeases;
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
         const MovieToCopy movie(QStringLiteral("tmpfs"),
@@ -3924,22 +3934,27 @@ private Q_SLOTS:
         // The home Trash with room for the movie once, not twice.
         QVERIFY(QDir(::homeTrash()).removeRecursively());
         QVERIFY(QDir().mkpath(::homeTrash()));
-        const SharedVolume smallTrash(::homeTrash(), 3 * 1024 * 1024);
-        if (!smallTrash.isSet())
-            QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash.reason()));
+        std::optional<SharedVolume> smallTrash;
+        if (!room) {
+            smallTrash.emplace(::homeTrash(), 3 * 1024 * 1024);
+            if (!smallTrash->isSet())
+                QSKIP(qPrintable(QStringLiteral("No small volume here: ") + smallTrash->reason()));
+        }
         const std::optional<Trash::Result> moved = moveWithinLimit(movie.path);
         QVERIFY2(moved, "the move did not end");
         QCOMPARE(moved->status, Trash::Status::Moved);
         QVERIFY(!itemExists(movie.path));
+        const TrashListing trashed = TrashListing::now();
 
         OpenForWriting writer(moved->pathInTrash);
         QVERIFY(writer.fd >= 0);
+        const QByteArray written(1000, 'g');
         bool acted = false;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
             if (acted || step != Trash::CopyStep::Deleted)
                 return;
             acted = true;
-            ::pwrite(writer.fd, QByteArray(1000, 'g').constData(), 1000, kMovieBytes);
+            ::pwrite(writer.fd, written.constData(), size_t(written.size()), kMovieBytes);
         });
         const bool restored = Trash::restore(moved->pathInTrash, movie.path);
         writer.letGo();
@@ -3947,8 +3962,17 @@ private Q_SLOTS:
         QVERIFY(restored);
         QCOMPARE(readFile(movie.path), movie.bytes);
         QTRY_COMPARE(entries(movie.folder), folderBefore);
-        QVERIFY(!itemExists(recordOf(moved->pathInTrash)));
-        QCOMPARE(TrashListing::now(), TrashListing());
+        if (room) {
+            QCOMPARE(TrashListing::now(), trashed);
+            QCOMPARE(readFile(moved->pathInTrash), movie.bytes + written);
+            QCOMPARE(record(moved->pathInTrash).value(QStringLiteral("Path")),
+                     QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+            QVERIFY(Trash::isInTrash(moved->pathInTrash));
+        } else {
+            QVERIFY(!itemExists(recordOf(moved->pathInTrash)));
+            QCOMPARE(TrashListing::now(), TrashListing());
+        }
+        QVERIFY(ourItemsIn(::homeTrash() + QStringLiteral("/files")).isEmpty());
         QVERIFY(entries(noteFolder()).isEmpty());
         verifyNothingAstray();
     }
