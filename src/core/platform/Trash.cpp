@@ -431,7 +431,7 @@ Removal removeHeld(int folderFd,
     errno = ESTALE;
     if (writtenAt.isEmpty())
         return Removal::WriteLost;
-    return backAt(writtenAt) == Removal::Refused ? Removal::WrittenBack : Removal::KeptBeside;
+    return backAt(writtenAt) == Removal::KeptBeside ? Removal::KeptBeside : Removal::WrittenBack;
 }
 
 // Where a copy goes: its folder, the name it is written under and the name it then takes (the

@@ -486,13 +486,18 @@ struct MovieToCopy
         , path(folder + QLatin1Char('/') + name)
         , bytes(movieBytes)
         , written(volume.isSet() && TestEnv::writeFile(path, bytes))
-    {}
+    {
+        if (written)
+            ::stat(QFile::encodeName(path).constData(), &file);
+    }
 
     const QString folder;
     const CopySource volume;
     const QString path;
     const QByteArray bytes;
     const bool written;
+    // The movie as written, by which a lease on it shows.
+    struct stat file = {};
 };
 
 // What the home Trash's files/ and info/ hold, by name: what a move left there shows against
@@ -666,6 +671,24 @@ class TestTrash : public QObject
         QCOMPARE(readFile(trashed), movie.bytes);
         QCOMPARE(record(trashed).value(QStringLiteral("Path")),
                  QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+    }
+
+    // The movie whole as last written beside its name, as a.2.mov, the file another program made
+    // at its name ("newcomer") left there, its copy as it was in the Trash with its record, and
+    // nothing else of the move anywhere.
+    static void verifyKeptBeside(const MovieToCopy &movie,
+                                 const QByteArray &lastWritten,
+                                 const QStringList &folderBefore,
+                                 const TrashListing &trashBefore)
+    {
+        QCOMPARE(readFile(movie.folder + QStringLiteral("/a.2.mov")), lastWritten);
+        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
+        QStringList folderAfter = QStringList(folderBefore) << QStringLiteral("a.2.mov");
+        folderAfter.sort();
+        QCOMPARE(entries(movie.folder), folderAfter);
+        verifyCopyInTrash(movie, trashBefore);
+        QVERIFY(entries(noteFolder()).isEmpty());
+        verifyNothingAstray();
     }
 
     // Nothing of a move may be left in the working folder.
@@ -1826,15 +1849,8 @@ private Q_SLOTS:
         const QString beside = movie.folder + QStringLiteral("/a.2.mov");
         QCOMPARE(result->keptAt, beside);
         QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
-        verifyCopyInTrash(movie, trashBefore);
-        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
-        QCOMPARE(readFile(beside), lastWritten);
         QCOMPARE(modifiedOf(beside), date);
-        QStringList folderAfter = QStringList(folderBefore) << QStringLiteral("a.2.mov");
-        folderAfter.sort();
-        QCOMPARE(entries(movie.folder), folderAfter);
-        QVERIFY(entries(noteFolder()).isEmpty());
-        verifyNothingAstray();
+        verifyKeptBeside(movie, lastWritten, folderBefore, trashBefore);
     }
 
     void nameTakenAsAWriterWaits_data()
@@ -1867,8 +1883,7 @@ private Q_SLOTS:
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
-        struct stat original;
-        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        const struct stat &original = movie.file;
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/info")));
         const TrashListing trashBefore = TrashListing::now();
@@ -1916,22 +1931,14 @@ private Q_SLOTS:
         }
         QVERIFY(program.get());
 
-        const QString beside = movie.folder + QStringLiteral("/a.2.mov");
         if (result) {
             QCOMPARE(result->status, Trash::Status::MovedKeptBeside);
-            QCOMPARE(result->keptAt, beside);
+            QCOMPARE(result->keptAt, movie.folder + QStringLiteral("/a.2.mov"));
             QCOMPARE(result->pathInTrash, ::homeTrash() + QStringLiteral("/files/a.mov"));
         }
         QByteArray lastWritten = movie.bytes;
         lastWritten.replace(0, opened.size(), opened);
-        QCOMPARE(readFile(beside), lastWritten);
-        QCOMPARE(readFile(movie.path), QByteArray("newcomer"));
-        QStringList folderAfter = QStringList(folderBefore) << QStringLiteral("a.2.mov");
-        folderAfter.sort();
-        QCOMPARE(entries(movie.folder), folderAfter);
-        verifyCopyInTrash(movie, trashBefore);
-        QVERIFY(entries(noteFolder()).isEmpty());
-        verifyNothingAstray();
+        verifyKeptBeside(movie, lastWritten, folderBefore, trashBefore);
     }
 
     void writeBackCutShort_data()
@@ -2203,8 +2210,7 @@ private Q_SLOTS:
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
-        struct stat original;
-        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        const struct stat &original = movie.file;
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const QStringList folderBefore = entries(movie.folder);
         const TrashListing trashBefore = TrashListing::now();
@@ -2404,8 +2410,7 @@ private Q_SLOTS:
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
-        struct stat original;
-        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        const struct stat &original = movie.file;
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         const TrashListing trashBefore = TrashListing::now();
         std::future<bool> program;
@@ -2443,8 +2448,7 @@ private Q_SLOTS:
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
-        struct stat original;
-        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        const struct stat &original = movie.file;
         QVERIFY(QDir().mkpath(::homeTrash() + QStringLiteral("/files")));
         QVERIFY(QDir().mkpath(noteFolder()));
         struct stat notes;
@@ -2547,8 +2551,7 @@ private Q_SLOTS:
         if (!movie.volume.isSet())
             QSKIP(qPrintable(movie.volume.reason()));
         QVERIFY(movie.written);
-        struct stat original;
-        QCOMPARE(::stat(QFile::encodeName(movie.path).constData(), &original), 0);
+        const struct stat &original = movie.file;
         OpenHeldAtItsCheck scanner(movie.path);
         if (!scanner.isSet())
             QSKIP(qPrintable(scanner.reason()));
