@@ -64,12 +64,14 @@ class ChangeWatch;
 // reaches the movie where the user sees it. Only an open that found the item at its name before it
 // was taken aside, and is counted in the moment between the move's last look and the unlink,
 // cannot be turned away: the look just after the unlink sees it, and the move ends as moved with
-// a write lost. A program that
-// holds the item open for reading only does not stop the move. Where no lease can be had (a file
-// of another user's without the right to lease it; a file system without leases), the item's
-// watch and stamp stand in for it, and a write they see never costs the Trash its whole copy. A
-// move by rename within the volume keeps the very file that a program writes to, and takes no
-// lease.
+// a write lost. The lease is held only while the move does its own work: it is looked at after
+// every part copied and flushed, and at every flush after; the note folder, which may have to be
+// waited for, is held before the lease is taken; a copy given up is removed once the lease is let
+// go. A program that holds the item open for reading only does not stop the move. Where no lease
+// can be had (a file of another user's without the right to lease it; a file system without
+// leases), the item's watch and stamp stand in for it, and a write they see never costs the Trash
+// its whole copy. A move by rename within the volume keeps the very file that a program writes
+// to, and takes no lease.
 namespace TrashAside {
 
 // How many names an item may try in a folder: its own and numbered ones (numberedName).
