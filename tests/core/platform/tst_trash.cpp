@@ -2588,12 +2588,15 @@ private Q_SLOTS:
         const std::optional<Trash::Result> result = moveWithinLimit(movie.path);
         QVERIFY2(result, "the move did not end");
         QVERIFY2(held, "the program's open was not held at its check");
-        QVERIFY(scanner.letWriterGo());
+        // Let go once the move has ended: to the removed file, where a file system through FUSE
+        // may refuse it, as it no longer knows that file.
+        const bool wrote = scanner.letWriterGo();
         if (!steps.contains(when)) {
             QCOMPARE(result->status, Trash::Status::MovedWriteLost);
             verifyCopyInTrash(movie, trashBefore);
             QVERIFY(!itemExists(movie.path));
         } else {
+            QVERIFY(wrote);
             QCOMPARE(result->status, Trash::Status::Failed);
             QVERIFY(result->pathInTrash.isEmpty());
             struct stat now;
