@@ -3915,8 +3915,12 @@ private Q_SLOTS:
     {
         // Whether the home Trash has room to write the movie back there.
         QTest::addColumn<bool>("room");
-        QTest::newRow("room in the Trash to write it back") << true;
-        QTest::newRow("no room in the Trash to write it back") << false;
+        // Whether the movie's name in the Trash is taken by another file as the movie lies aside
+        // there, written to then.
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("room in the Trash to write it back") << true << false;
+        QTest::newRow("no room in the Trash to write it back") << false << false;
+        QTest::newRow("its name in the Trash taken as it lies aside") << true << true;
     }
 
     // A movie copied into the home Trash from another volume and put back, written to by another
@@ -3924,10 +3928,12 @@ private Q_SLOTS:
     // its original path, whole and on the disk, is the movie as it was, and the put-back holds.
     // With room in the Trash, what was written is written back there, and stays in the Trash with
     // its record, which the desktop needs to show it and empty it; without room, nothing of it,
-    // its record included, is left in the Trash.
+    // its record included, is left in the Trash. Written to as it lies aside, its name taken
+    // meanwhile, it stays in the Trash beside that name, as last written, with its record.
     void restoreWrittenAsTheTrashCopyGoes()
     {
         QFETCH(bool, room);
+        QFETCH(bool, nameTaken);
         const NoLeases noLeases;
         constexpr qint64 kMovieBytes = 2 * 1024 * 1024 + 7;
         const MovieToCopy movie(QStringLiteral("tmpfs"),
@@ -3957,10 +3963,12 @@ private Q_SLOTS:
         const QByteArray written(1000, 'g');
         bool acted = false;
         Trash::setCopyObserver([&](Trash::CopyStep step, qint64) {
-            if (acted || step != Trash::CopyStep::Deleted)
+            if (acted || step != (nameTaken ? Trash::CopyStep::SetAside : Trash::CopyStep::Deleted))
                 return;
             acted = true;
             ::pwrite(writer.fd, written.constData(), size_t(written.size()), kMovieBytes);
+            if (nameTaken)
+                TestEnv::writeFile(moved->pathInTrash, "newcomer");
         });
         const bool restored = Trash::restore(moved->pathInTrash, movie.path);
         writer.letGo();
@@ -3968,7 +3976,16 @@ private Q_SLOTS:
         QVERIFY(restored);
         QCOMPARE(readFile(movie.path), movie.bytes);
         QTRY_COMPARE(entries(movie.folder), folderBefore);
-        if (room) {
+        if (nameTaken) {
+            const QString beside = ::homeTrash() + QStringLiteral("/files/a.2.mov");
+            QCOMPARE(TrashListing::now(),
+                     (TrashListing{{QStringLiteral("a.2.mov"), QStringLiteral("a.mov")},
+                                   {QStringLiteral("a.2.mov.trashinfo")}}));
+            QCOMPARE(readFile(beside), movie.bytes + written);
+            QCOMPARE(record(beside).value(QStringLiteral("Path")),
+                     QString::fromLatin1(QUrl::toPercentEncoding(movie.path, "/")));
+            QVERIFY(Trash::isInTrash(beside));
+        } else if (room) {
             QCOMPARE(TrashListing::now(), trashed);
             QCOMPARE(readFile(moved->pathInTrash), movie.bytes + written);
             QCOMPARE(record(moved->pathInTrash).value(QStringLiteral("Path")),
