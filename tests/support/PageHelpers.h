@@ -23,6 +23,10 @@ bool signalProcess(qint64 pid, int signal);
 // Whether the process runs: it is there and has not ended (a zombie waiting to be reaped has).
 bool processRunning(qint64 pid);
 
+// Whether a signal sent to the whole process waits for it, blocked: as SIGXCPU does for a helper
+// that started with it blocked, once the system has counted its processor time up to its limit.
+bool signalPending(qint64 pid, int signal);
+
 // Whether the process is gone, reaped by its parent (not even a zombie is left).
 bool processReaped(qint64 pid);
 
