@@ -5,6 +5,7 @@
 #include "core/media/PictureHeaders.h"
 #include "core/platform/HelperProcess.h"
 #include "core/platform/Resources.h"
+#include "core/platform/Shortage.h"
 #include "core/platform/WorkerThreads.h"
 #include "core/text/Messages.h"
 
@@ -572,10 +573,13 @@ PictureReader::PictureReader(const QString &path, StopFlag stop)
     try {
         setUpLibraries();
         m_file = std::make_unique<PictureFile>(path, m_stop);
-        if (QFileInfo(path).isFile() && m_file->openFile())
+        int error = 0;
+        if (!QFileInfo(path).isFile())
+            m_failure = Failure::NoFile;
+        else if (m_file->openFile(&error))
             open();
         else
-            m_failure = Failure::NoFile;
+            m_failure = isShortage(error) ? Failure::NotStarted : Failure::NoFile;
     } catch (const std::exception &) {
         m_format.reset();
         m_failure = Failure::Damaged;

@@ -58,8 +58,10 @@ class PictureFile;
 // read there and then: it is PutOff at once, holding nothing, and asked for again.
 // When that helper is missing from the resource folder, or cannot be run, no PDF can be read:
 // the reader says so once on the error output, and fails with ReaderMissing. When the system has
-// no process, memory or descriptor to spare for it at that moment, the page is NotStarted, which
-// says nothing of the file either, and is read again when next asked.
+// no process, memory or descriptor to spare for it at that moment, or cannot run its program
+// while it is being replaced, the page is NotStarted, which says nothing of the file either, and
+// is read again when next asked; so is any picture whose file the system had no descriptor or
+// memory to open (isShortage()).
 //
 // One reader serves one file on one thread; different readers may work at once on any threads.
 //
@@ -95,7 +97,8 @@ public:
 
     enum class Failure {
         None,
-        NoFile,      // no regular file at the path, or one that cannot be opened
+        NoFile,      // no regular file at the path, or one that cannot be opened (no right to
+                     // read it, or gone), not for want of the system's room
         NotAPicture, // not a format the reader takes
         Damaged,     // a known format whose header or pixels do not decode, a PDF over its
                      // processor time or its memory, or a decode whose memory ran out
@@ -106,8 +109,10 @@ public:
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
         ReaderMissing, // a PDF, whose helper is missing from the resource folder or cannot be run
-        NotStarted,    // a PDF whose helper the system had no room to start (no process, memory or
-                       // descriptor to spare): nothing was read, nothing is known of the file
+        NotStarted,    // a picture whose file the system had no room to open, or a PDF whose
+                       // helper it had no room to start (no process, memory or descriptor to
+                       // spare, or the helper's program being replaced): nothing was read,
+                       // nothing is known of the file
         PutOff, // a PDF whose read would have waited for its turn at a helper, on a thread whose
                 // work takes it up again later (WorkerThreads::allowPuttingOff): nothing was read
     };
