@@ -650,6 +650,11 @@ PictureReader::Failure PictureReader::failure() const
     return m_failure;
 }
 
+bool PictureReader::notReadNow() const
+{
+    return m_failure == Failure::NotStarted || m_failure == Failure::Stalled;
+}
+
 qint64 PictureReader::cost(const QSize &target) const
 {
     if (m_failure != Failure::None || !m_format)

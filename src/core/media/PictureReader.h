@@ -144,6 +144,10 @@ public:
     Sides sides() const;
     // Why the picture cannot be (or could not be) read; None while it can.
     Failure failure() const;
+    // Whether it could not be read now, and nothing was learnt of the file, which a read at
+    // another moment may well read: the system had no room for the read (NotStarted), or its PDF
+    // page's helper was given up by the clock or ended from outside (Stalled).
+    bool notReadNow() const;
 
     // What a read at target would hold of the gate, all the decoder allocates told, known before
     // it starts; 0 once the picture cannot be read (or was read).

@@ -121,9 +121,9 @@ std::optional<QImage> FilePreviewer::thumbnailIfKnown(const QString &path,
     QImage picture;
     if (reader.failure() == PictureReader::Failure::None)
         picture = reader.read(thumbnailSize(reader.size(), width, height));
-    const PictureReader::Failure failure = reader.failure();
-    if (failure == PictureReader::Failure::NotStarted || failure == PictureReader::Failure::Stalled)
+    if (reader.notReadNow())
         return std::nullopt;
+    const PictureReader::Failure failure = reader.failure();
     if (!stamp)
         return picture;
     if (!picture.isNull())

@@ -9,6 +9,7 @@
 #include "core/media/PictureReader.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Trash.h"
+#include "core/text/Messages.h"
 #include "gui/Startup.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
@@ -23,6 +24,7 @@
 #include "support/HeldWorkerThreads.h"
 #include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
+#include "support/ShortOf.h"
 #include "support/TestWindows.h"
 #include "support/WorkProgressWatch.h"
 
@@ -960,6 +962,61 @@ private Q_SLOTS:
         QCOMPARE(backdropOf(editor), thumbnail);
         QCOMPARE(Dialogs::messages(), messages);
         verifyNothingSaved(p);
+    }
+
+    // A healthy PDF that the system has no room to read now (no descriptor to spare for its
+    // helper) is not called undecodable: dropped, the drop says it cannot be read now and takes
+    // nothing; dropped and read while Change waits for it, the save saves nothing and says so in
+    // its own words, as of a file object that cannot be made, and the editor keeps its edit. Once
+    // the system has room, Change saves it.
+    void pictureNotReadNow_data()
+    {
+        QTest::addColumn<bool>("changeWaits"); // Change pushed while the drop is read
+        QTest::newRow("dropped") << false;
+        QTest::newRow("read while Change waits for it") << true;
+    }
+
+    void pictureNotReadNow()
+    {
+        QFETCH(bool, changeWaits);
+        const QString good = makePicture(QStringLiteral("good.pdf"), QSize(640, 480));
+        QVERIFY(!good.isEmpty());
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        {
+            HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+            QVERIFY(held.holding());
+            QVERIFY(editor->ScreenDrop->dropFiles({good}));
+            QString shortage;
+            if (changeWaits) {
+                // The read goes on, short of descriptors, once Change waits for it.
+                WorkProgressWatch watch(editor, [&](QProgressDialog *) {
+                    shortage = held.releaseShortOf(Scarce::Descriptors);
+                });
+                change(editor);
+                QVERIFY2(watch.shownAfterMs >= 0, "the read's progress never showed");
+            } else {
+                shortage = held.releaseShortOf(Scarce::Descriptors);
+                QTRY_VERIFY(!editor->screenshotDrop()->isReading());
+            }
+            if (!shortage.isEmpty())
+                QSKIP(qPrintable(shortage));
+        }
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{changeWaits ? Messages::noFileObject()
+                                         : QStringLiteral("'good.pdf' cannot be read now.")});
+        QVERIFY(!editorGone() && editor->isVisible());
+        QVERIFY(editor->s2NameField->text().isEmpty());
+        verifyNothingSaved(p);
+        Dialogs::clearHistory();
+
+        QVERIFY(dropOn(editor, {good}));
+        change(editor);
+        QTRY_VERIFY(editorGone());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(stored(p.id).sName, kSavedShot + QStringLiteral(".pdf"));
     }
 
     // The editor closed or destroyed while Change waits for its screenshot, before the read's
