@@ -84,6 +84,16 @@ bool processReaped(qint64 pid)
     return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
+PageTimeLimit::PageTimeLimit(qint64 limitMs)
+{
+    PictureReader::setPdfLimitMs(limitMs);
+}
+
+PageTimeLimit::~PageTimeLimit()
+{
+    PictureReader::setPdfLimitMs(PictureReader::PdfLimitMs);
+}
+
 qint64 reapedChildrenMs()
 {
     struct rusage children = {};

@@ -432,7 +432,7 @@ void tellReaderMissing(const QString &program)
 // A PDF's first page, loaded and drawn by the PDF page helper (PdfPageTalk), never here: at
 // 72 dpi, a point is a pixel. The helper holds PdfHelperBytes of the gate from its start until it
 // has been reaped, and the page's picture, drawn there and received here, comes out of that
-// share, so a read takes nothing more of the gate. The helper has PdfLimitMs of processor time
+// share, so a read takes nothing more of the gate. The helper has pdfLimitMs() of processor time
 // to load and draw the page, PdfBackstopMs on the clock at most; it is killed then, or as soon as
 // the stop flag is set.
 class PdfPicture : public PictureReader::Format
@@ -477,7 +477,7 @@ public:
                             QString::number(PictureReader::PdfHelperBytes)},
                 file.handle(),
                 stop,
-                PictureReader::PdfLimitMs,
+                PictureReader::pdfLimitMs(),
                 PictureReader::PdfBackstopMs);
         std::optional<QSizeF> points;
         if (m_helper->start()) {
@@ -633,6 +633,22 @@ PictureReader::~PictureReader() = default;
 QString PictureReader::pdfHelper()
 {
     return Resources::path(kPdfHelper);
+}
+
+namespace {
+
+std::atomic<qint64> s_pdfLimitMs{PictureReader::PdfLimitMs};
+
+} // namespace
+
+qint64 PictureReader::pdfLimitMs()
+{
+    return s_pdfLimitMs.load();
+}
+
+void PictureReader::setPdfLimitMs(qint64 ms)
+{
+    s_pdfLimitMs.store(ms);
 }
 
 QSize PictureReader::size() const

@@ -82,6 +82,11 @@ public:
     // work on any machine. A busy machine gives those seconds more slowly than the clock: there
     // a renderer thread is held longer, up to PdfBackstopMs.
     static constexpr qint64 PdfLimitMs = 5000;
+    // The processor time a PDF's helper is given now: PdfLimitMs, unless a test gives less, so
+    // that a page that never ends drawing reaches it well before any clock, the backstop's or its
+    // helper's own, however busy the machine. Any thread; a read takes it as its helper starts.
+    static qint64 pdfLimitMs();
+    static void setPdfLimitMs(qint64 ms);
     // The most time on the clock a PDF's helper has from its start, whatever processor time it
     // has used: far beyond what PdfLimitMs takes on a busy machine (at a tenth of a core), it
     // ends a helper that gets no processor at all, or is stopped, without holding a renderer

@@ -4,6 +4,7 @@
 #include "core/import/ScreenshotImage.h"
 #include "core/text/Messages.h"
 #include "support/HostilePictures.h"
+#include "support/PageHelpers.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -202,6 +203,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString path = imagePath(name);
+        const PageTimeLimit pageTime;
         if (name == QLatin1String("budget.png"))
             QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(1000, 1000)));
         else

@@ -42,9 +42,6 @@ namespace {
 
 // What the process holds beside the decodes in flight while the grid renders an album.
 constexpr qint64 kBesideDecodes = qint64(160) * 1024 * 1024;
-// The longest the grid may take over an album of hostile pictures: on two busy cores the
-// slowest album here is made and rendered within 20 s.
-constexpr int kAlbumMs = 120000;
 
 qint64 megabytes(qint64 bytes)
 {
@@ -275,10 +272,10 @@ private Q_SLOTS:
         AlbumGrid album(folder);
         QCOMPARE(int(album.items.size()), copies);
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        // A page's helper draws it in some of its processor time, which a busy machine gives it
-        // more slowly.
-        QVERIFY(album.render(pdfImage ? std::max<int>(kAlbumMs, pageTurns(turnsOf(copies)))
-                                      : kAlbumMs));
+        // The grid puts no limit on the time a picture takes, which a busy machine gives it more
+        // slowly (a page's helper draws it in some of its processor time): its pass ends once
+        // every picture is made.
+        QVERIFY(album.render(TestEnv::untilCTestEndsMs()));
         const qint64 peak = PeakMemory::bytes();
         qInfo("%s: peak %lld MB, grown by %lld MB while the grid made %d pictures of %lld MB "
               "each on %d threads",
@@ -308,6 +305,7 @@ private Q_SLOTS:
     // once.
     void pagesThatNeverEnd()
     {
+        const PageTimeLimit pageTime;
         const QString folder = TestEnv::scratch() + QStringLiteral("/endless");
         QVERIFY(QDir().mkpath(folder));
         const QString first = folder + QStringLiteral("/0-page.pdf");
@@ -386,6 +384,7 @@ private Q_SLOTS:
 
     void picturesInViewBeforeSlowPages()
     {
+        const PageTimeLimit pageTime;
         QFETCH(int, threads);
         QFETCH(int, cellWidth);
         QFETCH(QList<int>, pages);
@@ -473,6 +472,7 @@ private Q_SLOTS:
     // reading it; once the file has changed, it is read again.
     void unreadablePageIsReadOnce()
     {
+        const PageTimeLimit pageTime;
         const QString folder = TestEnv::scratch() + QStringLiteral("/once");
         QVERIFY(QDir().mkpath(folder));
         const QString page = folder + QStringLiteral("/page.pdf");

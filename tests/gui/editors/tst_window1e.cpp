@@ -24,6 +24,7 @@
 #include "support/HeldWorkerThreads.h"
 #include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
+#include "support/PageHelpers.h"
 #include "support/ShortOf.h"
 #include "support/TestWindows.h"
 #include "support/WorkProgressWatch.h"
@@ -1120,6 +1121,11 @@ private Q_SLOTS:
             QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
         }
 
+        // Left to end, the page is given up for its time, which it reaches well before any
+        // clock at any load.
+        std::optional<PageTimeLimit> pageTime;
+        if (!cancel)
+            pageTime.emplace();
         QElapsedTimer clock;
         WorkProgressWatch watch(editor, [&](QProgressDialog *) {
             if (cancel)
