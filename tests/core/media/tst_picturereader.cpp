@@ -1059,15 +1059,31 @@ private Q_SLOTS:
 
     // A PDF's helper has the file it reads and its standard streams, nothing more of the
     // application: not a descriptor the application inherited without close-on-exec from what
-    // started it.
+    // started it, whether it is numbered below the file the helper reads or above it.
+    void helperHasOnlyItsFile_data()
+    {
+        QTest::addColumn<bool>("above"); // numbered above the file the helper reads
+        QTest::newRow("inherited below its file") << false;
+        QTest::newRow("inherited above its file") << true;
+    }
+
     void helperHasOnlyItsFile()
     {
+        QFETCH(bool, above);
         const QString path = scratchFile(QStringLiteral("page.pdf"));
         const QString inherited = scratchFile(QStringLiteral("inherited"));
         QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
         QVERIFY(TestEnv::writeFile(inherited, "a file of the shell that started the application"));
-        const int fd = ::open(QFile::encodeName(inherited).constData(), O_RDONLY);
+        int fd = ::open(QFile::encodeName(inherited).constData(), O_RDONLY);
         QVERIFY(fd >= 3);
+        if (above) {
+            // The reader opens its file at the lowest free number, well below this one; a
+            // duplicate made so has no close-on-exec either.
+            const int high = ::fcntl(fd, F_DUPFD, 512);
+            ::close(fd);
+            fd = high;
+            QVERIFY(fd >= 512);
+        }
         const AtEnd closed([fd] { ::close(fd); });
 
         PictureReader reader(path);
