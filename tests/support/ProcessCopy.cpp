@@ -1,6 +1,7 @@
 #include "support/ProcessCopy.h"
 
 #include <cerrno>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,11 @@ inACopy(const std::function<QByteArray(const std::function<void(const QByteArray
         return outcome;
     }
     if (copy == 0) {
+        // A crash ends the copy as it ends any process, told by how the copy ended: the test
+        // library's own handler would report it on the output the copy shares with the test, as
+        // a failure of the test's own.
+        for (const int crash : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+            ::signal(crash, SIG_DFL);
         ::close(told[0]);
         const auto tell = [&told](const QByteArray &text, int code) {
             if (::write(told[1], text.constData(), size_t(text.size())) != text.size())

@@ -2,9 +2,13 @@
 // the pool run another in its place, but no more than AwayFromPool::kMostAway of a pool are away
 // at once, so that an album of pages that wait for their helpers never grows a pool without
 // bound; and each thread that comes back counts among the returns that works put off wait for.
-// A work that runs items in turn hears once that one of them was put off.
+// A work that runs items in turn hears once that one of them was put off. And a long work whose
+// thread the system has no room to start waits for one, never lost, never run on its caller.
 
+#include "core/platform/LongWork.h"
 #include "core/platform/WorkerThreads.h"
+#include "support/ProcessCopy.h"
+#include "support/ShortOf.h"
 #include "support/TestEnv.h"
 
 #include <QMutex>
@@ -12,8 +16,12 @@
 #include <QSemaphore>
 
 #include <algorithm>
+#include <csignal>
 #include <future>
 #include <memory>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +53,17 @@ struct Works
         return ended;
     }
 };
+
+// The limit on the processes of the copy's user before it was made short of them, and whether
+// the system's clock has let them go again: a signal handler's, which only the system calls.
+struct rlimit s_processes = {};
+volatile sig_atomic_t s_processesBack = 0;
+
+void letProcessesGo(int)
+{
+    ::setrlimit(RLIMIT_NPROC, &s_processes);
+    s_processesBack = 1;
+}
 
 } // namespace
 
@@ -136,6 +155,44 @@ private Q_SLOTS:
         QVERIFY(!WorkerThreads::mayPutOff());
         WorkerThreads::allowPuttingOff(false);
         QTRY_COMPARE(WorkerThreads::working(), 0);
+    }
+
+    // A long work whose thread the system has no room to start (no process for its user) is not
+    // lost, nor run on its caller's thread: once the system has room again, it runs on a thread
+    // of its own, its caller waiting for it meanwhile. Seen in a copy of this test, of the nobody
+    // user when the test runs as root (whom the limit does not bind), short of processes until
+    // the system's clock lets them go a second later.
+    void longWorkWaitsForItsThread()
+    {
+        const CopyOutcome copy = inACopy([](const auto &untried) -> QByteArray {
+            if (!becomeOrdinaryUser())
+                untried("Root cannot make a process of the nobody user here, which this test "
+                        "needs");
+            if (::getrlimit(RLIMIT_NPROC, &s_processes) != 0)
+                untried("The limit on the user's processes cannot be read");
+            const ShortOf none(Scarce::Processes);
+            if (!none.isSet())
+                untried(none.reason().toUtf8());
+            ::signal(SIGALRM, letProcessesGo);
+            ::alarm(1);
+            LongWork::Progress progress(QStringLiteral("Working..."), false);
+            std::thread::id ranOn;
+            bool ranShort = false;
+            LongWork::run(progress, [&] {
+                ranOn = std::this_thread::get_id();
+                ranShort = !s_processesBack;
+            });
+            if (ranOn == std::thread::id())
+                return "the work did not run";
+            if (ranOn == std::this_thread::get_id())
+                return "the work ran on its caller's thread";
+            if (ranShort)
+                return "the work's thread started though the user had no process to spare";
+            return {};
+        });
+        if (copy.ended == CopyOutcome::Ended::Untried)
+            QSKIP(copy.told.constData());
+        QVERIFY2(copy.ended == CopyOutcome::Ended::Well, copy.told.constData());
     }
 };
 
