@@ -193,3 +193,24 @@ void leaveWhileWaitingRows()
     QTest::newRow("closed once the progress shows") << false << true;
     QTest::newRow("destroyed once the progress shows") << true << true;
 }
+
+void readDropShortOf(QWidget *window,
+                     Scarce what,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading,
+                     QString &notShort)
+{
+    HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+    QVERIFY(held.holding());
+    QVERIFY(drop());
+    if (push) {
+        WorkProgressWatch watch(window,
+                                [&](QProgressDialog *) { notShort = held.releaseShortOf(what); });
+        push();
+        QVERIFY2(watch.shownAfterMs >= 0, "the read's progress never showed");
+    } else {
+        notShort = held.releaseShortOf(what);
+        QTRY_VERIFY(!isReading());
+    }
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "support/ShortOf.h"
+
 #include <functional>
 
 // What the window's thread shows while a command waits for long work (LongWork, waited for by
@@ -127,3 +129,16 @@ void leaveWhileWaiting(QWidget *window,
 // The rows of a test of leaveWhileWaiting, in its columns "destroyed" (else closed) and "shown"
 // (once the progress shows, else before): each way of leaving at each moment.
 void leaveWhileWaitingRows();
+
+// The read of a picture dropped on window, held by the test until the process is short of what
+// (ShortOf), then let go: at once, or, with push, once the command it pushes waits for the read
+// and its progress has shown over window. drop drops the picture once the read is held, and
+// isReading tells whether the window still reads it. Returns once the read's outcome has come,
+// the process having what again; notShort then says why the process could not be short of it,
+// if it could not (the test skips then). Its caller returns when the test failed here.
+void readDropShortOf(QWidget *window,
+                     Scarce what,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading,
+                     QString &notShort);

@@ -986,25 +986,18 @@ private Q_SLOTS:
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
         Window1e *editor = edit(p);
         QVERIFY(editor);
-        {
-            HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-            QVERIFY(held.holding());
-            QVERIFY(editor->ScreenDrop->dropFiles({good}));
-            QString shortage;
-            if (changeWaits) {
-                // The read goes on, short of descriptors, once Change waits for it.
-                WorkProgressWatch watch(editor, [&](QProgressDialog *) {
-                    shortage = held.releaseShortOf(Scarce::Descriptors);
-                });
-                change(editor);
-                QVERIFY2(watch.shownAfterMs >= 0, "the read's progress never showed");
-            } else {
-                shortage = held.releaseShortOf(Scarce::Descriptors);
-                QTRY_VERIFY(!editor->screenshotDrop()->isReading());
-            }
-            if (!shortage.isEmpty())
-                QSKIP(qPrintable(shortage));
-        }
+        QString notShort;
+        readDropShortOf(
+                editor,
+                Scarce::Descriptors,
+                [editor, &good] { return editor->ScreenDrop->dropFiles({good}); },
+                changeWaits ? std::function<void()>([editor] { change(editor); }) : nullptr,
+                [editor] { return editor->screenshotDrop()->isReading(); },
+                notShort);
+        if (QTest::currentTestFailed())
+            return;
+        if (!notShort.isEmpty())
+            QSKIP(qPrintable(notShort));
         QCOMPARE(Dialogs::messages(),
                  QStringList{changeWaits ? Messages::noFileObject()
                                          : QStringLiteral("'good.pdf' cannot be read now.")});

@@ -1215,25 +1215,18 @@ private Q_SLOTS:
         const QString good = image(QStringLiteral("good.pdf"), QSize(640, 480));
         Window1b *w = importWindowOfAMovie();
         QVERIFY(w);
-        {
-            HeldWorkerThreads held(WorkerThreads::Pool::Windows);
-            QVERIFY(held.holding());
-            QVERIFY(w->ScreenDrop->dropFiles({good}));
-            QString shortage;
-            if (importWaits) {
-                // The read goes on, short of descriptors, once Import waits for it.
-                WorkProgressWatch watch(w, [&](QProgressDialog *) {
-                    shortage = held.releaseShortOf(Scarce::Descriptors);
-                });
-                clickImport();
-                QVERIFY2(watch.shownAfterMs >= 0, "the read's progress never showed");
-            } else {
-                shortage = held.releaseShortOf(Scarce::Descriptors);
-                QTRY_VERIFY(!w->screenshotDrop()->isReading());
-            }
-            if (!shortage.isEmpty())
-                QSKIP(qPrintable(shortage));
-        }
+        QString notShort;
+        readDropShortOf(
+                w,
+                Scarce::Descriptors,
+                [w, &good] { return w->ScreenDrop->dropFiles({good}); },
+                importWaits ? std::function<void()>(clickImport) : nullptr,
+                [w] { return w->screenshotDrop()->isReading(); },
+                notShort);
+        if (QTest::currentTestFailed())
+            return;
+        if (!notShort.isEmpty())
+            QSKIP(qPrintable(notShort));
         if (importWaits) {
             QCOMPARE(Dialogs::messages(), QStringList{Messages::noFileObject()});
             QVERIFY(!importWindowGone());
