@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <exception>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,8 +44,13 @@ inACopy(const std::function<QByteArray(const std::function<void(const QByteArray
                 ::_exit(3);
             ::_exit(code);
         };
-        const QByteArray wrong = part([&tell](const QByteArray &why) { tell(why, kUntried); });
-        tell(wrong, wrong.isEmpty() ? kWell : kWrong);
+        // An exception out of part ends the copy too, not the test's own run in it.
+        try {
+            const QByteArray wrong = part([&tell](const QByteArray &why) { tell(why, kUntried); });
+            tell(wrong, wrong.isEmpty() ? kWell : kWrong);
+        } catch (const std::exception &exception) {
+            tell(QByteArray("an exception left the copy's part: ") + exception.what(), kWrong);
+        }
     }
     ::close(told[1]);
     char piece[256];

@@ -17,9 +17,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <memory>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -54,15 +59,19 @@ struct Works
     }
 };
 
-// The limit on the processes of the copy's user before it was made short of them, and whether
-// the system's clock has let them go again: a signal handler's, which only the system calls.
-struct rlimit s_processes = {};
-volatile sig_atomic_t s_processesBack = 0;
-
-void letProcessesGo(int)
+// Whether the process pid waits in a sleep of its own, as it does once it waits for room: through
+// the system's calls alone, in a copy of a process.
+bool sleeping(pid_t pid)
 {
-    ::setrlimit(RLIMIT_NPROC, &s_processes);
-    s_processesBack = 1;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/wchan", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char in[64] = {};
+    const ssize_t got = ::read(fd, in, sizeof in - 1);
+    ::close(fd);
+    return got > 0 && std::strstr(in, "nanosleep") != nullptr;
 }
 
 } // namespace
@@ -161,34 +170,49 @@ private Q_SLOTS:
     // lost, nor run on its caller's thread: once the system has room again, it runs on a thread
     // of its own, its caller waiting for it meanwhile. Seen in a copy of this test, of the nobody
     // user when the test runs as root (whom the limit does not bind), short of processes until
-    // the system's clock lets them go a second later.
+    // a process of the same user gives them back from outside (as prlimit does), once the copy
+    // waits for room.
     void longWorkWaitsForItsThread()
     {
         const CopyOutcome copy = inACopy([](const auto &untried) -> QByteArray {
             if (!becomeOrdinaryUser())
                 untried("Root cannot make a process of the nobody user here, which this test "
                         "needs");
-            if (::getrlimit(RLIMIT_NPROC, &s_processes) != 0)
+            // What the copy waits in is shown to a process of its user only while the copy may
+            // be looked at, which a change of its user takes away.
+            ::prctl(PR_SET_DUMPABLE, 1);
+            struct rlimit processes = {};
+            if (::getrlimit(RLIMIT_NPROC, &processes) != 0)
                 untried("The limit on the user's processes cannot be read");
-            const ShortOf none(Scarce::Processes);
-            if (!none.isSet())
-                untried(none.reason().toUtf8());
-            ::signal(SIGALRM, letProcessesGo);
-            ::alarm(1);
-            LongWork::Progress progress(QStringLiteral("Working..."), false);
-            std::thread::id ranOn;
-            bool ranShort = false;
-            LongWork::run(progress, [&] {
-                ranOn = std::this_thread::get_id();
-                ranShort = !s_processesBack;
-            });
-            if (ranOn == std::thread::id())
-                return "the work did not run";
-            if (ranOn == std::this_thread::get_id())
-                return "the work ran on its caller's thread";
-            if (ranShort)
-                return "the work's thread started though the user had no process to spare";
-            return {};
+            // Made before the shortage, which it ends once the copy sleeps waiting for room.
+            const pid_t waiting = ::getpid();
+            const pid_t ender = ::fork();
+            if (ender < 0)
+                untried("No process to end the shortage");
+            if (ender == 0) {
+                while (!sleeping(waiting) && ::getppid() == waiting)
+                    ::usleep(1000);
+                ::prlimit(waiting, RLIMIT_NPROC, &processes, nullptr);
+                ::_exit(0);
+            }
+            QByteArray wrong;
+            {
+                const ShortOf none(Scarce::Processes);
+                if (!none.isSet()) {
+                    ::kill(ender, SIGKILL);
+                    ::waitpid(ender, nullptr, 0);
+                    untried(none.reason().toUtf8());
+                }
+                LongWork::Progress progress(QStringLiteral("Working..."), false);
+                std::thread::id ranOn;
+                LongWork::run(progress, [&ranOn] { ranOn = std::this_thread::get_id(); });
+                if (ranOn == std::thread::id())
+                    wrong = "the work did not run";
+                else if (ranOn == std::this_thread::get_id())
+                    wrong = "the work ran on its caller's thread";
+            }
+            ::waitpid(ender, nullptr, 0);
+            return wrong;
         });
         if (copy.ended == CopyOutcome::Ended::Untried)
             QSKIP(copy.told.constData());
