@@ -207,10 +207,24 @@ private Q_SLOTS:
 
         const QSize target(64, 48);
         QByteArray picture(PdfPageTalk::pictureBytes(target), '\0');
-        bool ended = bool(helper.readLine(kSizeLine));
-        if (ended && asked) {
-            ended = helper.request(PdfPageTalk::requestLine(
-                    {target, PictureReader::PdfHelperBytes - picture.size()}));
+        const QByteArray request =
+                PdfPageTalk::requestLine({target, PictureReader::PdfHelperBytes - picture.size()});
+        bool ended = true;
+        if (lookingLate) {
+            // The owner asks for the picture at once, the helper taking the request once it has
+            // told its page's size, and looks at nothing until the helper has ended at its limit,
+            // however long a busy machine takes to start it and give it its time, and its clock
+            // has passed the backstop.
+            ended = helper.request(request);
+            QTRY_VERIFY_WITH_TIMEOUT(!processRunning(pid), TestEnv::untilCTestEndsMs());
+            const qint64 left = backstopMs - sinceStart.elapsed();
+            if (left >= 0)
+                QTest::qWait(int(left) + 1);
+            QVERIFY(sinceStart.elapsed() > backstopMs);
+        }
+        ended = ended && helper.readLine(kSizeLine);
+        if (ended && asked && !lookingLate) {
+            ended = helper.request(request);
             if (ended && pastFirstLimit) {
                 // The row's own moment: the system has counted the processor time the page drew
                 // in up to the first limit, by its own count, and sent the signal the helper keeps
@@ -218,17 +232,9 @@ private Q_SLOTS:
                 QTRY_VERIFY_WITH_TIMEOUT(signalPending(pid, SIGXCPU), TestEnv::untilCTestEndsMs());
                 QVERIFY(signalProcess(pid, signal));
             }
-            if (ended && lookingLate) {
-                // The helper ends at its limit, however long a busy machine takes to give it its
-                // time; its owner looks again only once its clock has passed the backstop.
-                QTRY_VERIFY_WITH_TIMEOUT(!processRunning(pid), TestEnv::untilCTestEndsMs());
-                const qint64 left = backstopMs - sinceStart.elapsed();
-                if (left >= 0)
-                    QTest::qWait(int(left) + 1);
-                QVERIFY(sinceStart.elapsed() > backstopMs);
-            }
-            ended = ended && helper.read(picture.data(), picture.size());
         }
+        if (ended && asked)
+            ended = helper.read(picture.data(), picture.size());
         if (ended)
             ended = helper.finishedWell();
         QVERIFY(!ended);
