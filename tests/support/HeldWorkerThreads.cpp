@@ -3,11 +3,16 @@
 #include "core/media/DecodeGate.h"
 #include "core/media/PictureReader.h"
 
+#include "support/TestEnv.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 HeldByWorks::HeldByWorks(int works)
@@ -25,6 +30,23 @@ void HeldByWorks::release()
         return;
     m_released = true;
     m_gate->release(m_works);
+}
+
+QString HeldByWorks::releaseShortOf(Scarce what)
+{
+    const ShortOf shortOf(what);
+    if (!shortOf.isSet()) {
+        release();
+        return shortOf.reason();
+    }
+    release();
+    QDeadlineTimer ended(TestEnv::untilCTestEndsMs());
+    while (WorkerThreads::working() > 0) {
+        if (ended.hasExpired())
+            return QStringLiteral("The works did not end");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return QString();
 }
 
 HeldWorkerThreads::HeldWorkerThreads(WorkerThreads::Pool pool)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/WorkerThreads.h"
+#include "support/ShortOf.h"
 
 #include <QSemaphore>
 #include <QTimer>
@@ -23,6 +24,13 @@ public:
     // Whether every work took its part (within 20 s).
     bool holding() const { return m_holding; }
     void release();
+    // Lets the works go while the process is short of what (ShortOf), and waits until no work is
+    // left on either worker pool, taking none of the window's thread's events meanwhile: the
+    // reads that waited behind the works ran short of it, and nothing of Qt's started on the
+    // window's thread while the process was (GLib ends a process that has no descriptor for a
+    // new thread's events). The process has what again when this returns. The empty text; else
+    // why the process could not be short of it, or that the work did not end.
+    QString releaseShortOf(Scarce what);
 
 protected:
     // works: how many wait on the gate once they hold their part.

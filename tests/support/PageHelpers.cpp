@@ -66,9 +66,32 @@ bool processRunning(qint64 pid)
     return state != 0 && state != 'Z';
 }
 
+bool signalPending(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        // The signals pending for the whole process, a bit each, the first signal lowest.
+        if (line.startsWith("ShdPnd:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 bool processReaped(qint64 pid)
 {
     return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+PageTimeLimit::PageTimeLimit(qint64 limitMs)
+{
+    PictureReader::setPdfLimitMs(limitMs);
+}
+
+PageTimeLimit::~PageTimeLimit()
+{
+    PictureReader::setPdfLimitMs(PictureReader::PdfLimitMs);
 }
 
 qint64 reapedChildrenMs()

@@ -23,8 +23,29 @@ bool signalProcess(qint64 pid, int signal);
 // Whether the process runs: it is there and has not ended (a zombie waiting to be reaped has).
 bool processRunning(qint64 pid);
 
+// Whether a signal sent to the whole process waits for it, blocked: as SIGXCPU does for a helper
+// that started with it blocked, once the system has counted its processor time up to its limit.
+bool signalPending(qint64 pid, int signal);
+
 // Whether the process is gone, reaped by its parent (not even a zombie is left).
 bool processReaped(qint64 pid);
+
+// The processor time a test gives a PDF page that never ends drawing where its verdict needs the
+// page to reach its limit: a second, which the page reaches well before the backstop's minute and
+// its helper's own clock, on a machine busy enough to give it a sixtieth of a core; five, the
+// reader's own, leave room for no more than a twelfth, and take five times as long to reach.
+constexpr qint64 kEndlessPageLimitMs = 1000;
+
+// While it lives, the PDF pages the process reads have limitMs of processor time, not the
+// reader's own (PictureReader::PdfLimitMs), which they have again once it goes.
+class PageTimeLimit
+{
+public:
+    explicit PageTimeLimit(qint64 limitMs = kEndlessPageLimitMs);
+    ~PageTimeLimit();
+    PageTimeLimit(const PageTimeLimit &) = delete;
+    PageTimeLimit &operator=(const PageTimeLimit &) = delete;
+};
 
 // The processor time that the children of this process have used once they ended and were
 // reaped, in milliseconds: a PDF page's helper's among them, which the system adds up as the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <sys/resource.h>
@@ -17,6 +18,11 @@ enum class Scarce {
     // start opens after, which fails with EMFILE. Only while no other thread of the process
     // opens one.
     Descriptors,
+    // Opens: the process may open no descriptor at all (RLIMIT_NOFILE at its lowest free one), so
+    // that the open of the file a reader reads fails with EMFILE. UndefinedBehaviorSanitizer's
+    // look at an object's dynamic type fails too, should it need one: what the process does
+    // short of them, it does once before, so that its types are known by then.
+    Opens,
 };
 
 // While it lives, the process is short of what; it has it again once this goes.
@@ -36,8 +42,8 @@ public:
     // Why it could not be set.
     QString reason() const { return m_reason; }
 
-    // The name of what, as a test's option gives it ("processes", "descriptors"); and the kind
-    // a name gives, Processes for any other.
+    // The name of what, as a test's option gives it ("processes", "descriptors", "opens"); and
+    // the kind a name gives, Processes for any other.
     static QString nameOf(Scarce what);
     static Scarce named(const QString &name);
 
@@ -61,3 +67,11 @@ bool becomeOrdinaryUser();
 // ordinary user's (becomeOrdinaryUser()) reads; the empty text when it cannot be made. Made once
 // in a test's run, outside its home, which only its own user may enter.
 QString folderForAnyUser();
+
+// From now on the system's calls among calls (by their numbers, SYS_...) fail with error in this
+// process and in every process it starts, as the system fails them when it has nothing to spare
+// (a seccomp filter of the process's own): what such a failure does to a start is seen even where
+// the system gives it only now and then, or never at a test's will (no descriptor left in the
+// whole system, no buffer), and at one call of several. For good: only in a process of the test's
+// own. The empty text when it is set, else why it could not be.
+QString refuseCalls(const QList<long> &calls, int error);

@@ -102,6 +102,14 @@ QString scratch()
     return home() + QStringLiteral("/scratch");
 }
 
+int untilCTestEndsMs()
+{
+    // Run by hand, without CTest, a test has the limit CTest would give it.
+    bool given = false;
+    const int limit = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &given);
+    return given && limit > 0 ? limit : VX_TEST_TIMEOUT_MS;
+}
+
 void removeDataFolder()
 {
     QDir(dataFolder()).removeRecursively();

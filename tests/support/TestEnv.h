@@ -25,6 +25,13 @@ QString albumFolder(const QString &album);                         // <store>/<a
 QString screenshotPath(const QString &album, const QString &name); // <store>/<album>/<name>
 QString scratch(); // a folder for the test's own files, outside the data folder
 
+// CTest's limit on a test program, in milliseconds, as its environment hands it to Qt's test
+// library (QTEST_FUNCTION_TIMEOUT): the longest wait for an event whose behaviour puts no limit
+// on its time (a picture decoded, a movie opened from a server that answers, a helper that ends
+// once the system has counted its processor time). Such a wait has no limit of the test's own, on
+// a busy machine as on a quiet one; only a test whose event never comes ends there.
+int untilCTestEndsMs();
+
 // Removes the data folder, so the next start-up is a first run.
 void removeDataFolder();
 // Writes the settings file with these lines, each followed by a line end.

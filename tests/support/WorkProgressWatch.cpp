@@ -2,10 +2,14 @@
 
 #include "support/HeldWorkerThreads.h"
 
+#include "gui/platform/WorkProgress.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <QTest>
+
+#include <future>
 
 WorkProgressWatch::WorkProgressWatch(QWidget *window, std::function<void(QProgressDialog *)> shown)
     : m_window(window)
@@ -15,6 +19,35 @@ WorkProgressWatch::WorkProgressWatch(QWidget *window, std::function<void(QProgre
     m_clock.start();
     connect(&m_timer, &QTimer::timeout, this, &WorkProgressWatch::tick);
     m_timer.start(10);
+}
+
+WorkProgressWatch::~WorkProgressWatch()
+{
+    if (m_beforeEndsTheWork || m_before)
+        LongWork::setWaiter(&WorkProgress::wait);
+}
+
+void WorkProgressWatch::beforeShown(std::function<void()> action, bool endsTheWork)
+{
+    m_before = std::move(action);
+    m_beforeEndsTheWork = endsTheWork;
+    // Every wait of the command goes through here; the first runs the action. The waiter is not
+    // replaced while it runs: its own wait goes on through it.
+    LongWork::setWaiter([this](LongWork::Progress &progress) {
+        if (const std::function<void()> action = std::exchange(m_before, nullptr)) {
+            std::promise<void> ended;
+            progress.whenFinished([&ended] { ended.set_value(); });
+            action();
+            if (m_beforeEndsTheWork) {
+                // The work ends as the action stops it; a work the action failed to stop ends
+                // once the test lets it go.
+                ended.get_future().wait_for(std::chrono::milliseconds(2 * kHeldWorkLetGoMs));
+            }
+            // The windows' waiter keeps one notify, its own, from now on.
+            progress.whenFinished(nullptr);
+        }
+        WorkProgress::wait(progress);
+    });
 }
 
 bool WorkProgressWatch::eventFilter(QObject *watched, QEvent *event)
@@ -47,8 +80,6 @@ void WorkProgressWatch::noteShown(QProgressDialog *shown)
 void WorkProgressWatch::tick()
 {
     ++ticks;
-    if (m_before)
-        std::exchange(m_before, nullptr)();
     if (shownAfterMs < 0) {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *shown = qobject_cast<QProgressDialog *>(widget);
@@ -132,13 +163,21 @@ void leaveWhileWaiting(QWidget *window,
         if (shown)
             leave();
     });
-    if (!shown)
-        watch.beforeShown(leave);
+    bool left = false;
+    if (!shown) {
+        watch.beforeShown(
+                [&] {
+                    left = true;
+                    leave();
+                },
+                true);
+    }
     push();
     const bool givenUp = readGivenUp();
     held.release();
 
-    QVERIFY(watch.ticks > 0);
+    // Left inside the wait: the window's thread took its events there, or the wait had begun.
+    QVERIFY(shown ? watch.ticks > 0 : left);
     QCOMPARE(watch.shownAfterMs >= 0, shown);
     QVERIFY(givenUp);
     QVERIFY(watch.dialog.isNull());
@@ -153,4 +192,25 @@ void leaveWhileWaitingRows()
     QTest::newRow("destroyed before the progress shows") << true << false;
     QTest::newRow("closed once the progress shows") << false << true;
     QTest::newRow("destroyed once the progress shows") << true << true;
+}
+
+void readDropShortOf(QWidget *window,
+                     Scarce what,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading,
+                     QString &notShort)
+{
+    HeldWorkerThreads held(WorkerThreads::Pool::Windows);
+    QVERIFY(held.holding());
+    QVERIFY(drop());
+    if (push) {
+        WorkProgressWatch watch(window,
+                                [&](QProgressDialog *) { notShort = held.releaseShortOf(what); });
+        push();
+        QVERIFY2(watch.shownAfterMs >= 0, "the read's progress never showed");
+    } else {
+        notShort = held.releaseShortOf(what);
+        QTRY_VERIFY(!isReading());
+    }
 }

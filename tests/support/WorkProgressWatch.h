@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "support/ShortOf.h"
+
 #include <functional>
 
 // What the window's thread shows while a command waits for long work (LongWork, waited for by
@@ -17,8 +19,9 @@
 // Made just before the command is pushed. Once the dialog shows and the window has been drawn
 // again since, shown runs once, inside the wait (to press Cancel, release the work...). The
 // dialog is never answered otherwise: a test that does nothing in shown must end the work itself.
-// The watch's timer does not tick again while shown or beforeShown runs: an action that waits
-// in turn (a second push of the command) is posted from them, not run in them.
+// The watch's timer does not tick again while shown runs, nor does the wait go on while
+// beforeShown runs: an action that waits in turn (a second push of the command) is posted from
+// them, not run in them.
 //
 //     WorkProgressWatch watch(window, [&](QProgressDialog *dialog) { held.release(); });
 //     window->ImportButton1->click();
@@ -47,8 +50,13 @@ public:
     // without it, so that a command that waits for it after all fails rather than hangs.
     static constexpr int kHeldWorkLetGoMs = 20000;
 
-    // Runs once on the watch's first tick inside the wait, before the dialog shows.
-    void beforeShown(std::function<void()> action) { m_before = std::move(action); }
+    // Runs action once as the command's wait begins, before the dialog can show, whatever the
+    // machine's load: from the wait itself, ahead of the windows' waiter (WorkProgress), not from
+    // a timer that would have to come before the dialog's. With endsTheWork, the action ends the
+    // work (the window goes, which stops its read), and the wait goes on only once the work has
+    // ended, so that its progress never shows, however long a busy machine takes to end it.
+    void beforeShown(std::function<void()> action, bool endsTheWork = false);
+    ~WorkProgressWatch() override;
 
     // Clicks the dialog's Cancel, from shown, and notes when.
     void cancel();
@@ -80,6 +88,7 @@ private:
     QPointer<QWidget> m_window;
     std::function<void(QProgressDialog *)> m_shown;
     std::function<void()> m_before;
+    bool m_beforeEndsTheWork = false;
     QElapsedTimer m_clock;
     QElapsedTimer m_sinceCancel;
     QTimer m_timer;
@@ -120,3 +129,16 @@ void leaveWhileWaiting(QWidget *window,
 // The rows of a test of leaveWhileWaiting, in its columns "destroyed" (else closed) and "shown"
 // (once the progress shows, else before): each way of leaving at each moment.
 void leaveWhileWaitingRows();
+
+// The read of a picture dropped on window, held by the test until the process is short of what
+// (ShortOf), then let go: at once, or, with push, once the command it pushes waits for the read
+// and its progress has shown over window. drop drops the picture once the read is held, and
+// isReading tells whether the window still reads it. Returns once the read's outcome has come,
+// the process having what again; notShort then says why the process could not be short of it,
+// if it could not (the test skips then). Its caller returns when the test failed here.
+void readDropShortOf(QWidget *window,
+                     Scarce what,
+                     const std::function<bool()> &drop,
+                     const std::function<void()> &push,
+                     const std::function<bool()> &isReading,
+                     QString &notShort);

@@ -18,6 +18,8 @@ namespace {
 
 QString judged(const PictureReader &reader, const QString &path)
 {
+    if (reader.notReadNow())
+        return Messages::quotedName(path) + QStringLiteral(" cannot be read now.");
     switch (reader.failure()) {
     case PictureReader::Failure::None:
         break;
@@ -80,9 +82,13 @@ QString refusalMessage()
             "A screenshot must have at least 140 pixels in width and 100 pixels in height.");
 }
 
-QString refusal(const QString &path, PictureReader::StopFlag stop)
+Taken judge(const QString &path, PictureReader::StopFlag stop)
 {
-    return judged(PictureReader(path, std::move(stop)), path);
+    const PictureReader reader(path, std::move(stop));
+    Taken taken;
+    taken.refusal = judged(reader, path);
+    taken.notNow = reader.notReadNow();
+    return taken;
 }
 
 Taken take(const QString &path, PictureReader::StopFlag stop)
@@ -90,11 +96,12 @@ Taken take(const QString &path, PictureReader::StopFlag stop)
     PictureReader reader(path, std::move(stop));
     Taken taken;
     taken.refusal = judged(reader, path);
-    if (!taken.refusal.isEmpty())
-        return taken;
-    taken.thumbnail = thumbnailOf(reader);
-    if (taken.thumbnail.isNull())
-        taken.refusal = judged(reader, path);
+    if (taken.refusal.isEmpty()) {
+        taken.thumbnail = thumbnailOf(reader);
+        if (taken.thumbnail.isNull())
+            taken.refusal = judged(reader, path);
+    }
+    taken.notNow = reader.notReadNow();
     return taken;
 }
 

@@ -19,21 +19,27 @@ constexpr int ThumbnailSide = 64;
 // The message for a picture below MinWidth x MinHeight.
 QString refusalMessage();
 
-// Why the file at path is not taken as a screenshot, as a message to show; empty when it is
-// taken. A picture too small gets refusalMessage(); a file that no reader decodes, and a
-// picture too large to be decoded at all, get messages that say so. Reads the header only, which
-// for some files (a PDF, whose document is loaded) takes seconds. Safe on any thread; once stop
-// is set, the read ends soon with an empty refusal, which then says nothing.
-QString refusal(const QString &path, PictureReader::StopFlag stop = {});
-
 // A file given as a screenshot, judged and, when taken, with its thumbnail.
 struct Taken
 {
     QString refusal; // empty when the file is taken
+    // Refused only for now: nothing was learnt of the file, as the system had no room for its
+    // read (no descriptor, memory or process to spare) or its PDF page's helper was given up by
+    // the clock or ended from outside. The refusal says it cannot be read now, never that it
+    // cannot be decoded, and a read at another moment may take it.
+    bool notNow = false;
     QImage thumbnail;
 };
 
-// Judges the file as refusal() does and makes its thumbnail; a picture whose header reads but
+// Why the file at path is not taken as a screenshot, as a message to show (refusal, notNow); no
+// thumbnail. A picture too small gets refusalMessage(); a file that no reader decodes, and a
+// picture too large to be decoded at all, get messages that say so, and a file that cannot be
+// read now one that says that. Reads the header only, which for some files (a PDF, whose document
+// is loaded) takes seconds. Safe on any thread; once stop is set, the read ends soon with an
+// empty refusal, which then says nothing.
+Taken judge(const QString &path, PictureReader::StopFlag stop = {});
+
+// Judges the file as judge() does and makes its thumbnail; a picture whose header reads but
 // whose pixels do not decode is refused then. Safe on any thread; once stop is set, the read ends
 // soon and nothing is taken, with an empty refusal and a null thumbnail.
 Taken take(const QString &path, PictureReader::StopFlag stop = {});

@@ -1,17 +1,32 @@
 #include "core/media/PictureFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 PictureFile::PictureFile(const QString &path, std::shared_ptr<const std::atomic_bool> stop)
     : m_file(path)
     , m_stop(std::move(stop))
 {}
 
-bool PictureFile::openFile()
+bool PictureFile::openFile(int *error)
 {
-    if (!m_file.open(QIODevice::ReadOnly))
+    // Opened here rather than by QFile, which keeps the system's error to itself: a file that
+    // cannot be opened for want of a descriptor or of memory is not one that cannot be read.
+    const int fd = ::open(QFile::encodeName(m_file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return false;
+    }
+    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = EIO;
+        return false;
+    }
     return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 

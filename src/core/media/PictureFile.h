@@ -20,8 +20,9 @@ class PictureFile : public QIODevice
 public:
     PictureFile(const QString &path, std::shared_ptr<const std::atomic_bool> stop);
 
-    // Opens the file; false when it cannot be read.
-    bool openFile();
+    // Opens the file; false when it cannot be read, and then the system's error in error, if
+    // given.
+    bool openFile(int *error = nullptr);
     // From now on, reads the pieces one after the other, as if the file held them alone (its
     // positions and size are theirs); empty: the whole file, as at first.
     void readOnly(const QList<PictureHeaders::Piece> &pieces);

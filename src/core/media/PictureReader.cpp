@@ -5,6 +5,7 @@
 #include "core/media/PictureHeaders.h"
 #include "core/platform/HelperProcess.h"
 #include "core/platform/Resources.h"
+#include "core/platform/Shortage.h"
 #include "core/platform/WorkerThreads.h"
 #include "core/text/Messages.h"
 
@@ -431,7 +432,7 @@ void tellReaderMissing(const QString &program)
 // A PDF's first page, loaded and drawn by the PDF page helper (PdfPageTalk), never here: at
 // 72 dpi, a point is a pixel. The helper holds PdfHelperBytes of the gate from its start until it
 // has been reaped, and the page's picture, drawn there and received here, comes out of that
-// share, so a read takes nothing more of the gate. The helper has PdfLimitMs of processor time
+// share, so a read takes nothing more of the gate. The helper has pdfLimitMs() of processor time
 // to load and draw the page, PdfBackstopMs on the clock at most; it is killed then, or as soon as
 // the stop flag is set.
 class PdfPicture : public PictureReader::Format
@@ -476,7 +477,7 @@ public:
                             QString::number(PictureReader::PdfHelperBytes)},
                 file.handle(),
                 stop,
-                PictureReader::PdfLimitMs,
+                PictureReader::pdfLimitMs(),
                 PictureReader::PdfBackstopMs);
         std::optional<QSizeF> points;
         if (m_helper->start()) {
@@ -572,10 +573,13 @@ PictureReader::PictureReader(const QString &path, StopFlag stop)
     try {
         setUpLibraries();
         m_file = std::make_unique<PictureFile>(path, m_stop);
-        if (QFileInfo(path).isFile() && m_file->openFile())
+        int error = 0;
+        if (!QFileInfo(path).isFile())
+            m_failure = Failure::NoFile;
+        else if (m_file->openFile(&error))
             open();
         else
-            m_failure = Failure::NoFile;
+            m_failure = isShortage(error) ? Failure::NotStarted : Failure::NoFile;
     } catch (const std::exception &) {
         m_format.reset();
         m_failure = Failure::Damaged;
@@ -631,6 +635,22 @@ QString PictureReader::pdfHelper()
     return Resources::path(kPdfHelper);
 }
 
+namespace {
+
+std::atomic<qint64> s_pdfLimitMs{PictureReader::PdfLimitMs};
+
+} // namespace
+
+qint64 PictureReader::pdfLimitMs()
+{
+    return s_pdfLimitMs.load();
+}
+
+void PictureReader::setPdfLimitMs(qint64 ms)
+{
+    s_pdfLimitMs.store(ms);
+}
+
 QSize PictureReader::size() const
 {
     return m_size;
@@ -644,6 +664,11 @@ PictureReader::Sides PictureReader::sides() const
 PictureReader::Failure PictureReader::failure() const
 {
     return m_failure;
+}
+
+bool PictureReader::notReadNow() const
+{
+    return m_failure == Failure::NotStarted || m_failure == Failure::Stalled;
 }
 
 qint64 PictureReader::cost(const QSize &target) const

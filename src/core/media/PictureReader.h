@@ -58,8 +58,10 @@ class PictureFile;
 // read there and then: it is PutOff at once, holding nothing, and asked for again.
 // When that helper is missing from the resource folder, or cannot be run, no PDF can be read:
 // the reader says so once on the error output, and fails with ReaderMissing. When the system has
-// no process, memory or descriptor to spare for it at that moment, the page is NotStarted, which
-// says nothing of the file either, and is read again when next asked.
+// no process, memory or descriptor to spare for it at that moment, or cannot run its program
+// while it is being replaced, the page is NotStarted, which says nothing of the file either, and
+// is read again when next asked; so is any picture whose file the system had no descriptor or
+// memory to open (isShortage()).
 //
 // One reader serves one file on one thread; different readers may work at once on any threads.
 //
@@ -80,6 +82,11 @@ public:
     // work on any machine. A busy machine gives those seconds more slowly than the clock: there
     // a renderer thread is held longer, up to PdfBackstopMs.
     static constexpr qint64 PdfLimitMs = 5000;
+    // The processor time a PDF's helper is given now: PdfLimitMs, unless a test gives less, so
+    // that a page that never ends drawing reaches it well before any clock, the backstop's or its
+    // helper's own, however busy the machine. Any thread; a read takes it as its helper starts.
+    static qint64 pdfLimitMs();
+    static void setPdfLimitMs(qint64 ms);
     // The most time on the clock a PDF's helper has from its start, whatever processor time it
     // has used: far beyond what PdfLimitMs takes on a busy machine (at a tenth of a core), it
     // ends a helper that gets no processor at all, or is stopped, without holding a renderer
@@ -95,7 +102,8 @@ public:
 
     enum class Failure {
         None,
-        NoFile,      // no regular file at the path, or one that cannot be opened
+        NoFile,      // no regular file at the path, or one that cannot be opened (no right to
+                     // read it, or gone), not for want of the system's room
         NotAPicture, // not a format the reader takes
         Damaged,     // a known format whose header or pixels do not decode, a PDF over its
                      // processor time or its memory, or a decode whose memory ran out
@@ -106,8 +114,10 @@ public:
         TooLarge,    // more than PixelBudget pixels, or a decode that alone costs over MemoryBudget
         Stopped,     // its owner set the stop flag before the picture was read
         ReaderMissing, // a PDF, whose helper is missing from the resource folder or cannot be run
-        NotStarted,    // a PDF whose helper the system had no room to start (no process, memory or
-                       // descriptor to spare): nothing was read, nothing is known of the file
+        NotStarted,    // a picture whose file the system had no room to open, or a PDF whose
+                       // helper it had no room to start (no process, memory or descriptor to
+                       // spare, or the helper's program being replaced): nothing was read,
+                       // nothing is known of the file
         PutOff, // a PDF whose read would have waited for its turn at a helper, on a thread whose
                 // work takes it up again later (WorkerThreads::allowPuttingOff): nothing was read
     };
@@ -139,6 +149,10 @@ public:
     Sides sides() const;
     // Why the picture cannot be (or could not be) read; None while it can.
     Failure failure() const;
+    // Whether it could not be read now, and nothing was learnt of the file, which a read at
+    // another moment may well read: the system had no room for the read (NotStarted), or its PDF
+    // page's helper was given up by the clock or ended from outside (Stalled).
+    bool notReadNow() const;
 
     // What a read at target would hold of the gate, all the decoder allocates told, known before
     // it starts; 0 once the picture cannot be read (or was read).

@@ -1,6 +1,7 @@
 #include "core/platform/HelperProcess.h"
 
 #include "core/platform/Resources.h"
+#include "core/platform/Shortage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,23 +39,24 @@ rlim_t processorSeconds(qint64 ms)
 // blocked it): its hard limit.
 constexpr rlim_t kHardPastSoftSeconds = 1;
 
-// What the system's report of a processor time (whole microseconds of user and of system time)
-// may lack of the time it counted against the limit.
-constexpr qint64 kReportedLessMs = 10;
+// What the processor time the system reports as it reaps a helper (exact, in microseconds of user
+// and of system time) may lack of the time it counted against the helper's limit, for a limit of
+// limitMs. The system counts that time by the ticks of its clock, each charged whole to the
+// process it found running, and on a busy machine the ticks' count runs ahead of the exact time,
+// the more so the busier the machine: measured there, SIGXCPU at a limit of 1 s came with 0.906 s
+// reported, and the SIGKILL of a hard limit of 6 s with 5.80 s. A fifth of the limit leaves room
+// beyond that, and still tells a kill from outside that came well before the limit (at 1.3 s of a
+// hard limit of 2 s).
+qint64 reportedLessMs(qint64 limitMs)
+{
+    return limitMs / 5;
+}
 
 // A little after a time its owner gives the helper, in whole seconds: where the helper ends
 // itself, on its own clock, should its owner no longer look at it past the backstop.
 unsigned lastResortSeconds(qint64 ms)
 {
     return unsigned(std::clamp<qint64>(ms / 1000 + 3, 3, 3600));
-}
-
-// Errors of a start that say only that the system had nothing to spare at that moment: no
-// process, no memory, no descriptor.
-bool isPassing(int error)
-{
-    return error == EAGAIN || error == ENOMEM || error == EMFILE || error == ENFILE ||
-           error == ENOBUFS;
 }
 
 // In the new process before its program starts: the descriptors from first to last (those that
@@ -298,7 +300,7 @@ bool HelperProcess::start()
 
 void HelperProcess::notStarted(int error)
 {
-    if (isPassing(error))
+    if (isShortage(error))
         m_noRoom = true;
     else
         m_missing = true;
@@ -357,11 +359,12 @@ bool HelperProcess::timeUp() const
     if (!m_reaped || m_stopped || m_backstopPassed || !WIFSIGNALED(m_status))
         return false;
     const qint64 soft = qint64(processorSeconds(m_limitMs)) * 1000;
+    const qint64 hard = soft + qint64(kHardPastSoftSeconds) * 1000;
     switch (WTERMSIG(m_status)) {
     case SIGXCPU:
-        return m_usedMs + kReportedLessMs >= soft;
+        return m_usedMs + reportedLessMs(soft) >= soft;
     case SIGKILL:
-        return m_usedMs + kReportedLessMs >= soft + qint64(kHardPastSoftSeconds) * 1000;
+        return m_usedMs + reportedLessMs(hard) >= hard;
     default:
         return false;
     }

@@ -50,8 +50,9 @@
 //   output is thrown away, and its output is taken only as far as asked, never more.
 // - It is started and reaped here, not through QProcess, which reaps a process itself and tells
 //   neither why it could not start one nor the processor time it had used: a helper that cannot
-//   be started for want of a process, memory or a descriptor (a passing reason, noRoom()) is told
-//   from one that is missing or no program at all (missing()).
+//   be started for want of a process, memory or a descriptor, or whose program is being replaced
+//   (a passing reason, isShortage(), noRoom()), is told from one that is missing or no program at
+//   all (missing()), whatever call of its start failed, its program's own start included.
 //
 // Made, used and destroyed on one thread, which waits for it: a worker thread, never the
 // window's.
@@ -84,8 +85,8 @@ public:
 
     // False when it could not be started: missing() then tells whether its program is missing
     // from the resource folder or is no program that can be run, noRoom() whether the system had
-    // no process, memory or descriptor to spare for it now, which says nothing of the helper nor
-    // of its work.
+    // no process, memory or descriptor to spare for it now, or could not run its program while it
+    // was being replaced, which says nothing of the helper nor of its work.
     bool start();
     bool missing() const { return m_missing; }
     bool noRoom() const { return m_noRoom; }
@@ -106,9 +107,12 @@ public:
     bool stopped() const { return m_stopped; }
     bool backstopPassed() const { return m_backstopPassed; }
     // Or, once it has ended without either: whether the system ended it for its processor time
-    // (SIGXCPU at its limit, or SIGKILL once it had used a second more); and whether a signal from
-    // outside ended it, one that neither its owner sent nor its own work brings on (a crash, an
-    // abort, the system's limit on its processor time). Nothing is known of its work then either.
+    // (SIGXCPU at its limit, or SIGKILL once it had used a second more), judged by the exit signal
+    // and the processor time the system reported as it was reaped, with room for the system's own
+    // count of that time, which runs ahead of the reported one on a busy machine, whatever the
+    // owner's clock says by then; and whether a signal from outside ended it, one that neither its
+    // owner sent nor its own work brings on (a crash, an abort, the system's limit on its processor
+    // time). Nothing is known of its work then either.
     bool timeUp() const;
     bool endedFromOutside() const;
 

@@ -1,5 +1,10 @@
 #include "core/platform/LongWork.h"
 
+#include "core/platform/BackOff.h"
+
+#include <chrono>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -68,13 +73,24 @@ void LongWork::setWaiter(Waiter waiter)
 
 void LongWork::run(Progress &progress, const std::function<void()> &work)
 {
-    std::thread worker([&progress, &work] {
+    const auto body = [&progress, &work] {
         work();
         progress.finish();
-    });
+    };
+    // A thread the system has no room to start now (no process or memory to spare) is asked
+    // for again a while later, and after a longer while again for as long as it is refused: the
+    // work waits for one, and so does its caller.
+    std::optional<std::thread> worker;
+    for (BackOff wait; !worker;) {
+        try {
+            worker.emplace(body);
+        } catch (const std::system_error &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait.next()));
+        }
+    }
     if (const Waiter &waiter = installedWaiter())
         waiter(progress);
     // Whatever the waiter did, nothing the work uses goes before the work has ended.
     progress.waitUntilFinished();
-    worker.join();
+    worker->join();
 }

@@ -76,6 +76,8 @@ public:
     // Set by the windows at start-up; an empty waiter blocks.
     static void setWaiter(Waiter waiter);
 
-    // Runs work on a thread of its own and returns once it has ended.
+    // Runs work on a thread of its own and returns once it has ended. While the system has no
+    // room to start that thread, the work and its caller wait for it (BackOff), never the work
+    // run on the caller's thread.
     static void run(Progress &progress, const std::function<void()> &work);
 };

@@ -1,12 +1,23 @@
 #include "core/platform/WorkerThreads.h"
 
+#include "core/platform/BackOff.h"
+#include "core/platform/QueuedCall.h"
+
+#include <QCoreApplication>
+#include <QObject>
 #include <QThread>
-#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace WorkerThreads {
@@ -26,21 +37,140 @@ std::atomic_int &awayOf(Pool pool)
     return s_away[pool == Pool::Grid ? 0 : 1];
 }
 
-QThreadPool *makePool()
+// How long a thread without work waits for one before it ends.
+constexpr std::chrono::seconds kIdleLife(30);
+
+// One pool: its threads, and the works that wait for one. Everything under mutex (a standard
+// mutex, which thread checkers see through).
+struct Threads
 {
-    auto *pool = new QThreadPool;
-    pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    return pool;
+    std::mutex mutex;
+    std::condition_variable workCame;
+    std::deque<std::function<void()>> waiting;           // works not yet begun, in their turn
+    int most = std::max(1, QThread::idealThreadCount()); // works run at once, less those away
+    int running = 0;  // threads running a work, less those away from the pool
+    int idle = 0;     // threads waiting for a work
+    int starting = 0; // threads started that have not yet looked for a work
+};
+
+// Never destroyed: the threads of a pool wait on it until the process ends, which does not wait
+// for them.
+Threads &threadsOf(Pool pool)
+{
+    static Threads *const grid = new Threads;
+    static Threads *const windows = new Threads;
+    return pool == Pool::Grid ? *grid : *windows;
 }
 
-// Never destroyed: a pool's destructor waits for its threads, which is what the process must
-// not do at its end (Qt's own global pool is waited for by the application object, so it is not
-// used either).
-QThreadPool *poolOf(Pool pool)
+// Tries again, on the application's thread, to start the threads the system refused for want of
+// room: a while after each refusal, as long as works wait for them (BackOff).
+class Retry : public QObject
 {
-    static QThreadPool *const grid = makePool();
-    static QThreadPool *const windows = makePool();
-    return pool == Pool::Grid ? grid : windows;
+    Q_OBJECT
+
+public:
+    Retry()
+        : m_timer(this)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &Retry::tryAgain);
+    }
+
+    // Asked by the thread whose start was refused; the try comes after the wait now due.
+    Q_INVOKABLE void later();
+
+private:
+    void tryAgain();
+
+    QTimer m_timer;
+    BackOff m_backOff;
+};
+
+// The one Retry, on the application's thread; none in a process without an application, whose
+// works then wait for the next start.
+Retry *retry()
+{
+    static Retry *const made = [] {
+        if (!QCoreApplication::instance())
+            return static_cast<Retry *>(nullptr);
+        auto *made = new Retry;
+        made->moveToThread(QCoreApplication::instance()->thread());
+        return made;
+    }();
+    return made;
+}
+
+void serve(Pool pool);
+
+// Starts threads for the works of threads that may begin now, beside the threads that wait for
+// one or are about to look; false when the system refused a thread meanwhile. Under the pool's
+// lock.
+bool dispatchLocked(Pool pool, Threads &threads)
+{
+    const qsizetype mayBegin =
+            std::min<qsizetype>(threads.waiting.size(), qsizetype(threads.most) - threads.running);
+    if (mayBegin <= 0)
+        return true;
+    if (threads.idle > 0)
+        threads.workCame.notify_all();
+    for (qsizetype k = threads.idle + threads.starting; k < mayBegin; ++k) {
+        try {
+            std::thread(serve, pool).detach();
+        } catch (const std::system_error &) {
+            // No process or memory to spare for a thread now: the works wait in their turn.
+            if (Retry *const again = retry())
+                QueuedCall::post(again, "later");
+            return false;
+        }
+        ++threads.starting;
+    }
+    return true;
+}
+
+void Retry::later()
+{
+    if (!m_timer.isActive())
+        m_timer.start(m_backOff.next());
+}
+
+void Retry::tryAgain()
+{
+    bool refused = false;
+    for (const Pool pool : {Pool::Grid, Pool::Windows}) {
+        Threads &threads = threadsOf(pool);
+        const std::lock_guard lock(threads.mutex);
+        refused = !dispatchLocked(pool, threads) || refused;
+    }
+    // A refusal again has asked for the next try, a longer wait away.
+    if (!refused)
+        m_backOff.reset();
+}
+
+// A thread of the pool: takes the works in their turn while the pool may run one more, and ends
+// once it has waited kIdleLife for one.
+void serve(Pool pool)
+{
+    Threads &threads = threadsOf(pool);
+    std::unique_lock lock(threads.mutex);
+    --threads.starting;
+    for (;;) {
+        ++threads.idle;
+        const bool came = threads.workCame.wait_for(lock, kIdleLife, [&threads] {
+            return !threads.waiting.empty() && threads.running < threads.most;
+        });
+        --threads.idle;
+        if (!came)
+            return;
+        std::function<void()> work = std::move(threads.waiting.front());
+        threads.waiting.pop_front();
+        ++threads.running;
+        lock.unlock();
+        work();
+        // What the work held goes before the thread looks for the next.
+        work = nullptr;
+        lock.lock();
+        --threads.running;
+    }
 }
 
 } // namespace
@@ -48,8 +178,6 @@ QThreadPool *poolOf(Pool pool)
 void start(Pool pool, std::function<void()> work)
 {
     std::function<void()> task = [pool, work = std::move(work)]() mutable {
-        // Takes what the count published.
-        s_working.load(std::memory_order_acquire);
         t_pool = pool;
         work();
         // What the work held goes before it counts as done.
@@ -60,16 +188,18 @@ void start(Pool pool, std::function<void()> work)
         t_pool.reset();
         s_working.fetch_sub(1);
     };
-    // Counted once the task is made, which publishes it, and all that this thread wrote before,
-    // to the thread that runs it. The pool's own lock does the same, but it is Qt's, which
-    // ThreadSanitizer cannot see (Qt is not built with it), and this it can.
     s_working.fetch_add(1);
-    poolOf(pool)->start(std::move(task));
+    Threads &threads = threadsOf(pool);
+    const std::lock_guard lock(threads.mutex);
+    threads.waiting.push_back(std::move(task));
+    dispatchLocked(pool, threads);
 }
 
 int maxThreadCount(Pool pool)
 {
-    return poolOf(pool)->maxThreadCount();
+    Threads &threads = threadsOf(pool);
+    const std::lock_guard lock(threads.mutex);
+    return threads.most;
 }
 
 std::optional<Pool> currentPool()
@@ -88,9 +218,13 @@ AwayFromPool::AwayFromPool()
             return;
     } while (!away.compare_exchange_weak(now, now + 1));
     m_pool = t_pool;
-    // Without a reservation to give back, this lets the pool run one more thread than its count
-    // for as long as this one is away, which is what Qt offers a thread that goes to sleep.
-    poolOf(*m_pool)->releaseThread();
+    // The pool runs one more of its works than its count for as long as this one is away.
+    {
+        Threads &threads = threadsOf(*m_pool);
+        const std::lock_guard lock(threads.mutex);
+        --threads.running;
+        dispatchLocked(*m_pool, threads);
+    }
     // Kept, so that the work hears of the return from the very watch it heard the going from.
     m_watch = t_awayWatch;
     if (m_watch)
@@ -103,7 +237,12 @@ AwayFromPool::~AwayFromPool()
         return;
     if (m_watch)
         m_watch(false);
-    poolOf(*m_pool)->reserveThread();
+    {
+        // Back in its place, which the pool gives no other work until one is free.
+        Threads &threads = threadsOf(*m_pool);
+        const std::lock_guard lock(threads.mutex);
+        ++threads.running;
+    }
     awayOf(*m_pool).fetch_sub(1);
     s_returns.fetch_add(1);
 }
@@ -152,3 +291,5 @@ void exitIfWorking(int code)
 }
 
 } // namespace WorkerThreads
+
+#include "WorkerThreads.moc"

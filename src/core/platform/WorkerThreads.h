@@ -16,6 +16,13 @@
 // a decode inside a slow file for instance, is not joined and not left to run into the
 // destruction of the objects it may use; the process ends at once.
 //
+// A thread the system has no room to start at that moment (no process or memory to spare for it)
+// says nothing of the work: the work waits in its turn, and the application's thread tries again
+// to start a thread for it a while later (BackOff), and after that again as long as the system
+// refuses, until one takes it up. A work started is never dropped. The pools are the process's
+// own, not Qt's, which drop the work of a thread they could not start and count that thread as
+// running for good.
+//
 //     WorkerThreads::start(WorkerThreads::Pool::Windows, [job] { job->read(); });
 namespace WorkerThreads {
 
@@ -26,7 +33,8 @@ enum class Pool {
              // budget that the Grid pool's reads never take)
 };
 
-// Runs work on one of pool's threads, at once when one is free, else in its turn. Any thread.
+// Runs work on one of pool's threads, at once when one is free, else in its turn (also when no
+// thread could be started for it now). Any thread.
 void start(Pool pool, std::function<void()> work);
 
 // How many threads a pool runs at once: one a core.

@@ -43,17 +43,18 @@ QString replacedScreenshot(const Catalog::Profile &stored,
 }
 
 // Why the picture is not taken as the screenshot (empty when it is), read off the calling thread:
-// a PDF's document may take seconds to load. Nothing when the user cancelled the read.
+// a PDF's document may take seconds to load. A picture that could not be read now is a file
+// object that cannot be made, in the save's own words. Nothing when the user cancelled the read.
 std::optional<QString> screenshotRefusal(const QString &picture)
 {
     LongWork::Progress progress(
             QStringLiteral("Reading \"%1\"...").arg(QFileInfo(picture).fileName()), true);
-    QString refusal;
+    ScreenshotImage::Taken judged;
     LongWork::run(progress,
-                  [&] { refusal = ScreenshotImage::refusal(picture, progress.cancelFlag()); });
+                  [&] { judged = ScreenshotImage::judge(picture, progress.cancelFlag()); });
     if (progress.cancelRequested())
         return std::nullopt;
-    return refusal;
+    return judged.notNow ? Messages::noFileObject() : judged.refusal;
 }
 
 } // namespace

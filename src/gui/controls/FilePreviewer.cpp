@@ -19,10 +19,13 @@ namespace {
 // as it was, its picture is not read again, at any cell size and by any item. A file that fails
 // only once its whole processor time is used (a PDF page that never ends drawing) would otherwise
 // hold a helper, and its share of the decode gate, that long again at every change of cell size
-// and every new fill of the grid. A read that was stopped, or put off for its turn, proves
-// nothing and is not remembered, nor a PDF page given up by the clock alone, its helper having
-// had too little of the processor (a machine too busy), nor one whose helper was ended from
-// outside or could not be started: it is read again when next asked. Any thread.
+// and every new fill of the grid. Only what the file itself said is remembered: it is missing or
+// cannot be read, it is no picture, or its picture is damaged, too large, or a page that never
+// ends drawing. A read that was stopped, or put off for its turn, proves nothing, nor one the
+// system had no room for (no descriptor, memory or process to spare for its open or its helper),
+// nor a PDF page given up by the clock alone, its helper having had too little of the processor
+// (a machine too busy), nor one whose helper was ended from outside: it is read again when next
+// asked. Any thread.
 class UnreadableFiles
 {
 public:
@@ -118,16 +121,15 @@ std::optional<QImage> FilePreviewer::thumbnailIfKnown(const QString &path,
     QImage picture;
     if (reader.failure() == PictureReader::Failure::None)
         picture = reader.read(thumbnailSize(reader.size(), width, height));
-    const PictureReader::Failure failure = reader.failure();
-    if (failure == PictureReader::Failure::NotStarted)
+    if (reader.notReadNow())
         return std::nullopt;
+    const PictureReader::Failure failure = reader.failure();
     if (!stamp)
         return picture;
     if (!picture.isNull())
         unreadableFiles().forget(path);
     else if (failure != PictureReader::Failure::Stopped &&
-             failure != PictureReader::Failure::PutOff &&
-             failure != PictureReader::Failure::Stalled)
+             failure != PictureReader::Failure::PutOff)
         unreadableFiles().remember(path, *stamp);
     return picture;
 }

@@ -58,15 +58,16 @@ public:
     // reader; a null image when the file holds no picture it decodes, or when stop was set before
     // the read ended. A file whose picture could not be read is not read again, at any size,
     // while it is the same file of the same size, modification and change time (FileStamp): it
-    // gives a null image at once. A read that was stopped, or a PDF page given up because the
-    // clock passed its helper's backstop or because its helper was ended from outside
-    // (PictureReader::Failure::Stalled), or whose helper could not be started
-    // (PictureReader::Failure::NotStarted), tells nothing of the file: the file is read again when
-    // next asked. Safe on any thread.
+    // gives a null image at once. A read that was stopped, a picture the system had no room to
+    // read (its file could not be opened, or its PDF page's helper started, for want of a
+    // descriptor, memory or a process: PictureReader::Failure::NotStarted), and a PDF page given up
+    // because the clock passed its helper's backstop or because its helper was ended from outside
+    // (PictureReader::Failure::Stalled) tell nothing of the file: the file is read again when next
+    // asked. Safe on any thread.
     static QImage
     thumbnail(const QString &path, int width, int height, const PictureReader::StopFlag &stop = {});
-    // The same, but nothing when not even a failure could be learnt of the file (its PDF page's
-    // helper could not be started): the item that asked shows what it showed before. Safe on any
+    // The same, but nothing when not even a failure could be learnt of the file (NotStarted,
+    // Stalled): the item that asked shows what it showed before, and asks again. Safe on any
     // thread.
     static std::optional<QImage> thumbnailIfKnown(const QString &path,
                                                   int width,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,8 @@ UpdatingThread::UpdatingThread(PreviewCanvas *owner, QSet<int> &lastUpdated)
     connect(&m_busyTimer, &QTimer::timeout, this, &UpdatingThread::drawWorking);
     m_putOffTimer.setInterval(200);
     connect(&m_putOffTimer, &QTimer::timeout, this, &UpdatingThread::nudgePutOff);
+    m_askAgainTimer.setSingleShot(true);
+    connect(&m_askAgainTimer, &QTimer::timeout, this, &UpdatingThread::askAgain);
     m_shared->renderer = this;
 }
 
@@ -158,6 +161,8 @@ void UpdatingThread::Update(const QList<std::shared_ptr<PreviewableObject>> &obj
     m_height = owner->previewHeight();
     m_objects = &objects;
     m_passStop = newStopFlag();
+    // The pass makes the pictures that wait to be asked for again.
+    m_askAgain.clear();
     // A picture the grid asked for at this very size is on its way (or already being made):
     // making it again would read its file a second time, and a file that takes its whole time
     // to fail (a PDF page that never ends drawing) would hold a thread that long again.
@@ -278,13 +283,17 @@ void UpdatingThread::setVisibleQueue(const QList<int> &visibles)
 
 void UpdatingThread::requestPicture(int index, const std::shared_ptr<PreviewableObject> &item)
 {
-    if (!item || m_requested.count(item) > 0)
-        return;
     // The running pass makes it anyway, the cells in view first.
     if (running && index >= 0 && size_t(index) < m_items.size() &&
         m_items[size_t(index)].lock() == item)
         return;
+    ask(index, item);
+}
 
+void UpdatingThread::ask(int index, const std::shared_ptr<PreviewableObject> &item)
+{
+    if (!item || m_requested.count(item) > 0)
+        return;
     const int width = owner->previewWidth();
     const int height = owner->previewHeight();
     const int request = m_nextRequest++;
@@ -343,6 +352,9 @@ void UpdatingThread::listCleared()
             forget(item.request);
     }
     m_putOffTimer.stop();
+    m_askAgain.clear();
+    m_askedAgain.clear();
+    m_askAgainTimer.stop();
     // The pass's items are no longer the grid's: none stands for an item there now, and the
     // pictures of theirs still in the making are not wanted.
     if (running) {
@@ -598,8 +610,10 @@ bool UpdatingThread::adopt(const Result &result)
         return false;
     if (inPlace && lastUpdated.contains(result.index))
         return false;
-    if (!result.onGuiThread && !result.picture)
+    if (!result.onGuiThread && !result.picture) {
+        askAgainLater(item);
         return false;
+    }
     const bool placeholder = item->currentImage().isNull();
     if (result.onGuiThread)
         item->update(m_width, m_height);
@@ -623,16 +637,27 @@ bool UpdatingThread::adoptRequested(const Result &result)
     m_requests.erase(found);
     m_requested.erase(request.item);
     const std::shared_ptr<PreviewableObject> item = request.item.lock();
-    // An item gone from the grid, or given its picture by a pass meanwhile, needs none; one of
-    // whose picture nothing was learnt is asked for again when its cell is next drawn.
-    if (!item || !item->currentImage().isNull() || (!result.onGuiThread && !result.picture))
+    const bool learnt = result.onGuiThread || result.picture;
+    const bool askedAgain = m_askedAgain.erase(request.item) > 0;
+    // The system had room again for a picture asked for again: the next wait is short.
+    if (askedAgain && learnt)
+        m_askAgainWait.reset();
+    if (!item)
         return false;
     const QList<std::shared_ptr<PreviewableObject>> &objects = owner->objects;
     int index = request.index;
     if (index < 0 || index >= objects.size() || objects.at(index) != item)
         index = int(objects.indexOf(item));
-    if (index < 0)
+    // An item gone from the grid needs no picture, nor one given its picture by a pass meanwhile:
+    // any picture, for an item asked for as its cell showed a placeholder; its picture at this
+    // cell size, for one asked for again, which may show its picture of another.
+    if (index < 0 || (askedAgain ? lastUpdated.contains(index) : !item->currentImage().isNull()))
         return false;
+    // Nothing learnt of it: it keeps what it shows, and is asked for again later.
+    if (!learnt) {
+        askAgainLater(item);
+        return false;
+    }
     if (result.onGuiThread)
         item->update(request.width, request.height);
     else
@@ -654,6 +679,27 @@ void UpdatingThread::nudgePutOff()
         ++m_shared->nudges;
     }
     startWorkers();
+}
+
+void UpdatingThread::askAgainLater(const std::shared_ptr<PreviewableObject> &item)
+{
+    m_askAgain.insert(item);
+    if (!m_askAgainTimer.isActive())
+        m_askAgainTimer.start(m_askAgainWait.next());
+}
+
+void UpdatingThread::askAgain()
+{
+    const auto waiting = std::exchange(m_askAgain, {});
+    for (const std::weak_ptr<PreviewableObject> &waits : waiting) {
+        const std::shared_ptr<PreviewableObject> item = waits.lock();
+        const int index = item ? int(owner->objects.indexOf(item)) : -1;
+        // Gone from the grid, or given its picture at this cell size meanwhile.
+        if (index < 0 || lastUpdated.contains(index))
+            continue;
+        m_askedAgain.insert(item);
+        ask(index, item);
+    }
 }
 
 void UpdatingThread::adoptMadeOfPass()

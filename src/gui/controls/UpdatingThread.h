@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/BackOff.h"
 #include "gui/controls/PreviewableObject.h"
 
 #include <QColor>
@@ -54,9 +55,12 @@ class PreviewCanvas;
 // view is taken up while a page in view waits for its turn. A pass ends once each of its items has
 // its picture or its failure: its items put off are still its own. Pictures made but not yet handed
 // out when a pass stops are still handed to their items. A picture of which nothing could be
-// learnt (its PDF page's helper could not be started) is not handed to its item, which keeps what
-// it shows (a placeholder, or its picture of another cell size), and is not recorded: the grid
-// asks for it again when it next draws it without a picture, and the next pass makes it.
+// learnt (the system had no room for its read, or its PDF page's helper was given up by the clock
+// or ended from outside) is not handed to its item, which keeps what it shows (a placeholder, or
+// its picture of another cell size), and is not recorded: the renderer asks for it again by itself
+// a while later (BackOff), and again after a longer while for as long as nothing is learnt, until
+// the picture or a failure of the file's own comes; a drawing of its cell without a picture, or
+// the next pass, asks for it too.
 //
 // Lifetime: the worker threads belong to the process, not to the renderer. What the renderer
 // shares with them (its queues, the tasks and the pictures made) lives in a block that each of
@@ -198,6 +202,15 @@ private:
     // Looks again for a turn for the pictures put off, should no helper of this grid end to
     // offer one (the share is held by another grid's pages, or a window's read goes first).
     void nudgePutOff();
+    // Asks for the picture of the item at index at the current cell size, unless it is asked for
+    // already.
+    void ask(int index, const std::shared_ptr<PreviewableObject> &item);
+    // An item of whose picture nothing was learnt is asked for again once the wait now due has
+    // passed (askAgain), as are the others that wait with it.
+    void askAgainLater(const std::shared_ptr<PreviewableObject> &item);
+    // Asks again for the pictures of the items that wait for it and are still in the grid without
+    // their picture at this cell size.
+    void askAgain();
     // Sets the stop flag of the current pass's tasks; the next pass has a flag of its own.
     void stopPassTasks();
     static qint64 ticks();
@@ -216,6 +229,13 @@ private:
     int m_height = 0;
     QTimer m_busyTimer;
     QTimer m_putOffTimer;
+    // The items of whose pictures nothing was learnt, to be asked for again; those asked again
+    // and not yet answered; and the wait before the next asking, which grows while the answers
+    // still tell nothing.
+    std::set<std::weak_ptr<PreviewableObject>, std::owner_less<>> m_askAgain;
+    std::set<std::weak_ptr<PreviewableObject>, std::owner_less<>> m_askedAgain;
+    QTimer m_askAgainTimer;
+    BackOff m_askAgainWait;
     std::map<int, Request> m_requests;
     std::set<std::weak_ptr<PreviewableObject>, std::owner_less<>> m_requested;
     int m_nextRequest = 0;

@@ -31,6 +31,9 @@ QPointer<Window1e> s_editor;
 
 const QString kNoChange = QStringLiteral("No change has been made to the selected movie profile.");
 const QString kToolMissing = Messages::generalError();
+// The save's message for a file object that cannot be made, for a screenshot that the system had
+// no room to read now.
+const QString kScreenshotNotReadNow = Messages::noFileObject();
 
 } // namespace
 
@@ -179,14 +182,20 @@ void Window1e::ChangeButton1_Action()
     const QPointer<Window1e> alive(this);
     m_saving = true;
     // A picture dropped is the replacement only once it is read, and its outcome decides.
-    const bool dropFinished = m_screenshotDrop->finishDrop();
+    const ScreenshotDrop::Finished drop = m_screenshotDrop->finishDrop();
     if (!alive)
         return;
     m_saving = false;
     // Cancelled, or the editor closed meanwhile: nothing is saved, and an open editor keeps its
     // edit.
-    if (!dropFinished || !isVisible())
+    if (drop == ScreenshotDrop::Finished::GivenUp || !isVisible())
         return;
+    // The picture dropped could not be read now: nothing is saved, and the editor keeps its edit,
+    // for Change to be pushed again.
+    if (drop == ScreenshotDrop::Finished::NotNow) {
+        Dialogs::message(kScreenshotNotReadNow);
+        return;
+    }
 
     MainWindow *main = MainWindow::instance();
     const Catalog::Profile profile =

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
 
 ScreenshotDrop::ScreenshotDrop(DropCanvas *zone)
     : BackgroundRead(zone)
@@ -21,6 +22,10 @@ void ScreenshotDrop::drop(const QStringList &paths, std::function<void(const QSt
     start([dropped](const StopFlag &stop) { return ScreenshotImage::take(dropped, stop); },
           [this, picture = QFileInfo(dropped).absoluteFilePath(), taken = std::move(taken)](
                   const ScreenshotImage::Taken &result) {
+              if (result.notNow && m_commandWaits) {
+                  m_notNow = true;
+                  return;
+              }
               if (!result.refusal.isEmpty()) {
                   Dialogs::message(result.refusal);
                   return;
@@ -42,9 +47,19 @@ void ScreenshotDrop::showThumbnail(const QString &screenshot, std::function<void
           });
 }
 
-bool ScreenshotDrop::finishDrop()
+ScreenshotDrop::Finished ScreenshotDrop::finishDrop()
 {
     if (!isReading() || m_dropped.isEmpty())
-        return true;
-    return finish(QStringLiteral("Reading \"%1\"...").arg(QFileInfo(m_dropped).fileName()));
+        return Finished::Done;
+    const QPointer<ScreenshotDrop> alive(this);
+    m_commandWaits = true;
+    m_notNow = false;
+    const bool finished =
+            finish(QStringLiteral("Reading \"%1\"...").arg(QFileInfo(m_dropped).fileName()));
+    if (!alive)
+        return Finished::GivenUp;
+    m_commandWaits = false;
+    if (!finished)
+        return Finished::GivenUp;
+    return m_notNow ? Finished::NotNow : Finished::Done;
 }

@@ -24,7 +24,9 @@ public:
     explicit ScreenshotDrop(DropCanvas *zone);
 
     // A drop on the zone: the first file is judged as a screenshot (ScreenshotImage::take). A
-    // file that is not taken shows its refusal and changes nothing. A file that is taken is
+    // file that is not taken shows its refusal and changes nothing; one that could not be read
+    // now (ScreenshotImage::Taken::notNow) shows that it cannot be read now, unless a command
+    // waits for the drop (finishDrop()), which says so in its own words. A file that is taken is
     // handed to taken, as an absolute path, and the zone then shows its thumbnail.
     void drop(const QStringList &paths, std::function<void(const QString &picture)> taken);
 
@@ -32,16 +34,26 @@ public:
     // one (a file that holds no picture that decodes) the zone keeps what it shows.
     void showThumbnail(const QString &screenshot, std::function<void(bool shown)> done);
 
+    // How a drop that a command waited for ended.
+    enum class Finished {
+        Done,    // its outcome came: its picture taken, or its refusal shown; or there was none
+        NotNow,  // it could not be read now, which the command says: it stores nothing
+        GivenUp, // the wait was cancelled, or the window closed meanwhile (this object may then
+                 // be gone): the drop is given up as if it had been refused, without a message,
+                 // and the command stores nothing
+    };
+
     // For a command that stores the screenshot dropped (Import, Change): waits for a drop still
     // being read, the windows drawn and its progress shown once it takes long (finish()), so
-    // that the drop's outcome has come when this returns true: its picture taken, or its refusal
-    // shown. True at once when no drop is being read. False when the wait was cancelled, which
-    // gives the drop up as if it had been refused, without a message, or when the window closed
-    // meanwhile (this object may then be gone): the command then stores nothing.
-    bool finishDrop();
+    // that the drop's outcome has come when this returns. Done at once when no drop is being
+    // read.
+    Finished finishDrop();
 
 private:
     DropCanvas *m_zone;
     // The file of the drop being read; empty while the read is a thumbnail's or none.
     QString m_dropped;
+    // While a command waits for the drop: whether it could not be read now.
+    bool m_commandWaits = false;
+    bool m_notNow = false;
 };

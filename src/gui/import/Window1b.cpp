@@ -35,6 +35,9 @@ QPointer<Window1b> s_window;
 
 const QString kNothingMeasured = Messages::noFileObject();
 const QString kToolFailed = Messages::generalError();
+// The store's message for a file object that cannot be made, for a screenshot that the system
+// had no room to read now.
+const QString kScreenshotNotReadNow = Messages::noFileObject();
 
 template<typename T>
 T *named(T *widget, const char *name)
@@ -204,13 +207,19 @@ void Window1b::ImportButton1_Action()
     // pushed again meanwhile, the read's outcome goes to one of the two pushes only, and the
     // other stores nothing.
     const QPointer<Window1b> alive(this);
-    const bool dropFinished = m_screenshotDrop->finishDrop();
+    const ScreenshotDrop::Finished drop = m_screenshotDrop->finishDrop();
     if (!alive)
         return;
     // Cancelled, or the window closed meanwhile (or before: a push that reaches a window already
     // closed): nothing is stored, and an open window keeps its record.
-    if (!dropFinished || !isVisible())
+    if (drop == ScreenshotDrop::Finished::GivenUp || !isVisible())
         return;
+    // The screenshot dropped could not be read now: nothing is stored in its stead, and the
+    // window keeps its record, for Import to be pushed again.
+    if (drop == ScreenshotDrop::Finished::NotNow) {
+        Dialogs::message(kScreenshotNotReadNow);
+        return;
+    }
 
     MainWindow *main = MainWindow::instance();
     const ImportEngine engine(MAlbum, Clock::now());

@@ -4,6 +4,7 @@
 #include "core/import/ScreenshotImage.h"
 #include "core/text/Messages.h"
 #include "support/HostilePictures.h"
+#include "support/PageHelpers.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -54,10 +55,10 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         const QString path = imagePath(QStringLiteral("limit.png"));
         QVERIFY(TestEnv::makeImage(path, size));
-        QCOMPARE(ScreenshotImage::refusal(path),
+        QCOMPARE(ScreenshotImage::judge(path).refusal,
                  taken ? QString() : ScreenshotImage::refusalMessage());
         const ScreenshotImage::Taken judged = ScreenshotImage::take(path);
-        QCOMPARE(judged.refusal, ScreenshotImage::refusal(path));
+        QCOMPARE(judged.refusal, ScreenshotImage::judge(path).refusal);
         QCOMPARE(judged.thumbnail.isNull(), !taken);
     }
 
@@ -181,7 +182,7 @@ private Q_SLOTS:
             QVERIFY(TestEnv::writeFile(path, HostilePictures::pageOfPoints(3000000000, 1)));
         else if (name == QLatin1String("band.pdf"))
             QVERIFY(TestEnv::writeFile(path, HostilePictures::pageOfPoints(1000000000, 100)));
-        QCOMPARE(ScreenshotImage::refusal(path), message);
+        QCOMPARE(ScreenshotImage::judge(path).refusal, message);
         const ScreenshotImage::Taken taken = ScreenshotImage::take(path);
         QCOMPARE(taken.refusal, message);
         QVERIFY(taken.thumbnail.isNull());
@@ -202,11 +203,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString path = imagePath(name);
+        const PageTimeLimit pageTime;
         if (name == QLatin1String("budget.png"))
             QVERIFY(TestEnv::makeAnnouncingPng(path, QSize(1000, 1000)));
         else
             QVERIFY(TestEnv::writeFile(path, HostilePictures::endlessPdf()));
-        QCOMPARE(ScreenshotImage::refusal(path), QString());
+        QCOMPARE(ScreenshotImage::judge(path).refusal, QString());
         QCOMPARE(ScreenshotImage::take(path).refusal,
                  QLatin1Char('\'') + name + QStringLiteral("' cannot be decoded as a picture."));
     }

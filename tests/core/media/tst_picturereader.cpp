@@ -174,12 +174,15 @@ ChildRead readInAChild(const QString &path, const QSize &target, const QStringLi
 class PausedRead
 {
 public:
-    explicit PausedRead(const QString &path)
+    // options: those of vx_readpicture (--page-limit MS).
+    explicit PausedRead(const QString &path, const QStringList &options = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-                readPictureProgram(),
-                {QStringLiteral("--pause"), QStringLiteral("64"), QStringLiteral("48"), path});
+        m_process.start(readPictureProgram(),
+                        options + QStringList{QStringLiteral("--pause"),
+                                              QStringLiteral("64"),
+                                              QStringLiteral("48"),
+                                              path});
     }
     ~PausedRead()
     {
@@ -641,6 +644,12 @@ private Q_SLOTS:
                 kind == QLatin1String("jbig2 pdf") || kind == QLatin1String("jpx pdf");
         if (pdfImage && !HelperProcess::LimitsAddressSpace)
             QSKIP(SanitizerBuild::kNoAddressLimit);
+        // A PDF given up for its time reaches it well before any clock, at any load.
+        const bool givenUpForItsTime =
+                kind == QLatin1String("endless pdf") || kind == QLatin1String("sparse pdf");
+        std::optional<PageTimeLimit> pageTime;
+        if (givenUpForItsTime)
+            pageTime.emplace();
         QElapsedTimer clock;
         clock.start();
         PictureReader reader(path);
@@ -662,7 +671,7 @@ private Q_SLOTS:
         // gives it those seconds more slowly, but never more slowly than the backstop allows.
         // Its time runs from its helper's start, in the reader's set-up, and the helper is killed
         // and reaped at once then.
-        if (kind == QLatin1String("endless pdf") || kind == QLatin1String("sparse pdf")) {
+        if (givenUpForItsTime) {
             QVERIFY2(clock.elapsed() < PictureReader::PdfBackstopMs,
                      qPrintable(QString::number(clock.elapsed())));
         }
@@ -866,12 +875,14 @@ private Q_SLOTS:
     // A page that never ends drawing is Damaged even when the process that reads it is stopped
     // while its helper draws, and stays stopped until the system has ended the helper for its
     // processor time: what ended the helper is what the system tells of its end once the reader
-    // goes on, not what the reader last saw of it.
+    // goes on, not what the reader last saw of it. The page has a time it reaches well before
+    // any clock, at any load.
     void pageOverItsTimeWhileItsReaderIsStopped()
     {
         const QString path = scratchFile(QStringLiteral("endless.pdf"));
         QCOMPARE(makeHostile(QStringLiteral("endless pdf"), path), QString());
-        PausedRead application(path);
+        PausedRead application(
+                path, {QStringLiteral("--page-limit"), QString::number(kEndlessPageLimitMs)});
         QVERIFY(application.waitUntilOpened());
         const qint64 reader = application.process().processId();
         const QList<qint64> helpers = pdfPageHelpers(reader);
@@ -1048,15 +1059,31 @@ private Q_SLOTS:
 
     // A PDF's helper has the file it reads and its standard streams, nothing more of the
     // application: not a descriptor the application inherited without close-on-exec from what
-    // started it.
+    // started it, whether it is numbered below the file the helper reads or above it.
+    void helperHasOnlyItsFile_data()
+    {
+        QTest::addColumn<bool>("above"); // numbered above the file the helper reads
+        QTest::newRow("inherited below its file") << false;
+        QTest::newRow("inherited above its file") << true;
+    }
+
     void helperHasOnlyItsFile()
     {
+        QFETCH(bool, above);
         const QString path = scratchFile(QStringLiteral("page.pdf"));
         const QString inherited = scratchFile(QStringLiteral("inherited"));
         QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150), kColour));
         QVERIFY(TestEnv::writeFile(inherited, "a file of the shell that started the application"));
-        const int fd = ::open(QFile::encodeName(inherited).constData(), O_RDONLY);
+        int fd = ::open(QFile::encodeName(inherited).constData(), O_RDONLY);
         QVERIFY(fd >= 3);
+        if (above) {
+            // The reader opens its file at the lowest free number, well below this one; a
+            // duplicate made so has no close-on-exec either.
+            const int high = ::fcntl(fd, F_DUPFD, 512);
+            ::close(fd);
+            fd = high;
+            QVERIFY(fd >= 512);
+        }
         const AtEnd closed([fd] { ::close(fd); });
 
         PictureReader reader(path);

@@ -2,9 +2,13 @@
 // the pool run another in its place, but no more than AwayFromPool::kMostAway of a pool are away
 // at once, so that an album of pages that wait for their helpers never grows a pool without
 // bound; and each thread that comes back counts among the returns that works put off wait for.
-// A work that runs items in turn hears once that one of them was put off.
+// A work that runs items in turn hears once that one of them was put off. And a long work whose
+// thread the system has no room to start waits for one, never lost, never run on its caller.
 
+#include "core/platform/LongWork.h"
 #include "core/platform/WorkerThreads.h"
+#include "support/ProcessCopy.h"
+#include "support/ShortOf.h"
 #include "support/TestEnv.h"
 
 #include <QMutex>
@@ -12,8 +16,17 @@
 #include <QSemaphore>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <memory>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +58,21 @@ struct Works
         return ended;
     }
 };
+
+// Whether the process pid waits in a sleep of its own, as it does once it waits for room: through
+// the system's calls alone, in a copy of a process.
+bool sleeping(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/wchan", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char in[64] = {};
+    const ssize_t got = ::read(fd, in, sizeof in - 1);
+    ::close(fd);
+    return got > 0 && std::strstr(in, "nanosleep") != nullptr;
+}
 
 } // namespace
 
@@ -136,6 +164,59 @@ private Q_SLOTS:
         QVERIFY(!WorkerThreads::mayPutOff());
         WorkerThreads::allowPuttingOff(false);
         QTRY_COMPARE(WorkerThreads::working(), 0);
+    }
+
+    // A long work whose thread the system has no room to start (no process for its user) is not
+    // lost, nor run on its caller's thread: once the system has room again, it runs on a thread
+    // of its own, its caller waiting for it meanwhile. Seen in a copy of this test, of the nobody
+    // user when the test runs as root (whom the limit does not bind), short of processes until
+    // a process of the same user gives them back from outside (as prlimit does), once the copy
+    // waits for room.
+    void longWorkWaitsForItsThread()
+    {
+        const CopyOutcome copy = inACopy([](const auto &untried) -> QByteArray {
+            if (!becomeOrdinaryUser())
+                untried("Root cannot make a process of the nobody user here, which this test "
+                        "needs");
+            // What the copy waits in is shown to a process of its user only while the copy may
+            // be looked at, which a change of its user takes away.
+            ::prctl(PR_SET_DUMPABLE, 1);
+            struct rlimit processes = {};
+            if (::getrlimit(RLIMIT_NPROC, &processes) != 0)
+                untried("The limit on the user's processes cannot be read");
+            // Made before the shortage, which it ends once the copy sleeps waiting for room.
+            const pid_t waiting = ::getpid();
+            const pid_t ender = ::fork();
+            if (ender < 0)
+                untried("No process to end the shortage");
+            if (ender == 0) {
+                while (!sleeping(waiting) && ::getppid() == waiting)
+                    ::usleep(1000);
+                ::prlimit(waiting, RLIMIT_NPROC, &processes, nullptr);
+                ::_exit(0);
+            }
+            QByteArray wrong;
+            {
+                const ShortOf none(Scarce::Processes);
+                if (!none.isSet()) {
+                    ::kill(ender, SIGKILL);
+                    ::waitpid(ender, nullptr, 0);
+                    untried(none.reason().toUtf8());
+                }
+                LongWork::Progress progress(QStringLiteral("Working..."), false);
+                std::thread::id ranOn;
+                LongWork::run(progress, [&ranOn] { ranOn = std::this_thread::get_id(); });
+                if (ranOn == std::thread::id())
+                    wrong = "the work did not run";
+                else if (ranOn == std::this_thread::get_id())
+                    wrong = "the work ran on its caller's thread";
+            }
+            ::waitpid(ender, nullptr, 0);
+            return wrong;
+        });
+        if (copy.ended == CopyOutcome::Ended::Untried)
+            QSKIP(copy.told.constData());
+        QVERIFY2(copy.ended == CopyOutcome::Ended::Well, copy.told.constData());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/store/ProfileEditing.h"
 #include "support/FileBlocks.h"
 #include "support/Leases.h"
+#include "support/ShortOf.h"
 #include "support/TestEnv.h"
 #include "support/TrashCopySteps.h"
 
@@ -464,7 +465,9 @@ private Q_SLOTS:
     }
 
     // Refusals before anything is written: the movie, the image or the album folder is
-    // not there, or the image no longer qualifies.
+    // not there, or the image no longer qualifies; or the image, a healthy PDF, cannot be read
+    // now, the system having no room for its helper, which is a file object that cannot be made,
+    // never a picture that cannot be decoded.
     void refused_data()
     {
         QTest::addColumn<QString>("what");
@@ -481,6 +484,9 @@ private Q_SLOTS:
                    "height.";
         QTest::newRow("album folder gone") << "folder gone"
                                            << "An error has occured. Error - 0002";
+        QTest::newRow("image a PDF that cannot be read now, no descriptor to spare")
+                << "image not now"
+                << "An error has occured. Error - 0001";
     }
 
     void refused()
@@ -488,8 +494,11 @@ private Q_SLOTS:
         QFETCH(QString, what);
         QFETCH(QString, message);
         const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
-        const QString image = TestEnv::scratch() + QStringLiteral("/changing.png");
-        QVERIFY(TestEnv::makeImage(image, QSize(200, 200)));
+        const bool notNow = what == QLatin1String("image not now");
+        const QString image = TestEnv::scratch() + (notNow ? QStringLiteral("/good.pdf")
+                                                           : QStringLiteral("/changing.png"));
+        QVERIFY(notNow ? TestEnv::makePdf(image, QSizeF(200, 200))
+                       : TestEnv::makeImage(image, QSize(200, 200)));
         ProfileEditing::Edit edit = screenshotEdit(p, image);
         const QString movedMovie = TestEnv::scratch() + QStringLiteral("/moved.mp4");
         QFile::remove(movedMovie);
@@ -503,11 +512,18 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(image));
         } else if (what == QLatin1String("image small")) {
             QVERIFY(TestEnv::makeImage(image, QSize(139, 200)));
-        } else {
+        } else if (!notNow) {
             QVERIFY(QDir(TestEnv::albumFolder(QStringLiteral("Holidays"))).removeRecursively());
         }
 
+        std::optional<ShortOf> shortOf;
+        if (notNow) {
+            shortOf.emplace(Scarce::Descriptors);
+            if (!shortOf->isSet())
+                QSKIP(qPrintable(shortOf->reason()));
+        }
         const ProfileEditing::Outcome outcome = ProfileEditing::save(edit, kSaved);
+        shortOf.reset();
 
         QCOMPARE(outcome.result, ProfileEditing::Outcome::Result::Refused);
         QCOMPARE(outcome.message, message);

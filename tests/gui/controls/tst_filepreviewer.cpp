@@ -1,5 +1,6 @@
 #include "gui/controls/FilePreviewer.h"
 #include "support/PageHelpers.h"
+#include "support/ProcessCopy.h"
 #include "support/ShortOf.h"
 #include "support/TestWindows.h"
 
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // A file item whose protected place can be read back.
@@ -289,72 +289,66 @@ private Q_SLOTS:
         QCOMPARE(FilePreviewer::thumbnail(path, 160, 120).size(), size);
     }
 
-    // A PDF page whose helper the system has no room to start, no process for its user or no
-    // descriptor for the process, says nothing of the file: its item's work gives nothing, not
-    // even a failure, and the file is not remembered as unreadable: the next thumbnail, once a
-    // helper can start, draws it. Seen in a copy of this test, short of that for its first read;
-    // what binds an ordinary user alone is taken from the nobody user's copy when the test runs
-    // as root.
-    void pageWhoseHelperCannotStartIsReadAgain_data()
+    // A picture whose read the system has no room for says nothing of the file: a PDF page whose
+    // helper cannot be started, no process for its user or no descriptor for the process, and a
+    // JPEG or a PDF whose file cannot be opened, no descriptor being left at all. Its item's work
+    // gives nothing, not even a failure, and the file is not remembered as unreadable: the next
+    // thumbnail, once the system has room, draws it. Seen in a copy of this test, short of that
+    // for its first read only; what binds an ordinary user alone is taken from the nobody user's
+    // copy when the test runs as root.
+    void pictureReadWithoutRoomIsReadAgain_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("scarce");
-        QTest::newRow("no process to spare") << ShortOf::nameOf(Scarce::Processes);
-        QTest::newRow("no descriptor to spare") << ShortOf::nameOf(Scarce::Descriptors);
+        QTest::newRow("no process to spare") << "pdf" << ShortOf::nameOf(Scarce::Processes);
+        QTest::newRow("no descriptor to spare") << "pdf" << ShortOf::nameOf(Scarce::Descriptors);
+        QTest::newRow("JPEG whose file cannot be opened, no descriptor left")
+                << "jpeg" << ShortOf::nameOf(Scarce::Opens);
+        QTest::newRow("PDF whose file cannot be opened, no descriptor left")
+                << "pdf" << ShortOf::nameOf(Scarce::Opens);
     }
 
-    void pageWhoseHelperCannotStartIsReadAgain()
+    void pictureReadWithoutRoomIsReadAgain()
     {
+        QFETCH(QString, kind);
         QFETCH(QString, scarce);
         const QString folder = folderForAnyUser();
         QVERIFY(!folder.isEmpty());
-        const QString path = folder + QStringLiteral("/unstarted.pdf");
-        QVERIFY(TestEnv::makePdf(path, QSizeF(200, 150)));
-        const QSize size = FilePreviewer::thumbnailSize(QSize(200, 150), 160, 120);
+        const QString path = folder + QStringLiteral("/unread.") + kind;
+        const QString before = folder + QStringLiteral("/read before.") + kind;
+        const QSize shot(200, 150);
+        for (const QString &made : {path, before}) {
+            if (kind == QLatin1String("pdf"))
+                QVERIFY(TestEnv::makePdf(made, shot));
+            else
+                QVERIFY(TestEnv::makeImage(made, shot));
+        }
+        const QSize size = FilePreviewer::thumbnailSize(shot, 160, 120);
         const Scarce what = ShortOf::named(scarce);
 
-        // The copy tells what went wrong, or why it could not try, and ends.
-        int told[2];
-        QCOMPARE(::pipe(told), 0);
-        const pid_t copy = ::fork();
-        QVERIFY(copy >= 0);
-        if (copy == 0) {
-            ::close(told[0]);
-            const auto tell = [&told](const QByteArray &text, int code) {
-                if (::write(told[1], text.constData(), size_t(text.size())) != text.size())
-                    ::_exit(3);
-                ::_exit(code);
-            };
+        const CopyOutcome copy = inACopy([&](const auto &untried) -> QByteArray {
             if (what == Scarce::Processes && !becomeOrdinaryUser())
-                tell("Root cannot make a process of the nobody user here, which this row needs", 2);
+                untried("Root cannot make a process of the nobody user here, which this row needs");
+            // A picture of its kind read as it is read short of room, to the failure.
+            if (FilePreviewer::thumbnail(before, 160, 120).size() != size)
+                return "the picture read before was not drawn";
             QByteArray wrong;
             {
                 const ShortOf shortOf(what);
                 if (!shortOf.isSet())
-                    tell(shortOf.reason().toUtf8(), 2);
+                    untried(shortOf.reason().toUtf8());
                 const FilePreviewer item{QFileInfo(path)};
                 if (item.pictureTask(160, 120, {})())
-                    wrong += "the work of a page whose helper could not start gave a picture; ";
+                    wrong += "the work of a picture the system had no room to read gave a "
+                             "picture; ";
             }
             if (FilePreviewer::thumbnail(path, 160, 120).size() != size)
-                wrong += "the page was not drawn once its helper could start";
-            tell(wrong, wrong.isEmpty() ? 0 : 1);
-        }
-        ::close(told[1]);
-        QByteArray text;
-        char part[256];
-        for (ssize_t got = 0; (got = ::read(told[0], part, sizeof part)) != 0;) {
-            if (got > 0)
-                text.append(part, got);
-            else if (errno != EINTR)
-                break;
-        }
-        ::close(told[0]);
-        int status = 0;
-        QCOMPARE(::waitpid(copy, &status, 0), copy);
-        QVERIFY(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 2)
-            QSKIP(text.constData());
-        QVERIFY2(WEXITSTATUS(status) == 0, text.constData());
+                wrong += "the picture was not drawn once the system had room";
+            return wrong;
+        });
+        if (copy.ended == CopyOutcome::Ended::Untried)
+            QSKIP(copy.told.constData());
+        QVERIFY2(copy.ended == CopyOutcome::Ended::Well, copy.told.constData());
     }
 
     void hit_data()

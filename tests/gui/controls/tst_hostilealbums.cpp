@@ -15,6 +15,7 @@
 
 #include "core/media/DecodeGate.h"
 #include "core/media/PictureReader.h"
+#include "core/platform/BackOff.h"
 #include "core/platform/HelperProcess.h"
 #include "core/platform/WorkerThreads.h"
 #include "gui/controls/FilePreviewer.h"
@@ -25,22 +26,22 @@
 #include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
 #include "support/SanitizerBuild.h"
+#include "support/ShortOf.h"
 #include "support/TestWindows.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <cmath>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
 // What the process holds beside the decodes in flight while the grid renders an album.
 constexpr qint64 kBesideDecodes = qint64(160) * 1024 * 1024;
-// The longest the grid may take over an album of hostile pictures: on two busy cores the
-// slowest album here is made and rendered within 20 s.
-constexpr int kAlbumMs = 120000;
 
 qint64 megabytes(qint64 bytes)
 {
@@ -271,10 +272,10 @@ private Q_SLOTS:
         AlbumGrid album(folder);
         QCOMPARE(int(album.items.size()), copies);
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        // A page's helper draws it in some of its processor time, which a busy machine gives it
-        // more slowly.
-        QVERIFY(album.render(pdfImage ? std::max<int>(kAlbumMs, pageTurns(turnsOf(copies)))
-                                      : kAlbumMs));
+        // The grid puts no limit on the time a picture takes, which a busy machine gives it more
+        // slowly (a page's helper draws it in some of its processor time): its pass ends once
+        // every picture is made.
+        QVERIFY(album.render(TestEnv::untilCTestEndsMs()));
         const qint64 peak = PeakMemory::bytes();
         qInfo("%s: peak %lld MB, grown by %lld MB while the grid made %d pictures of %lld MB "
               "each on %d threads",
@@ -304,6 +305,7 @@ private Q_SLOTS:
     // once.
     void pagesThatNeverEnd()
     {
+        const PageTimeLimit pageTime;
         const QString folder = TestEnv::scratch() + QStringLiteral("/endless");
         QVERIFY(QDir().mkpath(folder));
         const QString first = folder + QStringLiteral("/0-page.pdf");
@@ -382,6 +384,7 @@ private Q_SLOTS:
 
     void picturesInViewBeforeSlowPages()
     {
+        const PageTimeLimit pageTime;
         QFETCH(int, threads);
         QFETCH(int, cellWidth);
         QFETCH(QList<int>, pages);
@@ -469,6 +472,7 @@ private Q_SLOTS:
     // reading it; once the file has changed, it is read again.
     void unreadablePageIsReadOnce()
     {
+        const PageTimeLimit pageTime;
         const QString folder = TestEnv::scratch() + QStringLiteral("/once");
         QVERIFY(QDir().mkpath(folder));
         const QString page = folder + QStringLiteral("/page.pdf");
@@ -771,6 +775,138 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!pageItem->currentImage().isNull(), pageTurns(1));
         QVERIFY(pageItem->currentImage() != FilePreviewer::cautionPicture());
         QCOMPARE(album.reads(0), 1);
+    }
+
+    // The grid's album shown while the system has no room for its reads: no descriptor left to
+    // open a file, or no process left, for a thread of the grid or a page's helper. Its cells
+    // keep their placeholders, no file is taken for unreadable, and once the system has room
+    // again every cell in view is drawn without any input, the grid asking again by itself; the
+    // works that found no thread waited for one. Each row in a copy of this program of its own,
+    // whose grid has started no thread before: one short of processes is the nobody user's when
+    // the test runs as root, whom that limit does not bind.
+    void albumDrawnOnceTheSystemHasRoom_data()
+    {
+        QTest::addColumn<QString>("scarce");
+        QTest::newRow("no descriptor left") << ShortOf::nameOf(Scarce::Opens);
+        QTest::newRow("no process left, for a thread or a helper")
+                << ShortOf::nameOf(Scarce::Processes);
+    }
+
+    void albumDrawnOnceTheSystemHasRoom()
+    {
+        QFETCH(QString, scarce);
+        if (qEnvironmentVariableIsSet(kCopyOfItsOwn)) {
+            albumDrawnOnceTheSystemHasRoomInThisCopy(ShortOf::named(scarce));
+            return;
+        }
+        const QString folder = folderForAnyUser();
+        QVERIFY(!folder.isEmpty());
+        // The copy's temporary home, where the nobody user too may make it.
+        const QString temporary = folder + QStringLiteral("/room-") + scarce;
+        QVERIFY(QDir().mkpath(temporary));
+        QVERIFY(QFile::setPermissions(temporary,
+                                      QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                              QFile::ReadGroup | QFile::WriteGroup |
+                                              QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::WriteOther | QFile::ExeOther));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kCopyOfItsOwn), QStringLiteral("1"));
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        // The platform's own, which the copy sets up in its own home: this test's is this user's.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess copy;
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        if (ShortOf::named(scarce) == Scarce::Processes) {
+            copy.setChildProcessModifier([] {
+                if (!becomeOrdinaryUser())
+                    ::_exit(6);
+            });
+        }
+        const QString row = QStringLiteral("albumDrawnOnceTheSystemHasRoom:") +
+                            QString::fromUtf8(QTest::currentDataTag());
+        copy.start(QCoreApplication::applicationFilePath(), {row});
+        QVERIFY(copy.waitForFinished(TestEnv::untilCTestEndsMs()));
+        const QString output = QString::fromUtf8(copy.readAll());
+        if (copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 6)
+            QSKIP("Root cannot make a process of the nobody user here, which this row needs");
+        if (const qsizetype at = output.indexOf(QStringLiteral("SKIP   : ")); at >= 0)
+            QSKIP(qPrintable(output.mid(at, output.indexOf(QLatin1Char('\n'), at) - at)));
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
+                 qPrintable(output));
+        // What the copy measured, after the name of its row.
+        for (const QString &line : output.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("QINFO  : ")))
+                qInfo("%s", qPrintable(line.mid(line.indexOf(QLatin1String(") ")) + 2)));
+        }
+    }
+
+private:
+    // Set in the environment of a copy of this program that runs one row of a test in a process
+    // of its own.
+    static constexpr const char *kCopyOfItsOwn = "VX_COPY_OF_ITS_OWN";
+
+    // An album as a user's: 80 items, three PDF pages of every four, JPEGs between them, shown
+    // while the process is short of what; the cells in view drawn once it has it again.
+    void albumDrawnOnceTheSystemHasRoomInThisCopy(Scarce what)
+    {
+        const QString folder = TestEnv::scratch() + QStringLiteral("/room");
+        const QString page = folder + QStringLiteral("-page.pdf");
+        const QString shot = folder + QStringLiteral("-shot.jpg");
+        QVERIFY(TestEnv::makePdf(page, QSizeF(200, 150)));
+        QVERIFY(TestEnv::makeImage(shot, QSize(320, 180)));
+        const auto isAPage = [](int cell) {
+            return cell % 4 != 3;
+        };
+        QVERIFY(AlbumGrid::fillInOrder(folder, 80, isAPage, page, shot));
+        if (what == Scarce::Opens) {
+            // The grid's reads of both kinds, once before the shortage: what UndefinedBehavior
+            // Sanitizer looks at of their objects' types is known by then, as it needs a
+            // descriptor to look. A grid short of processes starts its first thread short of them.
+            const QString before = folder + QStringLiteral("-before");
+            QVERIFY(AlbumGrid::fillInOrder(before, 2, isAPage, page, shot));
+            AlbumGrid read(before);
+            QVERIFY(read.render(TestEnv::untilCTestEndsMs()));
+        }
+
+        // Listed before: a folder is opened to be listed.
+        AlbumGrid album(folder);
+        std::optional<ShortOf> shortOf(std::in_place, what);
+        if (!shortOf->isSet())
+            QSKIP(qPrintable(shortOf->reason()));
+        QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
+        // The whole view drawn asks for the pictures of the cells in view.
+        album.grid.repaint(-1);
+        QList<int> inView;
+        for (int cell = 0; cell < cellsInView(album); ++cell)
+            inView.append(cell);
+        // Short of descriptors, each cell's read has found none; short of processes, no thread
+        // took up the reads the drawing asked for, the grid's first thread refused as it asked.
+        if (what == Scarce::Opens) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                    std::all_of(inView.cbegin(),
+                                inView.cend(),
+                                [&album](int cell) { return album.reads(cell) > 0; }),
+                    TestEnv::untilCTestEndsMs());
+        } else {
+            QCOMPARE(album.runs().size(), size_t(0));
+        }
+        for (const int cell : std::as_const(inView))
+            QVERIFY(album.items.at(size_t(cell))->currentImage().isNull());
+
+        shortOf.reset();
+        QElapsedTimer sinceTheEnd;
+        sinceTheEnd.start();
+        // Asked again within the back-off's longest wait, and read in turns of the pages'
+        // helpers.
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(album, inView),
+                                 BackOff::MostMs + pageTurns(turnsOf(inView.size())));
+        qInfo("the %lld cells in view drawn %lld ms after the end of the shortage",
+              qint64(inView.size()),
+              sinceTheEnd.elapsed());
+        const QImage caution = FilePreviewer::cautionPicture();
+        for (const int cell : std::as_const(inView))
+            QVERIFY(album.items.at(size_t(cell))->currentImage() != caution);
     }
 };
 

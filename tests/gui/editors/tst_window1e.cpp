@@ -9,6 +9,7 @@
 #include "core/media/PictureReader.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Trash.h"
+#include "core/text/Messages.h"
 #include "gui/Startup.h"
 #include "gui/app/App.h"
 #include "gui/app/MenuBar1.h"
@@ -23,6 +24,8 @@
 #include "support/HeldWorkerThreads.h"
 #include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
+#include "support/PageHelpers.h"
+#include "support/ShortOf.h"
 #include "support/TestWindows.h"
 #include "support/WorkProgressWatch.h"
 
@@ -962,6 +965,54 @@ private Q_SLOTS:
         verifyNothingSaved(p);
     }
 
+    // A healthy PDF that the system has no room to read now (no descriptor to spare for its
+    // helper) is not called undecodable: dropped, the drop says it cannot be read now and takes
+    // nothing; dropped and read while Change waits for it, the save saves nothing and says so in
+    // its own words, as of a file object that cannot be made, and the editor keeps its edit. Once
+    // the system has room, Change saves it.
+    void pictureNotReadNow_data()
+    {
+        QTest::addColumn<bool>("changeWaits"); // Change pushed while the drop is read
+        QTest::newRow("dropped") << false;
+        QTest::newRow("read while Change waits for it") << true;
+    }
+
+    void pictureNotReadNow()
+    {
+        QFETCH(bool, changeWaits);
+        const QString good = makePicture(QStringLiteral("good.pdf"), QSize(640, 480));
+        QVERIFY(!good.isEmpty());
+        addAlbum(QStringLiteral("Holidays"));
+        const Catalog::Profile p = addProfile(QStringLiteral("Holidays"));
+        Window1e *editor = edit(p);
+        QVERIFY(editor);
+        QString notShort;
+        readDropShortOf(
+                editor,
+                Scarce::Descriptors,
+                [editor, &good] { return editor->ScreenDrop->dropFiles({good}); },
+                changeWaits ? std::function<void()>([editor] { change(editor); }) : nullptr,
+                [editor] { return editor->screenshotDrop()->isReading(); },
+                notShort);
+        if (QTest::currentTestFailed())
+            return;
+        if (!notShort.isEmpty())
+            QSKIP(qPrintable(notShort));
+        QCOMPARE(Dialogs::messages(),
+                 QStringList{changeWaits ? Messages::noFileObject()
+                                         : QStringLiteral("'good.pdf' cannot be read now.")});
+        QVERIFY(!editorGone() && editor->isVisible());
+        QVERIFY(editor->s2NameField->text().isEmpty());
+        verifyNothingSaved(p);
+        Dialogs::clearHistory();
+
+        QVERIFY(dropOn(editor, {good}));
+        change(editor);
+        QTRY_VERIFY(editorGone());
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(stored(p.id).sName, kSavedShot + QStringLiteral(".pdf"));
+    }
+
     // The editor closed or destroyed while Change waits for its screenshot, before the read's
     // progress shows or once it shows over the editor (and goes with it), ends the wait as a
     // cancel does: nothing is saved, no file moves, and nothing of the drop comes later.
@@ -1063,6 +1114,11 @@ private Q_SLOTS:
             QVERIFY(file.resize(qint64(8) * 1024 * 1024 * 1024));
         }
 
+        // Left to end, the page is given up for its time, which it reaches well before any
+        // clock at any load.
+        std::optional<PageTimeLimit> pageTime;
+        if (!cancel)
+            pageTime.emplace();
         QElapsedTimer clock;
         WorkProgressWatch watch(editor, [&](QProgressDialog *) {
             if (cancel)

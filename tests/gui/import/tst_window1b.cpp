@@ -12,6 +12,7 @@
 #include "core/platform/Resources.h"
 #include "core/platform/ToolRunner.h"
 #include "core/platform/WorkerThreads.h"
+#include "core/text/Messages.h"
 #include "gui/Startup.h"
 #include "gui/app/MenuBar1.h"
 #include "gui/import/DropCanvas.h"
@@ -25,6 +26,7 @@
 #include "support/HostilePictures.h"
 #include "support/MainWindowDriver.h"
 #include "support/PageHelpers.h"
+#include "support/ShortOf.h"
 #include "support/TestWindows.h"
 #include "support/WorkProgressWatch.h"
 
@@ -1193,6 +1195,53 @@ private Q_SLOTS:
                  QStringList{sName});
         QCOMPARE(contentOf(TestEnv::screenshotPath(QStringLiteral("Holidays"), sName)),
                  contentOf(source));
+    }
+
+    // A healthy PDF dropped while the system has no room to start its helper (no descriptor to
+    // spare) is not called undecodable: the drop says it cannot be read now and takes nothing.
+    // Import pushed while such a drop is read stores nothing, the store saying so in its own
+    // words, as of a file object that cannot be made, and the window keeps its record for Import
+    // to be pushed again. Once the system has room, the same PDF is taken.
+    void screenshotNotReadNow_data()
+    {
+        QTest::addColumn<bool>("importWaits"); // Import pushed while the drop is read
+        QTest::newRow("dropped") << false;
+        QTest::newRow("stored while its drop is read") << true;
+    }
+
+    void screenshotNotReadNow()
+    {
+        QFETCH(bool, importWaits);
+        const QString good = image(QStringLiteral("good.pdf"), QSize(640, 480));
+        Window1b *w = importWindowOfAMovie();
+        QVERIFY(w);
+        QString notShort;
+        readDropShortOf(
+                w,
+                Scarce::Descriptors,
+                [w, &good] { return w->ScreenDrop->dropFiles({good}); },
+                importWaits ? std::function<void()>(clickImport) : nullptr,
+                [w] { return w->screenshotDrop()->isReading(); },
+                notShort);
+        if (QTest::currentTestFailed())
+            return;
+        if (!notShort.isEmpty())
+            QSKIP(qPrintable(notShort));
+        if (importWaits) {
+            QCOMPARE(Dialogs::messages(), QStringList{Messages::noFileObject()});
+            QVERIFY(!importWindowGone());
+            verifyRecordOfMp4(w, m_mp4, QStringLiteral("movie.mp4"));
+            verifyNothingStored({QStringLiteral("Holidays")});
+        } else {
+            QCOMPARE(Dialogs::messages(),
+                     QStringList{QStringLiteral("'good.pdf' cannot be read now.")});
+        }
+        QCOMPARE(w->pendingScreenshot(), QString());
+        Dialogs::clearHistory();
+
+        QVERIFY(dropScreenshot(good));
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(w->pendingScreenshot(), good);
     }
 
     // Import pushed again while the first push waits (Return, which the window's key handler

@@ -195,8 +195,12 @@ private Q_SLOTS:
                              QByteArray::number(whole.size()));
     }
 
+    // The open waits for the movie's own event, its first frame, however long a busy machine
+    // takes to decode it: the limit of the open's wait is the behaviour of a server that never
+    // answers, not of this one.
     void opensServedMovie()
     {
+        Movie::setOpenTimeout(TestEnv::untilCTestEndsMs());
         const auto movie = Movie::OpenURL(movieAddress());
         QVERIFY(movie);
         QCOMPARE(movie->baseSize(), QSize(640, 480));

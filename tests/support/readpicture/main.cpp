@@ -5,7 +5,7 @@
 // resource folder is not whole (a copy of this program in a folder of its own finds its
 // Resources beside that folder).
 //
-//     vx_readpicture [--limit BYTES | --starve] [--pause] [--short-of WHAT]
+//     vx_readpicture [--limit BYTES | --starve] [--pause] [--short-of WHAT] [--page-limit MS]
 //                    <width> <height> <picture>...
 //     vx_readpicture --refusal <picture>...
 //
@@ -20,15 +20,17 @@
 // reader is set up), so the set-up gets no memory at all. Refused as --limit is.
 // --pause: once a picture's reader is set up (a PDF's helper has told its page's size), prints
 // "opened" and waits for a line on its input before it reads the picture.
-// --short-of: the first picture is read while the process is short of WHAT (ShortOf: processes
-// or descriptors), the others once it has it again. When it cannot be made short of it, prints
-// "not short of <what>: <reason>" and ends with exit code five.
+// --short-of: the first picture is read while the process is short of WHAT (ShortOf: processes,
+// descriptors or opens), the others once it has it again. When it cannot be made short of it,
+// prints "not short of <what>: <reason>" and ends with exit code five.
+// --page-limit: a PDF's page has MS of processor time (PageTimeLimit), not the reader's own.
 // --refusal: prints, for each picture, the refusal a screenshot drop shows for it (empty when it
 // is taken), one line each.
 
 #include "core/import/ScreenshotImage.h"
 #include "core/media/PictureReader.h"
 #include "core/platform/HelperProcess.h"
+#include "support/PageHelpers.h"
 #include "support/PeakMemory.h"
 #include "support/ShortOf.h"
 
@@ -78,6 +80,7 @@ int main(int argc, char *argv[])
     bool starve = false;
     bool pause = false;
     std::optional<Scarce> scarce;
+    std::optional<PageTimeLimit> pageLimit;
     for (;;) {
         if (arguments.value(0) == QLatin1String("--limit")) {
             limit = arguments.value(1).toLongLong();
@@ -91,6 +94,9 @@ int main(int argc, char *argv[])
             arguments = arguments.mid(1);
         } else if (arguments.value(0) == QLatin1String("--short-of")) {
             scarce = ShortOf::named(arguments.value(1));
+            arguments = arguments.mid(2);
+        } else if (arguments.value(0) == QLatin1String("--page-limit")) {
+            pageLimit.emplace(arguments.value(1).toLongLong());
             arguments = arguments.mid(2);
         } else {
             break;
