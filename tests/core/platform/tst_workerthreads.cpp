@@ -211,6 +211,10 @@ private Q_SLOTS:
                 else if (ranOn == std::this_thread::get_id())
                     wrong = "the work ran on its caller's thread";
             }
+            // A work that never waited for room leaves the ender looking for a wait that never
+            // comes.
+            if (!wrong.isEmpty())
+                ::kill(ender, SIGKILL);
             ::waitpid(ender, nullptr, 0);
             return wrong;
         });
