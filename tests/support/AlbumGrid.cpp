@@ -16,33 +16,30 @@
 class AlbumGrid::RunLog
 {
 public:
-    // Notes that a run begins; its place in the order of the runs.
-    quint64 begin() { return m_begun.fetch_add(1); }
-    void add(quint64 order, const Run &run)
+    // Notes that a run begins or ends; its place among the beginnings and ends of the runs.
+    quint64 mark() { return m_marks.fetch_add(1); }
+    void add(const Run &run)
     {
         const std::lock_guard lock(m_mutex);
-        m_runs.emplace_back(order, run);
+        m_runs.push_back(run);
     }
     std::vector<Run> runs() const
     {
-        std::vector<std::pair<quint64, Run>> noted;
+        std::vector<Run> noted;
         {
             const std::lock_guard lock(m_mutex);
             noted = m_runs;
         }
-        std::sort(noted.begin(), noted.end(), [](const auto &a, const auto &b) {
-            return a.first < b.first;
+        std::sort(noted.begin(), noted.end(), [](const Run &a, const Run &b) {
+            return a.began < b.began;
         });
-        std::vector<Run> runs;
-        for (const auto &[order, run] : noted)
-            runs.push_back(run);
-        return runs;
+        return noted;
     }
 
 private:
-    std::atomic<quint64> m_begun{0};
+    std::atomic<quint64> m_marks{0};
     mutable std::mutex m_mutex;
-    std::vector<std::pair<quint64, Run>> m_runs;
+    std::vector<Run> m_runs;
 };
 
 namespace {
@@ -64,13 +61,13 @@ public:
         if (!task)
             return task;
         return [task, cell = m_cell, log = m_log] {
-            const quint64 order = log->begin();
+            const quint64 began = log->mark();
             std::optional<QImage> made = task();
             // Told again as the read told it, for the renderer, which asks once.
             const bool putOff = WorkerThreads::takePutOff();
             if (putOff)
                 WorkerThreads::putOff();
-            log->add(order, {cell, putOff});
+            log->add({cell, putOff, began, log->mark()});
             return made;
         };
     }

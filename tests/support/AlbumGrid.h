@@ -58,12 +58,15 @@ struct AlbumGrid
     bool render(int timeoutMs, int width = 160);
 
     // One run of an item's picture work on the renderer's threads: the item's cell (its place in
-    // the folder's list), and whether the read was put off for its turn at a PDF page's helper
-    // rather than done.
+    // the folder's list), whether the read was put off for its turn at a PDF page's helper rather
+    // than done, and the places of its beginning and its end among the beginnings and ends of all
+    // the fill's runs, which tell what waited for what whatever the time each took.
     struct Run
     {
         int cell = 0;
         bool putOff = false;
+        quint64 began = 0;
+        quint64 ended = 0;
     };
     // The runs of the pictures of the items of the latest fill, in the order they began. Any
     // thread.

@@ -34,7 +34,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unistd.h>
 
@@ -94,6 +96,30 @@ QList<std::shared_ptr<FilePreviewer>> wholeRowsInView(const AlbumGrid &album)
 bool isPage(const std::shared_ptr<FilePreviewer> &item)
 {
     return item->filePtr.fileName().endsWith(QLatin1String(".pdf"));
+}
+
+// Whether each picture that is no page among the album's first cells began to be made before
+// any page's read ended, in the grid's latest fill: a picture that waited for a thread a page's
+// helper held would begin only once that read had ended. Told by the order of the runs, not by
+// whether a helper still runs once the picture has come, which a busy machine decides: it may
+// give a page's helper its whole processor time before it gives the picture's read a moment.
+bool picturesBeganBeforeAnyPageEnded(const AlbumGrid &album, int cells)
+{
+    const std::vector<AlbumGrid::Run> runs = album.runs();
+    quint64 firstPageEnd = std::numeric_limits<quint64>::max();
+    for (const AlbumGrid::Run &run : runs) {
+        if (!run.putOff && isPage(album.items.at(size_t(run.cell))))
+            firstPageEnd = std::min(firstPageEnd, run.ended);
+    }
+    for (int cell = 0; cell < cells; ++cell) {
+        if (isPage(album.items.at(size_t(cell))))
+            continue;
+        const auto first = std::find_if(
+                runs.cbegin(), runs.cend(), [cell](const auto &run) { return run.cell == cell; });
+        if (first == runs.cend() || first->began > firstPageEnd)
+            return false;
+    }
+    return true;
 }
 
 // The cells a drawing of the grid's whole view shows at the top of its album: every whole
@@ -323,13 +349,11 @@ private Q_SLOTS:
         const std::shared_ptr<FilePreviewer> shot = album.items.back();
         QCOMPARE(shot->filePtr.fileName(), QStringLiteral("shot.jpg"));
         QVERIFY(QTest::qWaitForWindowExposed(&album.grid));
-        // The picture in view comes while the pages' first helpers still run: no thread of the
-        // grid waits for them.
+        // The picture in view is made with no thread of the grid waiting for the pages: its read
+        // begins before any page's read has ended.
         QTRY_VERIFY_WITH_TIMEOUT(!shot->currentImage().isNull(), pageTurns(1));
-        const QList<qint64> running = pdfPageHelpers();
-        const QSet<qint64> seen = helpers.seen();
-        for (const qint64 helper : seen)
-            QVERIFY2(running.contains(helper), "a page's helper ended before the picture came");
+        QVERIFY2(picturesBeganBeforeAnyPageEnded(album, int(album.items.size())),
+                 "the picture waited for a page's read to end");
         // The picture may come before any page's helper has started: the pages are read all the
         // same.
         QTRY_VERIFY_WITH_TIMEOUT(helpers.started() > 0, pageTurns(1));
@@ -347,9 +371,9 @@ private Q_SLOTS:
     }
 
     // An album of 200 items whose first cells in view are mostly pages that never end drawing:
-    // the JPEGs in view are drawn while every page's helper still runs, whether the pages in view
-    // are fewer than the threads that may wait away from the grid's pool or more, with as few
-    // threads as two cores give the renderer or as many as eight. Filled again while its pages
+    // the JPEGs in view are drawn without waiting for any page's read to end, whether the pages
+    // in view are fewer than the threads that may wait away from the grid's pool or more, with as
+    // few threads as two cores give the renderer or as many as eight. Filled again while its pages
     // run, as selecting an album again does, the grid stops the pages it asked for before, so
     // that each of them is read once more for the new items, not left running to the end of its
     // time in front of them. Made whole after, the album has each of its items read once, however
@@ -403,8 +427,6 @@ private Q_SLOTS:
 
         const PageHelperWatch helpers;
         {
-            // The helpers of the items the grid held before: the new items' pages stop them.
-            QSet<qint64> before;
             auto album = std::make_unique<AlbumGrid>(folder);
             album->grid.renderer()->setMaxThreadCount(threads);
             album->grid.setGridSize(cellWidth);
@@ -413,7 +435,6 @@ private Q_SLOTS:
                 // Once the first pages' helpers run, the same files in new items, as the album
                 // list does when its album is selected again.
                 QTRY_COMPARE_WITH_TIMEOUT(helpers.started(), int(atOnce), pageTurns(1));
-                before = helpers.seen();
                 album->select(folder);
             }
 
@@ -421,7 +442,7 @@ private Q_SLOTS:
             const qsizetype pictures = std::count_if(
                     inView.cbegin(), inView.cend(), [](const auto &item) { return !isPage(item); });
             QVERIFY(pictures > 0);
-            // No page's helper has ended, by its time or otherwise, when the last of them comes.
+            // Each of them began before any page's read had ended.
             QTRY_VERIFY_WITH_TIMEOUT(std::all_of(inView.cbegin(),
                                                  inView.cend(),
                                                  [](const auto &item) {
@@ -429,11 +450,8 @@ private Q_SLOTS:
                                                             !item->currentImage().isNull();
                                                  }),
                                      pageTurns(1));
-            const QList<qint64> running = pdfPageHelpers();
-            const QSet<qint64> seen = helpers.seen() - before;
-            for (const qint64 helper : seen)
-                QVERIFY2(running.contains(helper),
-                         "a page's helper had ended before the pictures in view came");
+            QVERIFY2(picturesBeganBeforeAnyPageEnded(*album, int(inView.size())),
+                     "a picture in view waited for a page's read to end");
             const QImage caution = FilePreviewer::cautionPicture();
             for (const std::shared_ptr<FilePreviewer> &item : inView)
                 QVERIFY(isPage(item) || item->currentImage() != caution);
