@@ -1,6 +1,7 @@
 #include "core/store/ScreenshotStore.h"
 
 #include "core/catalogue/DataFolder.h"
+#include "core/platform/Shortage.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -200,14 +202,19 @@ QString existingAlbumFolder(const QString &albumName)
     return usable ? path : QString();
 }
 
-FolderNames screenshotListing(const QString &albumFolder, const QString &storeFolder)
+FolderNames screenshotListing(const QString &albumFolder, const QString &storeFolder, bool *notNow)
 {
+    if (notNow)
+        *notNow = false;
     const QString folder = QDir(albumFolder).absolutePath();
     if (!insideStoreAt(albumFolder, storeFolder) || !QFileInfo(albumFolder).isDir())
         return FolderNames(folder);
     DIR *dir = opendir(QFile::encodeName(albumFolder).constData());
-    if (!dir)
+    if (!dir) {
+        if (notNow)
+            *notNow = isShortage(errno);
         return FolderNames(folder);
+    }
     const int dirFd = dirfd(dir);
     const QString prefix = folder + QLatin1Char('/');
     // The names as the file system gives them, each ended by a null character (which no

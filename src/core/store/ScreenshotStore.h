@@ -38,8 +38,11 @@ QFileInfoList albumItems();
 QStringList screenshotNames(const QString &albumFolder);
 // The same names as one list of the album folder's names (its folder the album folder's
 // absolute path), for the store at storeFolder (that of folder()). It reads nothing else, so
-// it may run on any thread.
-FolderNames screenshotListing(const QString &albumFolder, const QString &storeFolder);
+// it may run on any thread. When the system had no descriptor or memory to spare to open the
+// folder, the list is empty and *notNow, if given, is set: that says nothing of the folder,
+// which may be listed again a while later.
+FolderNames
+screenshotListing(const QString &albumFolder, const QString &storeFolder, bool *notNow = nullptr);
 
 // The path of the album folder of that name: a direct child of the store. Empty when the
 // name could not name one (empty, "." or "..", or holding "/" or a null character).

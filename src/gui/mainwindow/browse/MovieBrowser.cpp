@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <future>
@@ -27,11 +28,20 @@
 
 namespace {
 
+// An album folder's listing, and whether the system had no room for it.
+struct Listing
+{
+    FolderNames names;
+    bool notNow = false;
+};
+
 // The grid's names of an album folder, listed meanwhile on a thread of their own.
-std::future<FolderNames> screenshotNamesLater(const QString &albumFolder)
+std::future<Listing> screenshotNamesLater(const QString &albumFolder)
 {
     const auto list = [albumFolder, store = ScreenshotStore::folder()] {
-        return ScreenshotStore::screenshotListing(albumFolder, store);
+        Listing listing;
+        listing.names = ScreenshotStore::screenshotListing(albumFolder, store, &listing.notNow);
+        return listing;
     };
     try {
         return std::async(std::launch::async, list);
@@ -81,6 +91,7 @@ void MovieBrowser::changeAlbum()
         field->setText(QString());
     w.setRecordID(0);
     w.PreviewCanvas1->clear();
+    m_unlisted.clear();
 
     // A reload that emptied the list leaves no album to look up.
     const int row = w.Listbox1->ListIndex();
@@ -110,15 +121,36 @@ std::optional<QString> MovieBrowser::lookUpAlbum(const ListBox *albumList)
 
 void MovieBrowser::fillGridFromFolder(const QString &folder)
 {
-    fillGrid(ScreenshotStore::screenshotListing(folder, ScreenshotStore::folder()));
+    bool notNow = false;
+    FolderNames names =
+            ScreenshotStore::screenshotListing(folder, ScreenshotStore::folder(), &notNow);
+    fillGrid(std::move(names), notNow, folder);
 }
 
-void MovieBrowser::fillGrid(FolderNames &&names)
+void MovieBrowser::fillGrid(FolderNames &&names, bool notNow, const QString &folder)
 {
     const auto shared = std::make_shared<const FolderNames>(std::move(names));
     for (qsizetype k = 0; k < shared->size(); ++k)
         w.PreviewCanvas1->addObject(std::make_shared<FilePreviewer>(shared, k), false);
     w.PreviewCanvas1->repaint(-1);
+    if (notNow) {
+        listAgainLater(folder);
+    } else {
+        m_unlisted.clear();
+        m_listWait.reset();
+    }
+}
+
+void MovieBrowser::listAgainLater(const QString &folder)
+{
+    m_unlisted = folder;
+    QTimer::singleShot(m_listWait.next(), w.PreviewCanvas1, [this, folder] {
+        // Another album shown meanwhile, or none: nothing to list again.
+        if (m_unlisted != folder)
+            return;
+        w.PreviewCanvas1->clear();
+        fillGridFromFolder(folder);
+    });
 }
 
 void MovieBrowser::populateListBox(ListBox *list, const QList<QStringList> &records)
@@ -129,6 +161,7 @@ void MovieBrowser::populateListBox(ListBox *list, const QList<QStringList> &reco
 void MovieBrowser::reloadMovies()
 {
     w.PreviewCanvas1->clear();
+    m_unlisted.clear();
 
     // Both lists stand on one reading of the profiles' IDs, so row k of the visible list and
     // row k of its hidden copy are the same movie; their texts are read when the lists need
@@ -136,9 +169,10 @@ void MovieBrowser::reloadMovies()
     // grid then shows.
     const bool withSizes = w.Listbox1->ListCount() > 0;
     // The first album's screenshots are listed meanwhile.
-    std::future<FolderNames> names;
+    std::future<Listing> names;
+    const QString firstAlbum = withSizes ? w.Listbox1->Cell(0, 1) : QString();
     if (withSizes)
-        names = screenshotNamesLater(w.Listbox1->Cell(0, 1));
+        names = screenshotNamesLater(firstAlbum);
     const auto ids = MovieRows::readIds();
     w.Listbox2->setRowSource(MovieRows::listed(
             ids,
@@ -146,8 +180,10 @@ void MovieBrowser::reloadMovies()
             Pictures::pixmap(QStringLiteral("Favicon.png"), QStringLiteral("Favicon_mask.jpg"))));
     w.Listbox2X->setRowSource(MovieRows::table(ids));
 
-    if (withSizes)
-        fillGrid(names.get());
+    if (withSizes) {
+        Listing listing = names.get();
+        fillGrid(std::move(listing.names), listing.notNow, firstAlbum);
+    }
 }
 
 void MovieBrowser::createAlbum()

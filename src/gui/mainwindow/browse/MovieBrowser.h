@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/BackOff.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,8 +67,16 @@ private:
     void fillGridFromFolder(const QString &folder);
     // Fills a list with rows of texts, one cell per text, replacing what it held.
     static void populateListBox(ListBox *list, const QList<QStringList> &records);
-    // The files of these names into the grid, then the whole grid drawn.
-    void fillGrid(FolderNames &&names);
+    // The files of these names into the grid, then the whole grid drawn. notNow: the listing of
+    // folder, the album folder they are of, found no room (listAgainLater).
+    void fillGrid(FolderNames &&names, bool notNow, const QString &folder);
+    // An album folder that the system had no room to list (no descriptor or memory to spare)
+    // shows an empty grid meanwhile, and is listed again a while later, and after a longer while
+    // again for as long as it finds no room (BackOff), while the grid is still to show it.
+    void listAgainLater(const QString &folder);
 
     Window1Form &w; // the main window's form
+    // The album folder to be listed again, empty when none; and the wait before the next try.
+    QString m_unlisted;
+    BackOff m_listWait;
 };

@@ -13,6 +13,7 @@
 #include "gui/platform/ListBox.h"
 #include "support/HeldWorkerThreads.h"
 #include "support/MainWindowDriver.h"
+#include "support/ShortOf.h"
 #include "support/TestWindows.h"
 
 #include <QCheckBox>
@@ -151,6 +152,32 @@ private Q_SLOTS:
         QVERIFY(Dialogs::messages().isEmpty());
         QCOMPARE(window.AlbumField()->text(), QStringLiteral("Bob's"));
         QCOMPARE(TestEnv::gridFiles().size(), 2);
+    }
+
+    // An album selected while the application has no descriptor left to list its folder shows an
+    // empty grid meanwhile, not an album without screenshots for good: once the system has room
+    // again, its screenshots come without any input.
+    void albumListedOnceTheSystemHasRoom()
+    {
+        addAlbum(QStringLiteral("Bob's"));
+        addAlbum(QStringLiteral("Zoo"));
+        addMovie(
+                QStringLiteral("Bob's"), QStringLiteral("a.mp4"), QStringLiteral("2026121210.jpg"));
+        addMovie(QStringLiteral("Zoo"), QStringLiteral("c.mp4"), QStringLiteral("2026121212.jpg"));
+        refresh();
+        const MainWindowDriver window;
+        QCOMPARE(TestEnv::gridFiles(), QStringList{"2026121210.jpg"});
+        {
+            const ShortOf none(Scarce::Opens);
+            if (!none.isSet())
+                QSKIP(qPrintable(none.reason()));
+            window.Listbox1()->setListIndex(TestEnv::albumRow("Zoo"));
+            QVERIFY(TestEnv::gridFiles().isEmpty());
+        }
+        QVERIFY(Dialogs::messages().isEmpty());
+        QCOMPARE(window.AlbumField()->text(), QStringLiteral("Zoo"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+                TestEnv::gridFiles(), QStringList{"2026121212.jpg"}, TestEnv::untilCTestEndsMs());
     }
 
     void albumsWithoutRowsOrOutsideTheStore()
