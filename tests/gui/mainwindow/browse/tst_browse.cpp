@@ -167,6 +167,9 @@ private Q_SLOTS:
         refresh();
         const MainWindowDriver window;
         QCOMPARE(TestEnv::gridFiles(), QStringList{"2026121210.jpg"});
+        // The first album's reads have ended: none lets a descriptor go during the shortage, for
+        // the listing to take.
+        QVERIFY(idleWorkerThreads());
         {
             const ShortOf none(Scarce::Opens);
             if (!none.isSet())
