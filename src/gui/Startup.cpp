@@ -35,6 +35,7 @@ void ignoreFileSizeSignal()
 bool start()
 {
     ignoreFileSizeSignal();
+    WorkerThreads::keepQtPoolThreads();
     FileTypes::_Initialize();
     ModalDialog::setMenuInstaller(&MenuBar1::installWithSecondaryRule);
     LongWork::setWaiter(&WorkProgress::wait);

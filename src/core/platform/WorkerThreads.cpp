@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -280,6 +281,48 @@ void setAwayWatch(std::function<void(bool away)> watch)
 int working()
 {
     return s_working.load();
+}
+
+bool keepQtPoolThreads()
+{
+    // Each start holds its thread until all have begun, so that each begins on a thread of its
+    // own: a pool starts a thread only while none of its own is free. What they share is no
+    // capture of theirs: a work handed to a thread the pool has already reaches it under Qt's own
+    // lock, which thread checkers cannot see in the system's Qt; ours, which they see, orders it.
+    struct Starts
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        quint64 round = 0;
+        quint64 released = 0;
+        int begun = 0;
+    };
+    // Never destroyed: a start that the wait below gave up on may begin at any later time.
+    static Starts &starts = *new Starts;
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    {
+        const std::lock_guard lock(starts.mutex);
+        ++starts.round;
+        starts.begun = 0;
+    }
+    for (int k = 0; k < count; ++k) {
+        pool->start([] {
+            std::unique_lock lock(starts.mutex);
+            const quint64 round = starts.round;
+            ++starts.begun;
+            starts.changed.notify_all();
+            starts.changed.wait(lock, [round] { return starts.released >= round; });
+        });
+    }
+    std::unique_lock lock(starts.mutex);
+    const bool all = starts.changed.wait_for(lock,
+                                             std::chrono::milliseconds(kQtThreadsStartMs),
+                                             [count] { return starts.begun >= count; });
+    starts.released = starts.round;
+    starts.changed.notify_all();
+    return all;
 }
 
 void exitIfWorking(int code)

@@ -97,6 +97,20 @@ bool takePutOff();
 // How many works started are waiting or running, in both pools. Any thread.
 int working();
 
+// Qt's own pool (QThreadPool::globalInstance()), on which Qt splits the scaling and conversion
+// of a large picture and the drawing of one scaled, whatever thread asks: the window's thread as
+// it draws the grid, a worker as it makes a picture. Qt starts those threads as they are first
+// needed and ends each once it has been idle for half a minute, so it would start them again in
+// the middle of any shortage: a thread of Qt's started with no descriptor left cannot set up its
+// events, which ends the process, and one the system refuses is counted by the pool as running
+// for good while the work handed to it is lost, its asker waiting for it for ever. Started all at
+// once here, while there is room, and kept until the application object ends them, they are never
+// started again. Called as the application starts, once its application object exists; a thread
+// the system refuses even now is waited for no longer than kQtThreadsStartMs, and the pool then
+// has one thread fewer. True when each of the pool's threads began.
+bool keepQtPoolThreads();
+constexpr int kQtThreadsStartMs = 10000;
+
 // Called once the windows are gone: when work is still waiting or running, ends the process at
 // once with code, without waiting for it and without destroying the process's static objects
 // under it (standard output is flushed first). Returns when no work is left.

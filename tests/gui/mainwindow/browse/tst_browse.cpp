@@ -1,4 +1,5 @@
 #include "core/catalogue/Catalog.h"
+#include "core/platform/WorkerThreads.h"
 #include "core/text/ByteSizeText.h"
 #include "gui/Startup.h"
 #include "gui/app/App.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -640,6 +642,58 @@ private Q_SLOTS:
         QCOMPARE(grid->previewWidth(), 165);
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(pictureWidths(), madeForTheCells());
+    }
+
+    // Qt scales a picture, and draws one scaled, on the threads of its own pool; a thread of
+    // Qt's started while the application has no descriptor left cannot set up its events, which
+    // ends the application. A new cell size in such a shortage, however long after the start,
+    // draws the grid's pictures scaled meanwhile, and at the new size once the system has room.
+    void cellSizeChangedWithNoDescriptorLeft()
+    {
+        // As in an application just started, whose pool has no thread yet.
+        Startup::shutDown();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(Startup::start());
+        addAlbum(QStringLiteral("A"));
+        for (const char *name : {"1", "2", "3"}) {
+            addMovie(QStringLiteral("A"),
+                     QLatin1String(name) + QStringLiteral(".mp4"),
+                     QLatin1String(name) + QStringLiteral(".jpg"));
+        }
+        refresh();
+        const MainWindowDriver window;
+        PreviewCanvas *grid = window.PreviewCanvas1();
+        QVERIFY(TestEnv::showGridPictures(grid));
+        QVERIFY(idleWorkerThreads());
+        // A pool whose idle threads end starts them again when next asked: the shortage comes
+        // once the threads Qt's pool had have been idle that long.
+        if (const int idleLife = QThreadPool::globalInstance()->expiryTimeout(); idleLife >= 0)
+            QTest::qWait(idleLife + 1000);
+
+        QSignalSpy finished(grid->renderer(), &UpdatingThread::passFinished);
+        const int before = grid->objectAt(0)->currentImage().width();
+        {
+            const ShortOf none(Scarce::Opens);
+            if (!none.isSet())
+                QSKIP(qPrintable(none.reason()));
+            // The largest cells: the pictures of the old size are drawn scaled to them now.
+            window.cSlider1()->setFocus();
+            QTest::keyClick(window.cSlider1(), Qt::Key_End);
+            grid->repaint(-1);
+            // However many of its threads Qt splits a drawing among: all of them at once.
+            QVERIFY(WorkerThreads::keepQtPoolThreads());
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestEnv::untilCTestEndsMs());
+            QCOMPARE(grid->objectAt(0)->currentImage().width(), before);
+        }
+        FilePreviewer fresh(QFileInfo(TestEnv::store() + QStringLiteral("/A/1.jpg")));
+        fresh.update(grid->previewWidth(), grid->previewHeight());
+        const int madeForTheCells = fresh.currentImage().width();
+        QVERIFY(madeForTheCells > before);
+        for (int i = 0; i < grid->ObjectCount(); ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(grid->objectAt(i)->currentImage().width(),
+                                      madeForTheCells,
+                                      TestEnv::untilCTestEndsMs());
+        }
     }
 
     // A JPEG 2000 and a PDF screenshot show in the grid like any picture, and are clicked like
