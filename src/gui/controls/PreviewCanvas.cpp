@@ -189,8 +189,11 @@ int PreviewCanvas::ObjectCount() const
 void PreviewCanvas::clear()
 {
     objects.clear();
-    // A refill must not show a frame on whatever item lands at the old index.
+    // A refill must not show a frame on whatever item lands at the old index, nor take the items
+    // that land at the old indices for items whose picture is made: such an item, whose first
+    // read found no room, would never be asked for again.
     selectedIdx = -1;
+    lastUpdated.clear();
     updater->listCleared();
     repaint(-1);
 }
@@ -200,6 +203,13 @@ void PreviewCanvas::clear(int index)
     if (index < 0 || index >= objects.size())
         return;
     objects.removeAt(index);
+    // The memory of pictures made, by index, follows the items that move up.
+    QSet<int> made;
+    for (const int at : std::as_const(lastUpdated)) {
+        if (at != index)
+            made.insert(at > index ? at - 1 : at);
+    }
+    lastUpdated = made;
     // The selection stays with its item.
     if (index == selectedIdx)
         selectedIdx = -1;

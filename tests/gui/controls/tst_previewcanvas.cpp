@@ -1028,6 +1028,46 @@ private Q_SLOTS:
                  FilePreviewer::thumbnailSize(QSize(156, 116), 240, canvas->previewHeight()));
     }
 
+    void askedAgainWhereverTheListPutsIt_data()
+    {
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<bool>("removedBefore");
+        QTest::newRow("the list emptied and filled again") << true << false;
+        QTest::newRow("an item before it removed") << false << true;
+    }
+
+    // An item of whose picture nothing was learnt is asked for again by itself after the list
+    // changed, in whichever cell it then is: the grid's memory of the cells whose picture was
+    // made goes with the items it was made for, not to the items that take their cells.
+    void askedAgainWhereverTheListPutsIt()
+    {
+        QFETCH(bool, emptied);
+        QFETCH(bool, removedBefore);
+        ProbeCanvas *canvas = makeCanvas(QSize(590, 350));
+        QVERIFY(canvas);
+        if (emptied)
+            QVERIFY(fill(4));
+        canvas->clear();
+        m_items.clear();
+        for (int i = 0; i < 4; ++i) {
+            m_items.push_back(std::make_shared<ProbeItem>(cellPicture(10 + i), i, &m_log));
+            canvas->addObject(m_items.back(), false);
+        }
+        const std::shared_ptr<ProbeItem> item = m_items.at(2);
+        item->learnsNothing = true;
+        canvas->repaint(-1);
+        QVERIFY(picturesShown());
+        QVERIFY(item->currentImage().isNull());
+        if (removedBefore) {
+            canvas->clear(0);
+            QCOMPARE(canvas->objectAt(1), item);
+        }
+
+        item->learnsNothing = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!item->currentImage().isNull(), TestEnv::untilCTestEndsMs());
+        QCOMPARE(item->pictureWidth(), 156);
+    }
+
     // A picture that arrives on its own for a cell of the row the lower edge cuts is drawn at
     // once: that row is in view, though the drawing of a single cell does not reach it.
     void pictureOfTheCutRowIsDrawn()

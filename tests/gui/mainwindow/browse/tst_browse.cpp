@@ -185,6 +185,46 @@ private Q_SLOTS:
                 TestEnv::gridFiles(), QStringList{"2026121212.jpg"}, TestEnv::untilCTestEndsMs());
     }
 
+    // The grid keeps no memory of the cells it drew for the album before: a screenshot of the
+    // album selected next that the system had no room to read is read again by itself once it
+    // has room, in whichever cell the first album's pictures were drawn.
+    void nextAlbumReadOnceTheSystemHasRoom()
+    {
+        addAlbum(QStringLiteral("A"));
+        addAlbum(QStringLiteral("B"));
+        addMovie(QStringLiteral("A"), QStringLiteral("a.mp4"), QStringLiteral("2026121210.jpg"));
+        addMovie(QStringLiteral("B"),
+                 QStringLiteral("b.mp4"),
+                 QStringLiteral("2026121211.pdf"),
+                 QStringLiteral("2048"),
+                 0);
+        QVERIFY(TestEnv::makePdf(
+                TestEnv::screenshotPath(QStringLiteral("B"), QStringLiteral("2026121211.pdf")),
+                QSizeF(200, 150)));
+        refresh();
+        const MainWindowDriver window;
+        PreviewCanvas *grid = window.PreviewCanvas1();
+        QCOMPARE(TestEnv::gridFiles(), QStringList{"2026121210.jpg"});
+        QVERIFY(TestEnv::showGridPictures(grid));
+        QVERIFY(idleWorkerThreads());
+        {
+            // Room to list the album and to open its screenshot, not to start the page's helper.
+            const ShortOf few(Scarce::Descriptors);
+            if (!few.isSet())
+                QSKIP(qPrintable(few.reason()));
+            window.Listbox1()->setListIndex(TestEnv::albumRow("B"));
+            QCOMPARE(TestEnv::gridFiles(), QStringList{"2026121211.pdf"});
+            // Its cell, drawn without its picture, asked for it, and the answer came.
+            QCOMPARE(grid->renderer()->picturesAskedFor(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                    grid->renderer()->picturesAskedFor(), 0, TestEnv::untilCTestEndsMs());
+            QVERIFY(grid->objectAt(0)->currentImage().isNull());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->objectAt(0)->currentImage().isNull(),
+                                 TestEnv::untilCTestEndsMs());
+        QVERIFY(grid->objectAt(0)->currentImage() != FilePreviewer::cautionPicture());
+    }
+
     void albumsWithoutRowsOrOutsideTheStore()
     {
         addAlbum(QStringLiteral("No row"), false, true);
