@@ -710,19 +710,24 @@ private Q_SLOTS:
         if (const int idleLife = QThreadPool::globalInstance()->expiryTimeout(); idleLife >= 0)
             QTest::qWait(idleLife + 1000);
 
+        // One step of the cell size before the shortage, as the one in it is made: what
+        // UndefinedBehaviorSanitizer looks at of the key's and the pass's objects is known by
+        // then, as it needs a descriptor to look.
         QSignalSpy finished(grid->renderer(), &UpdatingThread::passFinished);
+        window.cSlider1()->setFocus();
+        QTest::keyClick(window.cSlider1(), Qt::Key_Right);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestEnv::untilCTestEndsMs());
         const int before = grid->objectAt(0)->currentImage().width();
         {
             const ShortOf none(Scarce::Opens);
             if (!none.isSet())
                 QSKIP(qPrintable(none.reason()));
             // The largest cells: the pictures of the old size are drawn scaled to them now.
-            window.cSlider1()->setFocus();
             QTest::keyClick(window.cSlider1(), Qt::Key_End);
             grid->repaint(-1);
             // However many of its threads Qt splits a drawing among: all of them at once.
             QVERIFY(WorkerThreads::keepQtPoolThreads());
-            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestEnv::untilCTestEndsMs());
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, TestEnv::untilCTestEndsMs());
             QCOMPARE(grid->objectAt(0)->currentImage().width(), before);
         }
         FilePreviewer fresh(QFileInfo(TestEnv::store() + QStringLiteral("/A/1.jpg")));
