@@ -85,13 +85,14 @@ bool processReaped(qint64 pid)
 }
 
 PageTimeLimit::PageTimeLimit(qint64 limitMs)
+    : m_before(PictureReader::pdfLimitMs())
 {
     PictureReader::setPdfLimitMs(limitMs);
 }
 
 PageTimeLimit::~PageTimeLimit()
 {
-    PictureReader::setPdfLimitMs(PictureReader::PdfLimitMs);
+    PictureReader::setPdfLimitMs(m_before);
 }
 
 qint64 reapedChildrenMs()
@@ -104,6 +105,7 @@ qint64 reapedChildrenMs()
 
 std::optional<qint64> pageHelperMs(const QString &path, const QSize &target)
 {
+    const PageTimeLimit measured(PictureReader::PdfBackstopMs);
     const qint64 before = reapedChildrenMs();
     if (PictureReader(path).read(target).size() != target)
         return std::nullopt;

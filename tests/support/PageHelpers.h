@@ -37,7 +37,7 @@ bool processReaped(qint64 pid);
 constexpr qint64 kEndlessPageLimitMs = 1000;
 
 // While it lives, the PDF pages the process reads have limitMs of processor time, not the
-// reader's own (PictureReader::PdfLimitMs), which they have again once it goes.
+// reader's own (PictureReader::PdfLimitMs) nor an outer one's, which they have again once it goes.
 class PageTimeLimit
 {
 public:
@@ -45,6 +45,9 @@ public:
     ~PageTimeLimit();
     PageTimeLimit(const PageTimeLimit &) = delete;
     PageTimeLimit &operator=(const PageTimeLimit &) = delete;
+
+private:
+    qint64 m_before;
 };
 
 // The processor time that the children of this process have used once they ended and were
@@ -53,5 +56,8 @@ public:
 qint64 reapedChildrenMs();
 
 // The processor time the PDF page helper took to draw the page at path at target, read on the
-// calling thread, in milliseconds; nothing when it was not drawn.
+// calling thread, in milliseconds; nothing when it was not drawn. The page has as much processor
+// time as the clock's backstop allows, not the reader's five seconds: a sanitizer build's helper
+// on a busy machine takes most of those to start and draw even a small page, which is to be
+// measured, not given up.
 std::optional<qint64> pageHelperMs(const QString &path, const QSize &target);
