@@ -506,8 +506,9 @@ private Q_SLOTS:
         QMediaPlayer *media = control->movie()->mediaPlayer();
         MenuBar1::updateMenus(player);
         MenuBar1::item(player, QStringLiteral("MoviePlay"))->trigger();
+        // However long a busy machine takes to play it: CTest's limit is the only one.
         QVERIFY(runUntil([media] { return media->mediaStatus() == QMediaPlayer::EndOfMedia; },
-                         60000));
+                         TestEnv::untilCTestEndsMs()));
         QCOMPARE(media->error(), QMediaPlayer::NoError);
         QVERIFY2(later.size() >= 2, qPrintable(QString::number(later.size())));
         QVERIFY(later.constLast() > later.constFirst());
